@@ -1,0 +1,118 @@
+// Text rules shared by every library that writes or reads XMI: one way to escape, one way to
+// turn parser text into the libraries' ISO-8859-1 strings. Header-only so that each library
+// carries its own copy and no symbol is shared between them.
+#pragma once
+
+#include <xercesc/util/XercesDefs.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace xmi {
+
+// Appends text escaped for element content (quote 0) or for an attribute delimited by quote.
+// Markup characters become entities; tab, carriage return and every byte from 0x7F up become
+// character references; the control bytes that XML 1.0 cannot carry at all become '?'.
+// In attribute values line feeds are referenced too, since a parser would fold them to blanks.
+inline void appendEscaped(std::string& out, std::string_view text, char quote) {
+  static constexpr char hex[] = "0123456789abcdef";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '<': out += "&lt;"; continue;
+      case '&': out += "&amp;"; continue;
+      case '>': out += "&gt;"; continue;
+      case '\'':
+        if (quote == '\'') { out += "&apos;"; continue; }
+        break;
+      case '"':
+        if (quote == '"') { out += "&quot;"; continue; }
+        break;
+      case '\n':
+        if (quote != 0) break;
+        out += c;
+        continue;
+      default:
+        break;
+    }
+    if (byte >= 0x21 && byte <= 0x7E) {
+      out += c;
+    } else if (byte == ' ') {
+      out += c;
+    } else if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
+      out += '?';
+    } else {
+      out += "&#x00";
+      out += hex[byte >> 4];
+      out += hex[byte & 0xF];
+      out += ';';
+    }
+  }
+}
+
+inline std::string escapeXml(std::string_view text, char quote) {
+  std::string out;
+  out.reserve(text.size());
+  appendEscaped(out, text, quote);
+  return out;
+}
+
+// Makes text safe inside a comment: the second hyphen of every adjacent pair becomes "&#45;",
+// and control bytes that XML cannot carry become '?'.
+inline void appendCommentSafe(std::string& out, std::string_view text) {
+  bool afterHyphen = false;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '-') {
+      if (afterHyphen) {
+        out += "&#45;";
+        afterHyphen = false;
+      } else {
+        out += c;
+        afterHyphen = true;
+      }
+      continue;
+    }
+    afterHyphen = false;
+    out += (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') ? '?' : c;
+  }
+}
+
+inline std::string escapeComment(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  appendCommentSafe(out, text);
+  return out;
+}
+
+// True when text can stand in an attribute value without its white space being folded.
+inline bool fitsAttributeValue(const char* text) {
+  if (text == nullptr) return true;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r') return false;
+  }
+  return true;
+}
+
+// Parser text to ISO-8859-1: code units up to U+00FF keep their value, every other character
+// (a surrogate pair counts as one) becomes '?'.
+inline void appendLatin1(std::string& out, const XMLCh* text) {
+  if (text == nullptr) return;
+  for (const XMLCh* p = text; *p != 0; ++p) {
+    const auto unit = static_cast<char16_t>(*p);
+    if (unit <= 0xFF) {
+      out += static_cast<char>(unit);
+    } else {
+      out += '?';
+      if (unit >= 0xD800 && unit <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) ++p;
+    }
+  }
+}
+
+inline std::string toLatin1(const XMLCh* text) {
+  std::string out;
+  appendLatin1(out, text);
+  return out;
+}
+
+}  // namespace xmi

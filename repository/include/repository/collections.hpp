@@ -1,0 +1,79 @@
+// The two collections of a metaclass object's many-valued features: a composition that owns
+// its objects and indexes them in its document's table, and a list of reference strings that
+// owns nothing but the strings. Positions count from 1.
+#pragma once
+
+#include "repository/config.hpp"
+#include "repository/text.hpp"
+
+#include <memory>
+#include <vector>
+
+namespace REPO_NAMESPACE {
+
+class REPO_EXPORT ObjectCollection {
+ public:
+  // holder: the object whose feature this collection is, so that nothing can be added to its
+  // own descendants.
+  explicit ObjectCollection(RootObject* holder = nullptr) noexcept;
+  ObjectCollection(const ObjectCollection&) = delete;
+  ObjectCollection& operator=(const ObjectCollection&) = delete;
+  ~ObjectCollection();
+
+  // Takes ownership. Refused (false, nothing changes) for null, for an object that already has
+  // an owner, and for the holder itself or any of its ancestors.
+  bool Add(RootObject* object);
+  std::int32_t Count() const noexcept { return static_cast<std::int32_t>(members_.size()); }
+  // The member at the position, a pending link proxy first resolved.
+  RootObject* Item(std::int32_t position);
+  RootObject* ItemTransparent(std::int32_t position) const;
+  bool IsPresent(std::int32_t position) const;
+  const char* Item_URL(std::int32_t position) const;
+  // Lookups by the xmi.id or xmi.uuid the member had when it was added.
+  RootObject* Item(const char* id) const;
+  RootObject* Item2(const char* uuid) const;
+  void Delete(std::int32_t position);
+  void Delete(const char* id);
+  // Hands the member back to the caller.
+  RootObject* Remove(std::int32_t position);
+  RootObject* Remove(const char* id);
+  void setRefTable(RefTablePtr* table);
+  RefTablePtr* getRefTable() const noexcept { return table_; }
+  RootObject* getHolder() const noexcept { return holder_; }
+
+ private:
+  struct Member {
+    std::unique_ptr<RootObject> object;
+    Text id;
+    Text uuid;
+  };
+  Member* at(std::int32_t position);
+  const Member* at(std::int32_t position) const;
+  std::int32_t positionOf(const char* id) const;
+  std::unique_ptr<RootObject> take(std::int32_t position);
+  RootObject* resolveProxy(Member& member);
+
+  std::vector<Member> members_;
+  RefTablePtr* table_ = nullptr;  // held while set
+  RootObject* holder_;
+};
+
+class REPO_EXPORT ReferenceCollection {
+ public:
+  ReferenceCollection() = default;
+  ReferenceCollection(const ReferenceCollection&) = delete;
+  ReferenceCollection& operator=(const ReferenceCollection&) = delete;
+
+  void AddRefTo(const char* reference);
+  std::int32_t Count() const noexcept { return static_cast<std::int32_t>(references_.size()); }
+  const char* ItemRef(std::int32_t position) const;
+  RootObject* ReferencedItem(std::int32_t position) const;
+  void RemoveRefTo(const char* reference);
+  // The position of the first equal reference, -1 when none.
+  std::int32_t ReferenceIndex(const char* reference) const;
+
+ private:
+  std::vector<Text> references_;
+};
+
+}  // namespace REPO_NAMESPACE

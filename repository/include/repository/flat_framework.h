@@ -1,0 +1,96 @@
+/* The flat functions of the repository framework: root object, collections, reference tables,
+   XMI export and import. A model library's C header defines REPO_C_TYPE(name) (its handle
+   types) and REPO_C_API (its export attribute) and then includes this file. */
+
+/* Root object */
+REPO_C_API void setXid(REPO_C_TYPE(Object) * object, const char* id);
+REPO_C_API const char* getXid(REPO_C_TYPE(Object) * object);
+REPO_C_API const char* getClassType(REPO_C_TYPE(Object) * object);
+REPO_C_API void setExtensionID(REPO_C_TYPE(Object) * object, const char* id);
+REPO_C_API const char* getExtensionID(REPO_C_TYPE(Object) * object);
+REPO_C_API void setQualifiedName(REPO_C_TYPE(Object) * object, const char* name);
+REPO_C_API const char* getQualifiedName(REPO_C_TYPE(Object) * object);
+REPO_C_API void setUuid(REPO_C_TYPE(Object) * object, const char* uuid);
+REPO_C_API const char* getUuid(REPO_C_TYPE(Object) * object);
+REPO_C_API void setToolIndex(REPO_C_TYPE(Object) * object, int32_t index);
+REPO_C_API int32_t getToolIndex(REPO_C_TYPE(Object) * object);
+REPO_C_API void setToolObject(REPO_C_TYPE(Object) * object, void* unknown);
+REPO_C_API void* getToolObject(REPO_C_TYPE(Object) * object);
+REPO_C_API void setToolPointer(REPO_C_TYPE(Object) * object, void* toolBase);
+REPO_C_API void* getToolPointer(REPO_C_TYPE(Object) * object);
+REPO_C_API int8_t isA(REPO_C_TYPE(Object) * object, const char* className);
+REPO_C_API void setRefTable(REPO_C_TYPE(Object) * object, REPO_C_TYPE(RefTable) * table);
+REPO_C_API int32_t VBgetXid(REPO_C_TYPE(Object) * object, char* buffer, int32_t size);
+REPO_C_API int32_t VBgetClassType(REPO_C_TYPE(Object) * object, char* buffer, int32_t size);
+REPO_C_API int32_t VBgetExtensionID(REPO_C_TYPE(Object) * object, char* buffer, int32_t size);
+REPO_C_API int32_t VBgetQualifiedName(REPO_C_TYPE(Object) * object, char* buffer, int32_t size);
+REPO_C_API int32_t VBgetUuid(REPO_C_TYPE(Object) * object, char* buffer, int32_t size);
+
+/* Reference tables */
+REPO_C_API REPO_C_TYPE(RefTable) * CreateRefTable(const char* documentName, const char* folder);
+REPO_C_API REPO_C_TYPE(RefTable) * PopRefTable(void);
+REPO_C_API void OverrideRefTableName(REPO_C_TYPE(RefTable) * table, const char* id, const char* documentName);
+REPO_C_API REPO_C_TYPE(Object) * findById(const char* id);
+REPO_C_API REPO_C_TYPE(Object) * findByUUID(const char* uuid);
+
+/* Object collections (compositions) */
+REPO_C_API int16_t Add_Object(REPO_C_TYPE(ObjectColl) * collection, REPO_C_TYPE(Object) * object);
+REPO_C_API int32_t Count_Object(REPO_C_TYPE(ObjectColl) * collection);
+REPO_C_API REPO_C_TYPE(Object) * Item_Object_inx(REPO_C_TYPE(ObjectColl) * collection, int32_t position);
+REPO_C_API REPO_C_TYPE(Object) * ItemTransparent_Object_inx(REPO_C_TYPE(ObjectColl) * collection, int32_t position);
+REPO_C_API int16_t IsPresent_Object_inx(REPO_C_TYPE(ObjectColl) * collection, int32_t position);
+REPO_C_API const char* Item_URL_inx(REPO_C_TYPE(ObjectColl) * collection, int32_t position);
+REPO_C_API int32_t VBItem_URL_inx(REPO_C_TYPE(ObjectColl) * collection, int32_t position, char* buffer, int32_t size);
+REPO_C_API REPO_C_TYPE(Object) * Item_Object_pKey(REPO_C_TYPE(ObjectColl) * collection, const char* id);
+REPO_C_API REPO_C_TYPE(Object) * Item_Object_pKey2(REPO_C_TYPE(ObjectColl) * collection, const char* id);
+REPO_C_API void Remove_Object_inx(REPO_C_TYPE(ObjectColl) * collection, int32_t position);
+REPO_C_API void Remove_Object_pKey(REPO_C_TYPE(ObjectColl) * collection, const char* id);
+REPO_C_API void Delete_Object_inx(REPO_C_TYPE(ObjectColl) * collection, int32_t position);
+
+/* Reference collections */
+REPO_C_API void AddRefTo(REPO_C_TYPE(ReferenceColl) * collection, const char* reference);
+REPO_C_API int32_t Count_Reference(REPO_C_TYPE(ReferenceColl) * collection);
+REPO_C_API const char* ItemRef(REPO_C_TYPE(ReferenceColl) * collection, int32_t position);
+REPO_C_API int32_t VBItemRef(REPO_C_TYPE(ReferenceColl) * collection, int32_t position, char* buffer, int32_t size);
+REPO_C_API REPO_C_TYPE(Object) * ReferencedItem(REPO_C_TYPE(ReferenceColl) * collection, int32_t position);
+REPO_C_API void RemoveRefTo(REPO_C_TYPE(ReferenceColl) * collection, const char* reference);
+REPO_C_API int32_t ReferenceIndex(REPO_C_TYPE(ReferenceColl) * collection, const char* reference);
+
+/* XMI export */
+REPO_C_API REPO_C_TYPE(Header) * createExportHeader(void);
+REPO_C_API void destroyExportHeader(REPO_C_TYPE(Header) * header);
+REPO_C_API void setExportHeader(REPO_C_TYPE(Header) * header, const char* key, const char* value);
+REPO_C_API const char* getExportHeader(REPO_C_TYPE(Header) * header, const char* key);
+REPO_C_API REPO_C_TYPE(Stream) * initializeExportEx(const char* fileName, const char* dtdName,
+                                                    REPO_C_TYPE(Header) * header, int32_t flags);
+REPO_C_API REPO_C_TYPE(Stream) * initializeExport(const char* fileName, const char* dtdName, const char* exporter,
+                                                  const char* metamodel, const char* metamodelVersion,
+                                                  const char* exporterVersion, int32_t flags);
+REPO_C_API void initializeContent(REPO_C_TYPE(Stream) * stream);
+#ifdef __cplusplus
+REPO_C_API void exportObject(REPO_C_TYPE(Stream) * stream, REPO_C_TYPE(Object) * object, int32_t style) __asm__("export");
+#else
+REPO_C_API void export(REPO_C_TYPE(Stream) * stream, REPO_C_TYPE(Object) * object, int32_t style);
+#endif
+REPO_C_API void finalizeContent(REPO_C_TYPE(Stream) * stream);
+REPO_C_API void initializeExtension(REPO_C_TYPE(Stream) * stream, const char* extender);
+REPO_C_API void exportExtension(REPO_C_TYPE(Stream) * stream, REPO_C_TYPE(Object) * object, int32_t style);
+REPO_C_API void finalizeExtension(REPO_C_TYPE(Stream) * stream);
+/* -1 when every byte reached the file, 0 when a write failed or the stream was null. */
+REPO_C_API int32_t finalizeExport(REPO_C_TYPE(Stream) * stream);
+
+/* XMI import */
+REPO_C_API REPO_C_TYPE(Reader) * initializeImport(const char* fileName, const char* extender, int16_t validate);
+REPO_C_API int32_t importParseOK(REPO_C_TYPE(Reader) * reader);
+REPO_C_API void getImportErrorInfo(REPO_C_TYPE(Reader) * reader, char* systemId, int32_t* systemIdLength,
+                                   char* message, int32_t* messageLength, int32_t* severity, int32_t* line,
+                                   int32_t* column);
+REPO_C_API REPO_C_TYPE(Header) * getImportHeader(REPO_C_TYPE(Reader) * reader);
+REPO_C_API const char* getImportHeaderItem(REPO_C_TYPE(Header) * header, const char* key);
+REPO_C_API void getExporter(REPO_C_TYPE(Reader) * reader, char* buffer, int32_t* length);
+REPO_C_API int32_t countImportableContents(REPO_C_TYPE(Reader) * reader);
+REPO_C_API REPO_C_TYPE(Object) * importContentItem(REPO_C_TYPE(Reader) * reader, int32_t index,
+                                                   REPO_C_TYPE(RefTable) * table);
+REPO_C_API int32_t countImportableExtensions(REPO_C_TYPE(Reader) * reader);
+REPO_C_API REPO_C_TYPE(Object) * importExtensionItem(REPO_C_TYPE(Reader) * reader, int32_t index);
+REPO_C_API void finalizeImport(REPO_C_TYPE(Reader) * reader);

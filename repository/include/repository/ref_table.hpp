@@ -1,0 +1,109 @@
+// Reference tables: one per XMI document held in memory, on a process-wide stack. A table
+// indexes its document's objects by xmi.id, knows the document's name and folder, and keeps
+// overrides that make links to chosen objects name another document. Popped tables are
+// retired and stay searchable until the stack empties.
+#pragma once
+
+#include "repository/config.hpp"
+#include "repository/text.hpp"
+
+#include <deque>
+#include <vector>
+
+namespace REPO_NAMESPACE {
+
+// One entry of an id index. The object is not owned; it is cleared when the object dies.
+struct IndexEntry {
+  RootObject* object = nullptr;
+  Text id;
+  Text uuid;
+  IndexEntry* nextInBucket = nullptr;
+  IndexEntry* nextOfObject = nullptr;  // the other entries that name the same object
+};
+
+class REPO_EXPORT IdHashTable {
+ public:
+  IdHashTable();
+  IdHashTable(const IdHashTable&) = delete;
+  IdHashTable& operator=(const IdHashTable&) = delete;
+  ~IdHashTable();
+
+  static std::uint32_t hash(const char* id);
+
+  void insert(RootObject* object, const char* id, const char* uuid);
+  RootObject* find(const char* id) const;
+  RootObject* findByUuid(const char* uuid) const;
+  void clear();
+
+  std::int32_t bucketCount() const noexcept { return static_cast<std::int32_t>(buckets_.size()); }
+  std::int32_t entryCount() const noexcept { return entryCount_; }
+
+  // Called by a dying object: every entry naming it forgets it.
+  static void forget(RootObject& object) noexcept;
+
+ private:
+  void grow(std::size_t newBucketCount);
+
+  std::vector<IndexEntry*> buckets_;
+  std::deque<IndexEntry> entries_;  // stable storage of every entry
+  std::int32_t entryCount_ = 0;
+};
+
+class REPO_EXPORT RefTablePtr {
+ public:
+  RefTablePtr(const char* name, const char* folder);
+  RefTablePtr(const RefTablePtr&) = delete;
+  RefTablePtr& operator=(const RefTablePtr&) = delete;
+  ~RefTablePtr();
+
+  const char* getName() const noexcept { return name_.get(); }
+  void setName(const char* name) { name_.assign(name); }
+  const char* getFolder() const noexcept { return folder_.get(); }
+  IdHashTable& index() noexcept { return index_; }
+  const IdHashTable& index() const noexcept { return index_; }
+
+  void addOverride(const char* id, const char* documentName);
+  const char* overrideFor(const char* id) const;
+
+  // Objects and collections that point at the table hold it, so a table that the stack has
+  // given up lives on until nothing uses it.
+  static void hold(RefTablePtr* table) noexcept;
+  static void drop(RefTablePtr* table) noexcept;
+
+ private:
+  friend class TableStack;
+
+  struct Override {
+    Text id;
+    Text documentName;
+  };
+
+  IdHashTable index_;
+  std::vector<Override> overrides_;  // newest last
+  Text name_;
+  Text folder_;
+  std::int32_t users_ = 0;
+  bool abandoned_ = false;  // off the stack and the retired list
+};
+
+// The process-wide stack of tables and the retired list, searched top down, then oldest retired first.
+RefTablePtr* CreateRefTable(const char* name, const char* folder);
+RefTablePtr* PopRefTable();
+void OverrideRefTableName(RefTablePtr* table, const char* id, const char* documentName);
+RefTablePtr* topRefTable();
+RootObject* findById(const char* id);
+RootObject* findByUUID(const char* uuid);
+const char* findRefTableName(const char* id, bool raw);
+RefTablePtr* findRefTableByName(const char* name);
+
+// Reference strings: "anid=" id, "uuid=" uuid, "href=" url|xpointer; a bare id means "anid=" id.
+bool hasReferencePrefix(const char* text);
+void setReferenceString(Text& slot, const char* value);
+Text storedReferenceForm(const char* value);
+RootObject* findByReference(const char* reference);
+RootObject* resolveReference(const char* reference);
+bool isLocalReference(const char* reference);
+// The text after "anid=", or the reference itself.
+const char* stripIdPrefix(const char* reference);
+
+}  // namespace REPO_NAMESPACE

@@ -1,0 +1,138 @@
+// The root of every metaclass object: its XMI identity (xmi.id, xmi.uuid), its class name,
+// extension id and qualified name, the data a calling tool attaches, the reference table of
+// its document and its cross-document link. The framework reaches every metaclass class
+// through the fifteen virtual operations declared here.
+#pragma once
+
+#include "repository/config.hpp"
+#include "repository/dom.hpp"
+#include "repository/simple_xlink.hpp"
+#include "repository/text.hpp"
+#include "repository/visited.hpp"
+
+#include <platform/com/unknown.hpp>
+
+#include <memory>
+
+namespace REPO_NAMESPACE {
+
+struct IndexEntry;
+
+// Base of the data a calling tool attaches to an object with setToolPointer.
+class REPO_EXPORT ToolBase {
+ public:
+  ToolBase() = default;
+  ToolBase(const ToolBase&) = delete;
+  ToolBase& operator=(const ToolBase&) = delete;
+  virtual ~ToolBase();
+};
+
+// The element names of a class in the two naming styles: "UML:Class" and "Foundation.Core.Class".
+struct ElementName {
+  const char* shortForm;
+  const char* longForm;
+
+  const char* forStyle(std::int32_t style) const noexcept { return style > 0 ? shortForm : longForm; }
+};
+
+class REPO_EXPORT REPO_ROOT_CLASS {
+ public:
+  static constexpr std::size_t classId = 0;
+
+  REPO_ROOT_CLASS();
+  REPO_ROOT_CLASS(const REPO_ROOT_CLASS&) = delete;
+  REPO_ROOT_CLASS& operator=(const REPO_ROOT_CLASS&) = delete;
+  virtual ~REPO_ROOT_CLASS();
+
+ protected:
+  virtual void setClassType(const char* name);
+
+ public:
+  virtual bool isA(const char* name) const;
+  virtual void setRefTable(RefTablePtr* table);
+  virtual void externalize(XmiOutput& out, int indent, std::int32_t style, RefTablePtr* ownerTable);
+  virtual bool internalize(const DomElement* element, const char* documentPath);
+
+ protected:
+  virtual void externalizeAttributes(XmiOutput& out, VisitedClasses& visited, int indent, std::int32_t style);
+  virtual void externalizeAssociations(XmiOutput& out, VisitedClasses& visited, int indent, std::int32_t style);
+  virtual void externalizeCompositions(XmiOutput& out, VisitedClasses& visited, int indent, std::int32_t style);
+  virtual std::int32_t externalizeAttListAttributes(XmiOutput& out, VisitedClasses& visited, int indent);
+  virtual std::int32_t externalizeAttListAssociations(XmiOutput& out, VisitedClasses& visited, int indent);
+  virtual std::int32_t countCompositions(VisitedClasses& visited);
+  virtual bool internalizeContent(const DomElement* child, const char* documentPath);
+  virtual void internalizeAttList(const DomElement* element, VisitedClasses& visited);
+  virtual bool internalizeRefs(const DomElement* child, const char* documentPath);
+
+  // Writes one reference string as an idref, uuid or link element, or as a comment when the
+  // target cannot be placed.
+  void externalizeReferenceTo(XmiOutput& out, int indent, const char* reference,
+                              const char* targetElement, RefTablePtr* table) const;
+
+ public:
+  void setXid(const char* id);
+  const char* getXid() const noexcept { return xmiId_.get(); }
+  void setUuid(const char* uuid);
+  const char* getUuid() const noexcept { return xmiUuid_.get(); }
+  void setExtensionID(const char* id);
+  const char* getExtensionID() const noexcept;
+  void setQualifiedName(const char* name);
+  const char* getQualifiedName() const noexcept;
+  const char* getClassType() const noexcept { return className_; }
+
+  void setToolIndex(std::int32_t index);
+  std::int32_t getToolIndex() const noexcept;
+  // Takes a reference on the new tool object, then releases the old one.
+  void setToolObject(platform::com::IUnknown* object);
+  // Adds a reference for the caller, who releases it.
+  platform::com::IUnknown* getToolObject() const;
+  // Takes ownership; the previous tool data is deleted unless it is the same.
+  void setToolPointer(ToolBase* data);
+  ToolBase* getToolPointer() const noexcept;
+
+  SimpleXLink& getXLink() noexcept { return link_; }
+  const SimpleXLink& getXLink() const noexcept { return link_; }
+  RefTablePtr* getRefTable() const noexcept { return table_; }
+
+  // An object has at most one owner: a composition or, for an embedded value, its holder.
+  bool isOwned() const noexcept { return owner_ != nullptr || embeddedIn_ != nullptr; }
+  ObjectCollection* getOwner() const noexcept { return owner_; }
+  bool isEmbedded() const noexcept { return embeddedIn_ != nullptr; }
+  // The object that owns this one through a composition or holds it by value; null when none.
+  REPO_ROOT_CLASS* getParent() const noexcept;
+
+  // Marks a data value held by value inside holder.
+  void markEmbeddedIn(REPO_ROOT_CLASS* holder) noexcept { embeddedIn_ = holder; }
+
+ protected:
+  // The shared element template every class's externalize and internalize follow.
+  void writeElement(XmiOutput& out, const ElementName& name, int indent, std::int32_t style,
+                    RefTablePtr* ownerTable);
+  bool readElement(const DomElement* element, const char* documentPath);
+
+ private:
+  friend class ObjectCollection;
+  friend class IdHashTable;
+
+  struct ToolData {
+    Text extensionId;
+    Text qualifiedName;
+    std::int32_t toolIndex = 0;
+    platform::com::IUnknown* toolObject = nullptr;
+    std::unique_ptr<ToolBase> toolPointer;
+    ~ToolData();
+  };
+  ToolData& extras();
+
+  Text xmiId_;
+  Text xmiUuid_;
+  const char* className_ = nullptr;
+  RefTablePtr* table_ = nullptr;  // retained while the object uses it
+  ObjectCollection* owner_ = nullptr;
+  REPO_ROOT_CLASS* embeddedIn_ = nullptr;
+  IndexEntry* indexEntries_ = nullptr;  // every id-index entry that names this object
+  std::unique_ptr<ToolData> extras_;    // the fields most objects never set
+  SimpleXLink link_;
+};
+
+}  // namespace REPO_NAMESPACE

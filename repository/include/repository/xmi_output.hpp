@@ -1,0 +1,75 @@
+// The output side of XMI: a buffered file stream that remembers whether every byte reached
+// the file, the header record, and the document-level writers (prolog, XMI start tag and
+// header, sections).
+#pragma once
+
+#include "repository/config.hpp"
+#include "repository/text.hpp"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace REPO_NAMESPACE {
+
+class REPO_EXPORT XmiOutput {
+ public:
+  XmiOutput() = default;
+  XmiOutput(const XmiOutput&) = delete;
+  XmiOutput& operator=(const XmiOutput&) = delete;
+  ~XmiOutput();
+
+  // Creates the file with mode 0644 or truncates it.
+  bool open(const char* path);
+  // Flushes and closes; false when any write failed.
+  bool close();
+  bool good() const noexcept { return !failed_; }
+
+  XmiOutput& operator<<(std::string_view text) {
+    buffer_.append(text);
+    if (buffer_.size() >= flushThreshold) flush();
+    return *this;
+  }
+  XmiOutput& operator<<(char c) {
+    buffer_ += c;
+    return *this;
+  }
+  XmiOutput& operator<<(const char* text) { return *this << std::string_view(text ? text : ""); }
+  XmiOutput& operator<<(std::int32_t number);
+
+  void endLine() { *this << '\n'; }
+  void indent(int level);
+  // text escaped for element content (quote 0) or for an attribute delimited by quote.
+  void escaped(const char* text, char quote);
+  void commentSafe(const char* text);
+
+ private:
+  static constexpr std::size_t flushThreshold = 1 << 16;
+  void flush();
+
+  std::string buffer_;
+  int fd_ = -1;
+  bool failed_ = false;
+};
+
+class REPO_EXPORT XmiHeaderRecord {
+ public:
+  static constexpr std::size_t slotCount = 26;
+
+  void set(const char* key, const char* value);
+  const char* get(const char* key) const;
+  void clear();
+
+ private:
+  static int slotOf(const char* key);
+  std::array<Text, slotCount> slots_;
+};
+
+void writeIndent(XmiOutput& out, int level);
+void writeBanner(XmiOutput& out, int level, const char* className, const char* name);
+void writeProlog(XmiOutput& out, const char* dtdName, std::int32_t flags);
+void writeXmiStart(XmiOutput& out, const XmiHeaderRecord* header);
+// The relative path from one folder to another, with "/" separators and "../" parent steps.
+std::string relativePath(const char* from, const char* to);
+
+}  // namespace REPO_NAMESPACE

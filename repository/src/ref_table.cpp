@@ -1,0 +1,296 @@
+#include "repository/ref_table.hpp"
+
+#include "repository/root_object.hpp"
+#include "repository/simple_xlink.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace REPO_NAMESPACE {
+
+// ---- id index -------------------------------------------------------------------------------
+
+namespace {
+constexpr std::size_t initialBuckets = 17;
+
+bool equalText(const Text& stored, const char* wanted) {
+  return !stored.isNull() && std::strcmp(stored.get(), wanted) == 0;
+}
+
+std::size_t nextBucketCount(std::size_t current) {
+  if (current < 20) return 257;
+  if (current < 300) return 4099;
+  if (current < 5000) return 65551;
+  return current;
+}
+}  // namespace
+
+IdHashTable::IdHashTable() : buckets_(initialBuckets, nullptr) {}
+
+IdHashTable::~IdHashTable() { clear(); }
+
+std::uint32_t IdHashTable::hash(const char* id) {
+  if (id == nullptr || *id == '\0') return 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(id);
+  const auto* q = p + std::strlen(id) - 1;
+  std::uint32_t h = 0;
+  std::uint32_t s = 24 - (*q & 7u);
+  while (p <= q) {
+    h += static_cast<std::uint32_t>(*p) << s;
+    ++p;
+    s = (25 - s) % 25;
+    h += static_cast<std::uint32_t>(*q) << s;
+    --q;
+    s = 24 - s;
+  }
+  return h;
+}
+
+void IdHashTable::insert(RootObject* object, const char* id, const char* uuid) {
+  if (object == nullptr) return;
+  ++entryCount_;
+  IndexEntry& entry = entries_.emplace_back();
+  entry.object = object;
+  entry.id.assign(id);
+  entry.uuid.assign(uuid);
+  entry.nextOfObject = object->indexEntries_;
+  object->indexEntries_ = &entry;
+  IndexEntry*& head = buckets_[hash(id) % buckets_.size()];
+  entry.nextInBucket = head;
+  head = &entry;
+  if (entryCount_ % (100 * static_cast<std::int32_t>(buckets_.size())) == 0) {
+    grow(nextBucketCount(buckets_.size()));
+  }
+}
+
+// Rehashing takes the old chains in bucket order, each from its head, onto the heads of the
+// new chains, so entries that stay together change their relative order.
+void IdHashTable::grow(std::size_t newBucketCount) {
+  if (newBucketCount == buckets_.size()) return;
+  std::vector<IndexEntry*> grown(newBucketCount, nullptr);
+  for (IndexEntry* head : buckets_) {
+    for (IndexEntry* entry = head; entry != nullptr;) {
+      IndexEntry* next = entry->nextInBucket;
+      IndexEntry*& slot = grown[hash(entry->id.get()) % newBucketCount];
+      entry->nextInBucket = slot;
+      slot = entry;
+      entry = next;
+    }
+  }
+  buckets_ = std::move(grown);
+}
+
+RootObject* IdHashTable::find(const char* id) const {
+  if (id == nullptr) return nullptr;
+  for (const IndexEntry* entry = buckets_[hash(id) % buckets_.size()]; entry; entry = entry->nextInBucket) {
+    if (entry->object != nullptr && equalText(entry->id, id)) return entry->object;
+  }
+  return nullptr;
+}
+
+RootObject* IdHashTable::findByUuid(const char* uuid) const {
+  if (uuid == nullptr) return nullptr;
+  for (const IndexEntry* head : buckets_) {
+    for (const IndexEntry* entry = head; entry; entry = entry->nextInBucket) {
+      if (entry->object != nullptr && equalText(entry->uuid, uuid)) return entry->object;
+    }
+  }
+  return nullptr;
+}
+
+void IdHashTable::clear() {
+  for (IndexEntry& entry : entries_) {
+    RootObject* object = entry.object;
+    if (object == nullptr) continue;
+    for (IndexEntry** link = &object->indexEntries_; *link != nullptr; link = &(*link)->nextOfObject) {
+      if (*link == &entry) {
+        *link = entry.nextOfObject;
+        break;
+      }
+    }
+  }
+  entries_.clear();
+  std::fill(buckets_.begin(), buckets_.end(), nullptr);
+  entryCount_ = 0;
+}
+
+void IdHashTable::forget(RootObject& object) noexcept {
+  for (IndexEntry* entry = object.indexEntries_; entry != nullptr;) {
+    IndexEntry* next = entry->nextOfObject;
+    entry->object = nullptr;
+    entry->nextOfObject = nullptr;
+    entry = next;
+  }
+  object.indexEntries_ = nullptr;
+}
+
+// ---- tables and the process-wide stack ------------------------------------------------------
+
+RefTablePtr::RefTablePtr(const char* name, const char* folder) : name_(name), folder_(folder ? folder : "") {}
+
+RefTablePtr::~RefTablePtr() = default;
+
+void RefTablePtr::addOverride(const char* id, const char* documentName) {
+  const auto existing = std::find_if(overrides_.rbegin(), overrides_.rend(),
+                                     [&](const Override& o) { return equalText(o.id, id); });
+  if (existing != overrides_.rend()) overrides_.erase(std::next(existing).base());
+  overrides_.push_back({Text(id), Text(documentName)});
+}
+
+const char* RefTablePtr::overrideFor(const char* id) const {
+  for (auto o = overrides_.rbegin(); o != overrides_.rend(); ++o) {
+    if (equalText(o->id, id)) return o->documentName.get();
+  }
+  return nullptr;
+}
+
+class TableStack {
+ public:
+  static TableStack& instance() {
+    static TableStack stack;
+    return stack;
+  }
+
+  RefTablePtr* push(const char* name, const char* folder) {
+    stack_.push_back(std::make_unique<RefTablePtr>(name, folder));
+    return stack_.back().get();
+  }
+
+  RefTablePtr* pop() {
+    if (stack_.empty()) return nullptr;
+    retired_.push_back(std::move(stack_.back()));
+    stack_.pop_back();
+    if (stack_.empty()) {
+      // Tables still used by live objects are abandoned: out of every search, freed with
+      // their last user.
+      for (auto& table : retired_) {
+        if (table->users_ > 0) {
+          table->abandoned_ = true;
+          table.release();
+        }
+      }
+      retired_.clear();
+    }
+    return top();
+  }
+
+  RefTablePtr* top() const { return stack_.empty() ? nullptr : stack_.back().get(); }
+
+  // Stack from the top down, then the retired tables from the oldest.
+  template <typename Visit>
+  auto search(Visit visit) const -> decltype(visit(std::declval<RefTablePtr&>())) {
+    for (auto table = stack_.rbegin(); table != stack_.rend(); ++table) {
+      if (auto found = visit(**table)) return found;
+    }
+    for (const auto& table : retired_) {
+      if (auto found = visit(*table)) return found;
+    }
+    return {};
+  }
+
+ private:
+  std::vector<std::unique_ptr<RefTablePtr>> stack_;  // top last
+  std::vector<std::unique_ptr<RefTablePtr>> retired_;
+};
+
+void RefTablePtr::hold(RefTablePtr* table) noexcept {
+  if (table != nullptr) ++table->users_;
+}
+
+void RefTablePtr::drop(RefTablePtr* table) noexcept {
+  if (table == nullptr) return;
+  if (--table->users_ == 0 && table->abandoned_) delete table;
+}
+
+RefTablePtr* CreateRefTable(const char* name, const char* folder) {
+  return TableStack::instance().push(name, folder);
+}
+
+RefTablePtr* PopRefTable() { return TableStack::instance().pop(); }
+
+RefTablePtr* topRefTable() { return TableStack::instance().top(); }
+
+void OverrideRefTableName(RefTablePtr* table, const char* id, const char* documentName) {
+  if (table == nullptr || id == nullptr || documentName == nullptr) return;
+  table->addOverride(id, documentName);
+}
+
+RootObject* findById(const char* id) {
+  if (id == nullptr || *id == '\0') return nullptr;
+  return TableStack::instance().search([&](RefTablePtr& t) { return t.index().find(id); });
+}
+
+RootObject* findByUUID(const char* uuid) {
+  if (uuid == nullptr || *uuid == '\0') return nullptr;
+  return TableStack::instance().search([&](RefTablePtr& t) { return t.index().findByUuid(uuid); });
+}
+
+const char* findRefTableName(const char* id, bool raw) {
+  if (id == nullptr) return nullptr;
+  RefTablePtr* holder =
+      TableStack::instance().search([&](RefTablePtr& t) { return t.index().find(id) ? &t : nullptr; });
+  if (holder == nullptr) return nullptr;
+  if (!raw) {
+    if (const char* name = holder->overrideFor(id)) return name;
+  }
+  return holder->getName();
+}
+
+RefTablePtr* findRefTableByName(const char* name) {
+  if (name == nullptr) return nullptr;
+  return TableStack::instance().search([&](RefTablePtr& t) {
+    return t.getName() != nullptr && std::strcmp(t.getName(), name) == 0 ? &t : nullptr;
+  });
+}
+
+// ---- reference strings ------------------------------------------------------------------------
+
+bool hasReferencePrefix(const char* text) {
+  return text != nullptr && (std::strncmp(text, "href=", 5) == 0 || std::strncmp(text, "uuid=", 5) == 0 ||
+                             std::strncmp(text, "anid=", 5) == 0);
+}
+
+Text storedReferenceForm(const char* value) {
+  if (value == nullptr) return Text();
+  if (hasReferencePrefix(value)) return Text(value);
+  std::string stored = "anid=";
+  stored += value;
+  return Text(stored);
+}
+
+void setReferenceString(Text& slot, const char* value) { slot = storedReferenceForm(value); }
+
+RootObject* findByReference(const char* reference) {
+  if (reference == nullptr) return nullptr;
+  if (std::strncmp(reference, "anid=", 5) == 0) return findById(reference + 5);
+  if (std::strncmp(reference, "uuid=", 5) == 0) return findByUUID(reference + 5);
+  if (std::strncmp(reference, "href=", 5) == 0) {
+    SimpleXLink link;
+    link.set(reference + 5, nullptr);
+    const char* target = link.getReference();
+    // A link names its target by id or uuid; anything else cannot be found in a table.
+    if (target == nullptr || std::strncmp(target, "href=", 5) == 0) return nullptr;
+    return findByReference(target);
+  }
+  return nullptr;
+}
+
+RootObject* resolveReference(const char* reference) { return reference ? findByReference(reference) : nullptr; }
+
+bool isLocalReference(const char* reference) {
+  if (reference == nullptr || *reference == '\0') return false;
+  if (std::strncmp(reference, "uuid=", 5) == 0 || std::strncmp(reference, "href=", 5) == 0) return false;
+  if (std::strncmp(reference, "anid=", 5) != 0) return true;
+  const RefTablePtr* top = topRefTable();
+  return top != nullptr && top->index().find(reference + 5) != nullptr &&
+         (top->getName() == nullptr || *top->getName() == '\0');
+}
+
+const char* stripIdPrefix(const char* reference) {
+  if (reference != nullptr && std::strncmp(reference, "anid=", 5) == 0) return reference + 5;
+  return reference;
+}
+
+}  // namespace REPO_NAMESPACE

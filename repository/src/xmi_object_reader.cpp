@@ -1,0 +1,197 @@
+#include "repository/factory.hpp"
+#include "repository/ref_table.hpp"
+#include "repository/xmi_features.hpp"
+#include "repository/xmi_reader.hpp"
+
+#include <xmi/xml_text.hpp>
+
+#include <charconv>
+#include <limits>
+
+namespace REPO_NAMESPACE {
+
+using xercesc::DOMNode;
+using xercesc::XMLString;
+
+namespace {
+bool isEmpty(const XMLCh* text) { return text == nullptr || *text == 0; }
+
+// The attribute's value, or null when it is absent or empty.
+const XMLCh* presentAttribute(const DomElement* element, const XMLCh* name) {
+  const XMLCh* value = element->getAttribute(name);
+  return isEmpty(value) ? nullptr : value;
+}
+
+void readLiteral(const XMLCh* value, std::int32_t& target, const EnumLiterals& literals) {
+  if (value == nullptr) return;
+  for (std::int32_t i = 0; i < literals.count; ++i) {
+    if (XMLString::equals(value, literals.xmlLiterals[i])) {
+      target = i;
+      return;
+    }
+  }
+}
+}  // namespace
+
+std::int32_t parseDecimal(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::int64_t value = 0;
+  constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = std::min(value * 10 + (text[i] - '0'), limit);
+  }
+  if (negative) return static_cast<std::int32_t>(-value);
+  return static_cast<std::int32_t>(std::min<std::int64_t>(value, std::numeric_limits<std::int32_t>::max()));
+}
+
+// ---- the element of one object ----------------------------------------------------------------
+
+bool REPO_ROOT_CLASS::readElement(const DomElement* element, const char* documentPath) {
+  if (element == nullptr) return false;
+  if (XMLString::equals(element->getAttribute(u"xml:link"), u"simple")) {
+    link_.set(transcodeDOMString(element->getAttribute(u"href")).c_str(), documentPath);
+    setUuid(link_.getReferenceUUID());
+    return true;
+  }
+  const XMLCh* id = element->getAttribute(u"xmi.id");
+  setXid((isEmpty(id) ? newXmiId() : transcodeDOMString(id)).c_str());
+  if (const XMLCh* uuid = presentAttribute(element, u"xmi.uuid")) setUuid(transcodeDOMString(uuid).c_str());
+  {
+    VisitedClasses visited;
+    internalizeAttList(element, visited);
+  }
+  for (const DOMNode* node = element->getFirstChild(); node; node = node->getNextSibling()) {
+    if (node->getNodeType() == DOMNode::ELEMENT_NODE) {
+      internalizeContent(static_cast<const DomElement*>(node), documentPath);
+    }
+  }
+  return true;
+}
+
+// The root consumes the extension block that holds the object's extension id.
+bool REPO_ROOT_CLASS::internalizeContent(const DomElement* child, const char* /*documentPath*/) {
+  if (!XMLString::equals(child->getTagName(), u"XMI.extension")) return false;
+  const DomElement* reference = getFirstChildElement(child);
+  if (reference == nullptr || !XMLString::equals(reference->getTagName(), u"XMI.reference")) return false;
+  setExtensionID(transcodeDOMString(reference->getAttribute(u"xmi.idref")).c_str());
+  return true;
+}
+
+// ---- attribute list ---------------------------------------------------------------------------
+
+void readStringAttribute(const DomElement* element, const Role& role, Text& value) {
+  if (const XMLCh* text = presentAttribute(element, role.xmlAttribute)) value.assign(transcodeDOMString(text));
+}
+
+void readBooleanAttribute(const DomElement* element, const Role& role, bool& value) {
+  if (const XMLCh* text = presentAttribute(element, role.xmlAttribute)) value = XMLString::equals(text, u"true");
+}
+
+void readEnumerationAttribute(const DomElement* element, const Role& role, std::int32_t& value,
+                              const EnumLiterals& literals) {
+  readLiteral(presentAttribute(element, role.xmlAttribute), value, literals);
+}
+
+void readIntegerAttribute(const DomElement* element, const Role& role, std::int32_t& value) {
+  if (const XMLCh* text = presentAttribute(element, role.xmlAttribute)) value = parseDecimal(transcodeDOMString(text));
+}
+
+void readReferenceAttribute(const DomElement* element, const Role& role, Text& reference) {
+  const XMLCh* value = presentAttribute(element, role.xmlAttribute);
+  std::size_t position = 0;
+  std::string first;
+  if (value != nullptr && nextIdReference(value, position, first)) reference.assign(first);
+}
+
+void readReferencesAttribute(const DomElement* element, const Role& role, ReferenceCollection& references) {
+  const XMLCh* value = presentAttribute(element, role.xmlAttribute);
+  std::size_t position = 0;
+  std::string id;
+  while (value != nullptr && nextIdReference(value, position, id)) references.AddRefTo(id.c_str());
+}
+
+// ---- child elements ---------------------------------------------------------------------------
+
+bool readStringElement(const DomElement* child, const Role& role, Text& value) {
+  if (!role.names(child->getTagName())) return false;
+  value.assign(getElementText(child));
+  return true;
+}
+
+bool readBooleanElement(const DomElement* child, const Role& role, bool& value) {
+  if (!role.names(child->getTagName())) return false;
+  value = XMLString::equals(child->getAttribute(u"xmi.value"), u"true");
+  return true;
+}
+
+bool readEnumerationElement(const DomElement* child, const Role& role, std::int32_t& value,
+                            const EnumLiterals& literals) {
+  if (!role.names(child->getTagName())) return false;
+  readLiteral(presentAttribute(child, u"xmi.value"), value, literals);
+  return true;
+}
+
+bool readIntegerElement(const DomElement* child, const Role& role, std::int32_t& value) {
+  if (!role.names(child->getTagName())) return false;
+  value = parseDecimal(getElementText(child));
+  return true;
+}
+
+bool readEmbeddedElement(const DomElement* child, const Role& role, RootObject& value, const char* path) {
+  if (!role.names(child->getTagName())) return false;
+  if (const DomElement* first = getFirstChildElement(child)) value.internalize(first, path);
+  return true;
+}
+
+bool readOptionalElement(const DomElement* child, const Role& role, RootObject& value, bool& present,
+                         const char* path) {
+  if (!role.names(child->getTagName())) return false;
+  if (const DomElement* first = getFirstChildElement(child)) {
+    value.internalize(first, path);
+    present = true;
+  }
+  return true;
+}
+
+bool hasChildNodes(const DomElement* child) { return child->getFirstChild() != nullptr; }
+
+namespace {
+template <typename Each>
+void forEachChildElement(const DomElement* parent, Each each) {
+  for (const DOMNode* node = parent->getFirstChild(); node; node = node->getNextSibling()) {
+    if (node->getNodeType() == DOMNode::ELEMENT_NODE) each(static_cast<const DomElement*>(node));
+  }
+}
+}  // namespace
+
+bool readReferenceElement(const DomElement* child, const Role& role, Text& reference) {
+  if (!role.names(child->getTagName())) return false;
+  forEachChildElement(child, [&](const DomElement* e) { reference.assign(getElementReference(e)); });
+  return true;
+}
+
+bool readReferencesElement(const DomElement* child, const Role& role, ReferenceCollection& references) {
+  if (!role.names(child->getTagName())) return false;
+  forEachChildElement(child, [&](const DomElement* e) { references.AddRefTo(getElementReference(e).c_str()); });
+  return true;
+}
+
+bool readCompositionElement(const DomElement* child, const Role& role, ObjectCollection& members,
+                            RootObject& owner, const char* path, PointBack pointBack) {
+  if (!role.names(child->getTagName())) return false;
+  forEachChildElement(child, [&](const DomElement* e) {
+    std::unique_ptr<RootObject> object(createObject(transcodeDOMString(e->getTagName()).c_str()));
+    if (!object) return;
+    object->setRefTable(owner.getRefTable());
+    object->internalize(e, path);
+    if (!members.Add(object.get())) return;
+    RootObject& added = *object.release();
+    if (pointBack != nullptr) pointBack(added, owner.getXid());
+  });
+  return true;
+}
+
+}  // namespace REPO_NAMESPACE

@@ -1,0 +1,329 @@
+#include "repository/ref_table.hpp"
+#include "repository/xmi_features.hpp"
+
+#include <xmi/xml_text.hpp>
+
+#include <cstring>
+
+namespace REPO_NAMESPACE {
+namespace {
+bool isEmpty(const char* text) { return text == nullptr || *text == '\0'; }
+
+void openRole(XmiOutput& out, const char* element, int indent) {
+  out.indent(indent);
+  out << '<' << element << '>';
+  out.endLine();
+}
+
+void closeRole(XmiOutput& out, const char* element, int indent) {
+  out.indent(indent);
+  out << "</" << element << '>';
+  out.endLine();
+}
+
+void attributeStart(XmiOutput& out, const Role& role) { out << role.attribute << " = '"; }
+}  // namespace
+
+// ---- the element of one object ----------------------------------------------------------------
+
+void REPO_ROOT_CLASS::writeElement(XmiOutput& out, const ElementName& name, int indent, std::int32_t style,
+                                   RefTablePtr* ownerTable) {
+  const char* element = name.forStyle(style);
+  writeBanner(out, indent, className_, getQualifiedName());
+  out.indent(indent);
+  out << '<' << element << ' ';
+
+  if (link_.getState() != linkUnset && link_.getHref() != nullptr) {
+    out << "xml:link = 'simple' href = '";
+    out.escaped(link_.getHref(), '\'');
+    out << "'/>";
+    out.endLine();
+    return;
+  }
+  const char* id = getXid();
+  if (!isEmpty(id) && ownerTable != nullptr && ownerTable != table_) {
+    const char* document = findRefTableName(id, false);
+    if (!isEmpty(document)) {
+      out << "xml:link = 'simple' href = '";
+      const std::string prefix = relativePath(ownerTable->getFolder(), table_ ? table_->getFolder() : nullptr) +
+                                 document + ".xml|";
+      out.escaped(prefix.c_str(), '\'');
+      if (getUuid() != nullptr) {
+        out << ".//[@xmi.uuid=";
+        out.escaped(getUuid(), '\'');
+        out << ']';
+      } else {
+        out.escaped(id, '\'');
+      }
+      out << "'/>";
+      out.endLine();
+      return;
+    }
+  }
+  if (!isEmpty(id)) {
+    out << "xmi.id = '";
+    out.escaped(id, '\'');
+    out << "' ";
+  }
+  if (!isEmpty(getUuid())) {
+    out << "xmi.uuid = '";
+    out.escaped(getUuid(), '\'');
+    out << "' ";
+  }
+  if (style > 0) {
+    VisitedClasses attributes;
+    VisitedClasses references;
+    std::int32_t pending = externalizeAttListAttributes(out, attributes, indent + 1) +
+                           externalizeAttListAssociations(out, references, indent + 1);
+    if (pending == 0) {
+      VisitedClasses counted;
+      pending = (isEmpty(getExtensionID()) ? 0 : 1) + countCompositions(counted);
+    }
+    if (pending == 0) {
+      out << "/>";
+      out.endLine();
+      return;
+    }
+  }
+  out << '>';
+  out.endLine();
+  {
+    VisitedClasses visited;
+    externalizeAttributes(out, visited, indent + 1, style);
+  }
+  if (!isEmpty(getExtensionID())) {
+    out << "<XMI.extension xmi.extender = 'Corvan.Kez.1' xmi.extenderID = 'corvan'>";
+    out.endLine();
+    out << "<XMI.reference xmi.idref = '";
+    out.escaped(getExtensionID(), '\'');
+    out << "'/>";
+    out.endLine();
+    out << "</XMI.extension>";
+    out.endLine();
+  }
+  {
+    VisitedClasses visited;
+    externalizeAssociations(out, visited, indent + 1, style);
+  }
+  {
+    VisitedClasses visited;
+    externalizeCompositions(out, visited, indent + 1, style);
+  }
+  out.indent(indent);
+  out << "</" << element << '>';
+  out.endLine();
+}
+
+void REPO_ROOT_CLASS::externalizeReferenceTo(XmiOutput& out, int indent, const char* reference,
+                                              const char* targetElement, RefTablePtr* table) const {
+  writeReference(out, indent, reference, targetElement, table);
+}
+
+// `table` is the referencing object's own table.
+void writeReference(XmiOutput& out, int indent, const char* reference, const char* targetElement,
+                    RefTablePtr* table) {
+  if (isEmpty(reference) || table == nullptr) {
+    out.indent(indent);
+    out << "<!-- No ref to: " << targetElement << " -->";
+    out.endLine();
+    return;
+  }
+  const bool byId = std::strncmp(reference, "anid=", 5) == 0;
+  const bool byUuid = std::strncmp(reference, "uuid=", 5) == 0;
+  const char* id = byId || byUuid ? reference + 5 : reference;
+  const RootObject* target = byUuid ? findByUUID(id) : table->index().find(id);
+
+  if (target != nullptr && target->getRefTable() == table) {
+    out.indent(indent);
+    out << '<' << targetElement << (byUuid ? " xmi.uuid = '" : " xmi.idref = '");
+    out.escaped(id, '\'');
+    out << "'/>";
+    if (const char* qualifiedName = target->getQualifiedName()) {
+      out << "  <!-- ";
+      out.commentSafe(qualifiedName);
+      out << " -->";
+    }
+    out.endLine();
+    return;
+  }
+  const char* document = findRefTableName(id, false);
+  if (!isEmpty(document)) {
+    out.indent(indent);
+    out << '<' << targetElement << " xml:link = 'simple' href = '";
+    std::string href;
+    if (RefTablePtr* other = findRefTableByName(document)) {
+      href = relativePath(table->getFolder(), other->getFolder()) + document + ".xml|";
+      const RootObject* linked = other->index().find(id);
+      if (linked == nullptr) {
+        if (RefTablePtr* holder = findRefTableByName(findRefTableName(id, true))) linked = holder->index().find(id);
+      }
+      if (linked != nullptr) {
+        if (linked->getUuid() != nullptr) {
+          href += ".//[@xmi.uuid=";
+          href += linked->getUuid();
+          href += ']';
+        } else {
+          href += id;
+        }
+      }
+    } else {
+      href = std::string(document) + ".xml|" + id;
+    }
+    out.escaped(href.c_str(), '\'');
+    out << "'/>";
+    out.endLine();
+    return;
+  }
+  out << "<!-- Unavailable " << targetElement << ": ";
+  out.commentSafe(reference);
+  out << " -->";
+  out.endLine();
+}
+
+// ---- attribute list ---------------------------------------------------------------------------
+
+void beginAttributeLine(XmiOutput& out, int indent) {
+  out.endLine();
+  out.indent(indent);
+}
+
+std::int32_t attListString(XmiOutput& out, const Role& role, const Text& value) {
+  if (!xmi::fitsAttributeValue(value.get())) return 1;
+  attributeStart(out, role);
+  out.escaped(value.get(), '\'');
+  out << "' ";
+  return 0;
+}
+
+void attListBoolean(XmiOutput& out, const Role& role, bool value) {
+  attributeStart(out, role);
+  out << (value ? "true" : "false") << "' ";
+}
+
+void attListEnumeration(XmiOutput& out, const Role& role, std::int32_t value, const EnumLiterals& literals) {
+  attributeStart(out, role);
+  out << literals.literal(value) << "' ";
+}
+
+void attListInteger(XmiOutput& out, const Role& role, std::int32_t value) {
+  attributeStart(out, role);
+  out << value << "' ";
+}
+
+namespace {
+void openReferenceLine(XmiOutput& out, int indent, bool& lineOpen) {
+  if (lineOpen) return;
+  beginAttributeLine(out, indent);
+  lineOpen = true;
+}
+}  // namespace
+
+std::int32_t attListReference(XmiOutput& out, const Role& role, const Text& reference, int indent, bool& lineOpen) {
+  if (reference.isNull()) return 0;
+  if (!isLocalReference(reference.get())) return 1;
+  openReferenceLine(out, indent, lineOpen);
+  attributeStart(out, role);
+  out.escaped(stripIdPrefix(reference.get()), '\'');
+  out << "' ";
+  return 0;
+}
+
+namespace {
+bool allLocal(const ReferenceCollection& references) {
+  for (std::int32_t i = 1; i <= references.Count(); ++i) {
+    if (!isLocalReference(references.ItemRef(i))) return false;
+  }
+  return true;
+}
+}  // namespace
+
+std::int32_t attListReferences(XmiOutput& out, const Role& role, const ReferenceCollection& references,
+                               int indent, bool& lineOpen) {
+  if (references.Count() == 0) return 0;
+  if (!allLocal(references)) return 1;
+  openReferenceLine(out, indent, lineOpen);
+  attributeStart(out, role);
+  for (std::int32_t i = 1; i <= references.Count(); ++i) {
+    if (i > 1) out << (i % 20 == 0 ? '\n' : ' ');
+    out.escaped(stripIdPrefix(references.ItemRef(i)), '\'');
+  }
+  out << "' ";
+  return 0;
+}
+
+// ---- content ----------------------------------------------------------------------------------
+
+void contentString(XmiOutput& out, const Role& role, const Text& value, int indent, std::int32_t style) {
+  if (style > 0 && xmi::fitsAttributeValue(value.get())) return;
+  const char* element = role.element(style);
+  out.indent(indent);
+  out << '<' << element << '>';
+  out.escaped(value.get(), 0);
+  out << "</" << element << '>';
+  out.endLine();
+}
+
+void contentBoolean(XmiOutput& out, const Role& role, bool value, int indent, std::int32_t style) {
+  if (style > 0) return;
+  out.indent(indent);
+  out << '<' << role.longElement << " xmi.value = \"" << (value ? "true" : "false") << "\"/>";
+  out.endLine();
+}
+
+void contentEnumeration(XmiOutput& out, const Role& role, std::int32_t value, const EnumLiterals& literals,
+                        int indent, std::int32_t style) {
+  if (style > 0) return;
+  out.indent(indent);
+  out << '<' << role.longElement;
+  if (const char* literal = literals.literal(value)) out << " xmi.value = \"" << literal << '"';
+  out << "/>";
+  out.endLine();
+}
+
+void contentInteger(XmiOutput& out, const Role& role, std::int32_t value, int indent, std::int32_t style) {
+  if (style > 0) return;
+  out.indent(indent);
+  out << '<' << role.longElement << '>' << value << "</" << role.longElement << '>';
+  out.endLine();
+}
+
+void contentEmbedded(XmiOutput& out, const Role& role, RootObject& value, int indent, std::int32_t style) {
+  const char* element = role.element(style);
+  openRole(out, element, indent);
+  value.externalize(out, indent + 1, style, nullptr);
+  closeRole(out, element, indent);
+}
+
+void contentReference(XmiOutput& out, const RootObject& self, const Role& role, const Text& reference,
+                      const ElementName& target, int indent, std::int32_t style) {
+  if (reference.isNull() || (style > 0 && isLocalReference(reference.get()))) return;
+  const char* element = role.element(style);
+  openRole(out, element, indent);
+  writeReference(out, indent + 1, reference.get(), target.forStyle(style), self.getRefTable());
+  closeRole(out, element, indent);
+}
+
+void contentReferences(XmiOutput& out, const RootObject& self, const Role& role,
+                       const ReferenceCollection& references, const ElementName& target, int indent,
+                       std::int32_t style) {
+  if (references.Count() == 0 || (style > 0 && allLocal(references))) return;
+  const char* element = role.element(style);
+  openRole(out, element, indent);
+  for (std::int32_t i = 1; i <= references.Count(); ++i) {
+    writeReference(out, indent + 1, references.ItemRef(i), target.forStyle(style), self.getRefTable());
+  }
+  closeRole(out, element, indent);
+}
+
+void contentComposition(XmiOutput& out, const RootObject& self, const Role& role, ObjectCollection& members,
+                        int indent, std::int32_t style) {
+  if (members.Count() == 0) return;
+  const char* element = role.element(style);
+  openRole(out, element, indent);
+  for (std::int32_t i = 1; i <= members.Count(); ++i) {
+    if (RootObject* member = members.Item(i)) member->externalize(out, indent + 1, style, self.getRefTable());
+  }
+  closeRole(out, element, indent);
+}
+
+}  // namespace REPO_NAMESPACE

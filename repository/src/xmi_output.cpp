@@ -1,0 +1,255 @@
+#include "repository/xmi_output.hpp"
+
+#include <xmi/xml_text.hpp>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <ctime>
+
+namespace REPO_NAMESPACE {
+
+// ---- stream -----------------------------------------------------------------------------------
+
+XmiOutput::~XmiOutput() { close(); }
+
+bool XmiOutput::open(const char* path) {
+  if (path == nullptr) return false;
+  fd_ = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  failed_ = fd_ < 0;
+  return fd_ >= 0;
+}
+
+void XmiOutput::flush() {
+  std::size_t written = 0;
+  while (!failed_ && written < buffer_.size()) {
+    const ssize_t n = ::write(fd_, buffer_.data() + written, buffer_.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) failed_ = true;
+    else written += static_cast<std::size_t>(n);
+  }
+  buffer_.clear();
+}
+
+bool XmiOutput::close() {
+  if (fd_ < 0) return false;
+  flush();
+  if (::close(fd_) != 0) failed_ = true;
+  fd_ = -1;
+  return !failed_;
+}
+
+XmiOutput& XmiOutput::operator<<(std::int32_t number) {
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  return *this << std::string_view(digits, static_cast<std::size_t>(end - digits));
+}
+
+void XmiOutput::indent(int level) {
+  if (level > 0) buffer_.append(static_cast<std::size_t>(level) * 2, ' ');
+}
+
+void XmiOutput::escaped(const char* text, char quote) {
+  if (text != nullptr) xmi::appendEscaped(buffer_, text, quote);
+  if (buffer_.size() >= flushThreshold) flush();
+}
+
+void XmiOutput::commentSafe(const char* text) {
+  if (text != nullptr) xmi::appendCommentSafe(buffer_, text);
+}
+
+// ---- header record ----------------------------------------------------------------------------
+
+namespace {
+constexpr const char* headerKeys[XmiHeaderRecord::slotCount] = {
+    "xmi.version", "xmlns",          "href",           "timestamp",     "verified",
+    "documentation", "longdescription", "shortdescription", "owner",      "contact",
+    "exporter",    "exporterversion", "exporterid",    "notice",        "model",
+    "modelversion", "modelhref",      "metamodel",      "metamodelversion", "metamodelhref",
+    "metametamodel", "metametamodelversion", "metametamodelhref", "import", "importversion",
+    "importhref"};
+}  // namespace
+
+int XmiHeaderRecord::slotOf(const char* key) {
+  if (key == nullptr) return -1;
+  std::string lower(key);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (std::size_t i = 0; i < slotCount; ++i) {
+    if (lower == headerKeys[i]) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void XmiHeaderRecord::set(const char* key, const char* value) {
+  const int slot = slotOf(key);
+  if (slot >= 0) slots_[static_cast<std::size_t>(slot)].assign(value);
+}
+
+const char* XmiHeaderRecord::get(const char* key) const {
+  const int slot = slotOf(key);
+  return slot >= 0 ? slots_[static_cast<std::size_t>(slot)].get() : nullptr;
+}
+
+void XmiHeaderRecord::clear() {
+  for (Text& slot : slots_) slot.reset();
+}
+
+// ---- document level ---------------------------------------------------------------------------
+
+void writeIndent(XmiOutput& out, int level) { out.indent(level); }
+
+void writeBanner(XmiOutput& out, int level, const char* className, const char* name) {
+  if (name == nullptr || *name == '\0') return;
+  out.indent(level);
+  out << "<!-- ==================== ";
+  out.commentSafe(name);
+  if (className != nullptr && *className != '\0') out << "    [" << className << "]";
+  out << " ==================== -->";
+  out.endLine();
+}
+
+void writeProlog(XmiOutput& out, const char* dtdName, std::int32_t flags) {
+  out << "<?xml version = '1.0' encoding = 'ISO-8859-1' ?>";
+  out.endLine();
+  const bool commented = (flags & 1) != 0;
+  if (commented) out << "<!-- ";
+  out << "<!DOCTYPE XMI SYSTEM '";
+  out.escaped(dtdName, '\'');
+  out << "' >";
+  if (commented) out << " -->";
+  out.endLine();
+}
+
+namespace {
+void writeAttribute(XmiOutput& out, std::string_view prefix, const char* value) {
+  out << prefix;
+  out.escaped(value, '\'');
+  out << "' ";
+}
+
+std::string currentTimestamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y", &local);
+  return text;
+}
+}  // namespace
+
+void writeXmiStart(XmiOutput& out, const XmiHeaderRecord* header) {
+  out << "<XMI ";
+  if (header == nullptr) {
+    out << '>';
+    out.endLine();
+    return;
+  }
+  if (const char* version = header->get("xmi.version")) writeAttribute(out, "xmi.version = '", version);
+  const char* xmlns = header->get("xmlns");
+  const char* href = header->get("href");
+  if (xmlns != nullptr && href != nullptr) {
+    out << "xmlns:";
+    out.escaped(xmlns, '\'');
+    out << "='";
+    out.escaped(href, '\'');
+    out << "' ";
+  }
+  const char* stored = header->get("timestamp");
+  const std::string timestamp = stored ? std::string(stored).substr(0, 63) : currentTimestamp();
+  writeAttribute(out, "timestamp = '", timestamp.c_str());
+  if (const char* verified = header->get("verified")) writeAttribute(out, "verified = '", verified);
+  out << '>';
+  out.endLine();
+
+  out << " <XMI.header>";
+  out.endLine();
+  out << "  <XMI.documentation>";
+  out.endLine();
+  static constexpr std::pair<const char*, const char*> documentation[] = {
+      {"owner", "XMI.owner"},
+      {"contact", "XMI.contact"},
+      {"longdescription", "XMI.longDescription"},
+      {"shortdescription", "XMI.shortDescription"},
+      {"exporter", "XMI.exporter"},
+      {"exporterversion", "XMI.exporterVersion"},
+      {"exporterid", "XMI.exporterID"},
+      {"notice", "XMI.notice"}};
+  for (const auto& [key, element] : documentation) {
+    const char* value = header->get(key);
+    if (value == nullptr) continue;
+    out << "   <" << element << '>';
+    out.escaped(value, 0);
+    out << "</" << element << '>';
+    out.endLine();
+  }
+  out << "  </XMI.documentation>";
+  out.endLine();
+  static constexpr std::pair<const char*, const char*> groups[] = {
+      {"model", "XMI.model"}, {"metamodel", "XMI.metamodel"}, {"metametamodel", "XMI.metametamodel"},
+      {"import", "XMI.import"}};
+  for (const auto& [key, element] : groups) {
+    const std::string name(key);
+    const char* value = header->get(key);
+    const char* version = header->get((name + "version").c_str());
+    if (value == nullptr || version == nullptr) continue;
+    out << "  <" << element << " xmi.name = '";
+    out.escaped(value, '\'');
+    out << "' xmi.version = '";
+    out.escaped(version, '\'');
+    if (const char* link = header->get((name + "href").c_str())) {
+      out << "' href = '";
+      out.escaped(link, '\'');
+    }
+    out << "'/>";
+    out.endLine();
+  }
+  out << " </XMI.header>";
+  out.endLine();
+}
+
+// ---- paths ------------------------------------------------------------------------------------
+
+namespace {
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+std::string folderWithSeparator(const char* folder) {
+  std::string copy(folder);
+  if (!copy.empty() && !isSeparator(copy.back())) copy += '/';
+  return copy;
+}
+
+std::size_t countSeparators(std::string_view text) {
+  std::size_t n = 0;
+  for (const char c : text) n += isSeparator(c) ? 1 : 0;
+  return n;
+}
+
+std::string parentSteps(std::size_t count) {
+  std::string steps;
+  for (std::size_t i = 0; i < count; ++i) steps += "../";
+  return steps;
+}
+}  // namespace
+
+// Folders compare case-sensitively, as Linux paths do.
+std::string relativePath(const char* from, const char* to) {
+  if (from == nullptr || to == nullptr) return {};
+  const std::string source = folderWithSeparator(from);
+  const std::string target = folderWithSeparator(to);
+  if (source == target) return {};
+  if (target.size() > source.size() &&
+      (source.empty() || target.compare(0, source.size() - 1, source, 0, source.size() - 1) == 0)) {
+    return source.size() < 2 ? target : target.substr(source.size());
+  }
+  if (source.size() > target.size() &&
+      (target.empty() || source.compare(0, target.size() - 1, target, 0, target.size() - 1) == 0)) {
+    return parentSteps(countSeparators(std::string_view(source).substr(target.size())));
+  }
+  return parentSteps(countSeparators(source)) + target;
+}
+
+}  // namespace REPO_NAMESPACE

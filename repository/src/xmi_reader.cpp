@@ -1,0 +1,387 @@
+#include "repository/xmi_reader.hpp"
+
+#include <xmi/xml_text.hpp>
+
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax/ErrorHandler.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLEntityResolver.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLResourceIdentifier.hpp>
+
+#include <array>
+#include <fstream>
+#include <regex>
+#include <cstdio>
+#include <vector>
+
+namespace REPO_NAMESPACE {
+
+using xercesc::DOMNode;
+using xercesc::XMLString;
+
+XmlString::XmlString(const char* text) : text_(XMLString::transcode(text ? text : "")) {}
+XmlString::~XmlString() { XMLString::release(&text_); }
+
+namespace {
+
+// Initialised once for the process and never terminated: parsed documents may outlive any reader.
+bool parserPlatformReady() {
+  static const bool ready = [] {
+    try {
+      xercesc::XMLPlatformUtils::Initialize();
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }();
+  return ready;
+}
+
+std::string narrow(const XMLCh* text) { return xmi::toLatin1(text); }
+
+// Records the first error and counts the rest; warnings do not fail a parse.
+class DOMTreeErrorReporter final : public xercesc::ErrorHandler {
+ public:
+  void warning(const xercesc::SAXParseException&) override { ++warnings; }
+  void error(const xercesc::SAXParseException& e) override {
+    record(e);
+    if (severity != 2) severity = 1;
+  }
+  void fatalError(const xercesc::SAXParseException& e) override {
+    record(e);
+    severity = 2;
+  }
+  void resetErrors() override {}
+
+  int errors = 0;
+  int warnings = 0;
+  std::int32_t severity = 0;
+  std::int32_t line = 0;
+  std::int32_t column = 0;
+  std::string message;
+  std::string systemId;
+
+ private:
+  void record(const xercesc::SAXParseException& e) {
+    if (errors++ > 0) return;
+    message = narrow(e.getMessage());
+    systemId = narrow(e.getSystemId());
+    line = static_cast<std::int32_t>(e.getLineNumber());
+    column = static_cast<std::int32_t>(e.getColumnNumber());
+  }
+};
+
+// The system literal of the document's DOCTYPE, read from the head of the file.
+std::string doctypeSystemId(const char* fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  std::string head(1 << 16, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  static const std::regex doctype(R"(<!DOCTYPE\s+[^\s>\[]+\s+SYSTEM\s+(['"])([^'"]*)\1)");
+  std::smatch match;
+  return std::regex_search(head, match, doctype) ? match[2].str() : std::string();
+}
+
+// No entity is fetched from outside but the document's own DTD, as a local file, and that only
+// when validating; every other external entity reads as empty.
+class LocalDtdOnly final : public xercesc::XMLEntityResolver {
+ public:
+  explicit LocalDtdOnly(std::string dtd) : dtd_(std::move(dtd)) {}
+
+  xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* id) override {
+    static const XMLByte nothing[] = {0};
+    const XMLCh* systemId = id->getSystemId();
+    if (!dtd_.empty() && systemId != nullptr && narrow(systemId) == dtd_ && dtd_.find(':') == std::string::npos) {
+      return new xercesc::LocalFileInputSource(id->getBaseURI(), systemId);
+    }
+    return new xercesc::MemBufInputSource(nothing, 0, systemId ? systemId : u"", false);
+  }
+
+ private:
+  std::string dtd_;
+};
+
+int nestingDepth(const DOMNode* root) {
+  std::vector<std::pair<const DOMNode*, int>> pending{{root, 1}};
+  int deepest = 0;
+  while (!pending.empty()) {
+    const auto [node, depth] = pending.back();
+    pending.pop_back();
+    deepest = std::max(deepest, depth);
+    if (deepest > XmiImportReader::maxNesting) break;
+    for (const DOMNode* child = node->getFirstChild(); child; child = child->getNextSibling()) {
+      if (child->getNodeType() == DOMNode::ELEMENT_NODE) pending.emplace_back(child, depth + 1);
+    }
+  }
+  return deepest;
+}
+
+const DomElement* nextElement(const DOMNode* node) {
+  for (; node != nullptr; node = node->getNextSibling()) {
+    if (node->getNodeType() == DOMNode::ELEMENT_NODE) return static_cast<const DomElement*>(node);
+  }
+  return nullptr;
+}
+
+std::int32_t countElementChildren(const DomElement* parent) {
+  std::int32_t count = 0;
+  for (const DomElement* e = nextElement(parent->getFirstChild()); e; e = nextElement(e->getNextSibling())) ++count;
+  return count;
+}
+
+bool tagIs(const DomElement* element, const XMLCh* name) {
+  return XMLString::equals(element->getTagName(), name);
+}
+
+std::array<char, 64>& extenderBuffer() {
+  static std::array<char, 64> buffer{};
+  return buffer;
+}
+
+}  // namespace
+
+void setExtenderFilter(const char* name) {
+  auto& buffer = extenderBuffer();
+  std::snprintf(buffer.data(), buffer.size(), "%s", name ? name : "");
+}
+
+const char* extenderFilter() { return extenderBuffer().data(); }
+
+// ---- the reader -------------------------------------------------------------------------------
+
+XmiImportReader::XmiImportReader(bool validate) : validate_(validate) {}
+XmiImportReader::~XmiImportReader() = default;
+
+void XmiImportReader::fail(const char* message) {
+  failed_ = true;
+  error_.severity = 1;
+  error_.line = 0;
+  error_.column = 0;
+  error_.message.assign(message);
+  error_.systemId.assign("Unknown");
+}
+
+bool XmiImportReader::parse(const char* fileName) {
+  failed_ = false;
+  if (!parserPlatformReady() || fileName == nullptr) {
+    failed_ = true;
+    return false;
+  }
+  fileName_.assign(fileName);
+  DOMTreeErrorReporter reporter;
+  try {
+    xercesc::XercesDOMParser parser;
+    xercesc::SecurityManager limits;
+    limits.setEntityExpansionLimit(10000);
+    LocalDtdOnly resolver(validate_ ? doctypeSystemId(fileName) : std::string());
+    parser.setValidationScheme(validate_ ? xercesc::XercesDOMParser::Val_Always
+                                         : xercesc::XercesDOMParser::Val_Never);
+    parser.setLoadExternalDTD(validate_);
+    parser.setDoNamespaces(false);
+    parser.setCreateEntityReferenceNodes(false);
+    parser.setSecurityManager(&limits);
+    parser.setXMLEntityResolver(&resolver);
+    parser.setErrorHandler(&reporter);
+    parser.parse(fileName);
+    if (reporter.errors == 0) {
+      document_ = ParsedDocument(parser.adoptDocument(), [](xercesc::DOMDocument* d) { d->release(); });
+    }
+  } catch (const xercesc::OutOfMemoryException&) {
+    failed_ = true;
+    error_.message.assign("Out of memory");
+    return false;
+  } catch (const xercesc::XMLException& e) {
+    failed_ = true;
+    error_.message.assign(narrow(e.getMessage()));
+    return false;
+  } catch (...) {
+    failed_ = true;
+    return false;
+  }
+  if (reporter.errors > 0 || !document_ || document_->getDocumentElement() == nullptr) {
+    failed_ = true;
+    error_.severity = reporter.severity;
+    error_.line = reporter.line;
+    error_.column = reporter.column;
+    error_.message.assign(reporter.message);
+    error_.systemId.assign(reporter.systemId);
+    document_.reset();
+    return false;
+  }
+  root_ = document_->getDocumentElement();
+  if (nestingDepth(root_) > maxNesting) {
+    fail("Element nesting too deep");
+    error_.severity = 2;
+    root_ = nullptr;
+    document_.reset();
+    return false;
+  }
+  if (!XMLString::equals(root_->getTagName(), u"XMI")) fail("XMI element not found");
+  findSections();
+  if (content_ == nullptr) fail("Initial parse failed");
+  header_.set("xmi.version", narrow(root_->getAttribute(u"xmi.version")).c_str());
+  header_.set("timestamp", narrow(root_->getAttribute(u"timestamp")).c_str());
+  header_.set("verified", narrow(root_->getAttribute(u"verified")).c_str());
+  if (headerElement_ != nullptr) readHeader();
+  return !failed_;
+}
+
+void XmiImportReader::findSections() {
+  for (const DomElement* e = nextElement(root_->getFirstChild()); e; e = nextElement(e->getNextSibling())) {
+    if (tagIs(e, u"XMI.header")) headerElement_ = e;
+    else if (tagIs(e, u"XMI.content")) content_ = e;
+    else if (tagIs(e, u"XMI.extensions")) extensions_ = e;
+  }
+}
+
+void XmiImportReader::readHeader() {
+  static constexpr std::pair<const char16_t*, const char*> groups[] = {
+      {u"XMI.model", "model"}, {u"XMI.metamodel", "metamodel"},
+      {u"XMI.metametamodel", "metametamodel"}, {u"XMI.import", "import"}};
+  for (const DomElement* e = nextElement(headerElement_->getFirstChild()); e; e = nextElement(e->getNextSibling())) {
+    if (tagIs(e, u"XMI.documentation")) {
+      readDocumentation(e);
+      continue;
+    }
+    for (const auto& [tag, key] : groups) {
+      if (!tagIs(e, tag)) continue;
+      const std::string name(key);
+      header_.set(key, narrow(e->getAttribute(u"xmi.name")).c_str());
+      header_.set((name + "version").c_str(), narrow(e->getAttribute(u"xmi.version")).c_str());
+      header_.set((name + "href").c_str(), narrow(e->getAttribute(u"href")).c_str());
+    }
+  }
+}
+
+void XmiImportReader::readDocumentation(const DomElement* documentation) {
+  static constexpr std::pair<const char16_t*, const char*> items[] = {
+      {u"XMI.owner", "owner"},
+      {u"XMI.contact", "contact"},
+      {u"XMI.longDescription", "longdescription"},
+      {u"XMI.shortDescription", "shortdescription"},
+      {u"XMI.exporter", "exporter"},
+      {u"XMI.exporterVersion", "exporterversion"},
+      {u"XMI.exporterID", "exporterid"},
+      {u"XMI.notice", "notice"}};
+  std::string text;
+  for (const DOMNode* node = documentation->getFirstChild(); node; node = node->getNextSibling()) {
+    if (node->getNodeType() == DOMNode::TEXT_NODE) {
+      xmi::appendLatin1(text, node->getNodeValue());
+      continue;
+    }
+    if (node->getNodeType() != DOMNode::ELEMENT_NODE) continue;
+    const auto* element = static_cast<const DomElement*>(node);
+    for (const auto& [tag, key] : items) {
+      if (tagIs(element, tag)) header_.set(key, getElementText(element).c_str());
+    }
+  }
+  if (!text.empty()) header_.set("documentation", text.c_str());
+}
+
+std::int32_t XmiImportReader::countContentItems() const {
+  return failed_ || content_ == nullptr ? 0 : countElementChildren(content_);
+}
+
+HeldElement XmiImportReader::contentItem(std::int32_t index) {
+  if (failed_ || content_ == nullptr || index < 0) return {};
+  const DOMNode* start = content_->getFirstChild();
+  std::int32_t skip = index;
+  if (cursorIndex_ >= 0 && cursorIndex_ < index) {
+    start = cursorNode_->getNextSibling();
+    skip = index - cursorIndex_ - 1;
+  }
+  const DomElement* e = nextElement(start);
+  for (; e != nullptr && skip > 0; --skip) e = nextElement(e->getNextSibling());
+  if (e == nullptr) return {};
+  cursorNode_ = e;
+  cursorIndex_ = index;
+  return {document_, e};
+}
+
+std::int32_t XmiImportReader::countExtensionItems() const {
+  if (failed_ || extensions_ == nullptr) return 0;
+  if (narrow(extensions_->getAttribute(u"xmi.extender")) != extenderFilter()) return 0;
+  return countElementChildren(extensions_);
+}
+
+HeldElement XmiImportReader::extensionItem(std::int32_t index) const {
+  if (index < 0 || index >= countExtensionItems()) return {};
+  const DomElement* e = nextElement(extensions_->getFirstChild());
+  for (std::int32_t i = 0; i < index; ++i) e = nextElement(e->getNextSibling());
+  return {document_, e};
+}
+
+// ---- text helpers -----------------------------------------------------------------------------
+
+std::string transcodeDOMString(const XMLCh* text) { return narrow(text); }
+
+std::string getElementText(const DomElement* element) {
+  if (element == nullptr) return {};
+  // Adjacent text nodes are read as one, without changing the document.
+  std::string text;
+  const DOMNode* node = element->getFirstChild();
+  while (node != nullptr && node->getNodeType() != DOMNode::TEXT_NODE) node = node->getNextSibling();
+  for (; node != nullptr && node->getNodeType() == DOMNode::TEXT_NODE; node = node->getNextSibling()) {
+    xmi::appendLatin1(text, node->getNodeValue());
+  }
+  return text;
+}
+
+const DomElement* getFirstChildElement(const DomElement* element) {
+  return element ? nextElement(element->getFirstChild()) : nullptr;
+}
+
+std::string getElementReference(const DomElement* element) {
+  if (XMLString::equals(element->getAttribute(u"xml:link"), u"simple")) {
+    return "href=" + narrow(element->getAttribute(u"href"));
+  }
+  for (const char16_t* attribute : {u"xmi.uuidref", u"xmi.uuid"}) {
+    const XMLCh* value = element->getAttribute(attribute);
+    if (value != nullptr && *value != 0) return "uuid=" + narrow(value);
+  }
+  const XMLCh* id = element->getAttribute(u"xmi.idref");
+  if (id != nullptr && *id != 0) return "anid=" + narrow(id);
+  return {};
+}
+
+bool nextIdReference(const XMLCh* value, std::size_t& position, std::string& reference) {
+  if (value == nullptr) return false;
+  while (value[position] == u' ') ++position;
+  if (value[position] == 0) return false;
+  const std::size_t start = position;
+  while (value[position] != 0 && value[position] != u' ') ++position;
+  reference = "anid=";
+  for (std::size_t i = start; i < position; ++i) {
+    const XMLCh unit[2] = {value[i], 0};
+    xmi::appendLatin1(reference, unit);
+  }
+  return true;
+}
+
+std::string newXmiId() {
+  static std::int32_t counter = 1;
+  return "X.." + std::to_string(counter++);
+}
+
+std::string normalisedPath(std::string_view path) {
+  std::string normal(path);
+  for (char& c : normal) {
+    if (c == '\\') c = '/';
+  }
+  return normal;
+}
+
+std::string documentBaseName(std::string_view path) {
+  const auto separator = path.find_last_of("/\\");
+  if (separator != std::string_view::npos) path.remove_prefix(separator + 1);
+  const auto dot = path.rfind('.');
+  return std::string(dot == std::string_view::npos ? path : path.substr(0, dot));
+}
+
+}  // namespace REPO_NAMESPACE
