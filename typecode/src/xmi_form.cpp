@@ -1,0 +1,243 @@
+#include "xmi_form.hpp"
+
+#include "factory.hpp"
+#include "vesk_coll.hpp"
+
+#include <xmi/xml_text.hpp>
+
+#include <xercesc/dom/DOMNode.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+#include <limits>
+
+namespace tylbur::form {
+
+using xercesc::DOMNode;
+
+namespace {
+
+// TypeCodes with content nested deeper than this are refused: the readers and writers recurse.
+constexpr int maxNesting = 128;
+
+// One read from its outermost TypeCode with content down: how deep it is, and whether it went
+// past the limit (then every level of it fails, not only the one that was too deep).
+struct NestingState {
+  int depth = 0;
+  bool tooDeep = false;
+};
+thread_local NestingState nesting;
+
+class NestingGuard {
+ public:
+  NestingGuard() noexcept {
+    if (nesting.depth++ == 0) nesting.tooDeep = false;
+    if (nesting.depth > maxNesting) nesting.tooDeep = true;
+  }
+  NestingGuard(const NestingGuard&) = delete;
+  NestingGuard& operator=(const NestingGuard&) = delete;
+  ~NestingGuard() { --nesting.depth; }
+};
+
+// The id counter of the library's readers: starts at 1 when the library loads, never reset.
+std::int64_t nextXmiId = 1;
+
+std::string tagText(std::string_view name) {
+  std::string tag;
+  tag.reserve(name.size() + 2);
+  tag += '<';
+  tag += name;
+  tag += '>';
+  return tag;
+}
+
+std::string endTagText(std::string_view name) {
+  std::string tag = "</";
+  tag += name;
+  tag += '>';
+  return tag;
+}
+
+bool hasText(const char* text) noexcept { return text != nullptr && *text != '\0'; }
+
+}  // namespace
+
+// ---- writing ----------------------------------------------------------------------------------
+
+void writeLine(std::ostream& out, int level, std::string_view text) {
+  for (int i = 0; i < level; ++i) out << "  ";
+  out << text << std::endl;
+}
+
+void appendAttribute(std::string& tag, std::string_view name, std::string_view value, char quote) {
+  tag += ' ';
+  tag += name;
+  tag += " = ";
+  tag += quote;
+  xmi::appendEscaped(tag, value, quote);
+  tag += quote;
+}
+
+void appendName(std::string& tag, const VeskBase& typeCode) {
+  const char* name = typeCode.getTcName();
+  appendAttribute(tag, "xmi.tcName", name ? name : "");
+}
+
+void appendNameIfAny(std::string& tag, const VeskBase& typeCode) {
+  if (hasText(typeCode.getTcName())) appendName(tag, typeCode);
+}
+
+void appendIdIfAny(std::string& tag, const VeskBase& typeCode) {
+  if (hasText(typeCode.getTcId())) appendAttribute(tag, "xmi.tcId", typeCode.getTcId());
+}
+
+std::string namedStartTag(const VeskBase& typeCode) {
+  std::string tag = "<XMI.";
+  tag += typeCode.getClassType();
+  appendNameIfAny(tag, typeCode);
+  appendIdIfAny(tag, typeCode);
+  tag += '>';
+  return tag;
+}
+
+void writeEmptyElement(std::ostream& out, int level, std::string_view className) {
+  std::string tag = "<XMI.";
+  tag += className;
+  tag += "/>";
+  writeLine(out, level, tag);
+}
+
+void writeElement(std::ostream& out, int level, const VeskBase& typeCode, const std::string& startTag) {
+  writeLine(out, level, startTag);
+  std::string path = "/";
+  typeCode.externalizeAttributes(out, path, level);
+  path = "/";
+  typeCode.externalizeAssociations(out, path, level);
+  path = "/";
+  typeCode.externalizeCompositions(out, path, level);
+  writeLine(out, level, endTagText(std::string("XMI.") + typeCode.getClassType()));
+}
+
+bool enterPath(std::string& path, std::string_view className) {
+  std::string step = "/";
+  step += className;
+  step += '/';
+  if (path.find(step) != std::string::npos) return false;
+  path.append(step, 1);
+  return true;
+}
+
+void writeWrapped(std::ostream& out, int level, std::string_view wrapper, const VeskColl& typeCodes) {
+  if (typeCodes.count() == 0) return;
+  writeLine(out, level, tagText(wrapper));
+  writeEach(out, level + 1, typeCodes);
+  writeLine(out, level, endTagText(wrapper));
+}
+
+void writeEach(std::ostream& out, int level, const VeskColl& typeCodes) {
+  for (std::int32_t i = 1; i <= typeCodes.count(); ++i) typeCodes.item(i)->externalize(out, level);
+}
+
+// ---- reading ----------------------------------------------------------------------------------
+
+bool isNamed(const DOMElement* element, const char16_t* name) noexcept {
+  return element != nullptr && xercesc::XMLString::equals(element->getTagName(), name);
+}
+
+std::string attribute(const DOMElement* element, const char16_t* name) {
+  return xmi::toLatin1(element->getAttribute(name));
+}
+
+bool readId(VeskBase& typeCode, const DOMElement* element, const char16_t* name) {
+  if (element == nullptr) return false;
+  const std::string id = attribute(element, name);
+  typeCode.setTcId(id.empty() ? newXmiId().c_str() : id.c_str());
+  return true;
+}
+
+void readName(VeskBase& typeCode, const DOMElement* element) {
+  const std::string name = attribute(element, u"xmi.tcName");
+  if (!name.empty()) typeCode.setTcName(name.c_str());
+}
+
+std::optional<std::int32_t> numberAttribute(const DOMElement* element, const char16_t* name) {
+  const std::string value = attribute(element, name);
+  if (value.empty()) return std::nullopt;
+  return leadingNumber(value);
+}
+
+std::int32_t elementNumber(const DOMElement* element) {
+  // The first run of text children, read as one.
+  std::string text;
+  const DOMNode* node = element->getFirstChild();
+  while (node != nullptr && node->getNodeType() != DOMNode::TEXT_NODE) node = node->getNextSibling();
+  for (; node != nullptr && node->getNodeType() == DOMNode::TEXT_NODE; node = node->getNextSibling()) {
+    xmi::appendLatin1(text, node->getNodeValue());
+  }
+  return leadingNumber(text);
+}
+
+const DOMElement* firstChildElement(const DOMElement* element) noexcept {
+  return element ? element->getFirstElementChild() : nullptr;
+}
+
+const DOMElement* nextSiblingElement(const DOMElement* element) noexcept {
+  return element ? element->getNextElementSibling() : nullptr;
+}
+
+bool readContent(VeskBase& typeCode, const DOMElement* element) {
+  const NestingGuard guard;
+  if (nesting.tooDeep || !element->hasChildNodes()) return false;
+  for (const DOMElement* child = firstChildElement(element); child; child = nextSiblingElement(child)) {
+    if (!typeCode.internalizeContent(child) || nesting.tooDeep) return false;
+  }
+  return true;
+}
+
+std::unique_ptr<VeskBase> readTypeCode(const DOMElement* element) {
+  std::unique_ptr<VeskBase> typeCode = createTypeCode(xmi::toLatin1(element->getTagName()));
+  if (typeCode && !typeCode->internalize(element)) typeCode.reset();
+  return typeCode;
+}
+
+bool readTypeWrapper(const DOMElement* child, VeskColl& types) {
+  if (!isNamed(child, u"XMI.CorbaTypeCode") || !child->hasChildNodes()) return false;
+  if (const DOMElement* first = firstChildElement(child)) {
+    if (std::unique_ptr<VeskBase> typeCode = readTypeCode(first)) types.add(std::move(typeCode));
+  }
+  return true;
+}
+
+bool readEachInto(const DOMElement* child, const char16_t* wrapper, VeskColl& typeCodes) {
+  if (!isNamed(child, wrapper) || !child->hasChildNodes()) return false;
+  for (const DOMElement* element = firstChildElement(child); element; element = nextSiblingElement(element)) {
+    if (std::unique_ptr<VeskBase> typeCode = readTypeCode(element)) typeCodes.add(std::move(typeCode));
+  }
+  return true;
+}
+
+bool readDescriptor(const DOMElement* child, const char16_t* name, std::unique_ptr<VeskBase> fresh,
+                    VeskColl& into) {
+  if (!isNamed(child, name)) return false;
+  if (fresh->internalize(child)) into.add(std::move(fresh));
+  return true;
+}
+
+std::string newXmiId() { return "X.." + std::to_string(nextXmiId++); }
+
+std::int32_t leadingNumber(std::string_view text) noexcept {
+  constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > highest + 1) break;
+  }
+  if (negative) value = -value;
+  return static_cast<std::int32_t>(value < lowest ? lowest : (value > highest ? highest : value));
+}
+
+}  // namespace tylbur::form
