@@ -1,9 +1,9 @@
 // Calls that must do nothing and answer 0: a null handle, or a TypeCode of another class than a
 // per-kind function names. Under the sanitizers a write into the wrong object fails the run.
 
+#include "cases.hpp"
 #include "support.hpp"
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <sstream>
@@ -12,18 +12,6 @@
 namespace tylbur_test {
 namespace {
 
-constexpr std::array<const char*, 30> everyClass{
-    "VeskNull",     "VeskVoid",      "VeskShort",      "VeskLong",      "VeskUshort", "VeskUlong",
-    "VeskFloat",    "VeskDouble",    "VeskBoolean",    "VeskChar",      "VeskOctet",  "VeskAny",
-    "VeskTypeCode", "VeskLongLong",  "VeskUlongLong",  "VeskLongDouble", "VeskWchar", "VeskObjRef",
-    "VeskString",   "VeskWstring",   "VeskSequence",   "VeskArray",     "VeskAlias",  "VeskEnum",
-    "VeskEnumLabel", "VeskStruct",   "VeskField",      "VeskExcept",    "VeskUnion",  "VeskUnionMbr"};
-
-template <class T>
-intptr_t answer(T* pointer) {
-  return reinterpret_cast<intptr_t>(pointer);
-}
-
 struct KindCall {
   const char* function;
   const char* ownClass;
@@ -31,36 +19,35 @@ struct KindCall {
   std::function<intptr_t(TylburTypeCode*)> call;
 };
 
+// A function that answers a part of the TypeCode: the address it gives.
+template <class Part>
+KindCall partCall(const char* function, const char* ownClass, Part* (*get)(TylburTypeCode*)) {
+  return {function, ownClass, [get](TylburTypeCode* tc) { return reinterpret_cast<intptr_t>(get(tc)); }};
+}
+
+// A number setter: sets 9 and answers what its getter gives.
+KindCall setterCall(const char* function, const char* ownClass, void (*set)(TylburTypeCode*, int32_t),
+                    int32_t (*get)(const TylburTypeCode*)) {
+  return {function, ownClass, [set, get](TylburTypeCode* tc) {
+            set(tc, 9);
+            return intptr_t{get(tc)};
+          }};
+}
+
 std::vector<KindCall> kindCalls() {
   return {
-      {"getAliased", "VeskAlias", [](TylburTypeCode* tc) { return answer(getAliased(tc)); }},
-      {"setTcLength_VeskArray", "VeskArray",
-       [](TylburTypeCode* tc) {
-         setTcLength_VeskArray(tc, 9);
-         return intptr_t{getTcLength_VeskArray(tc)};
-       }},
-      {"getArrayType", "VeskArray", [](TylburTypeCode* tc) { return answer(getArrayType(tc)); }},
-      {"setTcLength_VeskSequence", "VeskSequence",
-       [](TylburTypeCode* tc) {
-         setTcLength_VeskSequence(tc, 9);
-         return intptr_t{getTcLength_VeskSequence(tc)};
-       }},
-      {"getItemType", "VeskSequence", [](TylburTypeCode* tc) { return answer(getItemType(tc)); }},
-      {"setTcLength", "VeskString",
-       [](TylburTypeCode* tc) {
-         setTcLength(tc, 9);
-         return intptr_t{getTcLength(tc)};
-       }},
-      {"setTcLength_VeskWstring", "VeskWstring",
-       [](TylburTypeCode* tc) {
-         setTcLength_VeskWstring(tc, 9);
-         return intptr_t{getTcLength_VeskWstring(tc)};
-       }},
-      {"getLabels", "VeskEnum", [](TylburTypeCode* tc) { return answer(getLabels(tc)); }},
+      partCall("getAliased", "VeskAlias", getAliased),
+      setterCall("setTcLength_VeskArray", "VeskArray", setTcLength_VeskArray, getTcLength_VeskArray),
+      partCall("getArrayType", "VeskArray", getArrayType),
+      setterCall("setTcLength_VeskSequence", "VeskSequence", setTcLength_VeskSequence, getTcLength_VeskSequence),
+      partCall("getItemType", "VeskSequence", getItemType),
+      setterCall("setTcLength", "VeskString", setTcLength, getTcLength),
+      setterCall("setTcLength_VeskWstring", "VeskWstring", setTcLength_VeskWstring, getTcLength_VeskWstring),
+      partCall("getLabels", "VeskEnum", getLabels),
       {"setUnPrefix", "VeskEnum",
        [](TylburTypeCode* tc) {
          setUnPrefix(tc, "pre");
-         return answer(getUnPrefix(tc));
+         return reinterpret_cast<intptr_t>(getUnPrefix(tc));
        }},
       {"VBgetUnPrefix", "VeskEnum",
        [](TylburTypeCode* tc) {
@@ -70,22 +57,14 @@ std::vector<KindCall> kindCalls() {
          EXPECT_EQ(buffer[0], length ? 'p' : '#');
          return intptr_t{length};
        }},
-      {"setMember_count", "VeskStruct",
-       [](TylburTypeCode* tc) {
-         setMember_count(tc, 9);
-         return intptr_t{getMember_count(tc)};
-       }},
-      {"getMembers", "VeskStruct", [](TylburTypeCode* tc) { return answer(getMembers(tc)); }},
-      {"getFieldType", "VeskField", [](TylburTypeCode* tc) { return answer(getFieldType(tc)); }},
-      {"setMember_count_VeskExcept", "VeskExcept",
-       [](TylburTypeCode* tc) {
-         setMember_count_VeskExcept(tc, 9);
-         return intptr_t{getMember_count_VeskExcept(tc)};
-       }},
-      {"getMembers_VeskExcept", "VeskExcept", [](TylburTypeCode* tc) { return answer(getMembers_VeskExcept(tc)); }},
-      {"getDiscriminator", "VeskUnion", [](TylburTypeCode* tc) { return answer(getDiscriminator(tc)); }},
-      {"getMembers2", "VeskUnion", [](TylburTypeCode* tc) { return answer(getMembers2(tc)); }},
-      {"getUnionType", "VeskUnionMbr", [](TylburTypeCode* tc) { return answer(getUnionType(tc)); }},
+      setterCall("setMember_count", "VeskStruct", setMember_count, getMember_count),
+      partCall("getMembers", "VeskStruct", getMembers),
+      partCall("getFieldType", "VeskField", getFieldType),
+      setterCall("setMember_count_VeskExcept", "VeskExcept", setMember_count_VeskExcept, getMember_count_VeskExcept),
+      partCall("getMembers_VeskExcept", "VeskExcept", getMembers_VeskExcept),
+      partCall("getDiscriminator", "VeskUnion", getDiscriminator),
+      partCall("getMembers2", "VeskUnion", getMembers2),
+      partCall("getUnionType", "VeskUnionMbr", getUnionType),
   };
 }
 
@@ -93,12 +72,12 @@ using TylburBadCalls = TypeCodeTest;
 
 TEST_F(TylburBadCalls, PerKindFunctionsAnswerZeroForAnotherClassAndChangeNothing) {
   for (const KindCall& c : kindCalls()) {
-    for (const char* className : everyClass) {
-      SCOPED_TRACE(std::string(c.function) + " on " + className);
-      const TypeCodePtr tc(create(className, "n", "IDL:n:1.0"));
+    for (const ClassCase& k : everyClass) {
+      SCOPED_TRACE(std::string(c.function) + " on " + k.className);
+      const TypeCodePtr tc(create(k.className, "n", "IDL:n:1.0"));
       const std::string before = xmi(tc.get());
       const intptr_t result = c.call(tc.get());
-      if (std::string_view(className) == c.ownClass) {
+      if (std::string_view(k.className) == c.ownClass) {
         EXPECT_NE(result, 0);
       } else {
         EXPECT_EQ(result, 0);

@@ -1,29 +1,13 @@
 // Identity of every TypeCode, the common flat functions and the factory.
 
+#include "cases.hpp"
 #include "support.hpp"
 
-#include <array>
 #include <cstring>
 #include <sstream>
 
 namespace tylbur_test {
 namespace {
-
-struct ClassCase {
-  const char* className;
-  int32_t kind;
-};
-
-constexpr std::array<ClassCase, 30> everyClass{{
-    {"VeskNull", 0},        {"VeskVoid", 1},       {"VeskShort", 2},       {"VeskLong", 3},
-    {"VeskUshort", 4},      {"VeskUlong", 5},      {"VeskFloat", 6},       {"VeskDouble", 7},
-    {"VeskBoolean", 8},     {"VeskChar", 9},       {"VeskOctet", 10},      {"VeskAny", 11},
-    {"VeskTypeCode", 12},   {"VeskObjRef", 14},    {"VeskStruct", 15},     {"VeskUnion", 16},
-    {"VeskEnum", 17},       {"VeskString", 18},    {"VeskSequence", 19},   {"VeskArray", 20},
-    {"VeskAlias", 21},      {"VeskExcept", 22},    {"VeskLongLong", 23},   {"VeskUlongLong", 24},
-    {"VeskLongDouble", 25}, {"VeskWchar", 26},     {"VeskWstring", 27},    {"VeskEnumLabel", 33},
-    {"VeskField", 33},      {"VeskUnionMbr", 33},
-}};
 
 using TylburIdentity = TypeCodeTest;
 

@@ -14,8 +14,17 @@ using TylburXmi = TypeCodeTest;
 struct WriteCase {
   const char* what;
   std::function<TylburTypeCode*()> build;
-  const char* expected;
+  std::string expected;
 };
+
+// What an exception without member count and field type writes after its start tag.
+constexpr std::string_view emptyExceptionContent =
+    "<XMI.VeskExcept.member_count>0</XMI.VeskExcept.member_count>\n"
+    "<XMI.VeskExcept.members>\n"
+    "  <XMI.VeskField>\n"
+    "  </XMI.VeskField>\n"
+    "</XMI.VeskExcept.members>\n"
+    "</XMI.VeskExcept>\n";
 
 std::vector<WriteCase> writeCases() {
   return {
@@ -91,13 +100,7 @@ std::vector<WriteCase> writeCases() {
        "</XMI.VeskField>\n"
        "</XMI.VeskStruct>\n"},
       {"exception without id", [] { return create("VeskExcept"); },
-       "<XMI.VeskExcept>\n"
-       "<XMI.VeskExcept.member_count>0</XMI.VeskExcept.member_count>\n"
-       "<XMI.VeskExcept.members>\n"
-       "  <XMI.VeskField>\n"
-       "  </XMI.VeskField>\n"
-       "</XMI.VeskExcept.members>\n"
-       "</XMI.VeskExcept>\n"},
+       "<XMI.VeskExcept>\n" + std::string(emptyExceptionContent)},
       {"exception", [] {
          TylburTypeCode* tc = exception("IDL:E:1.0", "f", create("VeskLong"));
          setMember_count_VeskExcept(tc, 2);
@@ -142,13 +145,7 @@ std::vector<WriteCase> writeCases() {
       {"markup in values", [] { return create("VeskObjRef", "it's <a&b>", "say \"x\""); },
        "<XMI.VeskObjRef xmi.tcName = 'it&apos;s &lt;a&amp;b&gt;' xmi.tcId = 'say \"x\"'>\n</XMI.VeskObjRef>\n"},
       {"markup in the exception's id", [] { return create("VeskExcept", nullptr, "a\"b'c"); },
-       "<XMI.VeskExcept xmi.id = \"a&quot;b'c\">\n"
-       "<XMI.VeskExcept.member_count>0</XMI.VeskExcept.member_count>\n"
-       "<XMI.VeskExcept.members>\n"
-       "  <XMI.VeskField>\n"
-       "  </XMI.VeskField>\n"
-       "</XMI.VeskExcept.members>\n"
-       "</XMI.VeskExcept>\n"},
+       "<XMI.VeskExcept xmi.id = \"a&quot;b'c\">\n" + std::string(emptyExceptionContent)},
       {"control bytes, white space and Latin-1 in values", [] { return create("VeskEnumLabel", "a\x01" "b\tc\n\xe9"); },
        "<XMI.VeskEnumLabel xmi.tcName = 'a?b&#x0009;c&#x000a;&#x00e9;'/>\n"},
   };
@@ -240,6 +237,12 @@ std::vector<ReadCase> readCases() {
                                          "<XMI.VeskField/></XMI.VeskEnum>",
        false, "enum E{A};"},
       {"structure with another child", "<XMI.VeskStruct xmi.tcName = 'S'><XMI.VeskEnumLabel/></XMI.VeskStruct>",
+       false, "struct S{}"},
+      {"a child named like a label but longer", "<XMI.VeskEnum xmi.tcName = 'E'><XMI.VeskEnumLabels xmi.tcName = 'A'/>"
+                                                "</XMI.VeskEnum>",
+       false, "enum E{};"},
+      {"a child named like a field in other case", "<XMI.VeskStruct xmi.tcName = 'S'><xmi.VeskField xmi.tcName = 'f'/>"
+                                                   "</XMI.VeskStruct>",
        false, "struct S{}"},
       {"exception: count, id and the last field", "<XMI.VeskExcept xmi.id = 'IDL:E:1.0'>"
                                                   "<XMI.VeskExcept.member_count> 3 </XMI.VeskExcept.member_count>"

@@ -4,7 +4,6 @@
 
 #include "factory.hpp"
 #include "member_types.hpp"
-#include "simple_types.hpp"
 #include "vesk_coll.hpp"
 #include "wrapping_types.hpp"
 
@@ -28,14 +27,24 @@ Result guarded(Body&& body) noexcept {
   }
 }
 
-// The TypeCode as the class a per-kind function needs; null for another class.
-template <class TypeCode>
-TypeCode* as(VeskBase* typeCode) noexcept {
-  return dynamic_cast<TypeCode*>(typeCode);
+// The shapes of the per-kind functions. Each reaches a member of a TypeCode of class TypeCode; for
+// a TypeCode of another class, or null, nothing happens and the answer is 0 or null.
+// A value, through its getter.
+template <class TypeCode, class Class, class Value>
+Value valueOf(const VeskBase* typeCode, Value (Class::*get)() const noexcept) noexcept {
+  const auto* of = dynamic_cast<const TypeCode*>(typeCode);
+  return of ? (of->*get)() : Value();
 }
-template <class TypeCode>
-const TypeCode* as(const VeskBase* typeCode) noexcept {
-  return dynamic_cast<const TypeCode*>(typeCode);
+// The address of a part (a collection, the exception's member field), through its accessor.
+template <class TypeCode, class Class, class Part>
+Part* partOf(VeskBase* typeCode, Part& (Class::*part)() noexcept) noexcept {
+  auto* of = dynamic_cast<TypeCode*>(typeCode);
+  return of ? &(of->*part)() : nullptr;
+}
+// Stores a value through its setter.
+template <class TypeCode, class Setter, class Value>
+void setOn(VeskBase* typeCode, Setter set, Value value) noexcept {
+  if (auto* of = dynamic_cast<TypeCode*>(typeCode)) guarded([&] { (of->*set)(value); });
 }
 
 // At most size bytes, zero-filled after a shorter text, unterminated when the text fills the
@@ -101,15 +110,15 @@ char* toString(const TylburTypeCode* tc) {
 }
 
 int32_t VBgetTcName(const TylburTypeCode* tc, char* buffer, int32_t size) {
-  return tc ? copyToBuffer(tc->getTcName(), buffer, size) : 0;
+  return copyToBuffer(getTcName(tc), buffer, size);
 }
 
 int32_t VBgetTcId(const TylburTypeCode* tc, char* buffer, int32_t size) {
-  return tc ? copyToBuffer(tc->getTcId(), buffer, size) : 0;
+  return copyToBuffer(getTcId(tc), buffer, size);
 }
 
 int32_t VBgetClassType(const TylburTypeCode* tc, char* buffer, int32_t size) {
-  return tc ? copyToBuffer(tc->getClassType(), buffer, size) : 0;
+  return copyToBuffer(getClassType(tc), buffer, size);
 }
 
 int32_t VBtoString(const TylburTypeCode* tc, char* buffer, int32_t size) {
@@ -163,124 +172,101 @@ void Remove_Object_pKey(TylburCollection* coll, const char* id) {
 
 // ---- alias, array, sequence, strings ----------------------------------------------------------
 
-TylburCollection* getAliased(TylburTypeCode* alias) {
-  auto* typeCode = as<tylbur::VeskAlias>(alias);
-  return typeCode ? &typeCode->aliased() : nullptr;
-}
+using tylbur::VeskAlias;
+using tylbur::VeskArray;
+using tylbur::VeskSequence;
+using tylbur::VeskString;
+using tylbur::VeskWstring;
+
+TylburCollection* getAliased(TylburTypeCode* alias) { return partOf<VeskAlias>(alias, &VeskAlias::aliased); }
 
 void setTcLength_VeskArray(TylburTypeCode* array, int32_t length) {
-  if (auto* typeCode = as<tylbur::VeskArray>(array)) typeCode->setLength(length);
+  setOn<VeskArray>(array, &VeskArray::setLength, length);
 }
 
-int32_t getTcLength_VeskArray(const TylburTypeCode* array) {
-  const auto* typeCode = as<tylbur::VeskArray>(array);
-  return typeCode ? typeCode->length() : 0;
-}
+int32_t getTcLength_VeskArray(const TylburTypeCode* array) { return valueOf<VeskArray>(array, &VeskArray::length); }
 
-TylburCollection* getArrayType(TylburTypeCode* array) {
-  auto* typeCode = as<tylbur::VeskArray>(array);
-  return typeCode ? &typeCode->arrayType() : nullptr;
-}
+TylburCollection* getArrayType(TylburTypeCode* array) { return partOf<VeskArray>(array, &VeskArray::arrayType); }
 
 void setTcLength_VeskSequence(TylburTypeCode* sequence, int32_t length) {
-  if (auto* typeCode = as<tylbur::VeskSequence>(sequence)) typeCode->setLength(length);
+  setOn<VeskSequence>(sequence, &VeskSequence::setLength, length);
 }
 
 int32_t getTcLength_VeskSequence(const TylburTypeCode* sequence) {
-  const auto* typeCode = as<tylbur::VeskSequence>(sequence);
-  return typeCode ? typeCode->length() : 0;
+  return valueOf<VeskSequence>(sequence, &VeskSequence::length);
 }
 
 TylburCollection* getItemType(TylburTypeCode* sequence) {
-  auto* typeCode = as<tylbur::VeskSequence>(sequence);
-  return typeCode ? &typeCode->itemType() : nullptr;
+  return partOf<VeskSequence>(sequence, &VeskSequence::itemType);
 }
 
-void setTcLength(TylburTypeCode* string, int32_t length) {
-  if (auto* typeCode = as<tylbur::VeskString>(string)) typeCode->setLength(length);
-}
+void setTcLength(TylburTypeCode* string, int32_t length) { setOn<VeskString>(string, &VeskString::setLength, length); }
 
-int32_t getTcLength(const TylburTypeCode* string) {
-  const auto* typeCode = as<tylbur::VeskString>(string);
-  return typeCode ? typeCode->length() : 0;
-}
+int32_t getTcLength(const TylburTypeCode* string) { return valueOf<VeskString>(string, &VeskString::length); }
 
 void setTcLength_VeskWstring(TylburTypeCode* wstring, int32_t length) {
-  if (auto* typeCode = as<tylbur::VeskWstring>(wstring)) typeCode->setLength(length);
+  setOn<VeskWstring>(wstring, &VeskWstring::setLength, length);
 }
 
 int32_t getTcLength_VeskWstring(const TylburTypeCode* wstring) {
-  const auto* typeCode = as<tylbur::VeskWstring>(wstring);
-  return typeCode ? typeCode->length() : 0;
+  return valueOf<VeskWstring>(wstring, &VeskWstring::length);
 }
 
 // ---- enumerations, structures, exceptions, unions ---------------------------------------------
 
-TylburCollection* getLabels(TylburTypeCode* enumeration) {
-  auto* typeCode = as<tylbur::VeskEnum>(enumeration);
-  return typeCode ? &typeCode->labels() : nullptr;
-}
+using tylbur::VeskEnum;
+using tylbur::VeskExcept;
+using tylbur::VeskField;
+using tylbur::VeskStruct;
+using tylbur::VeskUnion;
+using tylbur::VeskUnionMbr;
+
+TylburCollection* getLabels(TylburTypeCode* enumeration) { return partOf<VeskEnum>(enumeration, &VeskEnum::labels); }
 
 void setUnPrefix(TylburTypeCode* enumeration, const char* prefix) {
-  if (auto* typeCode = as<tylbur::VeskEnum>(enumeration)) guarded([&] { typeCode->setUnPrefix(prefix); });
+  setOn<VeskEnum>(enumeration, &VeskEnum::setUnPrefix, prefix);
 }
 
 const char* getUnPrefix(const TylburTypeCode* enumeration) {
-  const auto* typeCode = as<tylbur::VeskEnum>(enumeration);
-  return typeCode ? typeCode->unPrefix() : nullptr;
+  return valueOf<VeskEnum>(enumeration, &VeskEnum::unPrefix);
 }
 
 int32_t VBgetUnPrefix(const TylburTypeCode* enumeration, char* buffer, int32_t size) {
-  const auto* typeCode = as<tylbur::VeskEnum>(enumeration);
-  return typeCode ? copyToBuffer(typeCode->unPrefix(), buffer, size) : 0;
+  return copyToBuffer(getUnPrefix(enumeration), buffer, size);
 }
 
 void setMember_count(TylburTypeCode* structure, int32_t count) {
-  if (auto* typeCode = as<tylbur::VeskStruct>(structure)) typeCode->setMemberCount(count);
+  setOn<VeskStruct>(structure, &VeskStruct::setMemberCount, count);
 }
 
 int32_t getMember_count(const TylburTypeCode* structure) {
-  const auto* typeCode = as<tylbur::VeskStruct>(structure);
-  return typeCode ? typeCode->memberCount() : 0;
+  return valueOf<VeskStruct>(structure, &VeskStruct::memberCount);
 }
 
-TylburCollection* getMembers(TylburTypeCode* structure) {
-  auto* typeCode = as<tylbur::VeskStruct>(structure);
-  return typeCode ? &typeCode->members() : nullptr;
-}
+TylburCollection* getMembers(TylburTypeCode* structure) { return partOf<VeskStruct>(structure, &VeskStruct::members); }
 
-TylburCollection* getFieldType(TylburTypeCode* field) {
-  auto* typeCode = as<tylbur::VeskField>(field);
-  return typeCode ? &typeCode->fieldType() : nullptr;
-}
+TylburCollection* getFieldType(TylburTypeCode* field) { return partOf<VeskField>(field, &VeskField::fieldType); }
 
 void setMember_count_VeskExcept(TylburTypeCode* exception, int32_t count) {
-  if (auto* typeCode = as<tylbur::VeskExcept>(exception)) typeCode->setMemberCount(count);
+  setOn<VeskExcept>(exception, &VeskExcept::setMemberCount, count);
 }
 
 int32_t getMember_count_VeskExcept(const TylburTypeCode* exception) {
-  const auto* typeCode = as<tylbur::VeskExcept>(exception);
-  return typeCode ? typeCode->memberCount() : 0;
+  return valueOf<VeskExcept>(exception, &VeskExcept::memberCount);
 }
 
 TylburTypeCode* getMembers_VeskExcept(TylburTypeCode* exception) {
-  auto* typeCode = as<tylbur::VeskExcept>(exception);
-  return typeCode ? &typeCode->member() : nullptr;
+  return partOf<VeskExcept>(exception, &VeskExcept::member);
 }
 
 TylburCollection* getDiscriminator(TylburTypeCode* unionType) {
-  auto* typeCode = as<tylbur::VeskUnion>(unionType);
-  return typeCode ? &typeCode->discriminator() : nullptr;
+  return partOf<VeskUnion>(unionType, &VeskUnion::discriminator);
 }
 
-TylburCollection* getMembers2(TylburTypeCode* unionType) {
-  auto* typeCode = as<tylbur::VeskUnion>(unionType);
-  return typeCode ? &typeCode->members() : nullptr;
-}
+TylburCollection* getMembers2(TylburTypeCode* unionType) { return partOf<VeskUnion>(unionType, &VeskUnion::members); }
 
 TylburCollection* getUnionType(TylburTypeCode* unionMember) {
-  auto* typeCode = as<tylbur::VeskUnionMbr>(unionMember);
-  return typeCode ? &typeCode->unionType() : nullptr;
+  return partOf<VeskUnionMbr>(unionMember, &VeskUnionMbr::unionType);
 }
 
 }  // extern "C"

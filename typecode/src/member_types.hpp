@@ -3,92 +3,99 @@
 // descriptors (label, field, union member) carry no CORBA kind of their own.
 #pragma once
 
-#include "vesk_coll.hpp"
-#include "xmi_form.hpp"
+#include "typecode_class.hpp"
 
-#include <tylbur/vesk_base.hpp>
+#include <memory>
 
 namespace tylbur {
 
+// A TypeCode made of member descriptors of the class Member, which its element holds one after
+// the other: the enumeration and the structure. The element always carries the name attribute.
+template <class Self, class Member>
+class MemberList : public ContentTypeCode<Self> {
+ public:
+  VeskColl& members() noexcept { return members_; }
+  const VeskColl& members() const noexcept { return members_; }
+
+  void externalize(std::ostream& out, int indent) const override {
+    form::writeElement(out, indent, *this, form::nameAttribute(*this) + form::idIfAny(*this));
+  }
+  void externalizeCompositions(std::ostream& out, std::string& path, int indent) const override {
+    if (form::enterPath(path, Self::className)) form::writeEach(out, indent, members_);
+  }
+  // Only an element of the member class is accepted; the member is made directly, not by name.
+  bool internalizeCompositions(const xercesc::DOMElement* child) override {
+    if (!form::isElementOf(child, Member::className)) return false;
+    auto member = std::make_unique<Member>();
+    if (member->internalize(child)) members_.add(std::move(member));
+    return true;
+  }
+
+ private:
+  VeskColl members_{*this};
+};
+
 // The label's text is its name.
-class VeskEnumLabel final : public VeskBase {
+class VeskEnumLabel final : public TypeCodeClass<VeskEnumLabel> {
  public:
   static constexpr const char* className = "VeskEnumLabel";
+  static constexpr std::int32_t kind = noKind;
 
-  VeskEnumLabel();
   TypeText toString() const override;
   void externalize(std::ostream& out, int indent) const override;
   bool internalize(const xercesc::DOMElement* element) override;
 };
 
-class VeskEnum final : public VeskBase {
+class VeskEnum final : public MemberList<VeskEnum, VeskEnumLabel> {
  public:
   static constexpr const char* className = "VeskEnum";
+  static constexpr std::int32_t kind = 17;
 
-  VeskEnum();
-  VeskColl& labels() noexcept { return labels_; }
+  VeskColl& labels() noexcept { return members(); }
   const char* unPrefix() const noexcept { return unPrefix_ ? unPrefix_->c_str() : nullptr; }
   // Copies; null clears.
   void setUnPrefix(const char* prefix);
   TypeText toString() const override;
-  void externalize(std::ostream& out, int indent) const override;
-  bool internalize(const xercesc::DOMElement* element) override;
-  void externalizeCompositions(std::ostream& out, std::string& path, int indent) const override;
-  bool internalizeContent(const xercesc::DOMElement* child) override;
-  bool internalizeCompositions(const xercesc::DOMElement* child) override;
 
  private:
-  VeskColl labels_{*this};
   std::optional<std::string> unPrefix_;
 };
 
-// The field's name is its name; its type is the first TypeCode of its type collection.
-class VeskField final : public VeskBase {
+// The field's name is its name; its type is the first TypeCode of its type collection. Its
+// element carries no id.
+class VeskField final : public TypeHolder<VeskField> {
  public:
   static constexpr const char* className = "VeskField";
+  static constexpr std::int32_t kind = noKind;
 
-  VeskField();
-  VeskColl& fieldType() noexcept { return fieldType_; }
+  VeskColl& fieldType() noexcept { return types(); }
   // Becomes the field read from a document: its identity and its type; read is left empty.
   void takeContentOf(VeskField& read);
   TypeText toString() const override;
   void externalize(std::ostream& out, int indent) const override;
-  bool internalize(const xercesc::DOMElement* element) override;
-  void externalizeCompositions(std::ostream& out, std::string& path, int indent) const override;
-  bool internalizeContent(const xercesc::DOMElement* child) override;
-  bool internalizeCompositions(const xercesc::DOMElement* child) override;
-
- private:
-  VeskColl fieldType_{*this};
 };
 
-class VeskStruct final : public VeskBase {
+class VeskStruct final : public MemberList<VeskStruct, VeskField> {
  public:
   static constexpr const char* className = "VeskStruct";
+  static constexpr std::int32_t kind = 15;
 
-  VeskStruct();
   // A plain value that callers set; nothing derives it from the members.
   std::int32_t memberCount() const noexcept { return member_count_; }
   void setMemberCount(std::int32_t count) noexcept { member_count_ = count; }
-  VeskColl& members() noexcept { return members_; }
   TypeText toString() const override;
-  void externalize(std::ostream& out, int indent) const override;
-  bool internalize(const xercesc::DOMElement* element) override;
-  void externalizeCompositions(std::ostream& out, std::string& path, int indent) const override;
-  bool internalizeContent(const xercesc::DOMElement* child) override;
-  bool internalizeCompositions(const xercesc::DOMElement* child) override;
 
  private:
   std::int32_t member_count_ = 0;
-  VeskColl members_{*this};
 };
 
 // An exception has exactly one member field, held by value and owned by the exception.
-class VeskExcept final : public VeskBase {
+class VeskExcept final : public TypeCodeClass<VeskExcept> {
  public:
   static constexpr const char* className = "VeskExcept";
+  static constexpr std::int32_t kind = 22;
 
-  VeskExcept();
+  VeskExcept() { member_.attachOwner(this); }
   std::int32_t memberCount() const noexcept { return member_count_; }
   void setMemberCount(std::int32_t count) noexcept { member_count_ = count; }
   VeskField& member() noexcept { return member_; }
@@ -106,37 +113,26 @@ class VeskExcept final : public VeskBase {
 };
 
 // The member's name is its name; its type is the first TypeCode of its type collection.
-class VeskUnionMbr final : public VeskBase {
+class VeskUnionMbr final : public TypeHolder<VeskUnionMbr> {
  public:
   static constexpr const char* className = "VeskUnionMbr";
+  static constexpr std::int32_t kind = noKind;
 
-  VeskUnionMbr();
-  VeskColl& unionType() noexcept { return unionType_; }
+  VeskColl& unionType() noexcept { return types(); }
   TypeText toString() const override;
-  void externalize(std::ostream& out, int indent) const override;
-  bool internalize(const xercesc::DOMElement* element) override;
-  void externalizeCompositions(std::ostream& out, std::string& path, int indent) const override;
-  bool internalizeContent(const xercesc::DOMElement* child) override;
-  bool internalizeCompositions(const xercesc::DOMElement* child) override;
-
- private:
-  VeskColl unionType_{*this};
 };
 
 // A union: the first TypeCode of its discriminator collection, and its members as cases
 // numbered by position.
-class VeskUnion final : public VeskBase {
+class VeskUnion final : public ContentTypeCode<VeskUnion> {
  public:
   static constexpr const char* className = "VeskUnion";
+  static constexpr std::int32_t kind = 16;
 
-  VeskUnion();
   VeskColl& discriminator() noexcept { return discriminator_; }
   VeskColl& members() noexcept { return members_; }
   TypeText toString() const override;
-  void externalize(std::ostream& out, int indent) const override;
-  bool internalize(const xercesc::DOMElement* element) override;
   void externalizeCompositions(std::ostream& out, std::string& path, int indent) const override;
-  bool internalizeContent(const xercesc::DOMElement* child) override;
   bool internalizeCompositions(const xercesc::DOMElement* child) override;
 
  private:

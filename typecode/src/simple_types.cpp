@@ -36,11 +36,6 @@ std::string scopedNameOf(std::string_view path) {
 
 }  // namespace
 
-VeskObjRef::VeskObjRef() {
-  setTk_value(14);
-  setClassType(className);
-}
-
 TypeText VeskObjRef::toString() const {
   const char* id = getTcId();
   if (id != nullptr && startsWithIgnoringCase(id, mofPrefix)) {
@@ -51,17 +46,9 @@ TypeText VeskObjRef::toString() const {
 }
 
 void VeskObjRef::externalize(std::ostream& out, int indent) const {
-  std::string tag = "<XMI.VeskObjRef";
-  form::appendNameIfAny(tag, *this);
-  form::appendIdIfAny(tag, *this);
-  tag += '>';
-  form::writeElement(out, indent, *this, tag);
+  form::writeElement(out, indent, *this, form::nameAndIdIfAny(*this));
 }
 
-bool VeskObjRef::internalize(const xercesc::DOMElement* element) {
-  if (!form::readId(*this, element)) return false;
-  form::readName(*this, element);
-  return true;
-}
+bool VeskObjRef::internalize(const xercesc::DOMElement* element) { return form::readNamed(*this, element); }
 
 }  // namespace tylbur

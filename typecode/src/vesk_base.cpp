@@ -1,12 +1,11 @@
 #include <tylbur/vesk_base.hpp>
 
+#include "owned_text.hpp"
+
 #include <cstring>
 
 namespace tylbur {
 
-namespace {
-
-// Copies first, so that the field's own text may be passed.
 void assignText(std::optional<std::string>& field, const char* text) {
   if (text == nullptr) {
     field.reset();
@@ -15,8 +14,6 @@ void assignText(std::optional<std::string>& field, const char* text) {
   std::string copy(text);
   field = std::move(copy);
 }
-
-}  // namespace
 
 VeskBase::~VeskBase() = default;
 

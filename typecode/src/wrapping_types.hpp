@@ -2,119 +2,76 @@
 // the bounded narrow and wide strings. The first TypeCode of a type collection counts.
 #pragma once
 
-#include "vesk_coll.hpp"
-#include "xmi_form.hpp"
-
-#include <tylbur/vesk_base.hpp>
+#include "typecode_class.hpp"
 
 namespace tylbur {
 
-class VeskAlias final : public VeskBase {
+class VeskAlias final : public TypeHolder<VeskAlias> {
  public:
   static constexpr const char* className = "VeskAlias";
+  static constexpr std::int32_t kind = 21;
 
-  VeskAlias();
-  VeskColl& aliased() noexcept { return aliased_; }
+  VeskColl& aliased() noexcept { return types(); }
   TypeText toString() const override;
   // The aliased type's text: a chain of aliases names the first type that is not an alias.
   TypeText toTypeString() const override;
-  void externalize(std::ostream& out, int indent) const override;
-  bool internalize(const xercesc::DOMElement* element) override;
-  void externalizeCompositions(std::ostream& out, std::string& path, int indent) const override;
-  bool internalizeContent(const xercesc::DOMElement* child) override;
-  bool internalizeCompositions(const xercesc::DOMElement* child) override;
-
- private:
-  VeskColl aliased_{*this};
 };
 
-class VeskArray final : public VeskBase {
+// The array's length is not part of its element.
+class VeskArray final : public WithLength<TypeHolder<VeskArray>> {
  public:
   static constexpr const char* className = "VeskArray";
+  static constexpr std::int32_t kind = 20;
 
-  VeskArray();
-  std::int32_t length() const noexcept { return tcLength_; }
-  void setLength(std::int32_t length) noexcept { tcLength_ = length; }
-  VeskColl& arrayType() noexcept { return arrayType_; }
-  TypeText toString() const override;
-  void externalize(std::ostream& out, int indent) const override;
-  bool internalize(const xercesc::DOMElement* element) override;
-  void externalizeCompositions(std::ostream& out, std::string& path, int indent) const override;
-  bool internalizeContent(const xercesc::DOMElement* child) override;
-  bool internalizeCompositions(const xercesc::DOMElement* child) override;
-
- private:
-  std::int32_t tcLength_ = 0;
-  VeskColl arrayType_{*this};
+  VeskColl& arrayType() noexcept { return types(); }
+  TypeText toString() const override { return std::string("array"); }
 };
 
-class VeskSequence final : public VeskBase {
+// The bound is 0 for an unbounded sequence. The element carries the bound instead of the name
+// and id.
+class VeskSequence final : public WithLength<TypeHolder<VeskSequence>> {
  public:
   static constexpr const char* className = "VeskSequence";
+  static constexpr std::int32_t kind = 19;
 
-  VeskSequence();
-  // The bound; 0 for an unbounded sequence.
-  std::int32_t length() const noexcept { return tcLength_; }
-  void setLength(std::int32_t length) noexcept { tcLength_ = length; }
-  VeskColl& itemType() noexcept { return itemType_; }
+  VeskColl& itemType() noexcept { return types(); }
   TypeText toString() const override;
   void externalize(std::ostream& out, int indent) const override;
   bool internalize(const xercesc::DOMElement* element) override;
-  void externalizeCompositions(std::ostream& out, std::string& path, int indent) const override;
-  bool internalizeContent(const xercesc::DOMElement* child) override;
-  bool internalizeCompositions(const xercesc::DOMElement* child) override;
-
- private:
-  std::int32_t tcLength_ = 0;
-  VeskColl itemType_{*this};
 };
 
-struct BoundedStringKind {
-  const char* className;
-  std::int32_t kind;
-  const char* text;
-  // The start of the element up to its length attribute.
-  const char* startTag;
+struct BoundedStringKind : KindText {
+  // What stands between the class name and the length attribute in the element.
+  const char* beforeLength;
 };
 
 // A narrow or wide string with a bound; 0 for an unbounded one.
 template <const BoundedStringKind& Kind>
-class VeskBoundedString final : public VeskBase {
+class VeskBoundedString final : public WithLength<TypeCodeClass<VeskBoundedString<Kind>>> {
  public:
   static constexpr const char* className = Kind.className;
-
-  VeskBoundedString() {
-    setTk_value(Kind.kind);
-    setClassType(className);
-  }
-  std::int32_t length() const noexcept { return tcLength_; }
-  void setLength(std::int32_t length) noexcept { tcLength_ = length; }
+  static constexpr std::int32_t kind = Kind.kind;
 
   TypeText toString() const override {
     std::string text = Kind.text;
-    if (tcLength_ > 0) text += '<' + std::to_string(tcLength_) + '>';
+    if (this->length() > 0) text += '<' + std::to_string(this->length()) + '>';
     return text;
   }
   void externalize(std::ostream& out, int indent) const override {
-    std::string tag = Kind.startTag;
-    form::appendAttribute(tag, "xmi.tcLength", std::to_string(tcLength_));
-    tag += "/>";
-    form::writeLine(out, indent, tag);
+    form::writeEmptyElement(out, indent, className,
+                            Kind.beforeLength + form::attributeText("xmi.tcLength", std::to_string(this->length())));
   }
   bool internalize(const xercesc::DOMElement* element) override {
     if (!form::readId(*this, element)) return false;
-    if (const auto length = form::numberAttribute(element, u"xmi.tcLength")) tcLength_ = *length;
+    if (const auto length = form::numberAttribute(element, u"xmi.tcLength")) this->setLength(*length);
     return true;
   }
-
- private:
-  std::int32_t tcLength_ = 0;
 };
 
 namespace bounded {
-inline constexpr BoundedStringKind string{"VeskString", 18, "string", "<XMI.VeskString"};
+inline constexpr BoundedStringKind string{{"VeskString", 18, "string"}, ""};
 // The wide string's element has two blanks before its attribute.
-inline constexpr BoundedStringKind wstring{"VeskWstring", 27, "wstring", "<XMI.VeskWstring "};
+inline constexpr BoundedStringKind wstring{{"VeskWstring", 27, "wstring"}, " "};
 }  // namespace bounded
 
 using VeskString = VeskBoundedString<bounded::string>;

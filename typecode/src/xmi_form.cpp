@@ -59,6 +59,11 @@ std::string endTagText(std::string_view name) {
 
 bool hasText(const char* text) noexcept { return text != nullptr && *text != '\0'; }
 
+// The attribute's value as text of the library; "" when absent.
+std::string attribute(const DOMElement* element, const char16_t* name) {
+  return xmi::toLatin1(element->getAttribute(name));
+}
+
 }  // namespace
 
 // ---- writing ----------------------------------------------------------------------------------
@@ -68,45 +73,43 @@ void writeLine(std::ostream& out, int level, std::string_view text) {
   out << text << std::endl;
 }
 
-void appendAttribute(std::string& tag, std::string_view name, std::string_view value, char quote) {
-  tag += ' ';
-  tag += name;
-  tag += " = ";
-  tag += quote;
-  xmi::appendEscaped(tag, value, quote);
-  tag += quote;
+std::string attributeText(std::string_view name, std::string_view value, char quote) {
+  std::string text = " ";
+  text += name;
+  text += " = ";
+  text += quote;
+  xmi::appendEscaped(text, value, quote);
+  text += quote;
+  return text;
 }
 
-void appendName(std::string& tag, const VeskBase& typeCode) {
+std::string nameAttribute(const VeskBase& typeCode) {
   const char* name = typeCode.getTcName();
-  appendAttribute(tag, "xmi.tcName", name ? name : "");
+  return attributeText("xmi.tcName", name ? name : "");
 }
 
-void appendNameIfAny(std::string& tag, const VeskBase& typeCode) {
-  if (hasText(typeCode.getTcName())) appendName(tag, typeCode);
+std::string nameIfAny(const VeskBase& typeCode) {
+  return hasText(typeCode.getTcName()) ? nameAttribute(typeCode) : std::string();
 }
 
-void appendIdIfAny(std::string& tag, const VeskBase& typeCode) {
-  if (hasText(typeCode.getTcId())) appendAttribute(tag, "xmi.tcId", typeCode.getTcId());
+std::string idIfAny(const VeskBase& typeCode, std::string_view name, char quote) {
+  const char* id = typeCode.getTcId();
+  return hasText(id) ? attributeText(name, id, quote) : std::string();
 }
 
-std::string namedStartTag(const VeskBase& typeCode) {
-  std::string tag = "<XMI.";
-  tag += typeCode.getClassType();
-  appendNameIfAny(tag, typeCode);
-  appendIdIfAny(tag, typeCode);
-  tag += '>';
-  return tag;
-}
-
-void writeEmptyElement(std::ostream& out, int level, std::string_view className) {
+void writeEmptyElement(std::ostream& out, int level, std::string_view className, std::string_view attributes) {
   std::string tag = "<XMI.";
   tag += className;
+  tag += attributes;
   tag += "/>";
   writeLine(out, level, tag);
 }
 
-void writeElement(std::ostream& out, int level, const VeskBase& typeCode, const std::string& startTag) {
+void writeElement(std::ostream& out, int level, const VeskBase& typeCode, std::string_view attributes) {
+  const std::string name = std::string("XMI.") + typeCode.getClassType();
+  std::string startTag = "<" + name;
+  startTag += attributes;
+  startTag += '>';
   writeLine(out, level, startTag);
   std::string path = "/";
   typeCode.externalizeAttributes(out, path, level);
@@ -114,7 +117,7 @@ void writeElement(std::ostream& out, int level, const VeskBase& typeCode, const 
   typeCode.externalizeAssociations(out, path, level);
   path = "/";
   typeCode.externalizeCompositions(out, path, level);
-  writeLine(out, level, endTagText(std::string("XMI.") + typeCode.getClassType()));
+  writeLine(out, level, endTagText(name));
 }
 
 bool enterPath(std::string& path, std::string_view className) {
@@ -143,8 +146,15 @@ bool isNamed(const DOMElement* element, const char16_t* name) noexcept {
   return element != nullptr && xercesc::XMLString::equals(element->getTagName(), name);
 }
 
-std::string attribute(const DOMElement* element, const char16_t* name) {
-  return xmi::toLatin1(element->getAttribute(name));
+bool isElementOf(const DOMElement* element, std::string_view className) noexcept {
+  constexpr std::u16string_view prefix = u"XMI.";
+  if (element == nullptr) return false;
+  const std::u16string_view tag = element->getTagName();
+  if (tag.size() != prefix.size() + className.size() || !tag.starts_with(prefix)) return false;
+  for (std::size_t i = 0; i < className.size(); ++i) {
+    if (tag[prefix.size() + i] != static_cast<unsigned char>(className[i])) return false;
+  }
+  return true;
 }
 
 bool readId(VeskBase& typeCode, const DOMElement* element, const char16_t* name) {
@@ -154,9 +164,11 @@ bool readId(VeskBase& typeCode, const DOMElement* element, const char16_t* name)
   return true;
 }
 
-void readName(VeskBase& typeCode, const DOMElement* element) {
+bool readNamed(VeskBase& typeCode, const DOMElement* element) {
+  if (!readId(typeCode, element)) return false;
   const std::string name = attribute(element, u"xmi.tcName");
   if (!name.empty()) typeCode.setTcName(name.c_str());
+  return true;
 }
 
 std::optional<std::int32_t> numberAttribute(const DOMElement* element, const char16_t* name) {
@@ -212,13 +224,6 @@ bool readEachInto(const DOMElement* child, const char16_t* wrapper, VeskColl& ty
   for (const DOMElement* element = firstChildElement(child); element; element = nextSiblingElement(element)) {
     if (std::unique_ptr<VeskBase> typeCode = readTypeCode(element)) typeCodes.add(std::move(typeCode));
   }
-  return true;
-}
-
-bool readDescriptor(const DOMElement* child, const char16_t* name, std::unique_ptr<VeskBase> fresh,
-                    VeskColl& into) {
-  if (!isNamed(child, name)) return false;
-  if (fresh->internalize(child)) into.add(std::move(fresh));
   return true;
 }
 

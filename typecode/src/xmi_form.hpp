@@ -24,19 +24,18 @@ namespace form {
 // Two blanks per level, the text and a line end.
 void writeLine(std::ostream& out, int level, std::string_view text);
 // " name = 'value'", the value escaped for its quote.
-void appendAttribute(std::string& tag, std::string_view name, std::string_view value, char quote = '\'');
-// The name attribute, always written.
-void appendName(std::string& tag, const VeskBase& typeCode);
-// The name and id attributes written only when the value is non-empty.
-void appendNameIfAny(std::string& tag, const VeskBase& typeCode);
-void appendIdIfAny(std::string& tag, const VeskBase& typeCode);
-// "<XMI.class", the name and id attributes that have a value, and ">".
-std::string namedStartTag(const VeskBase& typeCode);
-// "<XMI.class/>" for the TypeCodes that have no attributes and no content.
-void writeEmptyElement(std::ostream& out, int level, std::string_view className);
-// The start line, then attributes, associations and compositions each with a fresh path, then
-// the end line "</XMI.class>".
-void writeElement(std::ostream& out, int level, const VeskBase& typeCode, const std::string& startTag);
+std::string attributeText(std::string_view name, std::string_view value, char quote = '\'');
+// The name attribute, written with an empty value when the TypeCode has no name.
+std::string nameAttribute(const VeskBase& typeCode);
+// The name and id attributes, each only when its value is non-empty ("" otherwise).
+std::string nameIfAny(const VeskBase& typeCode);
+std::string idIfAny(const VeskBase& typeCode, std::string_view name = "xmi.tcId", char quote = '\'');
+inline std::string nameAndIdIfAny(const VeskBase& typeCode) { return nameIfAny(typeCode) + idIfAny(typeCode); }
+// "<XMI.class" + attributes + "/>": the element of a TypeCode without content.
+void writeEmptyElement(std::ostream& out, int level, std::string_view className, std::string_view attributes = {});
+// "<XMI.class" + attributes + ">", then attributes, associations and compositions each with a
+// fresh path, then "</XMI.class>"; the class is the TypeCode's class type.
+void writeElement(std::ostream& out, int level, const VeskBase& typeCode, std::string_view attributes);
 // The path guard of the write operations: false when the class is on the path already,
 // otherwise the class joins the path.
 bool enterPath(std::string& path, std::string_view className);
@@ -55,12 +54,12 @@ using xercesc::DOMElement;
 
 // False for a null element.
 bool isNamed(const DOMElement* element, const char16_t* name) noexcept;
-// The attribute's value as text of the library; "" when absent.
-std::string attribute(const DOMElement* element, const char16_t* name);
+// Whether the element is named "XMI." + className; false for a null element.
+bool isElementOf(const DOMElement* element, std::string_view className) noexcept;
 // The id attribute, or a new generated id when it is empty or absent; false for a null element.
 bool readId(VeskBase& typeCode, const DOMElement* element, const char16_t* name = u"xmi.tcId");
-// The name attribute, stored when non-empty.
-void readName(VeskBase& typeCode, const DOMElement* element);
+// readId, then the name attribute, stored when non-empty.
+bool readNamed(VeskBase& typeCode, const DOMElement* element);
 // The leading decimal number of an attribute; none when the attribute is empty or absent.
 std::optional<std::int32_t> numberAttribute(const DOMElement* element, const char16_t* name);
 // The text content of an element read as a leading decimal number.
@@ -80,9 +79,6 @@ std::unique_ptr<VeskBase> readTypeCode(const DOMElement* element);
 bool readTypeWrapper(const DOMElement* child, VeskColl& types);
 // A wrapper of the given name: every element in it, read, joins the collection.
 bool readEachInto(const DOMElement* child, const char16_t* wrapper, VeskColl& typeCodes);
-// A member descriptor element of the given name, read into fresh and added when read.
-bool readDescriptor(const DOMElement* child, const char16_t* name, std::unique_ptr<VeskBase> fresh,
-                    VeskColl& into);
 
 // "X.." and the next value of the library's own counter.
 std::string newXmiId();
