@@ -3,6 +3,7 @@
 #include "repository/ref_table.hpp"
 #include "repository/root_object.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace REPO_NAMESPACE {
@@ -28,10 +29,13 @@ bool ObjectCollection::Add(RootObject* object) {
   for (const RootObject* ancestor = holder_; ancestor != nullptr; ancestor = ancestor->getParent()) {
     if (ancestor == object) return false;
   }
-  members_.push_back({std::unique_ptr<RootObject>(object), Text(object->getXid()), Text(object->getUuid())});
+  // Everything that can fail comes first: a failed Add leaves the object to the caller.
+  Member member{nullptr, Text(object->getXid()), Text(object->getUuid())};
+  if (members_.size() == members_.capacity()) members_.reserve(std::max<std::size_t>(10, 2 * members_.size()));
+  if (table_ != nullptr && !member.id.empty()) table_->index().insert(object, member.id.get(), member.uuid.get());
+  member.object.reset(object);
+  members_.push_back(std::move(member));
   object->owner_ = this;
-  const char* id = object->getXid();
-  if (table_ != nullptr && id != nullptr && *id != '\0') table_->index().insert(object, id, object->getUuid());
   object->setRefTable(table_);
   return true;
 }

@@ -192,28 +192,41 @@ REPO_C_API CStream* initializeExport(const char* fileName, const char* dtdName, 
   });
 }
 
+extern "C++" {
 namespace {
-void writeLine(CStream* s, const char* line) {
+// Writes through the stream; output that an exception cut short marks the stream failed, so
+// that finalizeExport never reports the damaged file as written.
+template <typename Write>
+void writeTo(CStream* s, Write write) {
   if (s == nullptr) return;
-  shielded([&] {
-    *stream(s) << line;
-    stream(s)->endLine();
+  XmiOutput& out = *stream(s);
+  if (!shielded([&] {
+        write(out);
+        return true;
+      })) {
+    out.fail();
+  }
+}
+
+void writeLine(CStream* s, const char* line) {
+  writeTo(s, [&](XmiOutput& out) {
+    out << line;
+    out.endLine();
   });
 }
 
 void writeObject(CStream* s, CObject* h, int32_t style) {
-  if (s == nullptr || h == nullptr) return;
-  shielded([&] { object(h)->externalize(*stream(s), 0, style, nullptr); });
+  if (h == nullptr) return;
+  writeTo(s, [&](XmiOutput& out) { object(h)->externalize(out, 0, style, nullptr); });
 }
 }  // namespace
+}  // extern "C++"
 
 REPO_C_API void initializeContent(CStream* s) { writeLine(s, "<XMI.content>"); }
 REPO_C_API void exportObject(CStream* s, CObject* h, int32_t style) { writeObject(s, h, style); }
 REPO_C_API void finalizeContent(CStream* s) { writeLine(s, "</XMI.content>"); }
 REPO_C_API void initializeExtension(CStream* s, const char* extender) {
-  if (s == nullptr) return;
-  shielded([&] {
-    XmiOutput& out = *stream(s);
+  writeTo(s, [&](XmiOutput& out) {
     out << "<XMI.extensions";
     if (extender != nullptr) {
       out << " xmi.extender = '";

@@ -4,40 +4,32 @@
 #include "repository/root_object.hpp"
 #include "repository/xmi_reader.hpp"
 
+#include <cstring>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace REPO_NAMESPACE {
 namespace {
 
-// Documents being traversed right now: a link back into one of them is a cycle.
-std::vector<std::string>& documentsInTraversal() {
-  static std::vector<std::string> open;
-  return open;
+bool sameText(const char* a, const std::string& b) { return a != nullptr && !b.empty() && b == a; }
+
+// Resolution is lazy, so a document that links back into one it was reached from would be read
+// into itself without end as the model is walked. A target that is already one of the proxy's
+// ancestors (same xmi.id or xmi.uuid, from the same document when both tell theirs) closes such
+// a cycle; a chain deeper than any document may nest catches targets that carry no identity.
+bool closesCycle(const RootObject* holder, const DomElement* target, const char* document) {
+  const std::string id = transcodeDOMString(target->getAttribute(u"xmi.id"));
+  const std::string uuid = transcodeDOMString(target->getAttribute(u"xmi.uuid"));
+  int depth = 0;
+  for (const RootObject* ancestor = holder; ancestor != nullptr; ancestor = ancestor->getParent()) {
+    if (++depth > XmiImportReader::maxNesting) return true;
+    const RefTablePtr* table = ancestor->getRefTable();
+    const bool sameDocument = table == nullptr || table->getName() == nullptr || document == nullptr ||
+                              std::strcmp(table->getName(), document) == 0;
+    if (sameDocument && (sameText(ancestor->getXid(), id) || sameText(ancestor->getUuid(), uuid))) return true;
+  }
+  return false;
 }
-
-class TraversalGuard {
- public:
-  explicit TraversalGuard(std::string path) : entered_(!contains(path)) {
-    if (entered_) documentsInTraversal().push_back(std::move(path));
-  }
-  TraversalGuard(const TraversalGuard&) = delete;
-  TraversalGuard& operator=(const TraversalGuard&) = delete;
-  ~TraversalGuard() {
-    if (entered_) documentsInTraversal().pop_back();
-  }
-  bool entered() const noexcept { return entered_; }
-
- private:
-  static bool contains(const std::string& path) {
-    for (const std::string& open : documentsInTraversal()) {
-      if (open == path) return true;
-    }
-    return false;
-  }
-  bool entered_;
-};
 
 // Pops the table pushed for a linked document, which then stays searchable as a retired table.
 class PushedTable {
@@ -55,22 +47,18 @@ class PushedTable {
 }  // namespace
 
 // Replaces a pending proxy by the object read from the element its link names. A link that
-// cannot be followed, or that leads back into a document being followed, is given up: the
-// proxy becomes an ordinary member and keeps its href.
+// cannot be followed, or that would close a cycle of documents, is given up: the proxy becomes
+// an ordinary member and keeps its href, so it is written back as the link it was.
 RootObject* ObjectCollection::resolveProxy(Member& member) {
   SimpleXLink& link = member.object->getXLink();
   bool found = false;
-  HeldElement target;
-  {
-    const std::string path = normalisedPath(std::string(link.getMasterPath() ? link.getMasterPath() : "") +
-                                            (link.getURL() ? link.getURL() : ""));
-    TraversalGuard guard(path);
-    if (guard.entered()) target = link.traverse(found);
-  }
+  const HeldElement target = link.traverse(found);
   std::unique_ptr<RootObject> resolved;
-  if (found) resolved.reset(createObject(transcodeDOMString(target.element->getTagName()).c_str()));
+  if (found && !closesCycle(holder_, target.element, link.getItemName())) {
+    resolved.reset(createObject(transcodeDOMString(target.element->getTagName()).c_str()));
+  }
   if (!resolved) {
-    link.clear();
+    link.giveUp();
     return nullptr;
   }
   std::optional<PushedTable> table;
@@ -81,10 +69,7 @@ RootObject* ObjectCollection::resolveProxy(Member& member) {
   const std::string documentPath = std::string(link.getMasterPath() ? link.getMasterPath() : "") +
                                    (link.getOffset() ? link.getOffset() : "") + "/" +
                                    (link.getItemName() ? link.getItemName() : "");
-  {
-    TraversalGuard guard(normalisedPath(link.getTraversalPath() ? link.getTraversalPath() : ""));
-    resolved->internalize(target.element, documentPath.c_str());
-  }
+  resolved->internalize(target.element, documentPath.c_str());
   const char* id = resolved->getXid();
   if (table && id != nullptr && *id != '\0') table->get()->index().insert(resolved.get(), id, resolved->getUuid());
   member.object->owner_ = nullptr;

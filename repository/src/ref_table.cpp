@@ -33,16 +33,18 @@ IdHashTable::~IdHashTable() { clear(); }
 
 std::uint32_t IdHashTable::hash(const char* id) {
   if (id == nullptr || *id == '\0') return 0;
-  const auto* p = reinterpret_cast<const unsigned char*>(id);
-  const auto* q = p + std::strlen(id) - 1;
+  // Bytes are taken from both ends at once; an odd length adds the middle byte twice.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(id);
+  std::size_t front = 0;
+  std::size_t back = std::strlen(id);  // one past the byte still to be taken from the end
   std::uint32_t h = 0;
-  std::uint32_t s = 24 - (*q & 7u);
-  while (p <= q) {
-    h += static_cast<std::uint32_t>(*p) << s;
-    ++p;
+  std::uint32_t s = 24 - (bytes[back - 1] & 7u);
+  while (front < back) {
+    h += static_cast<std::uint32_t>(bytes[front]) << s;
+    ++front;
     s = (25 - s) % 25;
-    h += static_cast<std::uint32_t>(*q) << s;
-    --q;
+    h += static_cast<std::uint32_t>(bytes[back - 1]) << s;
+    --back;
     s = 24 - s;
   }
   return h;
@@ -50,12 +52,16 @@ std::uint32_t IdHashTable::hash(const char* id) {
 
 void IdHashTable::insert(RootObject* object, const char* id, const char* uuid) {
   if (object == nullptr) return;
-  ++entryCount_;
+  // Everything that can fail comes before the entry is linked anywhere.
+  Text idCopy(id);
+  Text uuidCopy(uuid);
   IndexEntry& entry = entries_.emplace_back();
+  ++entryCount_;
   entry.object = object;
-  entry.id.assign(id);
-  entry.uuid.assign(uuid);
+  entry.id = std::move(idCopy);
+  entry.uuid = std::move(uuidCopy);
   entry.nextOfObject = object->indexEntries_;
+  if (entry.nextOfObject != nullptr) entry.nextOfObject->previousOfObject = &entry;
   object->indexEntries_ = &entry;
   IndexEntry*& head = buckets_[hash(id) % buckets_.size()];
   entry.nextInBucket = head;
@@ -102,14 +108,10 @@ RootObject* IdHashTable::findByUuid(const char* uuid) const {
 
 void IdHashTable::clear() {
   for (IndexEntry& entry : entries_) {
-    RootObject* object = entry.object;
-    if (object == nullptr) continue;
-    for (IndexEntry** link = &object->indexEntries_; *link != nullptr; link = &(*link)->nextOfObject) {
-      if (*link == &entry) {
-        *link = entry.nextOfObject;
-        break;
-      }
-    }
+    if (entry.object == nullptr) continue;
+    IndexEntry*& before = entry.previousOfObject ? entry.previousOfObject->nextOfObject : entry.object->indexEntries_;
+    before = entry.nextOfObject;
+    if (entry.nextOfObject != nullptr) entry.nextOfObject->previousOfObject = entry.previousOfObject;
   }
   entries_.clear();
   std::fill(buckets_.begin(), buckets_.end(), nullptr);
@@ -121,6 +123,7 @@ void IdHashTable::forget(RootObject& object) noexcept {
     IndexEntry* next = entry->nextOfObject;
     entry->object = nullptr;
     entry->nextOfObject = nullptr;
+    entry->previousOfObject = nullptr;
     entry = next;
   }
   object.indexEntries_ = nullptr;
@@ -153,30 +156,31 @@ class TableStack {
     return stack;
   }
 
+  TableStack() = default;
+  TableStack(const TableStack&) = delete;
+  TableStack& operator=(const TableStack&) = delete;
+  // At exit, objects that outlive the stack may still hold their tables.
+  ~TableStack() {
+    letGo(stack_);
+    letGo(retired_);
+  }
+
   RefTablePtr* push(const char* name, const char* folder) {
+    // Room for every table to retire, so that pop never allocates.
+    retired_.reserve(retired_.size() + stack_.size() + 1);
     stack_.push_back(std::make_unique<RefTablePtr>(name, folder));
     return stack_.back().get();
   }
 
-  RefTablePtr* pop() {
+  RefTablePtr* pop() noexcept {
     if (stack_.empty()) return nullptr;
     retired_.push_back(std::move(stack_.back()));
     stack_.pop_back();
-    if (stack_.empty()) {
-      // Tables still used by live objects are abandoned: out of every search, freed with
-      // their last user.
-      for (auto& table : retired_) {
-        if (table->users_ > 0) {
-          table->abandoned_ = true;
-          table.release();
-        }
-      }
-      retired_.clear();
-    }
+    if (stack_.empty()) letGo(retired_);
     return top();
   }
 
-  RefTablePtr* top() const { return stack_.empty() ? nullptr : stack_.back().get(); }
+  RefTablePtr* top() const noexcept { return stack_.empty() ? nullptr : stack_.back().get(); }
 
   // Stack from the top down, then the retired tables from the oldest.
   template <typename Visit>
@@ -191,8 +195,22 @@ class TableStack {
   }
 
  private:
-  std::vector<std::unique_ptr<RefTablePtr>> stack_;  // top last
-  std::vector<std::unique_ptr<RefTablePtr>> retired_;
+  using Tables = std::vector<std::unique_ptr<RefTablePtr>>;
+
+  // Destroys the tables in order; those still used by live objects are abandoned instead: out
+  // of every search, freed with their last user.
+  static void letGo(Tables& tables) noexcept {
+    for (auto& table : tables) {
+      if (table->users_ > 0) {
+        table->abandoned_ = true;
+        table.release();
+      }
+    }
+    tables.clear();
+  }
+
+  Tables stack_;  // top last
+  Tables retired_;
 };
 
 void RefTablePtr::hold(RefTablePtr* table) noexcept {

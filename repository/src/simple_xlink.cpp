@@ -3,6 +3,7 @@
 #include "repository/xmi_reader.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 #include <string_view>
@@ -162,9 +163,10 @@ HeldElement SimpleXLink::traverse(bool& found) {
   found = false;
   if (state_ != linkPending || !parts_) return {};
 
-  // Each leading "../" (or "..\") of the url climbs one folder of the master path.
-  std::string master(parts_->masterPath.view());
+  // Each leading "../" (or "..\") of the url climbs one folder of the master path; an
+  // absolute url names its document itself.
   std::string_view url = parts_->url.view();
+  std::string master(url.starts_with('/') ? std::string_view() : parts_->masterPath.view());
   while (url.size() > 2 && url.starts_with("..")) {
     if (!master.empty()) master.pop_back();
     const auto separator = master.find_last_of("/\\");
@@ -174,8 +176,12 @@ HeldElement SimpleXLink::traverse(bool& found) {
   master.append(url);
   parts_->traversalPath.assign(master);
 
+  // Only a regular file can be a linked document: a device or pipe could block the read.
+  const std::string path = normalisedPath(master);
+  std::error_code failed;
+  if (!std::filesystem::is_regular_file(path, failed)) return {};
   XmiImportReader reader(false);
-  if (!reader.parse(normalisedPath(master).c_str())) return {};
+  if (!reader.parse(path.c_str())) return {};
   HeldElement target;
   for (std::int32_t i = 0, n = reader.countContentItems(); i < n && !found; ++i) {
     target = findLinkTarget(reader.contentItem(i), parts_->attributeName.get(),

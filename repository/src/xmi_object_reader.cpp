@@ -5,8 +5,9 @@
 
 #include <xmi/xml_text.hpp>
 
-#include <charconv>
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace REPO_NAMESPACE {
 
@@ -20,6 +21,40 @@ bool isEmpty(const XMLCh* text) { return text == nullptr || *text == 0; }
 const XMLCh* presentAttribute(const DomElement* element, const XMLCh* name) {
   const XMLCh* value = element->getAttribute(name);
   return isEmpty(value) ? nullptr : value;
+}
+
+bool isBlank(const XMLCh* text) {
+  for (; text != nullptr && *text != 0; ++text) {
+    if (*text != u' ' && *text != u'\t' && *text != u'\n' && *text != u'\r') return false;
+  }
+  return true;
+}
+
+// The qualified name shown in the banner comment the writer puts in front of an element, or
+// false when the nearest node before the element (blank text aside) is no banner of this class.
+bool bannerName(const DomElement* element, const char* className, std::string& name) {
+  const DOMNode* node = element->getPreviousSibling();
+  while (node != nullptr && node->getNodeType() == DOMNode::TEXT_NODE &&
+         isBlank(node->getNodeValue())) {
+    node = node->getPreviousSibling();
+  }
+  if (node == nullptr || node->getNodeType() != DOMNode::COMMENT_NODE) return false;
+  static constexpr std::string_view rule = " ==================== ";
+  const std::string suffix = "    [" + std::string(className ? className : "") + "]" + std::string(rule);
+  const std::string text = transcodeDOMString(node->getNodeValue());
+  if (text.size() < rule.size() + suffix.size() || !text.starts_with(rule) || !text.ends_with(suffix)) return false;
+  // The writer breaks every pair of hyphens, which a comment cannot hold, with "&#45;".
+  const std::string_view written = std::string_view(text).substr(rule.size(), text.size() - rule.size() - suffix.size());
+  name.clear();
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (written.substr(i, 5) == "&#45;" && !name.empty() && name.back() == '-') {
+      name += '-';
+      i += 4;
+    } else {
+      name += written[i];
+    }
+  }
+  return !name.empty();
 }
 
 void readLiteral(const XMLCh* value, std::int32_t& target, const EnumLiterals& literals) {
@@ -51,6 +86,9 @@ std::int32_t parseDecimal(std::string_view text) {
 
 bool REPO_ROOT_CLASS::readElement(const DomElement* element, const char* documentPath) {
   if (element == nullptr) return false;
+  if (std::string qualifiedName; bannerName(element, getClassType(), qualifiedName)) {
+    setQualifiedName(qualifiedName.c_str());
+  }
   if (XMLString::equals(element->getAttribute(u"xml:link"), u"simple")) {
     link_.set(transcodeDOMString(element->getAttribute(u"href")).c_str(), documentPath);
     setUuid(link_.getReferenceUUID());

@@ -4,6 +4,7 @@
 #include <xmi/xml_text.hpp>
 
 #include <cstring>
+#include <string>
 
 namespace REPO_NAMESPACE {
 namespace {
@@ -22,6 +23,25 @@ void closeRole(XmiOutput& out, const char* element, int indent) {
 }
 
 void attributeStart(XmiOutput& out, const Role& role) { out << role.attribute << " = '"; }
+
+// The rest of an element that stands for an object of another document, after "<name ".
+void writeLink(XmiOutput& out, const char* href) {
+  out << "xml:link = 'simple' href = '";
+  out.escaped(href, '\'');
+  out << "'/>";
+  out.endLine();
+}
+
+// The xpointer of a link: the target's uuid when it has one (even an empty one), else its id.
+void appendXPointer(std::string& href, const char* uuid, const char* id) {
+  if (uuid != nullptr) {
+    href += ".//[@xmi.uuid=";
+    href += uuid;
+    href += ']';
+  } else {
+    href += id;
+  }
+}
 }  // namespace
 
 // ---- the element of one object ----------------------------------------------------------------
@@ -34,29 +54,18 @@ void REPO_ROOT_CLASS::writeElement(XmiOutput& out, const ElementName& name, int 
   out << '<' << element << ' ';
 
   if (link_.getState() != linkUnset && link_.getHref() != nullptr) {
-    out << "xml:link = 'simple' href = '";
-    out.escaped(link_.getHref(), '\'');
-    out << "'/>";
-    out.endLine();
+    writeLink(out, link_.getHref());
     return;
   }
   const char* id = getXid();
   if (!isEmpty(id) && ownerTable != nullptr && ownerTable != table_) {
     const char* document = findRefTableName(id, false);
     if (!isEmpty(document)) {
-      out << "xml:link = 'simple' href = '";
-      const std::string prefix = relativePath(ownerTable->getFolder(), table_ ? table_->getFolder() : nullptr) +
-                                 document + ".xml|";
-      out.escaped(prefix.c_str(), '\'');
-      if (getUuid() != nullptr) {
-        out << ".//[@xmi.uuid=";
-        out.escaped(getUuid(), '\'');
-        out << ']';
-      } else {
-        out.escaped(id, '\'');
-      }
-      out << "'/>";
-      out.endLine();
+      std::string href = relativePath(ownerTable->getFolder(), table_ ? table_->getFolder() : nullptr);
+      href += document;
+      href += ".xml|";
+      appendXPointer(href, getUuid(), id);
+      writeLink(out, href.c_str());
       return;
     }
   }
@@ -148,8 +157,6 @@ void writeReference(XmiOutput& out, int indent, const char* reference, const cha
   }
   const char* document = findRefTableName(id, false);
   if (!isEmpty(document)) {
-    out.indent(indent);
-    out << '<' << targetElement << " xml:link = 'simple' href = '";
     std::string href;
     if (RefTablePtr* other = findRefTableByName(document)) {
       href = relativePath(table->getFolder(), other->getFolder()) + document + ".xml|";
@@ -157,21 +164,21 @@ void writeReference(XmiOutput& out, int indent, const char* reference, const cha
       if (linked == nullptr) {
         if (RefTablePtr* holder = findRefTableByName(findRefTableName(id, true))) linked = holder->index().find(id);
       }
-      if (linked != nullptr) {
-        if (linked->getUuid() != nullptr) {
-          href += ".//[@xmi.uuid=";
-          href += linked->getUuid();
-          href += ']';
-        } else {
-          href += id;
-        }
-      }
+      // Without a target found the id still names it, so the link is not lost.
+      appendXPointer(href, linked != nullptr ? linked->getUuid() : nullptr, id);
     } else {
       href = std::string(document) + ".xml|" + id;
     }
-    out.escaped(href.c_str(), '\'');
-    out << "'/>";
-    out.endLine();
+    out.indent(indent);
+    out << '<' << targetElement << ' ';
+    writeLink(out, href.c_str());
+    return;
+  }
+  // A link read from another document names its target itself: it is written back as read.
+  if (std::strncmp(reference, "href=", 5) == 0) {
+    out.indent(indent);
+    out << '<' << targetElement << ' ';
+    writeLink(out, reference + 5);
     return;
   }
   out << "<!-- Unavailable " << targetElement << ": ";

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -112,15 +113,32 @@ void writeBanner(XmiOutput& out, int level, const char* className, const char* n
   out.endLine();
 }
 
+namespace {
+// A system literal knows no references: its text is a URI, so an apostrophe is written
+// percent-encoded and the bytes XML cannot carry become '?'.
+std::string systemLiteral(const char* dtdName) {
+  std::string literal;
+  for (const char* p = dtdName ? dtdName : ""; *p != '\0'; ++p) {
+    const auto byte = static_cast<unsigned char>(*p);
+    if (*p == '\'') literal += "%27";
+    else if (byte < 0x20 && *p != '\t' && *p != '\n' && *p != '\r') literal += '?';
+    else literal += *p;
+  }
+  return literal;
+}
+}  // namespace
+
 void writeProlog(XmiOutput& out, const char* dtdName, std::int32_t flags) {
   out << "<?xml version = '1.0' encoding = 'ISO-8859-1' ?>";
   out.endLine();
-  const bool commented = (flags & 1) != 0;
-  if (commented) out << "<!-- ";
-  out << "<!DOCTYPE XMI SYSTEM '";
-  out.escaped(dtdName, '\'');
-  out << "' >";
-  if (commented) out << " -->";
+  const std::string literal = systemLiteral(dtdName);
+  if ((flags & 1) != 0) {
+    out << "<!-- <!DOCTYPE XMI SYSTEM '";
+    out.commentSafe(literal.c_str());
+    out << "' > -->";
+  } else {
+    out << "<!DOCTYPE XMI SYSTEM '" << literal << "' >";
+  }
   out.endLine();
 }
 
@@ -131,13 +149,35 @@ void writeAttribute(XmiOutput& out, std::string_view prefix, const char* value) 
   out << "' ";
 }
 
+// "Wed May 15 00:54:40 2002", in English whatever the process's locale.
 std::string currentTimestamp() {
+  static constexpr const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static constexpr const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y", &local);
+  char text[40];
+  std::snprintf(text, sizeof text, "%s %s %2d %02d:%02d:%02d %d", days[local.tm_wday % 7],
+                months[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                local.tm_year + 1900);
   return text;
+}
+
+// The xmlns value becomes part of an attribute name, so it is written only when it is one.
+bool isNamePrefix(const char* text) {
+  const auto isLetter = [](unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
+  };
+  const auto isNameByte = [&](unsigned char c) {
+    return isLetter(c) || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 0xB7;
+  };
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  if (!isLetter(*p)) return false;
+  for (++p; *p != '\0'; ++p) {
+    if (!isNameByte(*p)) return false;
+  }
+  return true;
 }
 }  // namespace
 
@@ -151,10 +191,8 @@ void writeXmiStart(XmiOutput& out, const XmiHeaderRecord* header) {
   if (const char* version = header->get("xmi.version")) writeAttribute(out, "xmi.version = '", version);
   const char* xmlns = header->get("xmlns");
   const char* href = header->get("href");
-  if (xmlns != nullptr && href != nullptr) {
-    out << "xmlns:";
-    out.escaped(xmlns, '\'');
-    out << "='";
+  if (xmlns != nullptr && href != nullptr && isNamePrefix(xmlns)) {
+    out << "xmlns:" << xmlns << "='";
     out.escaped(href, '\'');
     out << "' ";
   }
@@ -233,6 +271,18 @@ std::string parentSteps(std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) steps += "../";
   return steps;
 }
+
+
+// Whether the longer folder lies inside the shorter one. Both end with a separator (or are
+// empty); "/" and "\" count as the same, and the longer one must have a separator where the
+// shorter ends, so /a/b/ does not count as holding /a/bc/.
+bool isInside(const std::string& longer, const std::string& shorter) {
+  for (std::size_t i = 0; i < shorter.size(); ++i) {
+    const bool same = longer[i] == shorter[i] || (isSeparator(longer[i]) && isSeparator(shorter[i]));
+    if (!same) return false;
+  }
+  return true;
+}
 }  // namespace
 
 // Folders compare case-sensitively, as Linux paths do.
@@ -241,12 +291,10 @@ std::string relativePath(const char* from, const char* to) {
   const std::string source = folderWithSeparator(from);
   const std::string target = folderWithSeparator(to);
   if (source == target) return {};
-  if (target.size() > source.size() &&
-      (source.empty() || target.compare(0, source.size() - 1, source, 0, source.size() - 1) == 0)) {
+  if (target.size() > source.size() && isInside(target, source)) {
     return source.size() < 2 ? target : target.substr(source.size());
   }
-  if (source.size() > target.size() &&
-      (target.empty() || source.compare(0, target.size() - 1, target, 0, target.size() - 1) == 0)) {
+  if (source.size() > target.size() && isInside(source, target)) {
     return parentSteps(countSeparators(std::string_view(source).substr(target.size())));
   }
   return parentSteps(countSeparators(source)) + target;

@@ -4,8 +4,10 @@
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
+#include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -15,10 +17,10 @@
 #include <xercesc/util/XMLResourceIdentifier.hpp>
 
 #include <array>
-#include <fstream>
-#include <regex>
 #include <cstdio>
-#include <vector>
+#include <filesystem>
+#include <memory>
+#include <string>
 
 namespace REPO_NAMESPACE {
 
@@ -77,50 +79,73 @@ class DOMTreeErrorReporter final : public xercesc::ErrorHandler {
   }
 };
 
-// The system literal of the document's DOCTYPE, read from the head of the file.
-std::string doctypeSystemId(const char* fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  std::string head(1 << 16, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<std::size_t>(in.gcount()));
-  static const std::regex doctype(R"(<!DOCTYPE\s+[^\s>\[]+\s+SYSTEM\s+(['"])([^'"]*)\1)");
-  std::smatch match;
-  return std::regex_search(head, match, doctype) ? match[2].str() : std::string();
+// A device or pipe named as a DTD could block the read or never end.
+bool isRegularFile(const XMLCh* path) {
+  char* local = XMLString::transcode(path);
+  std::error_code failed;
+  const bool regular = local != nullptr && std::filesystem::is_regular_file(local, failed);
+  XMLString::release(&local);
+  return regular;
 }
 
-// No entity is fetched from outside but the document's own DTD, as a local file, and that only
-// when validating; every other external entity reads as empty.
-class LocalDtdOnly final : public xercesc::XMLEntityResolver {
+// The DOM parser of every read. No entity is fetched from outside but the document's own DTD,
+// as a local file, and that only when validating; every other external entity reads as empty.
+// Elements nested deeper than the reader accepts stop the parse before the tree grows further.
+class XmiParser final : public xercesc::XercesDOMParser, private xercesc::XMLEntityResolver {
  public:
-  explicit LocalDtdOnly(std::string dtd) : dtd_(std::move(dtd)) {}
+  struct TooDeep {
+    std::int32_t line;
+    std::int32_t column;
+  };
 
-  xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* id) override {
-    static const XMLByte nothing[] = {0};
-    const XMLCh* systemId = id->getSystemId();
-    if (!dtd_.empty() && systemId != nullptr && narrow(systemId) == dtd_ && dtd_.find(':') == std::string::npos) {
-      return new xercesc::LocalFileInputSource(id->getBaseURI(), systemId);
+  explicit XmiParser(bool validate) : validate_(validate) {
+    limits_.setEntityExpansionLimit(10000);
+    setValidationScheme(validate ? Val_Always : Val_Never);
+    setLoadExternalDTD(validate);
+    setDoNamespaces(false);
+    setCreateEntityReferenceNodes(false);
+    setSecurityManager(&limits_);
+    setXMLEntityResolver(this);
+  }
+
+  void doctypeDecl(const xercesc::DTDElementDecl& root, const XMLCh* publicId, const XMLCh* systemId,
+                   bool hasIntSubset, bool hasExtSubset) override {
+    if (systemId != nullptr) dtd_ = systemId;
+    XercesDOMParser::doctypeDecl(root, publicId, systemId, hasIntSubset, hasExtSubset);
+  }
+
+  void startElement(const xercesc::XMLElementDecl& decl, unsigned int urlId, const XMLCh* prefix,
+                    const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, XMLSize_t count, bool isEmpty,
+                    bool isRoot) override {
+    if (++depth_ > XmiImportReader::maxNesting) {
+      const xercesc::Locator* at = getScanner()->getLocator();
+      throw TooDeep{static_cast<std::int32_t>(at->getLineNumber()), static_cast<std::int32_t>(at->getColumnNumber())};
     }
-    return new xercesc::MemBufInputSource(nothing, 0, systemId ? systemId : u"", false);
+    XercesDOMParser::startElement(decl, urlId, prefix, attributes, count, isEmpty, isRoot);
+  }
+
+  void endElement(const xercesc::XMLElementDecl& decl, unsigned int urlId, bool isRoot,
+                  const XMLCh* prefix) override {
+    --depth_;
+    XercesDOMParser::endElement(decl, urlId, isRoot, prefix);
   }
 
  private:
-  std::string dtd_;
-};
-
-int nestingDepth(const DOMNode* root) {
-  std::vector<std::pair<const DOMNode*, int>> pending{{root, 1}};
-  int deepest = 0;
-  while (!pending.empty()) {
-    const auto [node, depth] = pending.back();
-    pending.pop_back();
-    deepest = std::max(deepest, depth);
-    if (deepest > XmiImportReader::maxNesting) break;
-    for (const DOMNode* child = node->getFirstChild(); child; child = child->getNextSibling()) {
-      if (child->getNodeType() == DOMNode::ELEMENT_NODE) pending.emplace_back(child, depth + 1);
+  xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* id) override {
+    static const XMLByte nothing[] = {0};
+    const XMLCh* systemId = id->getSystemId() ? id->getSystemId() : u"";
+    if (validate_ && !dtd_.empty() && dtd_ == systemId) {
+      auto dtd = std::make_unique<xercesc::LocalFileInputSource>(id->getBaseURI(), systemId);
+      if (isRegularFile(dtd->getSystemId())) return dtd.release();
     }
+    return new xercesc::MemBufInputSource(nothing, 0, systemId, false);
   }
-  return deepest;
-}
+
+  bool validate_;
+  int depth_ = 0;
+  std::u16string dtd_;
+  xercesc::SecurityManager limits_;
+};
 
 const DomElement* nextElement(const DOMNode* node) {
   for (; node != nullptr; node = node->getNextSibling()) {
@@ -176,22 +201,21 @@ bool XmiImportReader::parse(const char* fileName) {
   fileName_.assign(fileName);
   DOMTreeErrorReporter reporter;
   try {
-    xercesc::XercesDOMParser parser;
-    xercesc::SecurityManager limits;
-    limits.setEntityExpansionLimit(10000);
-    LocalDtdOnly resolver(validate_ ? doctypeSystemId(fileName) : std::string());
-    parser.setValidationScheme(validate_ ? xercesc::XercesDOMParser::Val_Always
-                                         : xercesc::XercesDOMParser::Val_Never);
-    parser.setLoadExternalDTD(validate_);
-    parser.setDoNamespaces(false);
-    parser.setCreateEntityReferenceNodes(false);
-    parser.setSecurityManager(&limits);
-    parser.setXMLEntityResolver(&resolver);
+    XmiParser parser(validate_);
     parser.setErrorHandler(&reporter);
-    parser.parse(fileName);
+    // A local file, never a URL: the parser would otherwise fetch "http://..." names.
+    const XmlString path(fileName);
+    parser.parse(xercesc::LocalFileInputSource(path.get()));
     if (reporter.errors == 0) {
       document_ = ParsedDocument(parser.adoptDocument(), [](xercesc::DOMDocument* d) { d->release(); });
     }
+  } catch (const XmiParser::TooDeep& at) {
+    fail("Element nesting too deep");
+    error_.severity = 2;
+    error_.line = at.line;
+    error_.column = at.column;
+    error_.systemId.assign(fileName);
+    return false;
   } catch (const xercesc::OutOfMemoryException&) {
     failed_ = true;
     error_.message.assign("Out of memory");
@@ -215,13 +239,6 @@ bool XmiImportReader::parse(const char* fileName) {
     return false;
   }
   root_ = document_->getDocumentElement();
-  if (nestingDepth(root_) > maxNesting) {
-    fail("Element nesting too deep");
-    error_.severity = 2;
-    root_ = nullptr;
-    document_.reset();
-    return false;
-  }
   if (!XMLString::equals(root_->getTagName(), u"XMI")) fail("XMI element not found");
   findSections();
   if (content_ == nullptr) fail("Initial parse failed");
@@ -304,16 +321,21 @@ HeldElement XmiImportReader::contentItem(std::int32_t index) {
   return {document_, e};
 }
 
+// Only an extensions section of the extender the filter names is read.
+bool XmiImportReader::extensionsReadable() const {
+  return !failed_ && extensions_ != nullptr &&
+         narrow(extensions_->getAttribute(u"xmi.extender")) == extenderFilter();
+}
+
 std::int32_t XmiImportReader::countExtensionItems() const {
-  if (failed_ || extensions_ == nullptr) return 0;
-  if (narrow(extensions_->getAttribute(u"xmi.extender")) != extenderFilter()) return 0;
-  return countElementChildren(extensions_);
+  return extensionsReadable() ? countElementChildren(extensions_) : 0;
 }
 
 HeldElement XmiImportReader::extensionItem(std::int32_t index) const {
-  if (index < 0 || index >= countExtensionItems()) return {};
+  if (index < 0 || !extensionsReadable()) return {};
   const DomElement* e = nextElement(extensions_->getFirstChild());
-  for (std::int32_t i = 0; i < index; ++i) e = nextElement(e->getNextSibling());
+  for (std::int32_t i = 0; e != nullptr && i < index; ++i) e = nextElement(e->getNextSibling());
+  if (e == nullptr) return {};
   return {document_, e};
 }
 
@@ -356,11 +378,9 @@ bool nextIdReference(const XMLCh* value, std::size_t& position, std::string& ref
   if (value[position] == 0) return false;
   const std::size_t start = position;
   while (value[position] != 0 && value[position] != u' ') ++position;
+  const std::u16string id(value + start, value + position);
   reference = "anid=";
-  for (std::size_t i = start; i < position; ++i) {
-    const XMLCh unit[2] = {value[i], 0};
-    xmi::appendLatin1(reference, unit);
-  }
+  xmi::appendLatin1(reference, id.c_str());
   return true;
 }
 

@@ -1,7 +1,8 @@
 # Foundation core: model elements, namespaces, classifiers and their features,
 # relationships, dependencies, annotations and template parameters, with the
-# enumerations their attributes use. Features stand in write order; read-only
-# roles follow the written ones.
+# enumerations their attributes use. Features stand in write order (each pass takes
+# its kinds in the order given); read-only roles follow the written ones, except that
+# ModelElement's tagged values and diagrams are written after templateParameter.
 
 package Foundation.Core
 
@@ -137,8 +138,9 @@ class Method : BehavioralFeature
   embedded     body                       ProcedureExpression flat=Method
   reference    specification              Operation        flat=Method
 
-# The read-only roles are filled by the reader and never written; the reader points
-# each tagged value and diagram it reads back at this element.
+# The read-only roles are filled by the reader and never written: each is the other end
+# of a role that is written. Tagged values and diagrams are owned by nothing else, so
+# they are written and counted; the reader points each one it reads back at this element.
 class ModelElement : Element
   string       name
   enumeration  visibility                 _VisibilityKind
@@ -157,13 +159,13 @@ class ModelElement : Element
   references   templateParameter2         TemplateParameter
   composition  templateParameter          TemplateParameter # any class is taken when read
   reference    stereotype                 Stereotype       readonly flat=ModelElement
-  composition  taggedValue                TaggedValue      readonly backref=TaggedValue.modelElement
+  composition  taggedValue                TaggedValue      backref=TaggedValue.modelElement
   references   behavior                   StateMachine     readonly
   references   classifierRole             ClassifierRole   readonly flat=ModelElement
   references   collaboration              Collaboration    readonly flat=ModelElement
   references   partition                  Partition        readonly flat=ModelElement
   references   elementImport              ElementImport    readonly flat=ModelElement
-  composition  ownedDiagram               Diagram          readonly backref=Diagram.owner
+  composition  ownedDiagram               Diagram          backref=Diagram.owner
 
 # Owned elements may be of any class, model element or not.
 class Namespace : ModelElement

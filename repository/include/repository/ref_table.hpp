@@ -18,7 +18,10 @@ struct IndexEntry {
   Text id;
   Text uuid;
   IndexEntry* nextInBucket = nullptr;
-  IndexEntry* nextOfObject = nullptr;  // the other entries that name the same object
+  // The entries that name the same object, in every index, linked both ways so that a dying
+  // index unlinks each of its entries at once.
+  IndexEntry* nextOfObject = nullptr;
+  IndexEntry* previousOfObject = nullptr;
 };
 
 class REPO_EXPORT IdHashTable {
@@ -87,23 +90,27 @@ class REPO_EXPORT RefTablePtr {
 };
 
 // The process-wide stack of tables and the retired list, searched top down, then oldest retired first.
-RefTablePtr* CreateRefTable(const char* name, const char* folder);
-RefTablePtr* PopRefTable();
-void OverrideRefTableName(RefTablePtr* table, const char* id, const char* documentName);
-RefTablePtr* topRefTable();
-RootObject* findById(const char* id);
-RootObject* findByUUID(const char* uuid);
-const char* findRefTableName(const char* id, bool raw);
-RefTablePtr* findRefTableByName(const char* name);
+REPO_EXPORT RefTablePtr* CreateRefTable(const char* name, const char* folder);
+REPO_EXPORT RefTablePtr* PopRefTable();
+REPO_EXPORT void OverrideRefTableName(RefTablePtr* table, const char* id, const char* documentName);
+REPO_EXPORT RefTablePtr* topRefTable();
+REPO_EXPORT RootObject* findById(const char* id);
+REPO_EXPORT RootObject* findByUUID(const char* uuid);
+// The document name a link to the object with this id names: the holding table's override for
+// the id unless raw, else the holding table's name.
+REPO_EXPORT const char* findRefTableName(const char* id, bool raw);
+REPO_EXPORT RefTablePtr* findRefTableByName(const char* name);
 
 // Reference strings: "anid=" id, "uuid=" uuid, "href=" url|xpointer; a bare id means "anid=" id.
-bool hasReferencePrefix(const char* text);
-void setReferenceString(Text& slot, const char* value);
-Text storedReferenceForm(const char* value);
-RootObject* findByReference(const char* reference);
-RootObject* resolveReference(const char* reference);
-bool isLocalReference(const char* reference);
+REPO_EXPORT bool hasReferencePrefix(const char* text);
+REPO_EXPORT void setReferenceString(Text& slot, const char* value);
+REPO_EXPORT Text storedReferenceForm(const char* value);
+// Only objects already in a table are found: a link is parsed, never loaded.
+REPO_EXPORT RootObject* findByReference(const char* reference);
+REPO_EXPORT RootObject* resolveReference(const char* reference);
+// Whether the writer may put the reference into an attribute list as a bare id.
+REPO_EXPORT bool isLocalReference(const char* reference);
 // The text after "anid=", or the reference itself.
-const char* stripIdPrefix(const char* reference);
+REPO_EXPORT const char* stripIdPrefix(const char* reference);
 
 }  // namespace REPO_NAMESPACE

@@ -35,7 +35,8 @@ class Text {
   }
   void assign(std::string_view text) {
     auto copy = std::make_unique_for_overwrite<char[]>(text.size() + 1);
-    std::memcpy(copy.get(), text.data(), text.size());
+    // An empty view may carry a null pointer, which memcpy must not be given.
+    if (!text.empty()) std::memcpy(copy.get(), text.data(), text.size());
     copy[text.size()] = '\0';
     value_ = std::move(copy);
   }

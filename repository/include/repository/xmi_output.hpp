@@ -24,6 +24,8 @@ class REPO_EXPORT XmiOutput {
   // Flushes and closes; false when any write failed.
   bool close();
   bool good() const noexcept { return !failed_; }
+  // Marks output that was cut short, so that close() reports it.
+  void fail() noexcept { failed_ = true; }
 
   XmiOutput& operator<<(std::string_view text) {
     buffer_.append(text);

@@ -60,6 +60,7 @@ class REPO_EXPORT XmiImportReader {
   void findSections();
   void readHeader();
   void readDocumentation(const DomElement* documentation);
+  bool extensionsReadable() const;
 
   bool validate_;
   bool failed_ = false;

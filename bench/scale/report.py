@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""Prints the scale benchmark's table from the key=value lines bench/run collected."""
+import sys
+from collections import defaultdict
+
+
+def read(path):
+    runs = defaultdict(dict)
+    with open(path) as lines:
+        for line in lines:
+            fields = dict(item.split("=", 1) for item in line.split() if "=" in item)
+            runs[(int(fields["n"]), fields["style"])][fields["phase"]] = fields
+    return runs
+
+
+def number(run, key):
+    return float(run[key])
+
+
+def rate(count, seconds):
+    return count / seconds if seconds > 0 else float("inf")
+
+
+def mark(ok):
+    return "ok" if ok else "MISS"
+
+
+def table(header, rows):
+    widths = [max(len(str(cell)) for cell in column) for column in zip(header, *rows)]
+    print("  ".join(str(cell).rjust(width) for cell, width in zip(header, widths)))
+    print("  ".join("-" * width for width in widths))
+    for row in rows:
+        print("  ".join(str(cell).rjust(width) for cell, width in zip(row, widths)))
+
+
+def main(path):
+    runs = read(path)
+    sizes = sorted({n for n, _ in runs})
+    speed, memory = [], []
+    for n in sizes:
+        emf = runs.get((n, "emf"), {})
+        for style in ("1", "0"):
+            run = runs.get((n, style))
+            if not run or not all(p in run for p in ("export", "import", "dom", "sax")):
+                continue
+            export, imported, dom, sax = run["export"], run["import"], run["dom"], run["sax"]
+            objects = number(export, "objects")
+            mb = number(export, "bytes") / 1e6
+            export_rate = rate(objects, number(export, "seconds"))
+            import_rate = rate(number(imported, "objects"), number(imported, "seconds"))
+            save_rate = rate(number(emf["emf_save"], "objects"), number(emf["emf_save"], "seconds")) if "emf_save" in emf else None
+            load_rate = rate(number(emf["emf_load"], "objects"), number(emf["emf_load"], "seconds")) if "emf_load" in emf else None
+            to_dom = number(imported, "seconds") / number(dom, "seconds")
+            speed.append([
+                n, style, int(objects), f"{mb:.1f}",
+                f"{export_rate / 1e3:.0f}k", f"{mb / number(export, 'seconds'):.0f}",
+                f"{save_rate / 1e3:.0f}k" if save_rate else "-",
+                f"{export_rate / save_rate:.2f} {mark(export_rate >= 3 * save_rate)}" if save_rate else "-",
+                f"{import_rate / 1e3:.0f}k", f"{mb / number(imported, 'seconds'):.1f}",
+                f"{load_rate / 1e3:.0f}k" if load_rate else "-",
+                f"{import_rate / load_rate:.2f} {mark(import_rate >= load_rate)}" if load_rate else "-",
+                f"{number(dom, 'seconds'):.3f}", f"{number(sax, 'seconds'):.3f}",
+                f"{to_dom:.2f} {mark(to_dom <= 1.25)}",
+                f"{number(imported, 'resolve_s'):.3f}",
+            ])
+            import_peak = number(imported, "peak_rss_kb") / 1024
+            dom_peak = number(dom, "peak_rss_kb") / 1024
+            after = (number(imported, "after_rss_kb") - number(imported, "base_rss_kb")) / 1024
+            file_mib = number(export, "bytes") / 2**20
+            memory.append([
+                n, style, f"{file_mib:.1f}", f"{import_peak:.0f}", f"{dom_peak:.0f}",
+                f"{import_peak / dom_peak:.2f}", f"{import_peak / file_mib:.1f}",
+                f"{after:.1f}", f"{after / file_mib:.2f} {mark(after <= 2 * file_mib)}",
+                f"{number(export, 'model_rss_kb') / 1024:.0f}",
+                f"{number(emf['emf_load'], 'heap_kb') / 1024:.0f}" if "emf_load" in emf else "-",
+            ])
+
+    print("Throughput (objects/s in thousands, MB/s; times in seconds, best of the repetitions)")
+    table(["N", "style", "objects", "file MB", "export o/s", "MB/s", "EMF save o/s", "ours/EMF >=3",
+           "import o/s", "MB/s", "EMF load o/s", "ours/EMF >=1", "DOM s", "SAX s", "import/DOM <=1.25",
+           "resolve s"], speed)
+    print()
+    print("Memory (MiB; import and DOM peak RSS each in its own process)")
+    table(["N", "style", "file", "import peak", "DOM peak", "import/DOM", "peak/file", "after import",
+           "after/file <=2", "built model", "EMF heap"], memory)
+
+    print()
+    print("Scaling from N = 10 000 to N = 100 000 (time ratio; 10 is linear)")
+    rows = []
+    if (10000, "1") in runs or (100000, "1") in runs:
+        for style, phases in (("1", ("export", "import", "dom", "sax")), ("0", ("export", "import", "dom", "sax")),
+                              ("emf", ("emf_save", "emf_load"))):
+            small, large = runs.get((10000, style), {}), runs.get((100000, style), {})
+            for phase in phases:
+                if phase in small and phase in large:
+                    ratio = number(large[phase], "seconds") / number(small[phase], "seconds")
+                    target = mark(ratio <= 11) if phase in ("export", "import") else ""
+                    rows.append([style, phase, f"{ratio:.1f}", target])
+    if rows:
+        table(["style", "phase", "100k/10k", "<=11"], rows)
+    else:
+        print("(needs N = 10000 and N = 100000)")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

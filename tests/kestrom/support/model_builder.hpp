@@ -1,0 +1,98 @@
+// Building models through the flat interface, writing them with a fixed header and reading
+// them back; the metamodel description as the oracle of what a document must hold; and the
+// sample models that the package tests and the whole-model test share.
+#pragma once
+
+#include "support/test_support.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace kestrom_test {
+
+// ---- building ---------------------------------------------------------------------------------
+
+// A new object of the class with the id and, for model elements, the name.
+KestromObject* make(const char* className, const char* id, const char* name = nullptr);
+// Adds the object to the composition; a refusal fails the test.
+KestromObject* add(KestromObjectColl* members, KestromObject* object);
+KestromObject* add(KestromObjectColl* members, const char* className, const char* id, const char* name = nullptr);
+void addRefs(KestromReferenceColl* references, std::initializer_list<const char*> ids);
+// Fills an expression (held or stand-alone) and gives it an id; answers it.
+KestromObject* expression(KestromObject* value, const char* id, const char* language, const char* body);
+struct Bounds {
+  std::int32_t lower;
+  std::int32_t upper;
+};
+// Gives a multiplicity an id and appends one range per bounds, ids id.1, id.2, ...
+KestromObject* multiplicity(KestromObject* value, const char* id, std::initializer_list<Bounds> ranges);
+
+// ---- documents --------------------------------------------------------------------------------
+
+// Writes one object as a document with a fixed timestamp; answers the document's text.
+std::string writeDocument(const std::string& path, KestromObject* root, std::int32_t style);
+// The first content item of a document, read into the table; null when the parse failed.
+KestromObject* readFirst(const std::string& path, KestromRefTable* table);
+// Writes the text as a document and reads its first content item back into a fresh table.
+KestromObject* readText(const ScratchDir& dir, const std::string& text);
+// An XMI document around the given content elements.
+std::string documentWith(const std::string& content);
+// "" when equal, else the first differing line of each.
+std::string firstDifference(const std::string& expected, const std::string& actual);
+std::size_t occurrences(const std::string& text, const std::string& part);
+
+// Builds a model and answers its root; called once per document, so it must build the same
+// model every time.
+using Builder = std::function<KestromObject*()>;
+
+struct RoundTrip {
+  std::string written;      // from a table named after the document, as an imported one is
+  std::string rewritten;    // that document read back and written again
+  std::string fromUnnamed;  // written from an unnamed table, read back and written again
+};
+RoundTrip roundTrip(const Builder& build, std::int32_t style);
+// The round trip ends with the bytes it started with, and every reference was resolved.
+// Answers the document.
+std::string expectStableRoundTrip(const Builder& build, std::int32_t style);
+
+// ---- the metamodel description ----------------------------------------------------------------
+
+struct MetaFeature {
+  std::string kind;
+  std::string role;
+  bool readOnly = false;
+};
+struct MetaClass {
+  std::string name;
+  std::string package;
+  std::vector<MetaFeature> features;
+};
+// Every class of uml/metamodel/*.mm.
+const std::vector<MetaClass>& metaclasses();
+// The "Package.Class.role" elements of the package's written features that a document in the
+// package-qualified style lacks.
+std::vector<std::string> missingRoleElements(const std::string& document, const std::string& package);
+// The class names of every object element with an xmi.id in a document of either style.
+std::vector<std::string> classesWritten(const std::string& document);
+
+// ---- sample models (ids carry the sample's prefix, so they combine into one model) ------------
+
+// A model with packages, a subsystem, element imports, a stereotype with tagged values and a
+// constraint, every expression kind, multiplicities of several ranges and a diagram ("mm.").
+KestromObject* buildManagementModel();
+// One object of every Common Behavior class, every feature set ("cb.").
+KestromObject* buildBehaviorModel();
+// Actors, use cases, extension points, extends and includes ("uc.").
+KestromObject* buildUseCaseModel();
+// A collaboration with roles, an interaction and its messages ("co.").
+KestromObject* buildCollaborationModel();
+// A state machine with nested composite states, every pseudostate kind, transitions with
+// guards, triggers and effects and every event kind ("sm.").
+KestromObject* buildStateMachineModel();
+// An activity graph with partitions, action, call, object flow and subactivity states ("ag.").
+KestromObject* buildActivityModel();
+
+}  // namespace kestrom_test

@@ -1,0 +1,124 @@
+// The library's C interface is exactly its list of flat functions: every listed name is
+// exported, nothing else unmangled is, and none of them is also a C library function.
+
+// The C library's declarations come first on purpose: a flat function that shares a name with
+// one of them does not compile here.
+#include <fcntl.h>
+#include <math.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "support/test_support.hpp"
+
+#include <dlfcn.h>
+#include <elf.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using NameSet = std::set<std::string>;
+
+template <typename T>
+bool readAt(const std::string& image, std::uint64_t offset, T& value) {
+  if (offset > image.size() || image.size() - offset < sizeof(T)) return false;
+  std::memcpy(&value, image.data() + offset, sizeof(T));
+  return true;
+}
+
+// The unmangled functions a shared object defines in its dynamic symbol table.
+NameSet exportedCFunctions(const std::string& path) {
+  const std::string image = kestrom_test::readFile(path);
+  Elf64_Ehdr header{};
+  if (!readAt(image, 0, header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+      header.e_ident[EI_CLASS] != ELFCLASS64) {
+    ADD_FAILURE() << path << " is not a 64-bit ELF object";
+    return {};
+  }
+  std::vector<Elf64_Shdr> sections(header.e_shnum);
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    if (!readAt(image, header.e_shoff + i * header.e_shentsize, sections[i])) return {};
+  }
+  NameSet names;
+  for (const Elf64_Shdr& symbols : sections) {
+    if (symbols.sh_type != SHT_DYNSYM || symbols.sh_link >= sections.size()) continue;
+    const Elf64_Shdr& strings = sections[symbols.sh_link];
+    for (std::uint64_t at = 0; at + sizeof(Elf64_Sym) <= symbols.sh_size; at += sizeof(Elf64_Sym)) {
+      Elf64_Sym symbol{};
+      if (!readAt(image, symbols.sh_offset + at, symbol) || symbol.st_name >= strings.sh_size) break;
+      const bool definedFunction = ELF64_ST_TYPE(symbol.st_info) == STT_FUNC && symbol.st_shndx != SHN_UNDEF;
+      const bool visible = ELF64_ST_BIND(symbol.st_info) != STB_LOCAL &&
+                           ELF64_ST_VISIBILITY(symbol.st_other) != STV_HIDDEN;
+      const char* start = image.data() + strings.sh_offset + symbol.st_name;
+      const std::string name(start, strnlen(start, strings.sh_size - symbol.st_name));
+      if (definedFunction && visible && name.rfind("_Z", 0) != 0) names.insert(name);
+    }
+  }
+  return names;
+}
+
+// Every name of the flat-name lists, with the list it comes from.
+std::map<std::string, std::string> listedFlatNames() {
+  std::map<std::string, std::string> listed;
+  for (const auto& entry : std::filesystem::directory_iterator(KESTROM_FLAT_NAMES_DIR)) {
+    if (entry.path().extension() != ".txt") continue;
+    std::ifstream in(entry.path());
+    for (std::string name; std::getline(in, name);) {
+      if (name.empty()) continue;
+      const auto [at, added] = listed.emplace(name, entry.path().filename().string());
+      EXPECT_TRUE(added) << name << " is listed in " << at->second << " and in " << entry.path().filename();
+    }
+  }
+  return listed;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += " " + name;
+  return text;
+}
+
+TEST(Symbols, TheLibraryExportsExactlyTheListedFlatFunctions) {
+  const NameSet exported = exportedCFunctions(KESTROM_LIBRARY_PATH);
+  const std::map<std::string, std::string> listed = listedFlatNames();
+  std::vector<std::string> missing, extra;
+  for (const auto& [name, list] : listed) {
+    if (!exported.contains(name)) missing.push_back(name + " (" + list + ")");
+  }
+  std::copy_if(exported.begin(), exported.end(), std::back_inserter(extra),
+               [&](const std::string& name) { return !listed.contains(name); });
+  EXPECT_TRUE(missing.empty()) << "listed but not exported:" << joined(missing);
+  EXPECT_TRUE(extra.empty()) << "exported but not listed:" << joined(extra);
+  EXPECT_EQ(listed.size(), 679u);
+  EXPECT_EQ(exported.size(), 679u);
+}
+
+// A caller that links the C library and Kestrom must reach each flat function, not a system
+// function of the same name.
+TEST(Symbols, NoFlatFunctionIsAlsoASystemFunction) {
+  std::vector<std::string> clashes;
+  for (const char* library : {"libc.so.6", "libm.so.6"}) {
+    void* system = dlopen(library, RTLD_LAZY | RTLD_LOCAL);
+    ASSERT_NE(system, nullptr) << dlerror();
+    for (const std::string& name : exportedCFunctions(KESTROM_LIBRARY_PATH)) {
+      if (dlsym(system, name.c_str()) != nullptr) clashes.push_back(name + " (" + library + ")");
+    }
+    dlclose(system);
+  }
+  EXPECT_TRUE(clashes.empty()) << "also defined by the system:" << joined(clashes);
+}
+
+}  // namespace
