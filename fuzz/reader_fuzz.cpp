@@ -6,19 +6,35 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-// One scratch folder per process; each input replaces the last one's files.
-const std::string& scratchFolder() {
-  static const std::string folder = [] {
+// One scratch folder per process, removed at exit; each input replaces the last one's files.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
     std::string pattern = "/tmp/kestrom-reader-fuzz-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
-  }();
-  return folder;
+    path_ = pattern;
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+const std::string& scratchFolder() {
+  static const ScratchFolder folder;
+  return folder.path();
 }
 
 bool writeInput(const std::string& path, const std::uint8_t* data, std::size_t size) {

@@ -71,7 +71,7 @@ def main(path):
                 n, style, f"{file_mib:.1f}", f"{import_peak:.0f}", f"{dom_peak:.0f}",
                 f"{import_peak / dom_peak:.2f}", f"{import_peak / file_mib:.1f}",
                 f"{after:.1f}", f"{after / file_mib:.2f} {mark(after <= 2 * file_mib)}",
-                f"{number(export, 'model_rss_kb') / 1024:.0f}",
+                f"{(number(export, 'model_rss_kb') - number(export, 'base_rss_kb')) / 1024:.0f}",
                 f"{number(emf['emf_load'], 'heap_kb') / 1024:.0f}" if "emf_load" in emf else "-",
             ])
 

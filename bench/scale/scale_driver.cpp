@@ -29,14 +29,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -113,24 +111,18 @@ struct ModelBuilder {
     }
   }
 
-  KestromObject* feature(const char* className, const std::string& xid, const std::string& name) {
-    KestromObject* object = create(className, xid, name);
-    setVisibility(object, 0);
-    return object;
-  }
-
   void addClass(KestromObject* package, long i, long n) {
     const std::string cls = id("c", i);
     const std::string next = id("c", (i + 1) % n);
     KestromObject* c = create("Class", cls, id("Class", i));
     for (int a = 0; a < attributesPerClass; ++a) {
-      KestromObject* attribute = feature("Attribute", cls + "a" + std::to_string(a), "attribute" + std::to_string(a));
+      KestromObject* attribute = create("Attribute", cls + "a" + std::to_string(a), "attribute" + std::to_string(a));
       setType_ref(attribute, dataTypes[a % 3]);
       add(getFeature(c), attribute);
     }
     for (int o = 0; o < operationsPerClass; ++o) {
       const std::string op = cls + "o" + std::to_string(o);
-      KestromObject* operation = feature("Operation", op, "operation" + std::to_string(o));
+      KestromObject* operation = create("Operation", op, "operation" + std::to_string(o));
       for (int p = 0; p < parametersPerOperation; ++p) {
         KestromObject* parameter = create("Parameter", op + "p" + std::to_string(p), "parameter" + std::to_string(p));
         setType_Parameter_ref(parameter, p == 0 ? dataTypes[o % 3] : next.c_str());
@@ -165,8 +157,9 @@ struct ModelBuilder {
     AddRefTo(getParticipant(c), (id("as", (i + n - 1) % n) + "e1").c_str());
     add(getOwnedElement(package), c);
     add(getOwnedElement(package), association);
-    // The writer writes a tagged value where it is owned, pointing at its model element, and a
-    // stereotype with the elements it extends (see build).
+    // The writer leaves out a model element's own taggedValue and stereotype roles: the tagged
+    // value is owned by the package and names its element, the stereotype lists the elements it
+    // extends (see build).
     if (i % taggedValueEvery == 0) {
       KestromObject* tagged = create("TaggedValue", cls + "t", "");
       setTag(tagged, "documentation");
@@ -215,6 +208,7 @@ long countObjects(KestromObject* object) {
 }
 
 int runExport(long n, int style, const char* file, int reps) {
+  const long before = trimmedRssKb();
   KestromRefTable* table = CreateRefTable(nullptr, "");
   ModelBuilder builder;
   KestromObject* model = nullptr;
@@ -237,9 +231,9 @@ int runExport(long n, int style, const char* file, int reps) {
     return 1;
   }
   const long bytes = fileBytes(file);
-  std::printf("phase=export n=%ld style=%d objects=%ld bytes=%ld build_s=%.6f seconds=%.6f model_rss_kb=%ld "
-              "peak_rss_kb=%ld\n",
-              n, style, builder.objects, bytes, build, best, rssModel, statusKb("VmHWM"));
+  std::printf("phase=export n=%ld style=%d objects=%ld bytes=%ld build_s=%.6f seconds=%.6f base_rss_kb=%ld "
+              "model_rss_kb=%ld peak_rss_kb=%ld\n",
+              n, style, builder.objects, bytes, build, best, before, rssModel, statusKb("VmHWM"));
   UMLDestroy(model);
   PopRefTable();
   return 0;

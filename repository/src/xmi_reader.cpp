@@ -79,6 +79,14 @@ class DOMTreeErrorReporter final : public xercesc::ErrorHandler {
   }
 };
 
+bool readFile(const char* fileName, std::string& bytes) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName, "rb"), std::fclose);
+  if (!file) return false;
+  char chunk[1 << 16];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) bytes.append(chunk, n);
+  return std::ferror(file.get()) == 0;
+}
+
 // A device or pipe named as a DTD could block the read or never end.
 bool isRegularFile(const XMLCh* path) {
   char* local = XMLString::transcode(path);
@@ -203,9 +211,19 @@ bool XmiImportReader::parse(const char* fileName) {
   try {
     XmiParser parser(validate_);
     parser.setErrorHandler(&reporter);
-    // A local file, never a URL: the parser would otherwise fetch "http://..." names.
+    // The file's bytes, read here: a name is never taken for a URL, and a name that is not
+    // valid text in the locale still opens.
+    std::string bytes;
+    if (!readFile(fileName, bytes)) {
+      failed_ = true;
+      error_.severity = 2;
+      error_.message.assign("The document cannot be opened");
+      error_.systemId.assign(fileName);
+      return false;
+    }
     const XmlString path(fileName);
-    parser.parse(xercesc::LocalFileInputSource(path.get()));
+    parser.parse(xercesc::MemBufInputSource(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(),
+                                            path.get(), false));
     if (reporter.errors == 0) {
       document_ = ParsedDocument(parser.adoptDocument(), [](xercesc::DOMDocument* d) { d->release(); });
     }

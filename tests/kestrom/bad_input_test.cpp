@@ -192,9 +192,19 @@ TEST_F(BadInputTest, ImportedObjectsOfTheWrongClassAnswerZero) {
 
 TEST_F(BadInputTest, DtdThatIsNoFileIsNotRead) {
   ASSERT_EQ(mkfifo(scratch.path("pipe.dtd").c_str(), 0600), 0);
-  writeFile(scratch.path("d.xml"), "<!DOCTYPE XMI SYSTEM 'pipe.dtd'>" + xmiDocument("<UML:Class xmi.id='c'/>").substr(39));
+  writeFile(scratch.path("d.xml"), "<!DOCTYPE XMI SYSTEM 'pipe.dtd'>\n<XMI><XMI.content><UML:Class/></XMI.content></XMI>\n");
   Reader reader = openImport(scratch.path("d.xml"), nullptr, true);
   EXPECT_EQ(importParseOK(reader.get()), 0);
   EXPECT_GT(errorInfo(reader.get()).severity, 0);
   EXPECT_EQ(importParseOK(openImport(scratch.path("d.xml")).get()), -1);
+}
+
+TEST_F(BadInputTest, FileNamesBeyondAscii) {
+  for (const char* name : {"caf\xc3\xa9.xml", "caf\xe9.xml", "bad\xff\xfe.xml"}) {
+    SCOPED_TRACE(name);
+    writeFile(scratch.path(name), xmiDocument("<UML:Class xmi.id='c'/>"));
+    Reader reader = openImport(scratch.path(name));
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(importParseOK(reader.get()), -1) << errorInfo(reader.get()).message;
+  }
 }

@@ -13,6 +13,8 @@ class ManagementModel : public KestromTest, public ::testing::WithParamInterface
 TEST_P(ManagementModel, WritesReadsAndWritesTheSameBytes) {
   const std::string document = expectStableRoundTrip(buildManagementModel, GetParam());
   EXPECT_EQ(classesWritten(document).size(), 30u);
+  EXPECT_NE(document.find(GetParam() > 0 ? "<UML:ModelElement.taggedValue>" : "<Foundation.Core.ModelElement.taggedValue>"),
+            std::string::npos);
   if (GetParam() <= 0) {
     for (const char* package :
          {"Foundation.Data_Types", "Foundation.Extension_Mechanisms", "Model_Management", "Diagramming"}) {
@@ -60,6 +62,11 @@ TEST_P(ManagementModel, ReadsBackWhatWasBuilt) {
   EXPECT_STREQ(getValue(tag), "table 'orders'");
   EXPECT_EQ(getStereotype(tag), stereotype);
   EXPECT_EQ(getModelElement_TaggedValue(tag), findById("mm.c1"));
+  ASSERT_EQ(Count_Object(getTaggedValue(findById("mm.c1"))), 1);
+  EXPECT_STREQ(getValue(Item_Object_inx(getTaggedValue(findById("mm.c1")), 1)), "Ann");
+  ASSERT_EQ(Count_Object(getOwnedDiagram(findById("mm.p1"))), 1);
+  EXPECT_EQ(getOwner_Diagram(findById("mm.p1.d1")), findById("mm.p1"));
+  EXPECT_EQ(Count_Object(getElement(findById("mm.p1.d1"))), 1);
 
   KestromObject* diagram = findById("mm.d1");
   EXPECT_STREQ(getStyle(diagram), "grid=10\nzoom=100");
@@ -84,28 +91,30 @@ TEST_P(ManagementModel, ReadsBackWhatWasBuilt) {
 
 INSTANTIATE_TEST_SUITE_P(Styles, ManagementModel, ::testing::Values(1, 0));
 
-// Tagged values and diagrams hang off model elements; the model element reader points them
-// back at their owner, so the writer has to write them for the round trip to hold.
-TEST_F(KestromTest, TaggedValuesAndDiagramsOfAModelElementSurviveARoundTrip) {
-  const Builder build = [] {
-    KestromObject* package = make("Package", "p", "P");
-    KestromObject* owner = add(getOwnedElement(package), "Class", "c", "C");
-    KestromObject* tag = add(getTaggedValue(owner), "TaggedValue", "c.t");
-    setTag(tag, "author");
-    setValue(tag, "me");
-    setModelElement_TaggedValue_ref(tag, "c");
-    KestromObject* diagram = add(getOwnedDiagram(owner), "Diagram", "c.d");
-    setOwner_Diagram_ref(diagram, "c");
-    add(getElement(diagram), "DiagramElement", "c.d.e");
-    return package;
-  };
-  const RoundTrip trip = roundTrip(build, 1);
-  if (trip.written.find("UML:ModelElement.taggedValue") == std::string::npos) {
-    GTEST_SKIP() << "ModelElement.taggedValue and ownedDiagram are read-only in foundation_core.mm, so a model "
-                    "element's tagged values and diagrams are never written";
+// Tagged values and diagrams hang off model elements; reading points each back at its owner,
+// whatever reference its own element carried.
+TEST_F(KestromTest, TaggedValuesAndDiagramsOfAModelElementPointBackAtIt) {
+  const ScratchDir dir;
+  KestromObject* owner = readText(dir, documentWith("<UML:Class xmi.id = 'c'><UML:ModelElement.taggedValue>"
+                                                    "<UML:TaggedValue xmi.id = 't' tag = 'a' modelElement = 'other'/>"
+                                                    "<UML:Package xmi.id = 'p'/>"
+                                                    "</UML:ModelElement.taggedValue><UML:ModelElement.ownedDiagram>"
+                                                    "<UML:Diagram xmi.id = 'd'><UML:Diagram.owner>"
+                                                    "<UML:ModelElement xmi.idref = 'other'/></UML:Diagram.owner>"
+                                                    "</UML:Diagram></UML:ModelElement.ownedDiagram></UML:Class>"));
+  ASSERT_NE(owner, nullptr);
+  ASSERT_EQ(Count_Object(getTaggedValue(owner)), 2);
+  EXPECT_STREQ(getModelElement_TaggedValue_ref(findById("t")), "anid=c");
+  EXPECT_EQ(getModelElement_TaggedValue(findById("t")), owner);
+  EXPECT_STREQ(getClassType(Item_Object_inx(getTaggedValue(owner), 2)), "Package");
+  ASSERT_EQ(Count_Object(getOwnedDiagram(owner)), 1);
+  EXPECT_EQ(getOwner_Diagram(findById("d")), owner);
+  for (const std::int32_t style : {1, 0}) {
+    const std::string document = writeDocument(dir.path("again.xmi"), owner, style);
+    EXPECT_EQ(occurrences(document, "ModelElement.taggedValue>"), 2u);
+    EXPECT_EQ(occurrences(document, "ModelElement.ownedDiagram>"), 2u);
   }
-  EXPECT_NE(trip.written.find("UML:ModelElement.ownedDiagram"), std::string::npos);
-  EXPECT_EQ(firstDifference(trip.written, trip.rewritten), "");
+  UMLDestroy(owner);
 }
 
 // ---- expressions ------------------------------------------------------------------------------
@@ -269,6 +278,29 @@ TEST_P(HeldData, IsAlwaysThereAndNeverGivenAway) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders, HeldData, ::testing::ValuesIn(heldValues));
+
+// Each role element is read into the one held value: its first child element only, text
+// before it skipped; a role element without an element child changes nothing.
+TEST_F(KestromTest, EveryRoleElementOfAHeldValueReadsIntoTheSameValue) {
+  const ScratchDir dir;
+  KestromObject* role = readText(
+      dir, documentWith("<UML:ClassifierRole xmi.id = 'r'>"
+                        "<UML:ClassifierRole.multiplicity>text<UML:Multiplicity xmi.id = 'm1'><UML:Multiplicity.range>"
+                        "<UML:MultiplicityRange xmi.id = 'r1' lower = '1'/></UML:Multiplicity.range></UML:Multiplicity>"
+                        "<UML:Multiplicity xmi.id = 'ignored'/></UML:ClassifierRole.multiplicity>"
+                        "<UML:ClassifierRole.multiplicity>only text</UML:ClassifierRole.multiplicity>"
+                        "<Behavioral_Elements.Collaborations.ClassifierRole.multiplicity><UML:Multiplicity xmi.id = 'm2'>"
+                        "<UML:Multiplicity.range><UML:MultiplicityRange xmi.id = 'r2' lower = '2'/>"
+                        "</UML:Multiplicity.range></UML:Multiplicity>"
+                        "</Behavioral_Elements.Collaborations.ClassifierRole.multiplicity></UML:ClassifierRole>"));
+  ASSERT_NE(role, nullptr);
+  KestromObject* held = getMultiplicity_ClassifierRole(role);
+  EXPECT_STREQ(getXid(held), "m2");
+  ASSERT_EQ(Count_Object(getRange(held)), 2);
+  EXPECT_EQ(getLower(Item_Object_inx(getRange(held), 1)), 1);
+  EXPECT_EQ(getLower(Item_Object_inx(getRange(held), 2)), 2);
+  UMLDestroy(role);
+}
 
 TEST_F(KestromTest, AHeldValueKeepsItsClassAndGetsAnIdWhenReadWithoutOne) {
   const ScratchDir dir;
@@ -437,6 +469,10 @@ const ReferenceCase referenceCases[] = {
      ""},
     {"an empty role element is not read",
      "<UML:MultiplicityRange xmi.id = 'r' multiplicity = 'm1'><UML:MultiplicityRange.multiplicity>"
+     "</UML:MultiplicityRange.multiplicity></UML:MultiplicityRange>",
+     "anid=m1"},
+    {"a role element holding only a comment",
+     "<UML:MultiplicityRange xmi.id = 'r' multiplicity = 'm1'><UML:MultiplicityRange.multiplicity><!-- none -->"
      "</UML:MultiplicityRange.multiplicity></UML:MultiplicityRange>",
      "anid=m1"},
     {"a blank attribute", "<UML:MultiplicityRange xmi.id = 'r' multiplicity = '   '/>", nullptr},
@@ -706,6 +742,19 @@ const FlatCase flatCases[] = {
        setLower(nullptr, 1);
        setBody(nullptr, "x");
        return getRange(nullptr) == nullptr && getBody(nullptr) == nullptr && getOwner_Diagram(nullptr) == nullptr;
+     }},
+    {"a text set to its own value",
+     [] {
+       KestromObject* imported = UMLCreate("ElementImport");
+       setAlias(imported, "same alias");
+       setAlias(imported, getAlias(imported));
+       KestromObject* value = UMLCreate("TypeExpression");
+       setBody(value, "same body");
+       setBody(value, getBody(value));
+       const bool held = std::string(getAlias(imported)) == "same alias" && std::string(getBody(value)) == "same body";
+       UMLDestroy(imported);
+       UMLDestroy(value);
+       return held;
      }},
     {"a short buffer is filled without a terminator",
      [] {

@@ -3,6 +3,8 @@
 #include "support/model_builder.hpp"
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 
 namespace kestrom_test {
 namespace {
@@ -109,6 +111,46 @@ TEST_P(FullModel, UsesEveryClassAndWritesReadsAndWritesTheSameBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Styles, FullModel, ::testing::Values(1, 0));
 
+// Each line inside a reference's role element that is no element of the declared target class
+// (in the target's own package), whatever the class of the object referred to.
+std::vector<std::string> misnamedTargets(const std::string& document, std::int32_t style, std::size_t& checked) {
+  std::map<std::string, std::string> packages;
+  for (const MetaClass& metaclass : metaclasses()) packages[metaclass.name] = metaclass.package;
+  std::vector<std::string> wrong;
+  for (const MetaClass& metaclass : metaclasses()) {
+    for (const MetaFeature& feature : metaclass.features) {
+      if (feature.type.empty() || feature.readOnly) continue;
+      const std::string role = (style > 0 ? "UML:" : metaclass.package + ".") + metaclass.name + "." + feature.role;
+      const std::string target = "<" + (style > 0 ? "UML:" : packages.at(feature.type) + ".") + feature.type + " ";
+      const std::string open = "<" + role + ">\n";
+      for (std::size_t at = document.find(open); at != std::string::npos; at = document.find(open, at + 1)) {
+        const std::size_t close = document.find("</" + role + ">", at);
+        for (std::size_t line = at + open.size(); line < close;) {
+          const std::size_t end = document.find('\n', line);
+          const std::string text = document.substr(line, end - line);
+          const std::size_t first = text.find_first_not_of(' ');
+          const std::string element = first == std::string::npos ? text : text.substr(first);
+          if (element.rfind("</", 0) != 0 && element.rfind(target, 0) != 0) wrong.push_back(role + ": " + element);
+          ++checked;
+          line = end + 1;
+        }
+      }
+    }
+  }
+  return wrong;
+}
+
+class ReferenceTargets : public KestromTest, public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(ReferenceTargets, NameTheDeclaredClassInItsOwnPackage) {
+  std::size_t checked = 0;
+  EXPECT_EQ(misnamedTargets(roundTrip(buildFullModel, GetParam()).written, GetParam(), checked),
+            std::vector<std::string>{});
+  EXPECT_GT(checked, 300u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, ReferenceTargets, ::testing::Values(1, 0));
+
 TEST_F(KestromTest, ANegativeStyleWritesWhatStyleZeroWritesForEveryClass) {
   const ScratchDir dir;
   KestromObject* model = buildFullModel();
@@ -143,6 +185,58 @@ TEST_F(KestromTest, EitherStyleReadsBackIntoTheOther) {
     popAllTables();
   }
 }
+
+// ---- documents of other tools ----------------------------------------------------------------
+
+// The ids the reader made up for objects read without one.
+std::string withoutGeneratedIds(std::string document) {
+  static const std::string marker = " xmi.id = 'X..";
+  for (std::size_t at = document.find(marker); at != std::string::npos; at = document.find(marker, at)) {
+    document.erase(at, document.find('\'', at + marker.size()) + 1 - at);
+  }
+  return document;
+}
+
+class OtherToolsModel : public KestromTest, public ::testing::WithParamInterface<const char*> {};
+
+// Every object of these packages that another tool wrote comes back, and what this library
+// writes of it reads back to the same bytes, but for the ids that objects written without one
+// get when they are read.
+TEST_P(OtherToolsModel, KeepsEveryObjectOfThesePackages) {
+  const char* corpus = std::getenv("XMI_CORPUS_DIR");
+  if (corpus == nullptr) GTEST_SKIP() << "XMI_CORPUS_DIR is not set";
+  const std::string path = std::string(corpus) + "/" + GetParam();
+  const std::string source = readFile(path);
+  ASSERT_FALSE(source.empty());
+  const ScratchDir dir;
+  std::vector<std::string> documents;
+  for (int generation = 0; generation < 3; ++generation) {
+    KestromObject* model = readFirst(generation == 0 ? path : dir.path(std::to_string(generation) + ".xmi"),
+                                     CreateRefTable(nullptr, ""));
+    ASSERT_NE(model, nullptr);
+    documents.push_back(writeDocument(dir.path(std::to_string(generation + 1) + ".xmi"), model, 0));
+    UMLDestroy(model);
+    popAllTables();
+  }
+  for (const MetaClass& metaclass : metaclasses()) {
+    if (metaclass.package == "Foundation.Core") continue;
+    const std::string element = "<" + metaclass.package + "." + metaclass.name + " xmi.id";
+    const std::size_t read = occurrences(source, element + "=\"");
+    // Held values are written whether the document had them or not.
+    if (metaclass.package == "Foundation.Data_Types") {
+      EXPECT_GE(occurrences(documents[0], element), read) << metaclass.name;
+    } else {
+      EXPECT_EQ(occurrences(documents[0], element + " = '"), read) << metaclass.name;
+    }
+  }
+  EXPECT_EQ(firstDifference(withoutGeneratedIds(documents[0]), withoutGeneratedIds(documents[1])), "");
+  EXPECT_EQ(firstDifference(documents[1], documents[2]), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, OtherToolsModel,
+                         ::testing::Values("argouml-nsuml-alittlebitofeverything.xmi", "argouml-nsuml-diagrams.xmi",
+                                           "argouml-nsuml-guitest-propertypanels.xmi",
+                                           "argouml-nsuml-requirements-tutorial.xmi"));
 
 }  // namespace
 }  // namespace kestrom_test

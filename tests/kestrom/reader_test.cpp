@@ -526,6 +526,12 @@ TEST_F(ReaderTest, ImportErrorInfo) {
 
 // ---- the corpus of other tools' documents ------------------------------------------------------
 
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 TEST_F(ReaderTest, CorpusReadsWithoutCrashing) {
   const char* corpus = std::getenv("XMI_CORPUS_DIR");
   if (corpus == nullptr || !std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus";
@@ -555,9 +561,11 @@ TEST_F(ReaderTest, CorpusReadsWithoutCrashing) {
     for (const Owned& o : objects) exportObject(out, o.get(), 1);
     finalizeContent(out);
     EXPECT_EQ(finalizeExport(out), -1);
+    const std::string source = readFile(file.string());
+    const std::string written = readFile(scratch.path("corpus-out.xml"));
     std::cout << file.filename().string() << ": parse " << (importParseOK(reader.get()) ? "ok" : "failed") << ", "
-              << items << " content items, " << made << " objects, "
-              << readFile(scratch.path("corpus-out.xml")).size() << " bytes written back\n";
+              << items << " content items, " << made << " objects; xmi.ids " << count(source, "xmi.id") - count(source, "xmi.idref")
+              << " in, " << count(written, "xmi.id = '") << " written back\n";
     objects.clear();
     PopRefTable();
   }

@@ -398,6 +398,16 @@ const FlatCase flatCases[] = {
        UMLDestroy(flow);
        return held && untouched;
      }},
+    {"a final state is a state but no simple state",
+     [] {
+       KestromObject* final = UMLCreate("FinalState");
+       KestromObject* stub = UMLCreate("StubState");
+       const bool held = isA(final, "State") == 1 && isA(final, "SimpleState") == 0 && isA(stub, "State") == 0 &&
+                         isA(stub, "StateVertex") == 1 && getEntry(stub) == nullptr && getContainer_ref(stub) == nullptr;
+       UMLDestroy(final);
+       UMLDestroy(stub);
+       return held;
+     }},
     {"a machine's context is not a signal's",
      [] {
        KestromObject* machine = UMLCreate("StateMachine");

@@ -143,7 +143,8 @@ class WriterTest : public KestromTest {
   std::string content(KestromObject* o, int32_t style) {
     return slice(document({o}, style), "<XMI.content>\n", "</XMI.content>\n");
   }
-  std::string headerLines(KestromHeader* header) {
+  // A document with no content: prolog, start tag and header for the record, closing line.
+  std::string documentStart(KestromHeader* header) {
     const std::string path = scratch_.path("header.xmi");
     KestromStream* out = initializeExportEx(path.c_str(), "UML13.dtd", header, 0);
     EXPECT_NE(out, nullptr);
@@ -159,7 +160,7 @@ class WriterTest : public KestromTest {
 
 // ---- whole documents --------------------------------------------------------------------------
 
-class WorkedExampleTest : public WriterTest {
+class ClassDocumentTest : public WriterTest {
  protected:
   // A Class owning one Attribute, in a table without a name.
   void SetUp() override {
@@ -212,7 +213,7 @@ std::string withFixedTimestamp(const std::string& text) {
   return fixed;
 }
 
-TEST_F(WorkedExampleTest, WritesTheGoldenDocumentInBothStyles) {
+TEST_F(ClassDocumentTest, WritesTheGoldenDocumentInBothStyles) {
   for (const auto& [style, golden] : {std::pair{1, "class_attribute_style1.xmi"}, {0, "class_attribute_style0.xmi"}}) {
     SCOPED_TRACE(golden);
     const std::string expected = readFile(std::string(KESTROM_TEST_DATA_DIR) + "/writer/" + golden);
@@ -223,7 +224,7 @@ TEST_F(WorkedExampleTest, WritesTheGoldenDocumentInBothStyles) {
   }
 }
 
-TEST_F(WorkedExampleTest, CommentedDoctypeAndMissingExporter) {
+TEST_F(ClassDocumentTest, CommentedDoctypeAndMissingExporter) {
   const std::string commented = exported(1, 1);
   EXPECT_NE(commented.find("\n<!-- <!DOCTYPE XMI SYSTEM 'UML13.dtd' > -->\n"), std::string::npos);
 
@@ -236,7 +237,7 @@ TEST_F(WorkedExampleTest, CommentedDoctypeAndMissingExporter) {
 }
 
 TEST_F(WriterTest, StartTagWithoutHeaderRecordHasNoHeader) {
-  EXPECT_EQ(headerLines(nullptr),
+  EXPECT_EQ(documentStart(nullptr),
             "<?xml version = '1.0' encoding = 'ISO-8859-1' ?>\n"
             "<!DOCTYPE XMI SYSTEM 'UML13.dtd' >\n"
             "<XMI >\n"
@@ -259,7 +260,7 @@ TEST_F(WriterTest, HeaderRecordWritesEveryKeyInItsPlace) {
 
   // Without metametamodelversion the metametamodel group is left out; documentation and the
   // href outside xmlns are never written.
-  EXPECT_EQ(headerLines(header.get()),
+  EXPECT_EQ(documentStart(header.get()),
             "<?xml version = '1.0' encoding = 'ISO-8859-1' ?>\n"
             "<!DOCTYPE XMI SYSTEM 'UML13.dtd' >\n"
             "<XMI xmi.version = 'v-xmi.version' xmlns:UML='v-href' timestamp = 'Thu Jan  1 00:00:00 1970' "
@@ -287,7 +288,7 @@ TEST_F(WriterTest, StoredTimestampIsCutTo63Characters) {
   const Header header(createExportHeader());
   const std::string stamp(70, 't');
   setExportHeader(header.get(), "timestamp", stamp.c_str());
-  EXPECT_NE(headerLines(header.get()).find("<XMI timestamp = '" + stamp.substr(0, 63) + "' >\n"), std::string::npos);
+  EXPECT_NE(documentStart(header.get()).find("<XMI timestamp = '" + stamp.substr(0, 63) + "' >\n"), std::string::npos);
 }
 
 TEST_F(WriterTest, ExtensionSectionWithAndWithoutExtender) {
@@ -680,12 +681,12 @@ TEST_F(WriterTest, NamespacePrefixThatIsNoNameIsLeftOut) {
   for (const char* prefix : {"U M", "1UML", "", "a'b", "U:M"}) {
     SCOPED_TRACE(prefix);
     setExportHeader(header.get(), "xmlns", prefix);
-    const std::string written = headerLines(header.get());
+    const std::string written = documentStart(header.get());
     EXPECT_NE(written.find("<XMI timestamp = 'now' >\n"), std::string::npos);
     EXPECT_EQ(Parsed(written).problems(), 0);
   }
   setExportHeader(header.get(), "xmlns", "U.M-L_2");
-  EXPECT_NE(headerLines(header.get()).find("<XMI xmlns:U.M-L_2='urn:x' timestamp = 'now' >\n"), std::string::npos);
+  EXPECT_NE(documentStart(header.get()).find("<XMI xmlns:U.M-L_2='urn:x' timestamp = 'now' >\n"), std::string::npos);
 }
 
 TEST_F(WriterTest, DoctypeNamesAreSafeInBothForms) {

@@ -195,7 +195,8 @@ std::vector<MetaClass> readMetamodel() {
       }
       if (!inClass) continue;
       const bool readOnly = std::find(fields.begin(), fields.end(), "readonly") != fields.end();
-      classes.back().features.push_back({fields.at(0), fields.at(1), readOnly});
+      const bool reference = fields[0] == "reference" || fields[0] == "references";
+      classes.back().features.push_back({fields.at(0), fields.at(1), reference ? fields.at(2) : "", readOnly});
     }
   }
   return classes;
@@ -338,6 +339,16 @@ KestromObject* buildManagementModel() {
     if (i < 2) setDiagram_ref(shown, "mm.d1");
   }
   setStyle_DiagramElement(Item_Object_inx(getElement(diagram), 1), "fill='white'");
+  // A model element's own tagged values and diagrams; its reader points them back at it.
+  KestromObject* author = add(getTaggedValue(customer), "TaggedValue", "mm.c1.t1");
+  setTag(author, "author");
+  setValue(author, "Ann");
+  setModelElement_TaggedValue_ref(author, "mm.c1");
+  setStereotype_ref(author, "mm.st1");
+  KestromObject* detail = add(getOwnedDiagram(orders), "Diagram", "mm.p1.d1");
+  setName_Diagram(detail, "Orders in detail");
+  setOwner_Diagram_ref(detail, "mm.p1");
+  setGeometry(add(getElement(detail), "DiagramElement", "mm.p1.d1.e1"), "0,0,10,10");
 
   // Every kind of data value on its own as well.
   KestromObject* values = add(getOwnedElement(model), "Package", "mm.p2", "Values");

@@ -63,6 +63,7 @@ std::string expectStableRoundTrip(const Builder& build, std::int32_t style);
 struct MetaFeature {
   std::string kind;
   std::string role;
+  std::string type;  // the target class of a reference
   bool readOnly = false;
 };
 struct MetaClass {
