@@ -117,9 +117,9 @@ TEST_P(ReadOnly, IsReadInBothFormsAndNeverWritten) {
       readText(dir, documentWith("<" + tag + " xmi.id = 'x' " + c.attribute + " = 'first second'/>"));
   ASSERT_NE(fromAttribute, nullptr);
   EXPECT_STREQ(c.read(fromAttribute), "anid=first");
-  KestromObject* fromElement = readText(dir, documentWith("<" + tag + " xmi.id = 'x'><" + c.element +
-                                                          "><UML:State xmi.idref = 'other'/></" + c.element + "></" +
-                                                          tag + ">"));
+  KestromObject* fromElement =
+      readText(dir, documentWith("<" + tag + " xmi.id = 'x'><" + c.element + "><UML:State xmi.idref = 'other'/></" +
+                                 c.element + "></" + tag + ">"));
   ASSERT_NE(fromElement, nullptr);
   EXPECT_STREQ(c.read(fromElement), "anid=other");
   for (const std::int32_t style : {1, 0}) {
@@ -283,8 +283,8 @@ const FlatCase flatCases[] = {
        KestromObject* component = UMLCreate("ComponentInstance");
        KestromObject* node = UMLCreate("NodeInstance");
        const bool held = getResident_ComponentInstance(component) != nullptr &&
-                         getResident_ComponentInstance(node) == nullptr && getResident_NodeInstance(component) == nullptr &&
-                         getResident(node) == nullptr;
+                         getResident_ComponentInstance(node) == nullptr &&
+                         getResident_NodeInstance(component) == nullptr && getResident(node) == nullptr;
        UMLDestroy(component);
        UMLDestroy(node);
        return held;

@@ -13,8 +13,9 @@ class ManagementModel : public KestromTest, public ::testing::WithParamInterface
 TEST_P(ManagementModel, WritesReadsAndWritesTheSameBytes) {
   const std::string document = expectStableRoundTrip(buildManagementModel, GetParam());
   EXPECT_EQ(classesWritten(document).size(), 30u);
-  EXPECT_NE(document.find(GetParam() > 0 ? "<UML:ModelElement.taggedValue>" : "<Foundation.Core.ModelElement.taggedValue>"),
-            std::string::npos);
+  EXPECT_NE(
+      document.find(GetParam() > 0 ? "<UML:ModelElement.taggedValue>" : "<Foundation.Core.ModelElement.taggedValue>"),
+      std::string::npos);
   if (GetParam() <= 0) {
     for (const char* package :
          {"Foundation.Data_Types", "Foundation.Extension_Mechanisms", "Model_Management", "Diagramming"}) {
@@ -76,9 +77,9 @@ TEST_P(ManagementModel, ReadsBackWhatWasBuilt) {
   EXPECT_EQ(getDiagram(Item_Object_inx(getElement(diagram), 2)), diagram);
   EXPECT_EQ(getDiagram_ref(Item_Object_inx(getElement(diagram), 3)), nullptr);
 
-  for (const char* kind : {"Expression", "ActionExpression", "ArgListsExpression", "BooleanExpression",
-                           "IterationExpression", "MappingExpression", "ObjectSetExpression", "ProcedureExpression",
-                           "TimeExpression", "TypeExpression"}) {
+  for (const char* kind :
+       {"Expression", "ActionExpression", "ArgListsExpression", "BooleanExpression", "IterationExpression",
+        "MappingExpression", "ObjectSetExpression", "ProcedureExpression", "TimeExpression", "TypeExpression"}) {
     KestromObject* value = findById((std::string("mm.p2.") + kind).c_str());
     ASSERT_NE(value, nullptr) << kind;
     EXPECT_STREQ(getClassType(value), kind);
@@ -174,17 +175,18 @@ TEST_F(KestromTest, AFittingExpressionIsOneEmptyElement) {
   EXPECT_NE(writeDocument(dir.path("e.xmi"), value, 1)
                 .find("<UML:TimeExpression xmi.id = 'e' \n  language = 'text' body = 'now' />\n"),
             std::string::npos);
-  EXPECT_NE(writeDocument(dir.path("e.xmi"), value, 0)
-                .find("<Foundation.Data_Types.TimeExpression xmi.id = 'e' >\n"
-                      "  <Foundation.Data_Types.Expression.language>text</Foundation.Data_Types.Expression.language>\n"),
-            std::string::npos);
+  EXPECT_NE(
+      writeDocument(dir.path("e.xmi"), value, 0)
+          .find("<Foundation.Data_Types.TimeExpression xmi.id = 'e' >\n"
+                "  <Foundation.Data_Types.Expression.language>text</Foundation.Data_Types.Expression.language>\n"),
+      std::string::npos);
   UMLDestroy(value);
 }
 
 TEST_F(KestromTest, EveryExpressionKindIsAnExpressionByItsExactName) {
-  for (const char* kind : {"Expression", "ActionExpression", "ArgListsExpression", "BooleanExpression",
-                           "IterationExpression", "MappingExpression", "ObjectSetExpression", "ProcedureExpression",
-                           "TimeExpression", "TypeExpression"}) {
+  for (const char* kind :
+       {"Expression", "ActionExpression", "ArgListsExpression", "BooleanExpression", "IterationExpression",
+        "MappingExpression", "ObjectSetExpression", "ProcedureExpression", "TimeExpression", "TypeExpression"}) {
     SCOPED_TRACE(kind);
     KestromObject* value = UMLCreate(kind);
     EXPECT_EQ(isA(value, kind), 1);
@@ -284,15 +286,16 @@ INSTANTIATE_TEST_SUITE_P(Holders, HeldData, ::testing::ValuesIn(heldValues));
 TEST_F(KestromTest, EveryRoleElementOfAHeldValueReadsIntoTheSameValue) {
   const ScratchDir dir;
   KestromObject* role = readText(
-      dir, documentWith("<UML:ClassifierRole xmi.id = 'r'>"
-                        "<UML:ClassifierRole.multiplicity>text<UML:Multiplicity xmi.id = 'm1'><UML:Multiplicity.range>"
-                        "<UML:MultiplicityRange xmi.id = 'r1' lower = '1'/></UML:Multiplicity.range></UML:Multiplicity>"
-                        "<UML:Multiplicity xmi.id = 'ignored'/></UML:ClassifierRole.multiplicity>"
-                        "<UML:ClassifierRole.multiplicity>only text</UML:ClassifierRole.multiplicity>"
-                        "<Behavioral_Elements.Collaborations.ClassifierRole.multiplicity><UML:Multiplicity xmi.id = 'm2'>"
-                        "<UML:Multiplicity.range><UML:MultiplicityRange xmi.id = 'r2' lower = '2'/>"
-                        "</UML:Multiplicity.range></UML:Multiplicity>"
-                        "</Behavioral_Elements.Collaborations.ClassifierRole.multiplicity></UML:ClassifierRole>"));
+      dir,
+      documentWith("<UML:ClassifierRole xmi.id = 'r'>"
+                   "<UML:ClassifierRole.multiplicity>text<UML:Multiplicity xmi.id = 'm1'><UML:Multiplicity.range>"
+                   "<UML:MultiplicityRange xmi.id = 'r1' lower = '1'/></UML:Multiplicity.range></UML:Multiplicity>"
+                   "<UML:Multiplicity xmi.id = 'ignored'/></UML:ClassifierRole.multiplicity>"
+                   "<UML:ClassifierRole.multiplicity>only text</UML:ClassifierRole.multiplicity>"
+                   "<Behavioral_Elements.Collaborations.ClassifierRole.multiplicity><UML:Multiplicity xmi.id = 'm2'>"
+                   "<UML:Multiplicity.range><UML:MultiplicityRange xmi.id = 'r2' lower = '2'/>"
+                   "</UML:Multiplicity.range></UML:Multiplicity>"
+                   "</Behavioral_Elements.Collaborations.ClassifierRole.multiplicity></UML:ClassifierRole>"));
   ASSERT_NE(role, nullptr);
   KestromObject* held = getMultiplicity_ClassifierRole(role);
   EXPECT_STREQ(getXid(held), "m2");
@@ -348,17 +351,17 @@ class BoundText : public KestromTest, public ::testing::WithParamInterface<Bound
 TEST_P(BoundText, ReadsAsADecimalNumber) {
   const BoundCase& c = GetParam();
   const ScratchDir dir;
-  KestromObject* fromAttributes = readText(
-      dir, documentWith(std::string("<UML:MultiplicityRange xmi.id = 'r' lower = '") + c.text + "' upper = '" + c.text +
-                        "'/>"));
+  KestromObject* fromAttributes =
+      readText(dir, documentWith(std::string("<UML:MultiplicityRange xmi.id = 'r' lower = '") + c.text + "' upper = '" +
+                                 c.text + "'/>"));
   ASSERT_NE(fromAttributes, nullptr);
   EXPECT_EQ(getLower(fromAttributes), c.value);
   EXPECT_EQ(getUpper(fromAttributes), c.value);
   KestromObject* fromContent =
       readText(dir, documentWith(std::string("<Foundation.Data_Types.MultiplicityRange xmi.id = 'r'>") +
                                  "<Foundation.Data_Types.MultiplicityRange.lower>" + c.text +
-                                 "</Foundation.Data_Types.MultiplicityRange.lower><UML:MultiplicityRange.upper>" + c.text +
-                                 "</UML:MultiplicityRange.upper></Foundation.Data_Types.MultiplicityRange>"));
+                                 "</Foundation.Data_Types.MultiplicityRange.lower><UML:MultiplicityRange.upper>" +
+                                 c.text + "</UML:MultiplicityRange.upper></Foundation.Data_Types.MultiplicityRange>"));
   ASSERT_NE(fromContent, nullptr);
   EXPECT_EQ(getLower(fromContent), c.value);
   EXPECT_EQ(getUpper(fromContent), c.value);
@@ -403,13 +406,13 @@ TEST_F(KestromTest, AMultiplicityWithoutRangesIsEmptyInTheShortStyleOnly) {
 
 TEST_F(KestromTest, RangesAreCreatedFromEveryNameOfAClassAndUnknownNamesAreSkipped) {
   const ScratchDir dir;
-  KestromObject* read = readText(
-      dir, documentWith("<UML:Multiplicity xmi.id = 'm'><UML:Multiplicity.range>"
-                        "<MultiplicityRange xmi.id = 'r1' lower = '1'/>"
-                        "<UML:NoSuchClass xmi.id = 'r0' lower = '9'/>"
-                        "<UML:MultiplicityRange xmi.id = 'r2' lower = '2'/>"
-                        "<Foundation.Data_Types.MultiplicityRange xmi.id = 'r3' lower = '3'/>"
-                        "</UML:Multiplicity.range></UML:Multiplicity>"));
+  KestromObject* read =
+      readText(dir, documentWith("<UML:Multiplicity xmi.id = 'm'><UML:Multiplicity.range>"
+                                 "<MultiplicityRange xmi.id = 'r1' lower = '1'/>"
+                                 "<UML:NoSuchClass xmi.id = 'r0' lower = '9'/>"
+                                 "<UML:MultiplicityRange xmi.id = 'r2' lower = '2'/>"
+                                 "<Foundation.Data_Types.MultiplicityRange xmi.id = 'r3' lower = '3'/>"
+                                 "</UML:Multiplicity.range></UML:Multiplicity>"));
   ASSERT_NE(read, nullptr);
   KestromObjectColl* ranges = getRange(read);
   ASSERT_EQ(Count_Object(ranges), 3);
@@ -499,8 +502,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadReference, ::testing::ValuesIn(referenceCase
 
 TEST_F(KestromTest, AnEmptyReferenceIsWrittenAsTheNoReferenceComment) {
   const ScratchDir dir;
-  KestromObject* imported = readText(dir, documentWith("<UML:ElementImport xmi.id = 'i'><UML:ElementImport.package>"
-                                                       "<UML:Package/></UML:ElementImport.package></UML:ElementImport>"));
+  KestromObject* imported =
+      readText(dir, documentWith("<UML:ElementImport xmi.id = 'i'><UML:ElementImport.package>"
+                                 "<UML:Package/></UML:ElementImport.package></UML:ElementImport>"));
   ASSERT_NE(imported, nullptr);
   EXPECT_STREQ(getPackage_ref(imported), "");
   EXPECT_EQ(getPackage(imported), nullptr);
@@ -579,8 +583,7 @@ const InstantiableCase instantiableCases[] = {
     {"attribute true", " isInstantiable = 'true'>", 1},
     {"only lower-case true", " isInstantiable = 'TRUE'>", 0},
     {"empty attribute leaves it", " isInstantiable = ''>", 0},
-    {"content wins",
-     " isInstantiable = 'false'><Model_Management.Subsystem.isInstantiable xmi.value = 'true'/>", 1},
+    {"content wins", " isInstantiable = 'false'><Model_Management.Subsystem.isInstantiable xmi.value = 'true'/>", 1},
     {"content without a value", " isInstantiable = 'true'><UML:Subsystem.isInstantiable/>", 0},
 };
 
@@ -624,9 +627,10 @@ TEST_F(KestromTest, APackageWithNothingToHoldIsOneEmptyElement) {
   EXPECT_EQ(document.find("elementImport"), std::string::npos);
   add(getElementImport(package), "ElementImport", "p.i");
   document = writeDocument(dir.path("p.xmi"), package, 1);
-  EXPECT_NE(document.find("isAbstract = 'false' >\n  <UML:Package.elementImport>\n    <UML:ElementImport xmi.id = 'p.i' "
-                          "\n      visibility = 'public' alias = '' />\n"),
-            std::string::npos);
+  EXPECT_NE(
+      document.find("isAbstract = 'false' >\n  <UML:Package.elementImport>\n    <UML:ElementImport xmi.id = 'p.i' "
+                    "\n      visibility = 'public' alias = '' />\n"),
+      std::string::npos);
   UMLDestroy(package);
 }
 
@@ -704,8 +708,8 @@ const FlatCase flatCases[] = {
      [] {
        KestromObject* shown = UMLCreate("DiagramElement");
        setStyle(shown, "x");
-       const bool held = getStyle_DiagramElement(shown) == nullptr && getStyle(shown) == nullptr &&
-                         getElement(shown) == nullptr;
+       const bool held =
+           getStyle_DiagramElement(shown) == nullptr && getStyle(shown) == nullptr && getElement(shown) == nullptr;
        UMLDestroy(shown);
        return held;
      }},

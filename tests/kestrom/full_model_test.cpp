@@ -211,8 +211,8 @@ TEST_P(OtherToolsModel, KeepsEveryObjectOfThesePackages) {
   const ScratchDir dir;
   std::vector<std::string> documents;
   for (int generation = 0; generation < 3; ++generation) {
-    KestromObject* model = readFirst(generation == 0 ? path : dir.path(std::to_string(generation) + ".xmi"),
-                                     CreateRefTable(nullptr, ""));
+    KestromObject* model =
+        readFirst(generation == 0 ? path : dir.path(std::to_string(generation) + ".xmi"), CreateRefTable(nullptr, ""));
     ASSERT_NE(model, nullptr);
     documents.push_back(writeDocument(dir.path(std::to_string(generation + 1) + ".xmi"), model, 0));
     UMLDestroy(model);

@@ -153,8 +153,8 @@ struct KindText {
 };
 
 const KindText kindTexts[] = {
-    {"initial", 0}, {"deepHistory", 1}, {"fork", 4}, {"junction", 6}, {"final", 7},
-    {"Initial", -1}, {"FINAL", -1},    {"fork ", -1}, {"8", -1},       {"", -1},
+    {"initial", 0},  {"deepHistory", 1}, {"fork", 4},   {"junction", 6}, {"final", 7},
+    {"Initial", -1}, {"FINAL", -1},      {"fork ", -1}, {"8", -1},       {"", -1},
 };
 
 class PseudostateKind : public KestromTest, public ::testing::WithParamInterface<KindText> {};
@@ -216,8 +216,7 @@ TEST_F(KestromTest, ASynchBoundIsWrittenAlsoWhenZero) {
   const ScratchDir dir;
   KestromObject* synch = UMLCreate("SynchState");
   EXPECT_NE(writeDocument(dir.path("s.xmi"), synch, 1).find("\n  bound = '0' />"), std::string::npos);
-  EXPECT_NE(writeDocument(dir.path("s.xmi"), synch, 0)
-                .find("<Behavioral_Elements.State_Machines.SynchState.bound>0</"),
+  EXPECT_NE(writeDocument(dir.path("s.xmi"), synch, 0).find("<Behavioral_Elements.State_Machines.SynchState.bound>0</"),
             std::string::npos);
   EXPECT_EQ(isA(synch, "StateVertex"), 1);
   EXPECT_EQ(isA(synch, "State"), 0);
@@ -279,24 +278,24 @@ TEST_P(StateNesting, IsBoundedByTheReader) {
   EXPECT_EQ(UMLDestroy(machine), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, StateNesting, ::testing::Values(NestingCase{254, true}, NestingCase{255, false},
-                                                                 NestingCase{2000, false}));
+INSTANTIATE_TEST_SUITE_P(Levels, StateNesting,
+                         ::testing::Values(NestingCase{254, true}, NestingCase{255, false}, NestingCase{2000, false}));
 
 // ---- compositions and read-only roles ---------------------------------------------------------
 
 TEST_F(KestromTest, StateCompositionsTakeAnyClassAndAnyNumber) {
   const ScratchDir dir;
-  KestromObject* machine = readText(
-      dir, documentWith("<UML:StateMachine xmi.id = 'm'><UML:StateMachine.top>"
-                        "<UML:CompositeState xmi.id = 'a'><UML:CompositeState.subvertex>"
-                        "<UML:Transition xmi.id = 'inside'/><UML:NoSuchClass/><UML:Pseudostate xmi.id = 'p'/>"
-                        "</UML:CompositeState.subvertex></UML:CompositeState>"
-                        "<Behavioral_Elements.State_Machines.SimpleState xmi.id = 'b'/>"
-                        "</UML:StateMachine.top><UML:StateMachine.transitions>"
-                        "<UML:Transition xmi.id = 't'><UML:Transition.effect><UML:Class xmi.id = 'c'/>"
-                        "<UML:CallAction xmi.id = 'e'/></UML:Transition.effect><UML:Transition.guard>"
-                        "<UML:Guard xmi.id = 'g1'/><UML:Guard xmi.id = 'g2'/></UML:Transition.guard>"
-                        "</UML:Transition></UML:StateMachine.transitions></UML:StateMachine>"));
+  KestromObject* machine =
+      readText(dir, documentWith("<UML:StateMachine xmi.id = 'm'><UML:StateMachine.top>"
+                                 "<UML:CompositeState xmi.id = 'a'><UML:CompositeState.subvertex>"
+                                 "<UML:Transition xmi.id = 'inside'/><UML:NoSuchClass/><UML:Pseudostate xmi.id = 'p'/>"
+                                 "</UML:CompositeState.subvertex></UML:CompositeState>"
+                                 "<Behavioral_Elements.State_Machines.SimpleState xmi.id = 'b'/>"
+                                 "</UML:StateMachine.top><UML:StateMachine.transitions>"
+                                 "<UML:Transition xmi.id = 't'><UML:Transition.effect><UML:Class xmi.id = 'c'/>"
+                                 "<UML:CallAction xmi.id = 'e'/></UML:Transition.effect><UML:Transition.guard>"
+                                 "<UML:Guard xmi.id = 'g1'/><UML:Guard xmi.id = 'g2'/></UML:Transition.guard>"
+                                 "</UML:Transition></UML:StateMachine.transitions></UML:StateMachine>"));
   ASSERT_NE(machine, nullptr);
   ASSERT_EQ(Count_Object(getTop(machine)), 2);
   KestromObjectColl* vertices = getSubvertex(Item_Object_inx(getTop(machine), 1));
@@ -343,9 +342,10 @@ TEST_F(KestromTest, EventsWriteTheirExpressionsAlsoWhenEmpty) {
   UMLDestroy(read);
   UMLDestroy(change);
   KestromObject* time = UMLCreate("TimeEvent");
-  EXPECT_NE(writeDocument(dir.path("t.xmi"), time, 0)
-                .find("<Behavioral_Elements.State_Machines.TimeEvent.when>\n    <Foundation.Data_Types.TimeExpression >"),
-            std::string::npos);
+  EXPECT_NE(
+      writeDocument(dir.path("t.xmi"), time, 0)
+          .find("<Behavioral_Elements.State_Machines.TimeEvent.when>\n    <Foundation.Data_Types.TimeExpression >"),
+      std::string::npos);
   UMLDestroy(time);
 }
 
@@ -403,7 +403,8 @@ const FlatCase flatCases[] = {
        KestromObject* final = UMLCreate("FinalState");
        KestromObject* stub = UMLCreate("StubState");
        const bool held = isA(final, "State") == 1 && isA(final, "SimpleState") == 0 && isA(stub, "State") == 0 &&
-                         isA(stub, "StateVertex") == 1 && getEntry(stub) == nullptr && getContainer_ref(stub) == nullptr;
+                         isA(stub, "StateVertex") == 1 && getEntry(stub) == nullptr &&
+                         getContainer_ref(stub) == nullptr;
        UMLDestroy(final);
        UMLDestroy(stub);
        return held;
@@ -412,7 +413,8 @@ const FlatCase flatCases[] = {
      [] {
        KestromObject* machine = UMLCreate("StateMachine");
        setContext_StateMachine_ref(machine, "c");
-       const bool held = getContext(machine) == nullptr && std::string(getContext_StateMachine_ref(machine)) == "anid=c";
+       const bool held =
+           getContext(machine) == nullptr && std::string(getContext_StateMachine_ref(machine)) == "anid=c";
        UMLDestroy(machine);
        return held;
      }},

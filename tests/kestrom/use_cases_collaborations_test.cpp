@@ -139,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Roles, UseCaseLists, ::testing::ValuesIn(useCaseRoles))
 TEST_F(KestromTest, UseCaseListsAreWrittenInTheirOwnOrder) {
   const ScratchDir dir;
   KestromObject* useCase = make("UseCase", "u", "U");
-  for (const UseCaseRole& role : {useCaseRoles[4], useCaseRoles[3], useCaseRoles[2], useCaseRoles[1], useCaseRoles[0]}) {
+  for (const UseCaseRole& role :
+       {useCaseRoles[4], useCaseRoles[3], useCaseRoles[2], useCaseRoles[1], useCaseRoles[0]}) {
     AddRefTo(role.get(useCase), "x");
   }
   setRefTable(useCase, CreateRefTable(nullptr, ""));

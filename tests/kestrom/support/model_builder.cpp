@@ -1,6 +1,7 @@
 #include "support/model_builder.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -172,8 +173,8 @@ std::vector<std::string> words(const std::string& line) {
 }
 
 std::vector<MetaClass> readMetamodel() {
-  const auto folder = std::filesystem::path(KESTROM_FLAT_NAMES_DIR).parent_path().parent_path().parent_path() /
-                      "uml" / "metamodel";
+  const auto folder =
+      std::filesystem::path(KESTROM_FLAT_NAMES_DIR).parent_path().parent_path().parent_path() / "uml" / "metamodel";
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() == ".mm") files.push_back(entry.path());
@@ -244,6 +245,59 @@ std::vector<std::string> classesWritten(const std::string& document) {
 
 // ---- sample models ----------------------------------------------------------------------------
 
+namespace {
+// Held values get ids too: one read without an id gets a generated one, and the next write
+// would differ.
+KestromObject* attribute(KestromObject* classifier, const char* id, const char* name,
+                         std::initializer_list<Bounds> ranges = {{1, 1}}) {
+  KestromObject* made = add(getFeature(classifier), "Attribute", id, name);
+  multiplicity(getMultiplicity_StructuralFeature(made), (std::string(id) + ".m").c_str(), ranges);
+  return made;
+}
+
+KestromObject* associationEnd(KestromObject* association, const char* className, const char* id, const char* name,
+                              const char* type, std::initializer_list<Bounds> ranges = {{0, 1}}) {
+  KestromObject* end = add(getConnection(association), className, id, name);
+  multiplicity(getMultiplicity_AssociationEnd(end), (std::string(id) + ".m").c_str(), ranges);
+  setType_AssociationEnd_ref(end, type);
+  return end;
+}
+
+// An action of the given class with its three expressions, its flag and its argument.
+KestromObject* action(KestromObjectColl* members, const char* className, const char* id) {
+  KestromObject* made = add(members, className, id, className);
+  const std::string prefix(id);
+  expression(getRecurrence(made), (prefix + ".r").c_str(), "text", "*[i := 1..n]");
+  expression(getTarget_Action(made), (prefix + ".t").c_str(), "text", "self.account");
+  expression(getScript(made), (prefix + ".s").c_str(), "C++", "account.close();");
+  setIsAsynchronous(made, 1);
+  KestromObject* argument = add(getActualArgument(made), "Argument", (prefix + ".arg").c_str(), "amount");
+  expression(getValue_Argument(argument), (prefix + ".arg.v").c_str(), "C++", "100");
+  setAction_Argument_ref(argument, id);
+  return made;
+}
+
+// An attribute link from the attribute to the value.
+KestromObject* slot(KestromObjectColl* members, const char* id, const char* instanceId, const char* linkEndId) {
+  KestromObject* link = add(members, "AttributeLink", id, "balance");
+  setAttribute_ref(link, "cb.c1.a1");
+  setValue_AttributeLink_ref(link, "cb.dv1");
+  if (instanceId != nullptr) setInstance_ref(link, instanceId);
+  if (linkEndId != nullptr) setLinkEnd_AttributeLink_ref(link, linkEndId);
+  return link;
+}
+
+// A link end with a qualifier value.
+KestromObject* linkEnd(KestromObject* link, const char* id, const char* instanceId, const char* associationEndId) {
+  KestromObject* end = add(getConnection_Link(link), "LinkEnd", id, nullptr);
+  setInstance_LinkEnd_ref(end, instanceId);
+  setLink_ref(end, getXid(link));
+  setAssociationEnd_LinkEnd_ref(end, associationEndId);
+  slot(getQualifiedValue(end), (std::string(id) + ".q").c_str(), nullptr, id);
+  return end;
+}
+}  // namespace
+
 KestromObject* buildManagementModel() {
   KestromObject* model = make("Model", "mm", "Shop");
   setUuid(model, "DCE:mm-0001");
@@ -255,9 +309,8 @@ KestromObject* buildManagementModel() {
   KestromObject* customer = add(getOwnedElement(orders), "Class", "mm.c1", "Customer");
   add(getOwnedElement(orders), "Class", "mm.c2", "Order");
   add(getOwnedElement(orders), "DataType", "mm.t1", "String");
-  KestromObject* name = add(getFeature(customer), "Attribute", "mm.c1.a1", "name");
+  KestromObject* name = attribute(customer, "mm.c1.a1", "name", {{0, 1}, {3, 5}, {7, -1}});
   setType_ref(name, "mm.t1");
-  multiplicity(getMultiplicity_StructuralFeature(name), "mm.c1.a1.m", {{0, 1}, {3, 5}, {7, -1}});
   expression(getInitialValue(name), "mm.c1.a1.v", "Java", "\"anonymous\"");
   KestromObject* place = add(getFeature(customer), "Operation", "mm.c1.o1", "place");
   KestromObject* count = add(getParameter(place), "Parameter", "mm.c1.o1.p1", "count");
@@ -273,12 +326,8 @@ KestromObject* buildManagementModel() {
   addRefs(getClient(trace), {"mm.c2"});
   addRefs(getSupplier(trace), {"mm.c1"});
   KestromObject* places = add(getOwnedElement(orders), "Association", "mm.as1", "places");
-  KestromObject* buyer = add(getConnection(places), "AssociationEnd", "mm.as1.e1", "buyer");
-  setType_AssociationEnd_ref(buyer, "mm.c1");
-  multiplicity(getMultiplicity_AssociationEnd(buyer), "mm.as1.e1.m", {{1, 1}});
-  KestromObject* bought = add(getConnection(places), "AssociationEnd", "mm.as1.e2", "bought");
-  setType_AssociationEnd_ref(bought, "mm.c2");
-  multiplicity(getMultiplicity_AssociationEnd(bought), "mm.as1.e2.m", {{0, -1}, {2147483647, -2147483647 - 1}});
+  associationEnd(places, "AssociationEnd", "mm.as1.e1", "buyer", "mm.c1", {{1, 1}});
+  associationEnd(places, "AssociationEnd", "mm.as1.e2", "bought", "mm.c2", {{0, -1}, {INT32_MAX, INT32_MIN}});
 
   KestromObject* billing = add(getOwnedElement(orders), "Subsystem", "mm.s1", "Billing");
   setIsInstantiable(billing, 1);
@@ -352,13 +401,14 @@ KestromObject* buildManagementModel() {
 
   // Every kind of data value on its own as well.
   KestromObject* values = add(getOwnedElement(model), "Package", "mm.p2", "Values");
-  for (const char* kind : {"Expression", "ActionExpression", "ArgListsExpression", "BooleanExpression",
-                           "IterationExpression", "MappingExpression", "ObjectSetExpression", "ProcedureExpression",
-                           "TimeExpression", "TypeExpression"}) {
+  for (const char* kind :
+       {"Expression", "ActionExpression", "ArgListsExpression", "BooleanExpression", "IterationExpression",
+        "MappingExpression", "ObjectSetExpression", "ProcedureExpression", "TimeExpression", "TypeExpression"}) {
     const std::string id = std::string("mm.p2.") + kind;
     expression(add(getOwnedElement(values), kind, id.c_str()), id.c_str(), kind, "a < b");
   }
-  KestromObject* ranged = multiplicity(add(getOwnedElement(values), "Multiplicity", "mm.p2.m"), "mm.p2.m", {{2, 4}, {6, 8}});
+  KestromObject* ranged =
+      multiplicity(add(getOwnedElement(values), "Multiplicity", "mm.p2.m"), "mm.p2.m", {{2, 4}, {6, 8}});
   for (std::int32_t i = 1; i <= Count_Object(getRange(ranged)); ++i) {
     setMultiplicity_ref(Item_Object_inx(getRange(ranged), i), "mm.p2.m");
   }
@@ -368,58 +418,6 @@ KestromObject* buildManagementModel() {
   setMultiplicity_ref(range, "mm.p2.m");
   return model;
 }
-
-namespace {
-// Held values get ids too: one read without an id gets a generated one, and the next write
-// would differ.
-KestromObject* attribute(KestromObject* classifier, const char* id, const char* name) {
-  KestromObject* made = add(getFeature(classifier), "Attribute", id, name);
-  multiplicity(getMultiplicity_StructuralFeature(made), (std::string(id) + ".m").c_str(), {{1, 1}});
-  return made;
-}
-
-KestromObject* associationEnd(KestromObject* association, const char* className, const char* id, const char* name,
-                              const char* type) {
-  KestromObject* end = add(getConnection(association), className, id, name);
-  multiplicity(getMultiplicity_AssociationEnd(end), (std::string(id) + ".m").c_str(), {{0, 1}});
-  setType_AssociationEnd_ref(end, type);
-  return end;
-}
-
-// An action of the given class with its three expressions, its flag and its argument.
-KestromObject* action(KestromObjectColl* members, const char* className, const char* id) {
-  KestromObject* made = add(members, className, id, className);
-  const std::string prefix(id);
-  expression(getRecurrence(made), (prefix + ".r").c_str(), "text", "*[i := 1..n]");
-  expression(getTarget_Action(made), (prefix + ".t").c_str(), "text", "self.account");
-  expression(getScript(made), (prefix + ".s").c_str(), "C++", "account.close();");
-  setIsAsynchronous(made, 1);
-  KestromObject* argument = add(getActualArgument(made), "Argument", (prefix + ".arg").c_str(), "amount");
-  expression(getValue_Argument(argument), (prefix + ".arg.v").c_str(), "C++", "100");
-  setAction_Argument_ref(argument, id);
-  return made;
-}
-
-// An attribute link from the attribute to the value.
-KestromObject* slot(KestromObjectColl* members, const char* id, const char* instance, const char* linkEnd) {
-  KestromObject* link = add(members, "AttributeLink", id, "balance");
-  setAttribute_ref(link, "cb.c1.a1");
-  setValue_AttributeLink_ref(link, "cb.dv1");
-  if (instance != nullptr) setInstance_ref(link, instance);
-  if (linkEnd != nullptr) setLinkEnd_AttributeLink_ref(link, linkEnd);
-  return link;
-}
-
-// A link end with a qualifier value.
-KestromObject* linkEnd(KestromObject* link, const char* id, const char* instance, const char* associationEnd) {
-  KestromObject* end = add(getConnection_Link(link), "LinkEnd", id, nullptr);
-  setInstance_LinkEnd_ref(end, instance);
-  setLink_ref(end, getXid(link));
-  setAssociationEnd_LinkEnd_ref(end, associationEnd);
-  slot(getQualifiedValue(end), (std::string(id) + ".q").c_str(), nullptr, id);
-  return end;
-}
-}  // namespace
 
 KestromObject* buildBehaviorModel() {
   KestromObject* package = make("Package", "cb", "Banking");
