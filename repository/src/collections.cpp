@@ -114,7 +114,8 @@ void ObjectCollection::setRefTable(RefTablePtr* table) {
   for (Member& member : members_) {
     RootObject& object = *member.object;
     if (object.getRefTable() != nullptr) continue;
-    if (!member.id.empty()) table->index().insert(&object, member.id.get(), member.uuid.get());
+    const char* id = object.getXid();
+    if (id != nullptr && *id != '\0') table->index().insert(&object, id, object.getUuid());
     object.setRefTable(table);
   }
 }

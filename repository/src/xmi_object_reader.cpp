@@ -71,6 +71,8 @@ void readLiteral(const XMLCh* value, std::int32_t& target, const EnumLiterals& l
 std::int32_t parseDecimal(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  // Other tools write an unlimited bound as "*"; this library writes it as -1.
+  if (text.substr(i) == "*") return -1;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   std::int64_t value = 0;

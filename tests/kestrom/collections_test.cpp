@@ -309,6 +309,20 @@ TEST_F(CollectionsTest, TableGivenLaterReachesTheMembersAndTheirSubtrees) {
   EXPECT_EQ(object(attribute)->getRefTable(), reinterpret_cast<kestrom::RefTablePtr*>(table));
 }
 
+// Ids given after the add but before the table arrives are the ones indexed.
+TEST_F(CollectionsTest, TableGivenLaterIndexesTheMembersCurrentIds) {
+  KestromRefTable* table = CreateRefTable(nullptr, nullptr);
+  const Owned package(create("Package"));
+  KestromObject* cls = create("Class");
+  ASSERT_EQ(Add_Object(getOwnedElement(package.get()), cls), 1);
+  setXid(cls, "C9");
+  setUuid(cls, "U9");
+
+  setRefTable(package.get(), table);
+  EXPECT_EQ(findById("C9"), cls);
+  EXPECT_EQ(findByUUID("U9"), cls);
+}
+
 // An index entry never outlives its object, however the object dies.
 TEST_F(CollectionsTest, DestroyedMembersLeaveTheIndex) {
   CreateRefTable(nullptr, nullptr);

@@ -338,6 +338,9 @@ const BoundCase boundCases[] = {
     {"12abc", 12},
     {"abc", 0},
     {"-", 0},
+    {"*", -1},  // another tool's unlimited bound
+    {" *", -1},
+    {"*2", 0},
     {"2147483647", INT32_MAX},
     {"2147483648", INT32_MAX},
     {"99999999999999999999999", INT32_MAX},

@@ -8,6 +8,6 @@ namespace REPO_NAMESPACE {
 
 // A new object of the class named by its plain, short ("UML:X") or package-qualified name;
 // null for any other name.
-RootObject* createObject(const char* name);
+REPO_EXPORT RootObject* createObject(const char* name);
 
 }  // namespace REPO_NAMESPACE

@@ -63,7 +63,7 @@ class REPO_EXPORT SimpleXLink {
 };
 
 // Depth-first search of the content items for the element whose attribute has the value.
-HeldElement findLinkTarget(const HeldElement& contentItem, const char* attributeName,
+REPO_EXPORT HeldElement findLinkTarget(const HeldElement& contentItem, const char* attributeName,
                            const char* value, bool& found);
 
 }  // namespace REPO_NAMESPACE

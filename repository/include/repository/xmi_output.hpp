@@ -67,11 +67,11 @@ class REPO_EXPORT XmiHeaderRecord {
   std::array<Text, slotCount> slots_;
 };
 
-void writeIndent(XmiOutput& out, int level);
-void writeBanner(XmiOutput& out, int level, const char* className, const char* name);
-void writeProlog(XmiOutput& out, const char* dtdName, std::int32_t flags);
-void writeXmiStart(XmiOutput& out, const XmiHeaderRecord* header);
+REPO_EXPORT void writeIndent(XmiOutput& out, int level);
+REPO_EXPORT void writeBanner(XmiOutput& out, int level, const char* className, const char* name);
+REPO_EXPORT void writeProlog(XmiOutput& out, const char* dtdName, std::int32_t flags);
+REPO_EXPORT void writeXmiStart(XmiOutput& out, const XmiHeaderRecord* header);
 // The relative path from one folder to another, with "/" separators and "../" parent steps.
-std::string relativePath(const char* from, const char* to);
+REPO_EXPORT std::string relativePath(const char* from, const char* to);
 
 }  // namespace REPO_NAMESPACE

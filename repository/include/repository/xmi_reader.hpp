@@ -77,22 +77,22 @@ class REPO_EXPORT XmiImportReader {
 };
 
 // The process-wide filter on the extender of the extensions section.
-void setExtenderFilter(const char* name);
-const char* extenderFilter();
+REPO_EXPORT void setExtenderFilter(const char* name);
+REPO_EXPORT const char* extenderFilter();
 
-std::string transcodeDOMString(const XMLCh* text);
+REPO_EXPORT std::string transcodeDOMString(const XMLCh* text);
 // The text of the element's first text child, or the empty string.
-std::string getElementText(const DomElement* element);
-const DomElement* getFirstChildElement(const DomElement* element);
+REPO_EXPORT std::string getElementText(const DomElement* element);
+REPO_EXPORT const DomElement* getFirstChildElement(const DomElement* element);
 // The reference string a reference element stands for: "href=", "uuid=" or "anid=" and its value.
-std::string getElementReference(const DomElement* element);
+REPO_EXPORT std::string getElementReference(const DomElement* element);
 // The next blank-separated id of value from position, as "anid=" + id; false at the end.
-bool nextIdReference(const XMLCh* value, std::size_t& position, std::string& reference);
+REPO_EXPORT bool nextIdReference(const XMLCh* value, std::size_t& position, std::string& reference);
 // "X..n" from the process-wide counter.
-std::string newXmiId();
+REPO_EXPORT std::string newXmiId();
 // A path read from a document, with "\" separators turned into "/".
-std::string normalisedPath(std::string_view path);
+REPO_EXPORT std::string normalisedPath(std::string_view path);
 // The file name without folder and extension.
-std::string documentBaseName(std::string_view path);
+REPO_EXPORT std::string documentBaseName(std::string_view path);
 
 }  // namespace REPO_NAMESPACE
