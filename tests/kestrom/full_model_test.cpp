@@ -204,7 +204,7 @@ class OtherToolsModel : public KestromTest, public ::testing::WithParamInterface
 // get when they are read.
 TEST_P(OtherToolsModel, KeepsEveryObjectOfThesePackages) {
   const char* corpus = std::getenv("XMI_CORPUS_DIR");
-  if (corpus == nullptr) GTEST_SKIP() << "XMI_CORPUS_DIR is not set";
+  if (corpus == nullptr || !std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus";
   const std::string path = std::string(corpus) + "/" + GetParam();
   const std::string source = readFile(path);
   ASSERT_FALSE(source.empty());
