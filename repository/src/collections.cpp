@@ -19,9 +19,10 @@ RootObject* REPO_ROOT_CLASS::getParent() const noexcept {
 
 ObjectCollection::ObjectCollection(RootObject* holder) noexcept : holder_(holder) {}
 
-ObjectCollection::~ObjectCollection() {
-  members_.clear();
-  RefTablePtr::drop(table_);
+ObjectCollection::~ObjectCollection() = default;
+
+RefTablePtr* ObjectCollection::getRefTable() const noexcept {
+  return holder_ != nullptr ? holder_->getRefTable() : nullptr;
 }
 
 bool ObjectCollection::Add(RootObject* object) {
@@ -31,12 +32,13 @@ bool ObjectCollection::Add(RootObject* object) {
   }
   // Everything that can fail comes first: a failed Add leaves the object to the caller.
   Member member{nullptr, Text(object->getXid()), Text(object->getUuid())};
-  if (members_.size() == members_.capacity()) members_.reserve(std::max<std::size_t>(10, 2 * members_.size()));
-  if (table_ != nullptr && !member.id.empty()) table_->index().insert(object, member.id.get(), member.uuid.get());
+  members_.reserveOneMore();
+  RefTablePtr* table = getRefTable();
+  if (table != nullptr && !member.id.empty()) table->index().insert(object, member.id.get(), member.uuid.get());
   member.object.reset(object);
   members_.push_back(std::move(member));
   object->owner_ = this;
-  object->setRefTable(table_);
+  object->setRefTable(table);
   return true;
 }
 
@@ -91,8 +93,8 @@ RootObject* ObjectCollection::Item2(const char* uuid) const {
 
 std::unique_ptr<RootObject> ObjectCollection::take(std::int32_t position) {
   if (at(position) == nullptr) return nullptr;
-  const auto where = members_.begin() + (position - 1);
-  std::unique_ptr<RootObject> object = std::move(where->object);
+  const auto where = static_cast<std::size_t>(position - 1);
+  std::unique_ptr<RootObject> object = std::move(members_[where].object);
   members_.erase(where);
   object->owner_ = nullptr;
   return object;
@@ -106,10 +108,6 @@ RootObject* ObjectCollection::Remove(const char* id) { return take(positionOf(id
 // Members assembled before the collection had a table get it now, and are indexed, so that a
 // model built bottom-up resolves its references like one built top-down.
 void ObjectCollection::setRefTable(RefTablePtr* table) {
-  if (table == table_) return;
-  RefTablePtr::hold(table);
-  RefTablePtr::drop(table_);
-  table_ = table;
   if (table == nullptr) return;
   for (Member& member : members_) {
     RootObject& object = *member.object;
@@ -149,7 +147,7 @@ std::int32_t ReferenceCollection::ReferenceIndex(const char* reference) const {
 
 void ReferenceCollection::RemoveRefTo(const char* reference) {
   const std::int32_t position = ReferenceIndex(reference);
-  if (position > 0) references_.erase(references_.begin() + (position - 1));
+  if (position > 0) references_.erase(static_cast<std::size_t>(position - 1));
 }
 
 }  // namespace REPO_NAMESPACE

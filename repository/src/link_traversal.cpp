@@ -62,7 +62,7 @@ RootObject* ObjectCollection::resolveProxy(Member& member) {
     return nullptr;
   }
   std::optional<PushedTable> table;
-  if (table_ != nullptr) {
+  if (getRefTable() != nullptr) {
     table.emplace(link.getItemName(), link.getOffset());
     resolved->setRefTable(table->get());
   }

@@ -3,11 +3,11 @@
 // owns nothing but the strings. Positions count from 1.
 #pragma once
 
+#include "repository/compact_list.hpp"
 #include "repository/config.hpp"
 #include "repository/text.hpp"
 
 #include <memory>
-#include <vector>
 
 namespace REPO_NAMESPACE {
 
@@ -37,8 +37,9 @@ class REPO_EXPORT ObjectCollection {
   // Hands the member back to the caller.
   RootObject* Remove(std::int32_t position);
   RootObject* Remove(const char* id);
+  // The holder's table is the collection's: members it has given none get this one.
   void setRefTable(RefTablePtr* table);
-  RefTablePtr* getRefTable() const noexcept { return table_; }
+  RefTablePtr* getRefTable() const noexcept;
   RootObject* getHolder() const noexcept { return holder_; }
 
  private:
@@ -53,8 +54,7 @@ class REPO_EXPORT ObjectCollection {
   std::unique_ptr<RootObject> take(std::int32_t position);
   RootObject* resolveProxy(Member& member);
 
-  std::vector<Member> members_;
-  RefTablePtr* table_ = nullptr;  // held while set
+  CompactList<Member> members_;
   RootObject* holder_;
 };
 
@@ -73,7 +73,7 @@ class REPO_EXPORT ReferenceCollection {
   std::int32_t ReferenceIndex(const char* reference) const;
 
  private:
-  std::vector<Text> references_;
+  CompactList<Text> references_;
 };
 
 }  // namespace REPO_NAMESPACE

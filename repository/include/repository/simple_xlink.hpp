@@ -18,12 +18,12 @@ enum linkState : std::int32_t {
   linkCleared = 3,   // cleared, or set from an href without a usable xpointer
 };
 
-class REPO_EXPORT SimpleXLink {
+class REPO_EXPORT SimpleXLink final {
  public:
   SimpleXLink() = default;
   SimpleXLink(const SimpleXLink& other);
   SimpleXLink& operator=(const SimpleXLink& other);
-  virtual ~SimpleXLink();
+  ~SimpleXLink();
 
   void clear();
   // Marks a link that could not be followed; unlike clear() it keeps the href, so the proxy
