@@ -470,6 +470,14 @@ def emit_class_declaration(c, p):
         out.append("\n private:\n")
     for f in c.features:
         out += [f"  {line}\n" for line in storage_declarations(f, p)]
+    lists = c.own("references")
+    if lists:
+        out.append("  // Most objects hold none of their reference lists: they share one block, made on first use.\n")
+        out.append("  struct ReferenceLists {\n")
+        out += [f"    {p.reference_coll} {f.member};\n" for f in lists]
+        out.append("  };\n  std::unique_ptr<ReferenceLists> lists_;\n")
+        out.append("  ReferenceLists& lists() {\n    if (!lists_) lists_ = std::make_unique<ReferenceLists>();\n"
+                   "    return *lists_;\n  }\n")
     out.append("};\n\n")
     return "".join(out)
 
@@ -500,8 +508,9 @@ def member_declarations(f, p):
         return [f"void {m.setter}(const char* reference) {{ setReferenceString({member}, reference); }}",
                 f"{p.root}* {m.getter}() const {{ return resolveReference({member}.get()); }}",
                 f"const char* {m.ref_getter}() const noexcept {{ return {member}.get(); }}"]
-    collection = p.reference_coll if f.kind == "references" else p.object_coll
-    return [f"{collection}& {m.getter}() noexcept {{ return {member}; }}"]
+    if f.kind == "references":
+        return [f"{p.reference_coll}& {m.getter}() {{ return lists().{member}; }}"]
+    return [f"{p.object_coll}& {m.getter}() noexcept {{ return {member}; }}"]
 
 
 def storage_declarations(f, p):
@@ -516,7 +525,7 @@ def storage_declarations(f, p):
     if f.kind == "optional":
         return [f"{f.type} {f.member};", f"bool {f.presence} = false;"]
     if f.kind == "references":
-        return [f"{p.reference_coll} {f.member};"]
+        return []  # in the class's ReferenceLists block
     return [f"{p.object_coll} {f.member}{{this}};"]
 
 
@@ -549,7 +558,7 @@ READ_ATTRIBUTE = {
     "integer": "readIntegerAttribute(element, {role}, {member});",
     "enumeration": "readEnumerationAttribute(element, {role}, {member}, {literals});",
     "reference": "readReferenceAttribute(element, {role}, {member});",
-    "references": "readReferencesAttribute(element, {role}, {member});",
+    "references": "if (hasAttribute(element, {role})) readReferencesAttribute(element, {role}, {filled});",
 }
 READ_ELEMENT = {
     "string": "if (readStringElement(child, {role}, {member})) return true;",
@@ -559,7 +568,7 @@ READ_ELEMENT = {
     "embedded": "if (readEmbeddedElement(child, {role}, {member}, documentPath)) return true;",
     "optional": "if (readOptionalElement(child, {role}, {member}, {present}, documentPath)) return true;",
     "reference": "if (readReferenceElement(child, {role}, {member})) return true;",
-    "references": "if (readReferencesElement(child, {role}, {member})) return true;",
+    "references": "if ({role}.names(child->getTagName())) return readReferencesElement(child, {role}, {filled});",
     "composition": "if (readCompositionElement(child, {role}, {member}, *this, documentPath{pointBack})) return true;",
 }
 
@@ -573,8 +582,11 @@ def point_back(c, f):
 
 
 def for_feature(template, c, f, names):
+    # A reference list is read through the block it lives in, which reading creates.
+    member = f"(lists_ ? lists_->{f.member} : noReferences())" if f.kind == "references" else f.member
     return template.format(
-        name=f.role, role=role_constant(c, f), member=f.member, literals=f"literals{f.type}", present=f.presence,
+        name=f.role, role=role_constant(c, f), member=member, filled=f"lists().{f.member}",
+        literals=f"literals{f.type}", present=f.presence,
         target=names.element(f.type) if f.kind in REFERENCE_KINDS else "",
         pointBack=f", {point_back(c, f)}" if f.backref else "")
 

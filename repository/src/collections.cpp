@@ -120,6 +120,11 @@ void ObjectCollection::setRefTable(RefTablePtr* table) {
 
 // ---- reference collection -------------------------------------------------------------------
 
+const ReferenceCollection& noReferences() noexcept {
+  static const ReferenceCollection none;
+  return none;
+}
+
 void ReferenceCollection::AddRefTo(const char* reference) {
   if (reference == nullptr) return;
   references_.push_back(storedReferenceForm(reference));

@@ -146,6 +146,10 @@ void readReferenceAttribute(const DomElement* element, const Role& role, Text& r
   if (value != nullptr && nextIdReference(value, position, first)) reference.assign(first);
 }
 
+bool hasAttribute(const DomElement* element, const Role& role) {
+  return presentAttribute(element, role.xmlAttribute) != nullptr;
+}
+
 void readReferencesAttribute(const DomElement* element, const Role& role, ReferenceCollection& references) {
   const XMLCh* value = presentAttribute(element, role.xmlAttribute);
   std::size_t position = 0;

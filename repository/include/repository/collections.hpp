@@ -58,6 +58,10 @@ class REPO_EXPORT ObjectCollection {
   RootObject* holder_;
 };
 
+class ReferenceCollection;
+// An empty list, for objects that hold none.
+REPO_EXPORT const ReferenceCollection& noReferences() noexcept;
+
 class REPO_EXPORT ReferenceCollection {
  public:
   ReferenceCollection() = default;

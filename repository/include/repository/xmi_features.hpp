@@ -77,6 +77,8 @@ void readEnumerationAttribute(const DomElement* element, const Role& role, std::
 void readIntegerAttribute(const DomElement* element, const Role& role, std::int32_t& value);
 void readReferenceAttribute(const DomElement* element, const Role& role, Text& reference);
 void readReferencesAttribute(const DomElement* element, const Role& role, ReferenceCollection& references);
+// Whether the start tag carries the role's attribute with a value.
+bool hasAttribute(const DomElement* element, const Role& role);
 
 // ---- reading child elements: each answers whether the child was its role's ---------------------
 bool readStringElement(const DomElement* child, const Role& role, Text& value);
