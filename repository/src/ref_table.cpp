@@ -50,6 +50,15 @@ std::uint32_t IdHashTable::hash(const char* id) {
   return h;
 }
 
+std::uint32_t IdHashTable::fingerprint(const char* id) {
+  std::uint32_t h = 2166136261u;
+  for (const char* p = id; p != nullptr && *p != '\0'; ++p) {
+    h ^= static_cast<unsigned char>(*p);
+    h *= 16777619u;
+  }
+  return h;
+}
+
 void IdHashTable::insert(RootObject* object, const char* id, const char* uuid) {
   if (object == nullptr) return;
   // Everything that can fail comes before the entry is linked anywhere.
@@ -63,7 +72,9 @@ void IdHashTable::insert(RootObject* object, const char* id, const char* uuid) {
   entry.nextOfObject = object->indexEntries_;
   if (entry.nextOfObject != nullptr) entry.nextOfObject->previousOfObject = &entry;
   object->indexEntries_ = &entry;
-  IndexEntry*& head = buckets_[hash(id) % buckets_.size()];
+  entry.bucketHash = hash(id);
+  entry.fingerprint = fingerprint(id);
+  IndexEntry*& head = buckets_[entry.bucketHash % buckets_.size()];
   entry.nextInBucket = head;
   head = &entry;
   if (entryCount_ % (100 * static_cast<std::int32_t>(buckets_.size())) == 0) {
@@ -79,7 +90,7 @@ void IdHashTable::grow(std::size_t newBucketCount) {
   for (IndexEntry* head : buckets_) {
     for (IndexEntry* entry = head; entry != nullptr;) {
       IndexEntry* next = entry->nextInBucket;
-      IndexEntry*& slot = grown[hash(entry->id.get()) % newBucketCount];
+      IndexEntry*& slot = grown[entry->bucketHash % newBucketCount];
       entry->nextInBucket = slot;
       slot = entry;
       entry = next;
@@ -90,8 +101,9 @@ void IdHashTable::grow(std::size_t newBucketCount) {
 
 RootObject* IdHashTable::find(const char* id) const {
   if (id == nullptr) return nullptr;
+  const std::uint32_t wanted = fingerprint(id);
   for (const IndexEntry* entry = buckets_[hash(id) % buckets_.size()]; entry; entry = entry->nextInBucket) {
-    if (entry->object != nullptr && equalText(entry->id, id)) return entry->object;
+    if (entry->fingerprint == wanted && entry->object != nullptr && equalText(entry->id, id)) return entry->object;
   }
   return nullptr;
 }

@@ -17,6 +17,9 @@ struct IndexEntry {
   RootObject* object = nullptr;
   Text id;
   Text uuid;
+  std::uint32_t bucketHash = 0;   // IdHashTable::hash of the id
+  std::uint32_t fingerprint = 0;  // a second, well-mixed hash: most mismatches end here
+
   IndexEntry* nextInBucket = nullptr;
   // The entries that name the same object, in every index, linked both ways so that a dying
   // index unlinks each of its entries at once.
@@ -32,6 +35,9 @@ class REPO_EXPORT IdHashTable {
   ~IdHashTable();
 
   static std::uint32_t hash(const char* id);
+  // FNV-1a: ids that the bucket hash maps alike rarely share it, so a chain walk compares
+  // numbers, not texts.
+  static std::uint32_t fingerprint(const char* id);
 
   void insert(RootObject* object, const char* id, const char* uuid);
   RootObject* find(const char* id) const;
