@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace REPO_NAMESPACE {
 
@@ -129,13 +130,36 @@ class XmiParser final : public xercesc::XercesDOMParser, private xercesc::XMLEnt
       const xercesc::Locator* at = getScanner()->getLocator();
       throw TooDeep{static_cast<std::int32_t>(at->getLineNumber()), static_cast<std::int32_t>(at->getColumnNumber())};
     }
+    heldBlanks_.clear();
+    if (!hasChildElement_.empty()) hasChildElement_.back() = true;
+    hasChildElement_.push_back(false);
     XercesDOMParser::startElement(decl, urlId, prefix, attributes, count, isEmpty, isRoot);
   }
 
   void endElement(const xercesc::XMLElementDecl& decl, unsigned int urlId, bool isRoot,
                   const XMLCh* prefix) override {
     --depth_;
+    if (!hasChildElement_.empty() && !hasChildElement_.back()) releaseHeldBlanks();
+    heldBlanks_.clear();
+    if (!hasChildElement_.empty()) hasChildElement_.pop_back();
     XercesDOMParser::endElement(decl, urlId, isRoot, prefix);
+  }
+
+  // White space between elements is layout, never read: it is held back and dropped at the next
+  // tag, so the tree has no text node for it. The text of an element without child elements,
+  // blanks only or not, is kept as it is.
+  void docCharacters(const XMLCh* chars, XMLSize_t length, bool cdataSection) override {
+    if (!cdataSection && isBlank(chars, length)) {
+      heldBlanks_.append(chars, length);
+      return;
+    }
+    releaseHeldBlanks();
+    XercesDOMParser::docCharacters(chars, length, cdataSection);
+  }
+
+  void docComment(const XMLCh* comment) override {
+    heldBlanks_.clear();
+    XercesDOMParser::docComment(comment);
   }
 
  private:
@@ -149,8 +173,24 @@ class XmiParser final : public xercesc::XercesDOMParser, private xercesc::XMLEnt
     return new xercesc::MemBufInputSource(nothing, 0, systemId, false);
   }
 
+  static bool isBlank(const XMLCh* chars, XMLSize_t length) {
+    for (XMLSize_t i = 0; i < length; ++i) {
+      if (chars[i] != u' ' && chars[i] != u'\n' && chars[i] != u'\t' && chars[i] != u'\r') return false;
+    }
+    return true;
+  }
+
+  void releaseHeldBlanks() {
+    if (heldBlanks_.empty()) return;
+    const std::u16string blanks = std::move(heldBlanks_);
+    heldBlanks_.clear();
+    XercesDOMParser::docCharacters(blanks.data(), blanks.size(), false);
+  }
+
   bool validate_;
   int depth_ = 0;
+  std::u16string heldBlanks_;
+  std::vector<bool> hasChildElement_;  // per open element
   std::u16string dtd_;
   xercesc::SecurityManager limits_;
 };
