@@ -6,6 +6,8 @@
 #include <xmi/xml_text.hpp>
 
 #include <limits>
+#include <utility>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -18,8 +20,43 @@ namespace {
 bool isEmpty(const XMLCh* text) { return text == nullptr || *text == 0; }
 
 // The attribute's value, or null when it is absent or empty.
+// The attributes of the element being read, taken from the tree once: every class of an
+// object asks for its own, and the tree's lookup by name is a scan with casts per attribute.
+class AttributeSnapshot {
+ public:
+  // Forgets the last element, whose document may be gone.
+  void reset() noexcept { element_ = nullptr; }
+
+  const XMLCh* value(const DomElement* element, const XMLCh* name) {
+    if (element != element_) take(element);
+    for (const auto& [attribute, value] : attributes_) {
+      if (XMLString::equals(attribute, name)) return value;
+    }
+    return nullptr;
+  }
+
+ private:
+  void take(const DomElement* element) {
+    element_ = element;
+    attributes_.clear();
+    const xercesc::DOMNamedNodeMap* attributes = element->getAttributes();
+    for (XMLSize_t i = 0, n = attributes ? attributes->getLength() : 0; i < n; ++i) {
+      const auto* attribute = static_cast<const xercesc::DOMAttr*>(attributes->item(i));
+      attributes_.emplace_back(attribute->getName(), attribute->getValue());
+    }
+  }
+
+  const DomElement* element_ = nullptr;
+  std::vector<std::pair<const XMLCh*, const XMLCh*>> attributes_;
+};
+
+AttributeSnapshot& attributeSnapshot() {
+  thread_local AttributeSnapshot snapshot;
+  return snapshot;
+}
+
 const XMLCh* presentAttribute(const DomElement* element, const XMLCh* name) {
-  const XMLCh* value = element->getAttribute(name);
+  const XMLCh* value = attributeSnapshot().value(element, name);
   return isEmpty(value) ? nullptr : value;
 }
 
@@ -88,6 +125,7 @@ std::int32_t parseDecimal(std::string_view text) {
 
 bool REPO_ROOT_CLASS::readElement(const DomElement* element, const char* documentPath) {
   if (element == nullptr) return false;
+  attributeSnapshot().reset();
   if (std::string qualifiedName; bannerName(element, getClassType(), qualifiedName)) {
     setQualifiedName(qualifiedName.c_str());
   }
