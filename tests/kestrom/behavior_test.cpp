@@ -3,27 +3,13 @@
 // composition must refuse.
 #include "support/model_builder.hpp"
 
-#include <algorithm>
-
 namespace kestrom_test {
 namespace {
 
-class BehaviorModel : public KestromTest, public ::testing::WithParamInterface<std::int32_t> {};
+class BehaviorModel : public StyleTest {};
 
 TEST_P(BehaviorModel, WritesReadsAndWritesTheSameBytes) {
-  const std::string document = expectStableRoundTrip(buildBehaviorModel, GetParam());
-  std::vector<std::string> commonBehavior;
-  for (const MetaClass& metaclass : metaclasses()) {
-    if (metaclass.package == "Behavioral_Elements.Common_Behavior") commonBehavior.push_back(metaclass.name);
-  }
-  ASSERT_EQ(commonBehavior.size(), 23u);
-  const std::vector<std::string> written = classesWritten(document);
-  for (const std::string& name : commonBehavior) {
-    EXPECT_TRUE(std::binary_search(written.begin(), written.end(), name)) << name;
-  }
-  if (GetParam() <= 0) {
-    EXPECT_EQ(missingRoleElements(document, "Behavioral_Elements.Common_Behavior"), std::vector<std::string>{});
-  }
+  expectPackageRoundTrip(buildBehaviorModel, GetParam(), "Behavioral_Elements.Common_Behavior", 23);
 }
 
 TEST_P(BehaviorModel, ReadsBackWhatWasBuilt) {
@@ -243,72 +229,51 @@ TEST_F(KestromTest, ANegativeStyleWritesWhatStyleZeroWrites) {
   UMLDestroy(package);
 }
 
-struct FlatCase {
-  const char* what;
-  bool (*holds)();
-};
-
 const FlatCase flatCases[] = {
     {"a send action has no operation",
      [] {
-       KestromObject* send = UMLCreate("SendAction");
+       const Fresh send("SendAction");
        setOperation_ref(send, "o");
        const bool held = getOperation_ref(send) == nullptr && getOperation(send) == nullptr;
        setSignal_ref(send, "s");
        const bool signal = std::string(getSignal_ref(send)) == "anid=s";
-       UMLDestroy(send);
        return held && signal;
      }},
     {"an argument's action is not a sequence's actions",
      [] {
-       KestromObject* argument = UMLCreate("Argument");
-       KestromObject* sequence = UMLCreate("ActionSequence");
-       const bool held = getAction(argument) == nullptr && getAction(sequence) != nullptr &&
-                         getAction_Argument(sequence) == nullptr && getValue_Argument(sequence) == nullptr;
-       UMLDestroy(argument);
-       UMLDestroy(sequence);
-       return held;
+       const Fresh argument("Argument");
+       const Fresh sequence("ActionSequence");
+       return getAction(argument) == nullptr && getAction(sequence) != nullptr &&
+              getAction_Argument(sequence) == nullptr && getValue_Argument(sequence) == nullptr;
      }},
     {"a link end's instance is not an attribute link's",
      [] {
-       KestromObject* end = UMLCreate("LinkEnd");
+       const Fresh end("LinkEnd");
        setInstance_ref(end, "i");
        setInstance_LinkEnd_ref(end, "j");
-       const bool held = getInstance_ref(end) == nullptr && std::string(getInstance_LinkEnd_ref(end)) == "anid=j";
-       UMLDestroy(end);
-       return held;
+       return getInstance_ref(end) == nullptr && std::string(getInstance_LinkEnd_ref(end)) == "anid=j";
      }},
     {"residents belong to component and node instances",
      [] {
-       KestromObject* component = UMLCreate("ComponentInstance");
-       KestromObject* node = UMLCreate("NodeInstance");
-       const bool held = getResident_ComponentInstance(component) != nullptr &&
-                         getResident_ComponentInstance(node) == nullptr &&
-                         getResident_NodeInstance(component) == nullptr && getResident(node) == nullptr;
-       UMLDestroy(component);
-       UMLDestroy(node);
-       return held;
+       const Fresh component("ComponentInstance");
+       const Fresh node("NodeInstance");
+       return getResident_ComponentInstance(component) != nullptr && getResident_ComponentInstance(node) == nullptr &&
+              getResident_NodeInstance(component) == nullptr && getResident(node) == nullptr;
      }},
     {"an exception is a signal",
      [] {
-       KestromObject* exception = UMLCreate("Exception");
-       const bool held = isA(exception, "Signal") == 1 && isA(exception, "Classifier") == 1 &&
-                         getReception(exception) != nullptr && getOccurrence(exception) != nullptr;
-       UMLDestroy(exception);
-       return held;
+       const Fresh exception("Exception");
+       return isA(exception, "Signal") == 1 && isA(exception, "Classifier") == 1 &&
+              getReception(exception) != nullptr && getOccurrence(exception) != nullptr;
      }},
     {"a reception's flags are its own",
      [] {
-       KestromObject* reception = UMLCreate("Reception");
+       const Fresh reception("Reception");
        setIsRoot(reception, 1);
        setIsRoot_Reception(reception, 1);
-       const bool held = isRoot_Reception(reception) == 1 && isRoot(reception) == 0 && isQuery(reception) == 0;
-       UMLDestroy(reception);
-       return held;
+       return isRoot_Reception(reception) == 1 && isRoot(reception) == 0 && isQuery(reception) == 0;
      }},
 };
-
-class FlatFunctions : public KestromTest, public ::testing::WithParamInterface<FlatCase> {};
 
 TEST_P(FlatFunctions, ServeTheirOwnClass) { EXPECT_TRUE(GetParam().holds()) << GetParam().what; }
 

@@ -8,7 +8,7 @@
 namespace kestrom_test {
 namespace {
 
-class ManagementModel : public KestromTest, public ::testing::WithParamInterface<std::int32_t> {};
+class ManagementModel : public StyleTest {};
 
 TEST_P(ManagementModel, WritesReadsAndWritesTheSameBytes) {
   const std::string document = expectStableRoundTrip(buildManagementModel, GetParam());
@@ -16,12 +16,9 @@ TEST_P(ManagementModel, WritesReadsAndWritesTheSameBytes) {
   EXPECT_NE(
       document.find(GetParam() > 0 ? "<UML:ModelElement.taggedValue>" : "<Foundation.Core.ModelElement.taggedValue>"),
       std::string::npos);
-  if (GetParam() <= 0) {
-    for (const char* package :
-         {"Foundation.Data_Types", "Foundation.Extension_Mechanisms", "Model_Management", "Diagramming"}) {
-      EXPECT_EQ(missingRoleElements(document, package), std::vector<std::string>{}) << package;
-    }
-  }
+  expectEveryRoleElement(
+      document, GetParam(),
+      {"Foundation.Data_Types", "Foundation.Extension_Mechanisms", "Model_Management", "Diagramming"});
 }
 
 TEST_P(ManagementModel, ReadsBackWhatWasBuilt) {
@@ -654,21 +651,9 @@ TEST_F(KestromTest, AnElementImportCompositionTakesAnyClass) {
 class VisibilityOutOfRange : public KestromTest, public ::testing::WithParamInterface<std::int32_t> {};
 
 TEST_P(VisibilityOutOfRange, IsWrittenWithoutALiteralAndReadsBackAsPublic) {
-  const ScratchDir dir;
-  KestromObject* imported = make("ElementImport", "i");
-  setVisibility_ElementImport(imported, GetParam());
-  EXPECT_EQ(getVisibility_ElementImport(imported), GetParam());
-  const std::string shortForm = writeDocument(dir.path("i.xmi"), imported, 1);
-  EXPECT_NE(shortForm.find("visibility = '' alias = '' />"), std::string::npos);
-  const std::string qualified = writeDocument(dir.path("i.xmi"), imported, 0);
-  EXPECT_NE(qualified.find("<Model_Management.ElementImport.visibility/>"), std::string::npos);
-  for (const std::string& document : {shortForm, qualified}) {
-    KestromObject* read = readText(dir, document);
-    ASSERT_NE(read, nullptr);
-    EXPECT_EQ(getVisibility_ElementImport(read), 0);
-    UMLDestroy(read);
-  }
-  UMLDestroy(imported);
+  expectWrittenWithoutALiteral({"ElementImport", setVisibility_ElementImport, getVisibility_ElementImport,
+                                "visibility = '' alias = '' />", "<Model_Management.ElementImport.visibility/>"},
+                               GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, VisibilityOutOfRange, ::testing::Values(3, 5, -1, INT32_MAX, INT32_MIN));
@@ -691,58 +676,39 @@ TEST_F(KestromTest, ADiagramWritesItsStyleTextNotTheNamingStyle) {
   UMLDestroy(diagram);
 }
 
-// Where several classes share a member name, each flat function serves its own class only.
-struct FlatCase {
-  const char* what;
-  bool (*holds)();
-};
-
 const FlatCase flatCases[] = {
     {"a diagram's name is not a model element's",
      [] {
-       KestromObject* diagram = UMLCreate("Diagram");
+       const Fresh diagram("Diagram");
        setName_Diagram(diagram, "D");
        setName(diagram, "other");
-       const bool held = getName(diagram) == nullptr && std::string(getName_Diagram(diagram)) == "D";
-       UMLDestroy(diagram);
-       return held;
+       return getName(diagram) == nullptr && std::string(getName_Diagram(diagram)) == "D";
      }},
     {"a diagram element's style has its own functions",
      [] {
-       KestromObject* shown = UMLCreate("DiagramElement");
+       const Fresh shown("DiagramElement");
        setStyle(shown, "x");
-       const bool held =
-           getStyle_DiagramElement(shown) == nullptr && getStyle(shown) == nullptr && getElement(shown) == nullptr;
-       UMLDestroy(shown);
-       return held;
+       return getStyle_DiagramElement(shown) == nullptr && getStyle(shown) == nullptr && getElement(shown) == nullptr;
      }},
     {"a tagged value has no icon",
      [] {
-       KestromObject* tag = UMLCreate("TaggedValue");
+       const Fresh tag("TaggedValue");
        setIcon(tag, "x");
-       const bool held = getIcon(tag) == nullptr && getRequiredTag(tag) == nullptr;
-       UMLDestroy(tag);
-       return held;
+       return getIcon(tag) == nullptr && getRequiredTag(tag) == nullptr;
      }},
     {"a multiplicity has no body",
      [] {
-       KestromObject* value = UMLCreate("Multiplicity");
+       const Fresh value("Multiplicity");
        setBody(value, "x");
-       const bool held = getBody(value) == nullptr && getLower(value) == 0;
-       UMLDestroy(value);
-       return held;
+       return getBody(value) == nullptr && getLower(value) == 0;
      }},
     {"element imports belong to packages, models and subsystems",
      [] {
-       KestromObject* model = UMLCreate("Model");
-       KestromObject* subsystem = UMLCreate("Subsystem");
-       KestromObject* imported = UMLCreate("ElementImport");
-       const bool held = getElementImport(model) != nullptr && getElementImport(subsystem) != nullptr &&
-                         getElementImport(imported) == nullptr && isInstantiable(model) == 0;
-       UMLDestroy(model);
-       UMLDestroy(subsystem);
-       UMLDestroy(imported);
-       return held;
+       const Fresh model("Model");
+       const Fresh subsystem("Subsystem");
+       const Fresh imported("ElementImport");
+       return getElementImport(model) != nullptr && getElementImport(subsystem) != nullptr &&
+              getElementImport(imported) == nullptr && isInstantiable(model) == 0;
      }},
     {"a null handle",
      [] {
@@ -752,30 +718,23 @@ const FlatCase flatCases[] = {
      }},
     {"a text set to its own value",
      [] {
-       KestromObject* imported = UMLCreate("ElementImport");
+       const Fresh imported("ElementImport");
        setAlias(imported, "same alias");
        setAlias(imported, getAlias(imported));
-       KestromObject* value = UMLCreate("TypeExpression");
+       const Fresh value("TypeExpression");
        setBody(value, "same body");
        setBody(value, getBody(value));
-       const bool held = std::string(getAlias(imported)) == "same alias" && std::string(getBody(value)) == "same body";
-       UMLDestroy(imported);
-       UMLDestroy(value);
-       return held;
+       return std::string(getAlias(imported)) == "same alias" && std::string(getBody(value)) == "same body";
      }},
     {"a short buffer is filled without a terminator",
      [] {
-       KestromObject* tag = UMLCreate("TaggedValue");
+       const Fresh tag("TaggedValue");
        setTag(tag, "sixsix");
        char buffer[6] = {'-', '-', '-', '-', '-', '-'};
-       const bool held = VBgetTag(tag, buffer, 4) == 6 && std::string(buffer, 6) == "sixs--" &&
-                         VBgetTag(tag, nullptr, 4) == 6 && VBgetIcon(tag, buffer, 4) == 0;
-       UMLDestroy(tag);
-       return held;
+       return VBgetTag(tag, buffer, 4) == 6 && std::string(buffer, 6) == "sixs--" && VBgetTag(tag, nullptr, 4) == 6 &&
+              VBgetIcon(tag, buffer, 4) == 0;
      }},
 };
-
-class FlatFunctions : public KestromTest, public ::testing::WithParamInterface<FlatCase> {};
 
 TEST_P(FlatFunctions, ServeTheirOwnClass) { EXPECT_TRUE(GetParam().holds()) << GetParam().what; }
 

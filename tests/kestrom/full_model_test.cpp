@@ -103,7 +103,7 @@ TEST_F(KestromTest, TheFactoryMakesEveryClassByEachOfItsNames) {
   }
 }
 
-class FullModel : public KestromTest, public ::testing::WithParamInterface<std::int32_t> {};
+class FullModel : public StyleTest {};
 
 TEST_P(FullModel, UsesEveryClassAndWritesReadsAndWritesTheSameBytes) {
   const std::string document = expectStableRoundTrip(buildFullModel, GetParam());
@@ -141,7 +141,7 @@ std::vector<std::string> misnamedTargets(const std::string& document, std::int32
   return wrong;
 }
 
-class ReferenceTargets : public KestromTest, public ::testing::WithParamInterface<std::int32_t> {};
+class ReferenceTargets : public StyleTest {};
 
 TEST_P(ReferenceTargets, NameTheDeclaredClassInItsOwnPackage) {
   std::size_t checked = 0;

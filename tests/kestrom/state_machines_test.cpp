@@ -3,31 +3,15 @@
 // states may nest.
 #include "support/model_builder.hpp"
 
-#include <algorithm>
 #include <climits>
 
 namespace kestrom_test {
 namespace {
 
-void expectEveryClassOfThePackage(const std::string& document, const std::string& package, std::size_t count) {
-  const std::vector<std::string> written = classesWritten(document);
-  std::size_t seen = 0;
-  for (const MetaClass& metaclass : metaclasses()) {
-    if (metaclass.package != package) continue;
-    ++seen;
-    EXPECT_TRUE(std::binary_search(written.begin(), written.end(), metaclass.name)) << metaclass.name;
-  }
-  EXPECT_EQ(seen, count) << package;
-}
-
-class StateMachineModel : public KestromTest, public ::testing::WithParamInterface<std::int32_t> {};
+class StateMachineModel : public StyleTest {};
 
 TEST_P(StateMachineModel, WritesReadsAndWritesTheSameBytes) {
-  const std::string document = expectStableRoundTrip(buildStateMachineModel, GetParam());
-  expectEveryClassOfThePackage(document, "Behavioral_Elements.State_Machines", 17);
-  if (GetParam() <= 0) {
-    EXPECT_EQ(missingRoleElements(document, "Behavioral_Elements.State_Machines"), std::vector<std::string>{});
-  }
+  expectPackageRoundTrip(buildStateMachineModel, GetParam(), "Behavioral_Elements.State_Machines", 17);
 }
 
 TEST_P(StateMachineModel, ReadsBackWhatWasBuilt) {
@@ -82,14 +66,10 @@ TEST_P(StateMachineModel, ReadsBackWhatWasBuilt) {
 
 INSTANTIATE_TEST_SUITE_P(Styles, StateMachineModel, ::testing::Values(1, 0));
 
-class ActivityModel : public KestromTest, public ::testing::WithParamInterface<std::int32_t> {};
+class ActivityModel : public StyleTest {};
 
 TEST_P(ActivityModel, WritesReadsAndWritesTheSameBytes) {
-  const std::string document = expectStableRoundTrip(buildActivityModel, GetParam());
-  expectEveryClassOfThePackage(document, "Behavioral_Elements.Activity_Graphs", 7);
-  if (GetParam() <= 0) {
-    EXPECT_EQ(missingRoleElements(document, "Behavioral_Elements.Activity_Graphs"), std::vector<std::string>{});
-  }
+  expectPackageRoundTrip(buildActivityModel, GetParam(), "Behavioral_Elements.Activity_Graphs", 7);
 }
 
 TEST_P(ActivityModel, ReadsBackWhatWasBuilt) {
@@ -128,21 +108,9 @@ INSTANTIATE_TEST_SUITE_P(Styles, ActivityModel, ::testing::Values(1, 0));
 class KindOutOfRange : public KestromTest, public ::testing::WithParamInterface<std::int32_t> {};
 
 TEST_P(KindOutOfRange, IsWrittenWithoutALiteralAndReadsBackAsInitial) {
-  const ScratchDir dir;
-  KestromObject* pseudostate = make("Pseudostate", "p");
-  setKind_Pseudostate(pseudostate, GetParam());
-  EXPECT_EQ(getKind_Pseudostate(pseudostate), GetParam());
-  const std::string shortForm = writeDocument(dir.path("p.xmi"), pseudostate, 1);
-  EXPECT_NE(shortForm.find("\n  kind = '' />"), std::string::npos) << shortForm;
-  const std::string qualified = writeDocument(dir.path("p.xmi"), pseudostate, 0);
-  EXPECT_NE(qualified.find("  <Behavioral_Elements.State_Machines.Pseudostate.kind/>\n"), std::string::npos);
-  for (const std::string& document : {shortForm, qualified}) {
-    KestromObject* read = readText(dir, document);
-    ASSERT_NE(read, nullptr);
-    EXPECT_EQ(getKind_Pseudostate(read), 0);
-    UMLDestroy(read);
-  }
-  UMLDestroy(pseudostate);
+  expectWrittenWithoutALiteral({"Pseudostate", setKind_Pseudostate, getKind_Pseudostate, "\n  kind = '' />",
+                                "  <Behavioral_Elements.State_Machines.Pseudostate.kind/>\n"},
+                               GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, KindOutOfRange, ::testing::Values(8, 9, -1, INT32_MAX, INT32_MIN));
@@ -349,78 +317,54 @@ TEST_F(KestromTest, EventsWriteTheirExpressionsAlsoWhenEmpty) {
   UMLDestroy(time);
 }
 
-struct FlatCase {
-  const char* what;
-  bool (*holds)();
-};
-
 const FlatCase flatCases[] = {
     {"partitions belong to activity graphs",
      [] {
-       KestromObject* machine = UMLCreate("StateMachine");
-       KestromObject* graph = UMLCreate("ActivityGraph");
-       const bool held = getPartition(machine) == nullptr && getPartition(graph) != nullptr &&
-                         getPartition_ModelElement(graph) != nullptr && getTop(graph) != nullptr;
-       UMLDestroy(machine);
-       UMLDestroy(graph);
-       return held;
+       const Fresh machine("StateMachine");
+       const Fresh graph("ActivityGraph");
+       return getPartition(machine) == nullptr && getPartition(graph) != nullptr &&
+              getPartition_ModelElement(graph) != nullptr && getTop(graph) != nullptr;
      }},
     {"a submachine state holds no dynamic values",
      [] {
-       KestromObject* submachine = UMLCreate("SubmachineState");
-       KestromObject* call = UMLCreate("CallState");
+       const Fresh submachine("SubmachineState");
+       const Fresh call("CallState");
        setIsDynamic_ActionState(call, 1);
-       const bool held = getDynamicArguments(submachine) == nullptr && getDynamicArguments(call) == nullptr &&
-                         isDynamic_ActionState(call) == 1 && isDynamic(call) == 0 &&
-                         getDynamicArguments_ActionState(call) != nullptr;
-       UMLDestroy(submachine);
-       UMLDestroy(call);
-       return held;
+       return getDynamicArguments(submachine) == nullptr && getDynamicArguments(call) == nullptr &&
+              isDynamic_ActionState(call) == 1 && isDynamic(call) == 0 &&
+              getDynamicArguments_ActionState(call) != nullptr;
      }},
     {"a pseudostate's kind is not a parameter's",
      [] {
-       KestromObject* pseudostate = UMLCreate("Pseudostate");
+       const Fresh pseudostate("Pseudostate");
        setKind(pseudostate, 2);
-       const bool held = getKind_Pseudostate(pseudostate) == 0 && getKind(pseudostate) == 0;
-       UMLDestroy(pseudostate);
-       return held;
+       return getKind_Pseudostate(pseudostate) == 0 && getKind(pseudostate) == 0;
      }},
     {"event parameters are owned, object flow parameters referred to",
      [] {
-       KestromObject* event = UMLCreate("CallEvent");
-       KestromObject* flow = UMLCreate("ObjectFlowState");
+       const Fresh event("CallEvent");
+       const Fresh flow("ObjectFlowState");
        const bool held = getParameter_Event(event) != nullptr && getParameter(event) == nullptr &&
                          getParameter_ObjectFlowState(flow) != nullptr && getParameter_Event(flow) == nullptr &&
                          getOperation(event) == nullptr;
        char buffer[4] = {'x', 'x', 'x', 'x'};
        const bool untouched = VBgetType_ObjectFlowState_ref(flow, buffer, 4) == 0 && buffer[0] == 'x';
-       UMLDestroy(event);
-       UMLDestroy(flow);
        return held && untouched;
      }},
     {"a final state is a state but no simple state",
      [] {
-       KestromObject* final = UMLCreate("FinalState");
-       KestromObject* stub = UMLCreate("StubState");
-       const bool held = isA(final, "State") == 1 && isA(final, "SimpleState") == 0 && isA(stub, "State") == 0 &&
-                         isA(stub, "StateVertex") == 1 && getEntry(stub) == nullptr &&
-                         getContainer_ref(stub) == nullptr;
-       UMLDestroy(final);
-       UMLDestroy(stub);
-       return held;
+       const Fresh final("FinalState");
+       const Fresh stub("StubState");
+       return isA(final, "State") == 1 && isA(final, "SimpleState") == 0 && isA(stub, "State") == 0 &&
+              isA(stub, "StateVertex") == 1 && getEntry(stub) == nullptr && getContainer_ref(stub) == nullptr;
      }},
     {"a machine's context is not a signal's",
      [] {
-       KestromObject* machine = UMLCreate("StateMachine");
+       const Fresh machine("StateMachine");
        setContext_StateMachine_ref(machine, "c");
-       const bool held =
-           getContext(machine) == nullptr && std::string(getContext_StateMachine_ref(machine)) == "anid=c";
-       UMLDestroy(machine);
-       return held;
+       return getContext(machine) == nullptr && std::string(getContext_StateMachine_ref(machine)) == "anid=c";
      }},
 };
-
-class FlatFunctions : public KestromTest, public ::testing::WithParamInterface<FlatCase> {};
 
 TEST_P(FlatFunctions, ServeTheirOwnClass) { EXPECT_TRUE(GetParam().holds()) << GetParam().what; }
 

@@ -2,30 +2,13 @@
 // these classes keep apart although they share names.
 #include "support/model_builder.hpp"
 
-#include <algorithm>
-
 namespace kestrom_test {
 namespace {
 
-void expectEveryClassOfThePackage(const std::string& document, const std::string& package, std::size_t count) {
-  const std::vector<std::string> written = classesWritten(document);
-  std::size_t seen = 0;
-  for (const MetaClass& metaclass : metaclasses()) {
-    if (metaclass.package != package) continue;
-    ++seen;
-    EXPECT_TRUE(std::binary_search(written.begin(), written.end(), metaclass.name)) << metaclass.name;
-  }
-  EXPECT_EQ(seen, count) << package;
-}
-
-class UseCaseModel : public KestromTest, public ::testing::WithParamInterface<std::int32_t> {};
+class UseCaseModel : public StyleTest {};
 
 TEST_P(UseCaseModel, WritesReadsAndWritesTheSameBytes) {
-  const std::string document = expectStableRoundTrip(buildUseCaseModel, GetParam());
-  expectEveryClassOfThePackage(document, "Behavioral_Elements.Use_Cases", 6);
-  if (GetParam() <= 0) {
-    EXPECT_EQ(missingRoleElements(document, "Behavioral_Elements.Use_Cases"), std::vector<std::string>{});
-  }
+  expectPackageRoundTrip(buildUseCaseModel, GetParam(), "Behavioral_Elements.Use_Cases", 6);
 }
 
 TEST_P(UseCaseModel, ReadsBackWhatWasBuilt) {
@@ -55,14 +38,10 @@ TEST_P(UseCaseModel, ReadsBackWhatWasBuilt) {
 
 INSTANTIATE_TEST_SUITE_P(Styles, UseCaseModel, ::testing::Values(1, 0));
 
-class CollaborationModel : public KestromTest, public ::testing::WithParamInterface<std::int32_t> {};
+class CollaborationModel : public StyleTest {};
 
 TEST_P(CollaborationModel, WritesReadsAndWritesTheSameBytes) {
-  const std::string document = expectStableRoundTrip(buildCollaborationModel, GetParam());
-  expectEveryClassOfThePackage(document, "Behavioral_Elements.Collaborations", 6);
-  if (GetParam() <= 0) {
-    EXPECT_EQ(missingRoleElements(document, "Behavioral_Elements.Collaborations"), std::vector<std::string>{});
-  }
+  expectPackageRoundTrip(buildCollaborationModel, GetParam(), "Behavioral_Elements.Collaborations", 6);
 }
 
 TEST_P(CollaborationModel, ReadsBackWhatWasBuilt) {
@@ -266,59 +245,39 @@ TEST_F(KestromTest, ARoleAlwaysWritesItsMultiplicity) {
   UMLDestroy(end);
 }
 
-struct FlatCase {
-  const char* what;
-  bool (*holds)();
-};
-
 const FlatCase flatCases[] = {
     {"an include's base is its own",
      [] {
-       KestromObject* include = UMLCreate("Include");
-       KestromObject* extend = UMLCreate("Extend");
+       const Fresh include("Include");
+       const Fresh extend("Extend");
        setBase_Include_ref(include, "u");
        setBase_ref(extend, "v");
-       const bool held = getBase_ref(include) == nullptr && std::string(getBase_Include_ref(include)) == "anid=u" &&
-                         getBase_Include_ref(extend) == nullptr && std::string(getBase_ref(extend)) == "anid=v";
-       UMLDestroy(include);
-       UMLDestroy(extend);
-       return held;
+       return getBase_ref(include) == nullptr && std::string(getBase_Include_ref(include)) == "anid=u" &&
+              getBase_Include_ref(extend) == nullptr && std::string(getBase_ref(extend)) == "anid=v";
      }},
     {"extend lists are the use case's and the extension point's",
      [] {
-       KestromObject* point = UMLCreate("ExtensionPoint");
-       KestromObject* useCase = UMLCreate("UseCase");
-       const bool held = getExtend(point) == nullptr && getExtend_ExtensionPoint(point) != nullptr &&
-                         getExtend_ExtensionPoint(useCase) == nullptr && getExtensionPoint_Extend(useCase) == nullptr;
-       UMLDestroy(point);
-       UMLDestroy(useCase);
-       return held;
+       const Fresh point("ExtensionPoint");
+       const Fresh useCase("UseCase");
+       return getExtend(point) == nullptr && getExtend_ExtensionPoint(point) != nullptr &&
+              getExtend_ExtensionPoint(useCase) == nullptr && getExtensionPoint_Extend(useCase) == nullptr;
      }},
     {"a classifier role's base is a list",
      [] {
-       KestromObject* role = UMLCreate("ClassifierRole");
-       KestromObject* association = UMLCreate("AssociationRole");
-       const bool held = getBase_ClassifierRole(role) != nullptr && getBase_ClassifierRole(association) == nullptr &&
-                         getMultiplicity_ClassifierRole(association) == nullptr &&
-                         getMultiplicity(association) == nullptr && getMessage(association) != nullptr;
-       UMLDestroy(role);
-       UMLDestroy(association);
-       return held;
+       const Fresh role("ClassifierRole");
+       const Fresh association("AssociationRole");
+       return getBase_ClassifierRole(role) != nullptr && getBase_ClassifierRole(association) == nullptr &&
+              getMultiplicity_ClassifierRole(association) == nullptr && getMultiplicity(association) == nullptr &&
+              getMessage(association) != nullptr;
      }},
     {"interactions and collaborations keep their own roles",
      [] {
-       KestromObject* interaction = UMLCreate("Interaction");
-       KestromObject* collaboration = UMLCreate("Collaboration");
-       const bool held = getInteraction(interaction) == nullptr && getInteraction(collaboration) != nullptr &&
-                         getMessage_Interaction(collaboration) == nullptr &&
-                         getMessage_Interaction(interaction) != nullptr;
-       UMLDestroy(interaction);
-       UMLDestroy(collaboration);
-       return held;
+       const Fresh interaction("Interaction");
+       const Fresh collaboration("Collaboration");
+       return getInteraction(interaction) == nullptr && getInteraction(collaboration) != nullptr &&
+              getMessage_Interaction(collaboration) == nullptr && getMessage_Interaction(interaction) != nullptr;
      }},
 };
-
-class FlatFunctions : public KestromTest, public ::testing::WithParamInterface<FlatCase> {};
 
 TEST_P(FlatFunctions, ServeTheirOwnClass) { EXPECT_TRUE(GetParam().holds()) << GetParam().what; }
 

@@ -243,6 +243,53 @@ std::vector<std::string> classesWritten(const std::string& document) {
   return names;
 }
 
+void expectEveryClassOfThePackage(const std::string& document, const std::string& package, std::size_t count) {
+  const std::vector<std::string> written = classesWritten(document);
+  std::size_t seen = 0;
+  for (const MetaClass& metaclass : metaclasses()) {
+    if (metaclass.package != package) continue;
+    ++seen;
+    EXPECT_TRUE(std::binary_search(written.begin(), written.end(), metaclass.name)) << metaclass.name;
+  }
+  EXPECT_EQ(seen, count) << package;
+}
+
+void expectEveryRoleElement(const std::string& document, std::int32_t style,
+                            std::initializer_list<const char*> packages) {
+  if (style > 0) return;
+  for (const char* package : packages) {
+    EXPECT_EQ(missingRoleElements(document, package), std::vector<std::string>{}) << package;
+  }
+}
+
+std::string expectPackageRoundTrip(const Builder& build, std::int32_t style, const char* package,
+                                   std::size_t classCount) {
+  const std::string document = expectStableRoundTrip(build, style);
+  expectEveryClassOfThePackage(document, package, classCount);
+  expectEveryRoleElement(document, style, {package});
+  return document;
+}
+
+// ---- cases that recur across packages ---------------------------------------------------------
+
+void expectWrittenWithoutALiteral(const Enumeration& enumeration, std::int32_t value) {
+  const ScratchDir dir;
+  KestromObject* object = make(enumeration.className, "x");
+  enumeration.set(object, value);
+  EXPECT_EQ(enumeration.get(object), value);
+  const std::string shortForm = writeDocument(dir.path("x.xmi"), object, 1);
+  EXPECT_NE(shortForm.find(enumeration.shortPiece), std::string::npos) << shortForm;
+  const std::string qualified = writeDocument(dir.path("x.xmi"), object, 0);
+  EXPECT_NE(qualified.find(enumeration.qualifiedPiece), std::string::npos) << qualified;
+  for (const std::string& document : {shortForm, qualified}) {
+    KestromObject* read = readText(dir, document);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(enumeration.get(read), 0);
+    UMLDestroy(read);
+  }
+  UMLDestroy(object);
+}
+
 // ---- sample models ----------------------------------------------------------------------------
 
 namespace {

@@ -58,6 +58,9 @@ RoundTrip roundTrip(const Builder& build, std::int32_t style);
 // Answers the document.
 std::string expectStableRoundTrip(const Builder& build, std::int32_t style);
 
+// A test run once per naming style: 1 the short form, 0 the package-qualified one.
+class StyleTest : public KestromTest, public ::testing::WithParamInterface<std::int32_t> {};
+
 // ---- the metamodel description ----------------------------------------------------------------
 
 struct MetaFeature {
@@ -78,6 +81,49 @@ const std::vector<MetaClass>& metaclasses();
 std::vector<std::string> missingRoleElements(const std::string& document, const std::string& package);
 // The class names of every object element with an xmi.id in a document of either style.
 std::vector<std::string> classesWritten(const std::string& document);
+// Every class of the package, count of them, is written in the document.
+void expectEveryClassOfThePackage(const std::string& document, const std::string& package, std::size_t count);
+// In the package-qualified style, the document holds every role element of the packages.
+void expectEveryRoleElement(const std::string& document, std::int32_t style,
+                            std::initializer_list<const char*> packages);
+// The sample model of one package through a stable round trip in the style: every class of the
+// package written, and every role element of it in the package-qualified style. Answers the document.
+std::string expectPackageRoundTrip(const Builder& build, std::int32_t style, const char* package,
+                                   std::size_t classCount);
+
+// ---- cases that recur across packages ---------------------------------------------------------
+
+// An enumeration of a class set out of its range: kept as set, written without a literal
+// (the given pieces of the short and the package-qualified document), read back as 0.
+struct Enumeration {
+  const char* className;
+  void (*set)(KestromObject*, std::int32_t);
+  std::int32_t (*get)(KestromObject*);
+  const char* shortPiece;
+  const char* qualifiedPiece;
+};
+void expectWrittenWithoutALiteral(const Enumeration& enumeration, std::int32_t value);
+
+// A fresh object of the class, destroyed with the scope.
+class Fresh {
+ public:
+  explicit Fresh(const char* className) : object_(UMLCreate(className)) {}
+  Fresh(const Fresh&) = delete;
+  Fresh& operator=(const Fresh&) = delete;
+  ~Fresh() { UMLDestroy(object_); }
+  operator KestromObject*() const { return object_; }
+
+ private:
+  KestromObject* object_;
+};
+
+// Where several classes share a member name, each flat function serves its own class only:
+// a case holds when its check on fresh objects does.
+struct FlatCase {
+  const char* what;
+  bool (*holds)();
+};
+class FlatFunctions : public KestromTest, public ::testing::WithParamInterface<FlatCase> {};
 
 // ---- sample models (ids carry the sample's prefix, so they combine into one model) ------------
 
