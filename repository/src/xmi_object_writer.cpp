@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace REPO_NAMESPACE {
 namespace {
@@ -44,11 +46,67 @@ void appendXPointer(std::string& href, const char* uuid, const char* id) {
 }
 }  // namespace
 
+namespace {
+
+// ---- locality of references ------------------------------------------------------------------
+
+// In the short style the attribute list and the content both ask whether a reference may stand
+// in the start tag, each answer an index lookup. The answers are kept while their object is
+// written; the frame of an object ends with its element, and its children keep frames of their own.
+class LocalityMemo {
+ public:
+  class Frame {
+   public:
+    explicit Frame(LocalityMemo& memo) : memo_(memo), start_(memo.answers_.size()) {}
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+    ~Frame() { memo_.answers_.resize(start_); }
+
+   private:
+    LocalityMemo& memo_;
+    std::size_t start_;
+  };
+
+  template <typename Decide>
+  bool answer(const void* feature, Decide decide) {
+    for (auto known = answers_.rbegin(); known != answers_.rend(); ++known) {
+      if (known->first == feature) return known->second;
+    }
+    const bool local = decide();
+    answers_.emplace_back(feature, local);
+    return local;
+  }
+
+ private:
+  std::vector<std::pair<const void*, bool>> answers_;
+};
+
+LocalityMemo& localityMemo() {
+  thread_local LocalityMemo memo;
+  return memo;
+}
+
+bool isLocal(const Text& reference) {
+  return localityMemo().answer(&reference, [&] { return isLocalReference(reference.get()); });
+}
+
+bool allLocal(const ReferenceCollection& references) {
+  return localityMemo().answer(&references, [&] {
+    for (std::int32_t i = 1; i <= references.Count(); ++i) {
+      if (!isLocalReference(references.ItemRef(i))) return false;
+    }
+    return true;
+  });
+}
+
+}  // namespace
+
 // ---- the element of one object ----------------------------------------------------------------
 
 void REPO_ROOT_CLASS::writeElement(XmiOutput& out, const ElementName& name, int indent, std::int32_t style,
                                    RefTablePtr* ownerTable) {
   const char* element = name.forStyle(style);
+  const LocalityMemo::Frame answers(localityMemo());
   writeBanner(out, indent, className_, getQualifiedName());
   out.indent(indent);
   out << '<' << element << ' ';
@@ -227,7 +285,7 @@ void openReferenceLine(XmiOutput& out, int indent, bool& lineOpen) {
 
 std::int32_t attListReference(XmiOutput& out, const Role& role, const Text& reference, int indent, bool& lineOpen) {
   if (reference.isNull()) return 0;
-  if (!isLocalReference(reference.get())) return 1;
+  if (!isLocal(reference)) return 1;
   openReferenceLine(out, indent, lineOpen);
   attributeStart(out, role);
   out.escaped(stripIdPrefix(reference.get()), '\'');
@@ -235,14 +293,6 @@ std::int32_t attListReference(XmiOutput& out, const Role& role, const Text& refe
   return 0;
 }
 
-namespace {
-bool allLocal(const ReferenceCollection& references) {
-  for (std::int32_t i = 1; i <= references.Count(); ++i) {
-    if (!isLocalReference(references.ItemRef(i))) return false;
-  }
-  return true;
-}
-}  // namespace
 
 std::int32_t attListReferences(XmiOutput& out, const Role& role, const ReferenceCollection& references,
                                int indent, bool& lineOpen) {
@@ -303,7 +353,7 @@ void contentEmbedded(XmiOutput& out, const Role& role, RootObject& value, int in
 
 void contentReference(XmiOutput& out, const RootObject& self, const Role& role, const Text& reference,
                       const ElementName& target, int indent, std::int32_t style) {
-  if (reference.isNull() || (style > 0 && isLocalReference(reference.get()))) return;
+  if (reference.isNull() || (style > 0 && isLocal(reference))) return;
   const char* element = role.element(style);
   openRole(out, element, indent);
   writeReference(out, indent + 1, reference.get(), target.forStyle(style), self.getRefTable());
