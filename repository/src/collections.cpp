@@ -4,15 +4,8 @@
 #include "repository/root_object.hpp"
 
 #include <algorithm>
-#include <cstring>
 
 namespace REPO_NAMESPACE {
-namespace {
-bool sameText(const Text& stored, const char* wanted) {
-  return wanted != nullptr && !stored.isNull() && std::strcmp(stored.get(), wanted) == 0;
-}
-}  // namespace
-
 RootObject* REPO_ROOT_CLASS::getParent() const noexcept {
   return owner_ != nullptr ? owner_->getHolder() : embeddedIn_;
 }
@@ -77,7 +70,7 @@ const char* ObjectCollection::Item_URL(std::int32_t position) const {
 
 std::int32_t ObjectCollection::positionOf(const char* id) const {
   for (std::size_t i = 0; i < members_.size(); ++i) {
-    if (sameText(members_[i].id, id)) return static_cast<std::int32_t>(i + 1);
+    if (members_[i].id.equals(id)) return static_cast<std::int32_t>(i + 1);
   }
   return 0;
 }
@@ -86,7 +79,7 @@ RootObject* ObjectCollection::Item(const char* id) const { return ItemTransparen
 
 RootObject* ObjectCollection::Item2(const char* uuid) const {
   for (const Member& member : members_) {
-    if (sameText(member.uuid, uuid)) return member.object.get();
+    if (member.uuid.equals(uuid)) return member.object.get();
   }
   return nullptr;
 }

@@ -15,10 +15,6 @@ namespace REPO_NAMESPACE {
 namespace {
 constexpr std::size_t initialBuckets = 17;
 
-bool equalText(const Text& stored, const char* wanted) {
-  return !stored.isNull() && std::strcmp(stored.get(), wanted) == 0;
-}
-
 std::size_t nextBucketCount(std::size_t current) {
   if (current < 20) return 257;
   if (current < 300) return 4099;
@@ -103,7 +99,7 @@ RootObject* IdHashTable::find(const char* id) const {
   if (id == nullptr) return nullptr;
   const std::uint32_t wanted = fingerprint(id);
   for (const IndexEntry* entry = buckets_[hash(id) % buckets_.size()]; entry; entry = entry->nextInBucket) {
-    if (entry->fingerprint == wanted && entry->object != nullptr && equalText(entry->id, id)) return entry->object;
+    if (entry->fingerprint == wanted && entry->object != nullptr && entry->id.equals(id)) return entry->object;
   }
   return nullptr;
 }
@@ -112,7 +108,7 @@ RootObject* IdHashTable::findByUuid(const char* uuid) const {
   if (uuid == nullptr) return nullptr;
   for (const IndexEntry* head : buckets_) {
     for (const IndexEntry* entry = head; entry; entry = entry->nextInBucket) {
-      if (entry->object != nullptr && equalText(entry->uuid, uuid)) return entry->object;
+      if (entry->object != nullptr && entry->uuid.equals(uuid)) return entry->object;
     }
   }
   return nullptr;
@@ -149,14 +145,14 @@ RefTablePtr::~RefTablePtr() = default;
 
 void RefTablePtr::addOverride(const char* id, const char* documentName) {
   const auto existing = std::find_if(overrides_.rbegin(), overrides_.rend(),
-                                     [&](const Override& o) { return equalText(o.id, id); });
+                                     [&](const Override& o) { return o.id.equals(id); });
   if (existing != overrides_.rend()) overrides_.erase(std::next(existing).base());
   overrides_.push_back({Text(id), Text(documentName)});
 }
 
 const char* RefTablePtr::overrideFor(const char* id) const {
   for (auto o = overrides_.rbegin(); o != overrides_.rend(); ++o) {
-    if (equalText(o->id, id)) return o->documentName.get();
+    if (o->id.equals(id)) return o->documentName.get();
   }
   return nullptr;
 }

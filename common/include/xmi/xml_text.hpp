@@ -50,13 +50,6 @@ inline void appendEscaped(std::string& out, std::string_view text, char quote) {
   }
 }
 
-inline std::string escapeXml(std::string_view text, char quote) {
-  std::string out;
-  out.reserve(text.size());
-  appendEscaped(out, text, quote);
-  return out;
-}
-
 // Makes text safe inside a comment: the second hyphen of every adjacent pair becomes "&#45;",
 // and control bytes that XML cannot carry become '?'.
 inline void appendCommentSafe(std::string& out, std::string_view text) {
@@ -76,13 +69,6 @@ inline void appendCommentSafe(std::string& out, std::string_view text) {
     afterHyphen = false;
     out += (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') ? '?' : c;
   }
-}
-
-inline std::string escapeComment(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  appendCommentSafe(out, text);
-  return out;
 }
 
 // True when text can stand in an attribute value without its white space being folded.

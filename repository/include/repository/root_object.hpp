@@ -97,7 +97,6 @@ class REPO_EXPORT REPO_ROOT_CLASS {
   // An object has at most one owner: a composition or, for an embedded value, its holder.
   bool isOwned() const noexcept { return owner_ != nullptr || embeddedIn_ != nullptr; }
   ObjectCollection* getOwner() const noexcept { return owner_; }
-  bool isEmbedded() const noexcept { return embeddedIn_ != nullptr; }
   // The object that owns this one through a composition or holds it by value; null when none.
   REPO_ROOT_CLASS* getParent() const noexcept;
 

@@ -46,6 +46,10 @@ class Text {
   bool isNull() const noexcept { return value_ == nullptr; }
   // Null or the empty text.
   bool empty() const noexcept { return value_ == nullptr || value_[0] == '\0'; }
+  // Equal to a given text; null equals nothing, not even null.
+  bool equals(const char* other) const noexcept {
+    return value_ != nullptr && other != nullptr && std::strcmp(value_.get(), other) == 0;
+  }
   std::string_view view() const noexcept {
     return value_ ? std::string_view(value_.get()) : std::string_view();
   }
