@@ -1,24 +1,17 @@
 #include "repository/xmi_reader.hpp"
 
+#include <xmi/xml_input.hpp>
 #include <xmi/xml_text.hpp>
 
 #include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/framework/LocalFileInputSource.hpp>
-#include <xercesc/internal/XMLScanner.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
-#include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/SecurityManager.hpp>
-#include <xercesc/util/XMLEntityResolver.hpp>
 #include <xercesc/util/XMLException.hpp>
-#include <xercesc/util/XMLResourceIdentifier.hpp>
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +20,8 @@ namespace REPO_NAMESPACE {
 
 using xercesc::DOMNode;
 using xercesc::XMLString;
+
+static_assert(XmiImportReader::maxNesting == xmi::maxElementNesting);
 
 XmlString::XmlString(const char* text) : text_(XMLString::transcode(text ? text : "")) {}
 XmlString::~XmlString() { XMLString::release(&text_); }
@@ -88,67 +83,33 @@ bool readFile(const char* fileName, std::string& bytes) {
   return std::ferror(file.get()) == 0;
 }
 
-// A device or pipe named as a DTD could block the read or never end.
-bool isRegularFile(const XMLCh* path) {
-  char* local = XMLString::transcode(path);
-  std::error_code failed;
-  const bool regular = local != nullptr && std::filesystem::is_regular_file(local, failed);
-  XMLString::release(&local);
-  return regular;
-}
-
-// The DOM parser of every read. No entity is fetched from outside but the document's own DTD,
-// as a local file, and that only when validating; every other external entity reads as empty.
-// Elements nested deeper than the reader accepts stop the parse before the tree grows further.
-class XmiParser final : public xercesc::XercesDOMParser, private xercesc::XMLEntityResolver {
+// The DOM parser of every read, under the limits of untrusted input.
+// White space between elements is layout, never read: it is held back and dropped at the next
+// tag, so the tree has no text node for it. The text of an element without child elements,
+// blanks only or not, is kept as it is.
+class XmiParser final : public xmi::UntrustedDomParser {
  public:
-  struct TooDeep {
-    std::int32_t line;
-    std::int32_t column;
-  };
-
-  explicit XmiParser(bool validate) : validate_(validate) {
-    limits_.setEntityExpansionLimit(10000);
-    setValidationScheme(validate ? Val_Always : Val_Never);
-    setLoadExternalDTD(validate);
-    setDoNamespaces(false);
-    setCreateEntityReferenceNodes(false);
-    setSecurityManager(&limits_);
-    setXMLEntityResolver(this);
-  }
-
-  void doctypeDecl(const xercesc::DTDElementDecl& root, const XMLCh* publicId, const XMLCh* systemId,
-                   bool hasIntSubset, bool hasExtSubset) override {
-    if (systemId != nullptr) dtd_ = systemId;
-    XercesDOMParser::doctypeDecl(root, publicId, systemId, hasIntSubset, hasExtSubset);
-  }
+  using UntrustedDomParser::UntrustedDomParser;
 
   void startElement(const xercesc::XMLElementDecl& decl, unsigned int urlId, const XMLCh* prefix,
                     const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, XMLSize_t count, bool isEmpty,
                     bool isRoot) override {
-    if (++depth_ > XmiImportReader::maxNesting) {
-      const xercesc::Locator* at = getScanner()->getLocator();
-      throw TooDeep{static_cast<std::int32_t>(at->getLineNumber()), static_cast<std::int32_t>(at->getColumnNumber())};
-    }
     heldBlanks_.clear();
     if (!hasChildElement_.empty()) hasChildElement_.back() = true;
     hasChildElement_.push_back(false);
-    XercesDOMParser::startElement(decl, urlId, prefix, attributes, count, isEmpty, isRoot);
+    UntrustedDomParser::startElement(decl, urlId, prefix, attributes, count, isEmpty, isRoot);
   }
 
   void endElement(const xercesc::XMLElementDecl& decl, unsigned int urlId, bool isRoot,
                   const XMLCh* prefix) override {
-    --depth_;
     if (!hasChildElement_.empty() && !hasChildElement_.back()) releaseHeldBlanks();
     heldBlanks_.clear();
     if (!hasChildElement_.empty()) hasChildElement_.pop_back();
-    XercesDOMParser::endElement(decl, urlId, isRoot, prefix);
+    UntrustedDomParser::endElement(decl, urlId, isRoot, prefix);
   }
 
-  // White space between elements is layout, never read: it is held back and dropped at the next
-  // tag, so the tree has no text node for it. The text of an element without child elements,
-  // blanks only or not, is kept as it is.
   void docCharacters(const XMLCh* chars, XMLSize_t length, bool cdataSection) override {
+    countCharacters(length);
     if (!cdataSection && isBlank(chars, length)) {
       heldBlanks_.append(chars, length);
       return;
@@ -163,16 +124,6 @@ class XmiParser final : public xercesc::XercesDOMParser, private xercesc::XMLEnt
   }
 
  private:
-  xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* id) override {
-    static const XMLByte nothing[] = {0};
-    const XMLCh* systemId = id->getSystemId() ? id->getSystemId() : u"";
-    if (validate_ && !dtd_.empty() && dtd_ == systemId) {
-      auto dtd = std::make_unique<xercesc::LocalFileInputSource>(id->getBaseURI(), systemId);
-      if (isRegularFile(dtd->getSystemId())) return dtd.release();
-    }
-    return new xercesc::MemBufInputSource(nothing, 0, systemId, false);
-  }
-
   static bool isBlank(const XMLCh* chars, XMLSize_t length) {
     for (XMLSize_t i = 0; i < length; ++i) {
       if (chars[i] != u' ' && chars[i] != u'\n' && chars[i] != u'\t' && chars[i] != u'\r') return false;
@@ -187,12 +138,8 @@ class XmiParser final : public xercesc::XercesDOMParser, private xercesc::XMLEnt
     XercesDOMParser::docCharacters(blanks.data(), blanks.size(), false);
   }
 
-  bool validate_;
-  int depth_ = 0;
   std::u16string heldBlanks_;
   std::vector<bool> hasChildElement_;  // per open element
-  std::u16string dtd_;
-  xercesc::SecurityManager limits_;
 };
 
 const DomElement* nextElement(const DOMNode* node) {
@@ -249,8 +196,6 @@ bool XmiImportReader::parse(const char* fileName) {
   fileName_.assign(fileName);
   DOMTreeErrorReporter reporter;
   try {
-    XmiParser parser(validate_);
-    parser.setErrorHandler(&reporter);
     // The file's bytes, read here: a name is never taken for a URL, and a name that is not
     // valid text in the locale still opens.
     std::string bytes;
@@ -261,14 +206,16 @@ bool XmiImportReader::parse(const char* fileName) {
       error_.systemId.assign(fileName);
       return false;
     }
+    XmiParser parser(validate_, bytes.size());
+    parser.setErrorHandler(&reporter);
     const XmlString path(fileName);
     parser.parse(xercesc::MemBufInputSource(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(),
                                             path.get(), false));
     if (reporter.errors == 0) {
       document_ = ParsedDocument(parser.adoptDocument(), [](xercesc::DOMDocument* d) { d->release(); });
     }
-  } catch (const XmiParser::TooDeep& at) {
-    fail("Element nesting too deep");
+  } catch (const xmi::InputLimitExceeded& at) {
+    fail(at.message);
     error_.severity = 2;
     error_.line = at.line;
     error_.column = at.column;
