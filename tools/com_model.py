@@ -2,8 +2,8 @@
 
 The result is a ComModel: the classes in class-table order, each with its inner classes, its own
 members and its interface order expanded to slots, plus the value sets. What the emitters need
-beyond the data (ancestor lists, the owner of every member, the inheritance edges that must be
-virtual) is computed here. A fault stops with its file and line.
+beyond the data (ancestor lists, the owner of every slot) is computed here. A fault stops with
+its file and line.
 """
 
 import re
@@ -118,22 +118,6 @@ class ComModel:
                 if a not in result:
                     result.append(a)
         return result
-
-    def virtual_edges(self):
-        """(class, inner) edges that must be virtual: those into the nearest ancestor that two
-        inner classes of some class share, from every class on the way."""
-        edges = set()
-        for c in self.classes.values():
-            if len(c.inners) < 2:
-                continue
-            lines = [self.ancestors(self.classes[i]) for i in c.inners]
-            shared = [a for a in lines[0] if all(a in line for line in lines[1:])]
-            nearest = [s for s in shared if not any(s in self.ancestors(t)[1:] for t in shared)]
-            for s in nearest:
-                for x in self.ancestors(c):
-                    if s.name in x.inners:
-                        edges.add((x.name, s.name))
-        return edges
 
 
 # ---- reading ----------------------------------------------------------------------------------
