@@ -50,14 +50,15 @@ REPO_C_API const char* getXid(CObject* h) { return h ? object(h)->getXid() : nul
 REPO_C_API const char* getClassType(CObject* h) { return h ? object(h)->getClassType() : nullptr; }
 REPO_C_API void setExtensionID(CObject* h, const char* id) { setOn(h, [&](RootObject& o) { o.setExtensionID(id); }); }
 REPO_C_API const char* getExtensionID(CObject* h) { return h ? object(h)->getExtensionID() : nullptr; }
-REPO_C_API void setQualifiedName(CObject* h, const char* name) {
-  setOn(h, [&](RootObject& o) { o.setQualifiedName(name); });
+REPO_C_API void REPO_SET_QUALIFIED_NAME(CObject* h, const char* name) {
+  setOn(h, [&](RootObject& o) { o.REPO_SET_QUALIFIED_NAME(name); });
 }
-REPO_C_API const char* getQualifiedName(CObject* h) { return h ? object(h)->getQualifiedName() : nullptr; }
+REPO_C_API const char* REPO_GET_QUALIFIED_NAME(CObject* h) { return h ? object(h)->REPO_GET_QUALIFIED_NAME() : nullptr; }
 REPO_C_API void setUuid(CObject* h, const char* uuid) { setOn(h, [&](RootObject& o) { o.setUuid(uuid); }); }
 REPO_C_API const char* getUuid(CObject* h) { return h ? object(h)->getUuid() : nullptr; }
 REPO_C_API void setToolIndex(CObject* h, int32_t index) { setOn(h, [&](RootObject& o) { o.setToolIndex(index); }); }
 REPO_C_API int32_t getToolIndex(CObject* h) { return h ? object(h)->getToolIndex() : 0; }
+#if REPO_TOOL_DATA
 REPO_C_API void setToolObject(CObject* h, void* unknown) {
   setOn(h, [&](RootObject& o) { o.setToolObject(static_cast<platform::com::IUnknown*>(unknown)); });
 }
@@ -66,6 +67,7 @@ REPO_C_API void setToolPointer(CObject* h, void* toolBase) {
   setOn(h, [&](RootObject& o) { o.setToolPointer(static_cast<ToolBase*>(toolBase)); });
 }
 REPO_C_API void* getToolPointer(CObject* h) { return h ? object(h)->getToolPointer() : nullptr; }
+#endif
 REPO_C_API int8_t isA(CObject* h, const char* className) { return h && object(h)->isA(className) ? 1 : 0; }
 REPO_C_API void setRefTable(CObject* h, CRefTable* t) { setOn(h, [&](RootObject& o) { o.setRefTable(table(t)); }); }
 REPO_C_API int32_t VBgetXid(CObject* h, char* buffer, int32_t size) {
@@ -77,8 +79,8 @@ REPO_C_API int32_t VBgetClassType(CObject* h, char* buffer, int32_t size) {
 REPO_C_API int32_t VBgetExtensionID(CObject* h, char* buffer, int32_t size) {
   return h ? copyToBuffer(object(h)->getExtensionID(), buffer, size) : 0;
 }
-REPO_C_API int32_t VBgetQualifiedName(CObject* h, char* buffer, int32_t size) {
-  return h ? copyToBuffer(object(h)->getQualifiedName(), buffer, size) : 0;
+REPO_C_API int32_t REPO_VB_GET_QUALIFIED_NAME(CObject* h, char* buffer, int32_t size) {
+  return h ? copyToBuffer(object(h)->REPO_GET_QUALIFIED_NAME(), buffer, size) : 0;
 }
 REPO_C_API int32_t VBgetUuid(CObject* h, char* buffer, int32_t size) {
   return h ? copyToBuffer(object(h)->getUuid(), buffer, size) : 0;

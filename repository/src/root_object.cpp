@@ -10,11 +10,13 @@ namespace {
 constexpr ElementName rootElementName{REPO_ROOT_SHORT_NAME, REPO_ROOT_LONG_NAME};
 }
 
+#if REPO_TOOL_DATA
 ToolBase::~ToolBase() = default;
 
 REPO_ROOT_CLASS::ToolData::~ToolData() {
   if (toolObject != nullptr) toolObject->Release();
 }
+#endif
 
 REPO_ROOT_CLASS::REPO_ROOT_CLASS() { REPO_ROOT_CLASS::setClassType(REPO_ROOT_NAME); }
 
@@ -54,10 +56,10 @@ const char* REPO_ROOT_CLASS::getExtensionID() const noexcept {
   return extras_ ? extras_->extensionId.get() : nullptr;
 }
 
-void REPO_ROOT_CLASS::setQualifiedName(const char* name) {
+void REPO_ROOT_CLASS::REPO_SET_QUALIFIED_NAME(const char* name) {
   if (name != nullptr || extras_) extras().qualifiedName.assign(name);
 }
-const char* REPO_ROOT_CLASS::getQualifiedName() const noexcept {
+const char* REPO_ROOT_CLASS::REPO_GET_QUALIFIED_NAME() const noexcept {
   return extras_ ? extras_->qualifiedName.get() : nullptr;
 }
 
@@ -66,6 +68,7 @@ void REPO_ROOT_CLASS::setToolIndex(std::int32_t index) {
 }
 std::int32_t REPO_ROOT_CLASS::getToolIndex() const noexcept { return extras_ ? extras_->toolIndex : 0; }
 
+#if REPO_TOOL_DATA
 void REPO_ROOT_CLASS::setToolObject(platform::com::IUnknown* object) {
   if (object == nullptr && !extras_) return;
   ToolData& data = extras();
@@ -89,6 +92,7 @@ void REPO_ROOT_CLASS::setToolPointer(ToolBase* data) {
 ToolBase* REPO_ROOT_CLASS::getToolPointer() const noexcept {
   return extras_ ? extras_->toolPointer.get() : nullptr;
 }
+#endif
 
 // The root's walks mark it visited and contribute nothing.
 void REPO_ROOT_CLASS::externalize(XmiOutput& out, int indent, std::int32_t style, RefTablePtr* ownerTable) {

@@ -127,7 +127,7 @@ bool REPO_ROOT_CLASS::readElement(const DomElement* element, const char* documen
   if (element == nullptr) return false;
   attributeSnapshot().reset();
   if (std::string qualifiedName; bannerName(element, getClassType(), qualifiedName)) {
-    setQualifiedName(qualifiedName.c_str());
+    REPO_SET_QUALIFIED_NAME(qualifiedName.c_str());
   }
   if (XMLString::equals(element->getAttribute(u"xml:link"), u"simple")) {
     link_.set(transcodeDOMString(element->getAttribute(u"href")).c_str(), documentPath);

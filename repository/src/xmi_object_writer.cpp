@@ -107,7 +107,7 @@ void REPO_ROOT_CLASS::writeElement(XmiOutput& out, const ElementName& name, int 
                                    RefTablePtr* ownerTable) {
   const char* element = name.forStyle(style);
   const LocalityMemo::Frame answers(localityMemo());
-  writeBanner(out, indent, className_, getQualifiedName());
+  writeBanner(out, indent, className_, REPO_GET_QUALIFIED_NAME());
   out.indent(indent);
   out << '<' << element << ' ';
 
@@ -205,7 +205,7 @@ void writeReference(XmiOutput& out, int indent, const char* reference, const cha
     out << '<' << targetElement << (byUuid ? " xmi.uuid = '" : " xmi.idref = '");
     out.escaped(id, '\'');
     out << "'/>";
-    if (const char* qualifiedName = target->getQualifiedName()) {
+    if (const char* qualifiedName = target->REPO_GET_QUALIFIED_NAME()) {
       out << "  <!-- ";
       out.commentSafe(qualifiedName);
       out << " -->";

@@ -1,11 +1,10 @@
-// The repository core is compiled into each model library under that library's binding:
-// its namespace, its root class name and its export macro. A library's binding header
-// defines these macros before it includes any core header.
+// The repository core is written once and compiled into each model library under that
+// library's binding: its namespace, its root class name and its export macro. A library
+// installs its own copy of these headers, made from the binding; the core's sources are
+// compiled with the binding's macros.
 #pragma once
 
-#if !defined(REPO_NAMESPACE) || !defined(REPO_ROOT_CLASS) || !defined(REPO_EXPORT)
-#error "include the binding header of a model library (kestrom/binding.hpp) before the core"
-#endif
+#include REPO_EXPORT_HEADER
 
 #include <cstdint>
 

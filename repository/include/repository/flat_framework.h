@@ -1,6 +1,13 @@
 /* The flat functions of the repository framework: root object, collections, reference tables,
-   XMI export and import. A model library's C header defines REPO_C_TYPE(name) (its handle
-   types) and REPO_C_API (its export attribute) and then includes this file. */
+   XMI export and import. The library's C header includes its copy of this file. */
+
+typedef struct REPO_C_TYPE(Object) REPO_C_TYPE(Object);               /* any model object */
+typedef struct REPO_C_TYPE(ObjectColl) REPO_C_TYPE(ObjectColl);       /* a composition */
+typedef struct REPO_C_TYPE(ReferenceColl) REPO_C_TYPE(ReferenceColl); /* a list of reference strings */
+typedef struct REPO_C_TYPE(RefTable) REPO_C_TYPE(RefTable);           /* one document's reference table */
+typedef struct REPO_C_TYPE(Header) REPO_C_TYPE(Header);               /* XMI header values */
+typedef struct REPO_C_TYPE(Stream) REPO_C_TYPE(Stream);               /* an open export */
+typedef struct REPO_C_TYPE(Reader) REPO_C_TYPE(Reader);               /* a parsed import */
 
 /* Root object */
 REPO_C_API void setXid(REPO_C_TYPE(Object) * object, const char* id);
@@ -8,22 +15,24 @@ REPO_C_API const char* getXid(REPO_C_TYPE(Object) * object);
 REPO_C_API const char* getClassType(REPO_C_TYPE(Object) * object);
 REPO_C_API void setExtensionID(REPO_C_TYPE(Object) * object, const char* id);
 REPO_C_API const char* getExtensionID(REPO_C_TYPE(Object) * object);
-REPO_C_API void setQualifiedName(REPO_C_TYPE(Object) * object, const char* name);
-REPO_C_API const char* getQualifiedName(REPO_C_TYPE(Object) * object);
+REPO_C_API void REPO_SET_QUALIFIED_NAME(REPO_C_TYPE(Object) * object, const char* name);
+REPO_C_API const char* REPO_GET_QUALIFIED_NAME(REPO_C_TYPE(Object) * object);
 REPO_C_API void setUuid(REPO_C_TYPE(Object) * object, const char* uuid);
 REPO_C_API const char* getUuid(REPO_C_TYPE(Object) * object);
 REPO_C_API void setToolIndex(REPO_C_TYPE(Object) * object, int32_t index);
 REPO_C_API int32_t getToolIndex(REPO_C_TYPE(Object) * object);
+#if REPO_TOOL_DATA
 REPO_C_API void setToolObject(REPO_C_TYPE(Object) * object, void* unknown);
 REPO_C_API void* getToolObject(REPO_C_TYPE(Object) * object);
 REPO_C_API void setToolPointer(REPO_C_TYPE(Object) * object, void* toolBase);
 REPO_C_API void* getToolPointer(REPO_C_TYPE(Object) * object);
+#endif
 REPO_C_API int8_t isA(REPO_C_TYPE(Object) * object, const char* className);
 REPO_C_API void setRefTable(REPO_C_TYPE(Object) * object, REPO_C_TYPE(RefTable) * table);
 REPO_C_API int32_t VBgetXid(REPO_C_TYPE(Object) * object, char* buffer, int32_t size);
 REPO_C_API int32_t VBgetClassType(REPO_C_TYPE(Object) * object, char* buffer, int32_t size);
 REPO_C_API int32_t VBgetExtensionID(REPO_C_TYPE(Object) * object, char* buffer, int32_t size);
-REPO_C_API int32_t VBgetQualifiedName(REPO_C_TYPE(Object) * object, char* buffer, int32_t size);
+REPO_C_API int32_t REPO_VB_GET_QUALIFIED_NAME(REPO_C_TYPE(Object) * object, char* buffer, int32_t size);
 REPO_C_API int32_t VBgetUuid(REPO_C_TYPE(Object) * object, char* buffer, int32_t size);
 
 /* Reference tables */

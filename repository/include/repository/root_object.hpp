@@ -1,6 +1,7 @@
 // The root of every metaclass object: its XMI identity (xmi.id, xmi.uuid), its class name,
-// extension id and qualified name, the data a calling tool attaches, the reference table of
-// its document and its cross-document link. The framework reaches every metaclass class
+// extension id and qualified name, the tool index and, where the library's binding asks for
+// them, the data a calling tool attaches; the reference table of its document and its
+// cross-document link. The framework reaches every metaclass class
 // through the fifteen virtual operations declared here.
 #pragma once
 
@@ -10,7 +11,9 @@
 #include "repository/text.hpp"
 #include "repository/visited.hpp"
 
+#if REPO_TOOL_DATA
 #include <platform/com/unknown.hpp>
+#endif
 
 #include <memory>
 
@@ -18,6 +21,7 @@ namespace REPO_NAMESPACE {
 
 struct IndexEntry;
 
+#if REPO_TOOL_DATA
 // Base of the data a calling tool attaches to an object with setToolPointer.
 class REPO_EXPORT ToolBase {
  public:
@@ -26,6 +30,7 @@ class REPO_EXPORT ToolBase {
   ToolBase& operator=(const ToolBase&) = delete;
   virtual ~ToolBase();
 };
+#endif
 
 // The element names of a class in the two naming styles: "UML:Class" and "Foundation.Core.Class".
 struct ElementName {
@@ -76,12 +81,14 @@ class REPO_EXPORT REPO_ROOT_CLASS {
   const char* getUuid() const noexcept { return xmiUuid_.get(); }
   void setExtensionID(const char* id);
   const char* getExtensionID() const noexcept;
-  void setQualifiedName(const char* name);
-  const char* getQualifiedName() const noexcept;
+  // The qualified name, shown in the banner before the element and in reference comments.
+  void REPO_SET_QUALIFIED_NAME(const char* name);
+  const char* REPO_GET_QUALIFIED_NAME() const noexcept;
   const char* getClassType() const noexcept { return className_; }
 
   void setToolIndex(std::int32_t index);
   std::int32_t getToolIndex() const noexcept;
+#if REPO_TOOL_DATA
   // Takes a reference on the new tool object, then releases the old one.
   void setToolObject(platform::com::IUnknown* object);
   // Adds a reference for the caller, who releases it.
@@ -89,6 +96,7 @@ class REPO_EXPORT REPO_ROOT_CLASS {
   // Takes ownership; the previous tool data is deleted unless it is the same.
   void setToolPointer(ToolBase* data);
   ToolBase* getToolPointer() const noexcept;
+#endif
 
   SimpleXLink& getXLink() noexcept { return link_; }
   const SimpleXLink& getXLink() const noexcept { return link_; }
@@ -117,9 +125,11 @@ class REPO_EXPORT REPO_ROOT_CLASS {
     Text extensionId;
     Text qualifiedName;
     std::int32_t toolIndex = 0;
+#if REPO_TOOL_DATA
     platform::com::IUnknown* toolObject = nullptr;
     std::unique_ptr<ToolBase> toolPointer;
     ~ToolData();
+#endif
   };
   ToolData& extras();
 

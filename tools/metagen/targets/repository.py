@@ -1,372 +1,90 @@
-#!/usr/bin/env python3
-"""Generates the metaclass classes of a model library from its metamodel description.
+"""The repository target: C++ classes on the repository core, their flat C functions and the
+factory, for a library whose binding names its namespace, root class and C handle types.
 
-Reads the *.mm files of a metamodel folder (format: the folder's README.md), checks them and
-writes into the build tree: the class declarations (metaclasses.hpp, in dependency order), the
-definitions the generated sources share (internal.hpp), one source per description file with
-its class bodies and flat functions, the factory (factory.cpp) and the C declarations of the
-per-class flat functions (flat_classes.h). A profile names the library's root class, namespace
-and prefixes, so one generator serves every model library. A fault in the description stops
-the build with its file and line.
+Writes into <output>/<namespace>/generated/: the class declarations (metaclasses.hpp, in
+dependency order), the definitions the generated sources share (internal.hpp), one source per
+description file with its class bodies and flat functions, the factory (factory.cpp) and the C
+declarations of the per-class flat functions (flat_classes.h); and into
+<output>/<namespace>/repository/ the library's copy of the core headers.
 """
 
-import argparse
 import os
 import re
-import sys
-from collections import defaultdict, namedtuple
-from dataclasses import dataclass, field
+from dataclasses import dataclass
 
-REPOSITORY = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-GENERATOR = os.path.relpath(os.path.abspath(__file__), REPOSITORY)
-IDENTIFIER = re.compile(r"[A-Za-z_]\w*")
-
-SIMPLE_KINDS = ("string", "boolean", "integer", "enumeration")  # fit into the attribute list
-HELD_KINDS = ("embedded", "optional")                            # data values held by value
-REFERENCE_KINDS = ("reference", "references")
-KINDS = SIMPLE_KINDS + HELD_KINDS + REFERENCE_KINDS + ("composition",)
-UNTYPED_KINDS = ("string", "boolean", "integer")
-READONLY_KINDS = REFERENCE_KINDS + ("composition",)
-OPTIONS = {"readonly": False, "flat": True, "names": True, "backref": True}  # option: takes "=value"
+from ..binding import read_binding
+from ..checks import check
+from ..model import GENERATOR, HELD_KINDS, REFERENCE_KINDS, REPOSITORY, SIMPLE_KINDS, repository_path
+from ..names import flat_functions, member_names
 
 
 @dataclass(frozen=True)
 class Profile:
-    namespace: str
-    root: str                # root class of every metaclass class
-    root_names: tuple        # names the factory accepts for the bare root
+    binding: str             # the library's binding header, relative to the project root
     short_prefix: str        # element-name prefix of the short naming style
-    export: str              # export macro of the classes and flat functions
     object_coll: str         # the library's names of the two collections
     reference_coll: str
-    c_prefix: str            # prefix of the C handle types
     c_header: str            # the library's C header
     create: str              # the factory's flat functions
     destroy: str
-    header_dir: str          # include folder of the generated files
-    framework_header: str    # C declarations of the framework's flat functions, in the repository
 
 
-PROFILES = {
-    "uml": Profile(
-        namespace="kestrom", root="RefBaseObj", root_names=("RefBaseObj", "UML:RefBaseObj"),
-        short_prefix="UML:", export="KESTROM_EXPORT", object_coll="UML_ObjectColl",
-        reference_coll="UML_ReferenceColl", c_prefix="Kestrom", c_header="kestrom/kestrom.h",
-        create="UMLCreate", destroy="UMLDestroy", header_dir="kestrom/generated",
-        framework_header="repository/include/repository/flat_framework.h"),
-}
+class Library:
+    """A profile with its binding: everything the emitters name."""
+
+    def __init__(self, profile):
+        self.binding = read_binding(os.path.join(REPOSITORY, profile.binding))
+        self.profile = profile
+        self.namespace = self.binding.namespace
+        self.root = self.binding.root
+        self.export = self.binding.export
+        self.c_prefix = self.binding.c_type("")
+        self.root_names = self.binding.root_names
+        self.header_dir = f"{self.namespace}/generated"
+        self.core_dir = f"{self.namespace}/repository"
+
+    def __getattr__(self, name):
+        return getattr(self.profile, name)
 
 
-class MetamodelError(Exception):
-    def __init__(self, where, message):
-        super().__init__(f"{where}: error: {message}")
+def source_names(files):
+    return [source_name(f) for f in files] + ["factory.cpp"]
 
 
-@dataclass
-class Feature:
-    kind: str
-    role: str
-    type: str        # enumeration or class name, "any" for a composition; empty for untyped kinds
-    readonly: bool   # read, never written nor counted
-    suffix: str      # class name inserted into the flat names
-    names: list      # explicit flat names, in member order
-    backref: str     # "Class.role" set on each child read into the composition
-    where: str
-
-    @property
-    def member(self):
-        return self.role + "_"
-
-    @property
-    def presence(self):
-        return self.role + "Present_"
+def source_name(path):
+    return os.path.splitext(os.path.basename(path))[0] + ".cpp"
 
 
-@dataclass
-class Enumeration:
-    name: str
-    literals: list
-    where: str
+def generate(profile, model, files):
+    """{path under the output folder: text} of every file the library's build needs."""
+    p = Library(profile)
+    core = p.binding.core_copies(REPOSITORY)
+    check(model, p.root, framework_names(core["flat_framework.h"], p), visited_capacity(core["visited.hpp"]))
+    names = Names(p, model.classes)
+    folder = repository_path(os.path.dirname(files[0]))
+    outputs = {
+        "metaclasses.hpp": banner(folder) + emit_header(model, p),
+        "internal.hpp": banner(folder) + emit_internal_header(model, p),
+        "flat_classes.h": banner(folder, ("/*", " */")) + emit_c_header(model, p),
+        "factory.cpp": banner(folder) + emit_factory(model, p),
+    }
+    for path in files:
+        in_file = [c for c in model.order if c.file == path]
+        outputs[source_name(path)] = banner(repository_path(path)) + emit_package_source(in_file, model, names, p)
+    result = {f"{p.header_dir}/{name}": text for name, text in outputs.items()}
+    result.update({f"{p.core_dir}/{name}": text for name, text in core.items()})
+    return result
 
 
-@dataclass
-class MetaClass:
-    name: str
-    package: str
-    bases: list
-    file: str
-    where: str
-    features: list = field(default_factory=list)
-    id: int = 0      # slot in the visited set; the root has 0
-
-    def own(self, *kinds, written_only=False):
-        return [f for f in self.features if f.kind in kinds and not (written_only and f.readonly)]
-
-
-@dataclass
-class Metamodel:
-    classes: dict
-    enums: dict
-    order: list = field(default_factory=list)  # bases and held values before their users
-
-
-# ---- reading the description ----------------------------------------------------------------
-
-def parse_files(paths):
-    model = Metamodel({}, {})
-    for path in paths:
-        parse_file(path, model)
-    return model
-
-
-def parse_file(path, model):
-    package = current = enumeration = None
-    with open(path, encoding="utf-8") as f:
-        for number, raw in enumerate(f, 1):
-            where = f"{path}:{number}"
-            line = raw.split("#", 1)[0].rstrip()
-            if not line:
-                continue
-            words = line.split()
-            if line[0].isspace():
-                if enumeration is not None:
-                    enumeration.literals.extend(words)
-                elif current is not None:
-                    current.features.append(parse_feature(words, where))
-                else:
-                    raise MetamodelError(where, "indented line outside a class or an enumeration")
-                continue
-            current = enumeration = None
-            head, args = words[0], words[1:]
-            if head == "package" and len(args) == 1:
-                package = args[0]
-            elif head == "enumeration" and len(args) == 1:
-                enumeration = add_unique(model.enums, Enumeration(args[0], [], where), "enumeration")
-            elif head == "class":
-                if package is None:
-                    raise MetamodelError(where, "class before any package line")
-                current = add_unique(model.classes, parse_class(args, package, path, where), "class")
-            else:
-                raise MetamodelError(where, "expected package, enumeration or class")
-
-
-def add_unique(table, item, what):
-    if item.name in table:
-        raise MetamodelError(item.where, f"{what} {item.name} defined twice (first at {table[item.name].where})")
-    table[item.name] = item
-    return item
-
-
-def parse_class(args, package, path, where):
-    name, _, bases = " ".join(args).partition(":")
-    name = name.strip()
-    base_list = [b for b in re.split(r"[,\s]+", bases) if b]
-    for word in [name] + base_list:
-        if not IDENTIFIER.fullmatch(word):
-            raise MetamodelError(where, f"bad class name {word!r}")
-    return MetaClass(name, package, base_list, path, where)
-
-
-def parse_feature(words, where):
-    kind, rest = words[0], words[1:]
-    if kind not in KINDS:
-        raise MetamodelError(where, f"unknown kind {kind!r}")
-    if not rest or not IDENTIFIER.fullmatch(rest[0]):
-        raise MetamodelError(where, f"{kind} needs a role name")
-    role, rest = rest[0], rest[1:]
-    ftype = ""
-    if kind not in UNTYPED_KINDS:
-        if not rest or rest[0].partition("=")[0] in OPTIONS:
-            raise MetamodelError(where, f"{kind} {role} needs a type")
-        ftype, rest = rest[0], rest[1:]
-    options = {}
-    for option in rest:
-        key, equals, value = option.partition("=")
-        if key not in OPTIONS or bool(equals) != OPTIONS[key] or (equals and not value):
-            raise MetamodelError(where, f"unknown option {option!r}")
-        if key in options:
-            raise MetamodelError(where, f"option {key} given twice")
-        options[key] = value
-    names = options["names"].split(",") if "names" in options else []
-    return Feature(kind, role, ftype, "readonly" in options, options.get("flat", ""), names,
-                   options.get("backref", ""), where)
-
-
-# ---- checking ---------------------------------------------------------------------------------
-
-def check(model, profile, reserved):
-    """Fails at the first fault; fixes the class order and the class ids."""
-    for e in model.enums.values():
-        check_enumeration(e, model)
-    for c in model.classes.values():
-        check_class(c, model, profile)
-    model.order = dependency_order(model.classes)
-    for number, c in enumerate(model.order, 1):
-        c.id = number
-    check_shared_members(model)
-    check_flat_names(model, reserved)
-
-
-def check_enumeration(e, model):
-    if e.name in model.classes:
-        raise MetamodelError(e.where, f"{e.name} is a class and an enumeration")
-    if not e.literals:
-        raise MetamodelError(e.where, f"enumeration {e.name} has no literals")
-    for literal in e.literals:
-        if not IDENTIFIER.fullmatch(literal):
-            raise MetamodelError(e.where, f"bad literal {literal!r}")
-        if e.literals.count(literal) > 1:
-            raise MetamodelError(e.where, f"literal {literal} twice in {e.name}")
-
-
-def check_class(c, model, profile):
-    if c.name == profile.root:
-        raise MetamodelError(c.where, f"{c.name} is the root class")
-    for b in c.bases:
-        if b not in model.classes:
-            raise MetamodelError(c.where, f"unknown base {b}")
-        if c.bases.count(b) > 1:
-            raise MetamodelError(c.where, f"base {b} given twice")
-    roles = set()
-    for f in c.features:
-        if f.role in roles:
-            raise MetamodelError(f.where, f"role {f.role} twice in {c.name}")
-        roles.add(f.role)
-        check_feature(c, f, model)
-
-
-def check_feature(c, f, model):
-    if f.kind == "enumeration" and f.type not in model.enums:
-        raise MetamodelError(f.where, f"unknown enumeration {f.type}")
-    if f.kind in HELD_KINDS + REFERENCE_KINDS and f.type not in model.classes:
-        raise MetamodelError(f.where, f"unknown class {f.type}")
-    if f.kind == "composition" and f.type != "any" and f.type not in model.classes:
-        raise MetamodelError(f.where, f"unknown class {f.type}")
-    if f.readonly and f.kind not in READONLY_KINDS:
-        raise MetamodelError(f.where, "readonly is for references and compositions")
-    if f.suffix and f.suffix != c.name:
-        raise MetamodelError(f.where, f"flat={f.suffix} in class {c.name}: a flat name carries its own class name")
-    if f.names and len(f.names) != len(member_shapes(f)):
-        raise MetamodelError(f.where, f"names= needs {len(member_shapes(f))} names")
-    if f.backref:
-        if f.kind != "composition":
-            raise MetamodelError(f.where, "backref is for compositions only")
-        target, _, role = f.backref.partition(".")
-        owner = model.classes.get(target)
-        if owner is None or not any(g.role == role and g.kind == "reference" for g in owner.features):
-            raise MetamodelError(f.where, f"backref {f.backref} names no single reference")
-
-
-def dependency_order(classes):
-    """Bases and held values before the classes that need them; otherwise file order."""
-    order, state = [], {}
-
-    def visit(c, chain):
-        if state.get(c.name) == "done":
-            return
-        if state.get(c.name) == "busy":
-            raise MetamodelError(c.where, f"cycle through {' -> '.join(chain)}")
-        state[c.name] = "busy"
-        for b in c.bases:
-            visit(classes[b], chain + [b])
-        for f in c.own(*HELD_KINDS):
-            visit(classes[f.type], chain + [f.type])
-        state[c.name] = "done"
-        order.append(c)
-
-    for c in classes.values():
-        visit(c, [c.name])
-    return order
-
-
-def check_shared_members(model):
-    """Of the classes that have a member of the same name, exactly one keeps the plain flat names."""
-    sharing = defaultdict(list)
-    for c in model.order:
-        for f in c.features:
-            if not f.names:
-                sharing[member_names(f).getter].append((c, f))
-    for getter, owners in sharing.items():
-        plain = [f for _, f in owners if not f.suffix]
-        if len(owners) == 1 and not plain:
-            raise MetamodelError(owners[0][1].where, f"flat= on {getter}, which no other class has")
-        if len(owners) > 1 and len(plain) != 1:
-            where = plain[1].where if plain else owners[0][1].where
-            classes = ", ".join(c.name for c, _ in owners)
-            raise MetamodelError(where, f"{getter} of {classes}: exactly one keeps the plain flat names")
-
-
-def check_flat_names(model, reserved):
-    made_by = {name: "the framework" for name in reserved}
-    for c in model.order:
-        for f in c.features:
-            for name, _, _ in flat_functions(f):
-                if name in made_by:
-                    raise MetamodelError(f.where, f"flat function {name} also made by {made_by[name]}")
-                made_by[name] = f.where
-
-
-def framework_names(path, profile):
+def framework_names(flat_framework, p):
     """The flat names the framework and the factory export, read from their C declarations."""
-    with open(path, encoding="utf-8") as f:
-        text = re.sub(r"REPO_C_TYPE\(\w+\)", "T", f.read())
-    names = set(re.findall(r"^REPO_C_API\s[^(]*?(\w+)\s*\(", text, re.M))
-    return names | set(re.findall(r'__asm__\("(\w+)"\)', text)) | {profile.create, profile.destroy}
+    names = set(re.findall(rf"^{re.escape(p.binding.c_api)}\s[^(]*?(\w+)\s*\(", flat_framework, re.M))
+    return names | set(re.findall(r'__asm__\("(\w+)"\)', flat_framework)) | {p.create, p.destroy}
 
 
-# ---- names ------------------------------------------------------------------------------------
-
-Members = namedtuple("Members", "setter getter ref_getter")
-
-
-def member_names(f):
-    """The member names of a feature; None where its kind has no such member."""
-    upper = f.role[0].upper() + f.role[1:]
-    if f.kind == "boolean" and re.fullmatch(r"is[A-Z]\w*", f.role):
-        return Members("set" + upper, f.role, None)
-    if f.kind in SIMPLE_KINDS:
-        return Members("set" + upper, "get" + upper, None)
-    if f.kind == "reference":
-        return Members(f"set{upper}_ref", "get" + upper, f"get{upper}_ref")
-    return Members(None, "get" + upper, None)
-
-
-def member_shapes(f):
-    """(member, shape) of each flat function of a feature, in member order."""
-    m = member_names(f)
-    if f.kind == "string":
-        return [(m.setter, "set_text"), (m.getter, "get_text"), (m.getter, "vb_text")]
-    if f.kind == "boolean":
-        return [(m.setter, "set_bool"), (m.getter, "get_bool")]
-    if f.kind == "integer":
-        return [(m.setter, "set_int"), (m.getter, "get_int")]
-    if f.kind == "enumeration":
-        return [(m.setter, "set_enum"), (m.getter, "get_int")]
-    if f.kind in HELD_KINDS:
-        return [(m.getter, "get_held")]
-    if f.kind == "reference":
-        return [(m.setter, "set_ref"), (m.getter, "get_target"), (m.ref_getter, "get_text"),
-                (m.ref_getter, "vb_text")]
-    if f.kind == "references":
-        return [(m.getter, "get_references")]
-    return [(m.getter, "get_composition")]
-
-
-def flat_functions(f):
-    """(flat name, member, shape) of each flat function of a feature."""
-    shapes = member_shapes(f)
-    if f.names:
-        return [(name, member, shape) for name, (member, shape) in zip(f.names, shapes)]
-    return [(flat_name(member, shape, f.suffix), member, shape) for member, shape in shapes]
-
-
-def flat_name(member, shape, suffix):
-    name = "VB" + member if shape == "vb_text" else member
-    if not suffix:
-        return name
-    if name.endswith("_ref"):
-        return f"{name[:-4]}_{suffix}_ref"
-    return f"{name}_{suffix}"
+def visited_capacity(visited):
+    """How many classes, the root included, the core's set of visited classes has room for."""
+    return int(re.search(r"capacity = (\d+);", visited).group(1))
 
 
 class Names:
@@ -393,10 +111,6 @@ def banner(source, comment=("//", "")):
     return f"{opening} Generated by {GENERATOR} from {source}; do not edit.{closing}\n"
 
 
-def repository_path(path):
-    return os.path.relpath(os.path.abspath(path), REPOSITORY)
-
-
 def cpp_string(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
@@ -416,8 +130,8 @@ def function(signature, body):
 def emit_header(model, p):
     out = ["// The metaclass classes: members per feature kind and the fifteen virtual operations.\n",
            "#pragma once\n\n",
-           '#include "repository/collections.hpp"\n#include "repository/ref_table.hpp"\n'
-           '#include "repository/root_object.hpp"\n\n',
+           f'#include "{p.core_dir}/collections.hpp"\n#include "{p.core_dir}/ref_table.hpp"\n'
+           f'#include "{p.core_dir}/root_object.hpp"\n\n',
            f"namespace {p.namespace} {{\n\n",
            f"using {p.object_coll} = ObjectCollection;\n",
            f"using {p.reference_coll} = ReferenceCollection;\n\n"]
@@ -601,14 +315,14 @@ def emit_names(c, names):
     return "".join(out)
 
 
-def emit_point_backs(c, classes):
+def emit_point_backs(c, classes, p):
     out = []
     for f in c.features:
         if f.backref:
             target, _, role = f.backref.partition(".")
             setter = member_names(next(g for g in classes[target].features if g.role == role)).setter
             out.append(f"// A {target} read into {c.name}.{f.role} names its owner.\n" + function(
-                f"void {point_back(c, f)}(RefBaseObj& child, const char* ownerId)",
+                f"void {point_back(c, f)}({p.root}& child, const char* ownerId)",
                 [f"if (auto* value = dynamic_cast<{target}*>(&child)) value->{setter}(ownerId);"]))
     return "".join(out)
 
@@ -755,7 +469,7 @@ def emit_flat_functions(c, p):
 def emit_package_source(in_file, model, names, p):
     out = [f'#include "{p.header_dir}/internal.hpp"\n\n',
            f"namespace {p.namespace} {{\nnamespace {{\n\n"]
-    out += [emit_point_backs(c, model.classes) for c in in_file]
+    out += [emit_point_backs(c, model.classes, p) for c in in_file]
     out += [emit_names(c, names) for c in in_file]
     out.append("}  // namespace\n\n")
     out += [emit_class_body(c, names, p) for c in in_file]
@@ -769,8 +483,8 @@ def emit_internal_header(model, p):
     out = ["// What the generated sources share: enumeration literals and the handle conversions.\n",
            "#pragma once\n\n",
            f'#include "{p.header_dir}/metaclasses.hpp"\n',
-           '#include "repository/flat_boundary.hpp"\n#include "repository/ref_table.hpp"\n'
-           '#include "repository/xmi_features.hpp"\n\n',
+           f'#include "{p.core_dir}/flat_boundary.hpp"\n#include "{p.core_dir}/ref_table.hpp"\n'
+           f'#include "{p.core_dir}/xmi_features.hpp"\n\n',
            f"#include <{p.c_header}>\n\n#include <cstring>\n\n",
            f"namespace {p.namespace} {{\n\n"]
     for e in model.enums.values():
@@ -794,7 +508,7 @@ def emit_factory(model, p):
     for c in model.order:
         entries += [(c.name, c.name), (p.short_prefix + c.name, c.name), (f"{c.package}.{c.name}", c.name)]
     table = "".join(f"      {{{cpp_string(name)}, make<{cls}>}},\n" for name, cls in entries)
-    return (f'#include "{p.header_dir}/internal.hpp"\n#include "repository/factory.hpp"\n\n'
+    return (f'#include "{p.header_dir}/internal.hpp"\n#include "{p.core_dir}/factory.hpp"\n\n'
             "#include <memory>\n#include <string_view>\n#include <unordered_map>\n\n"
             f"namespace {p.namespace} {{\nnamespace {{\n\n"
             f"using Maker = {p.root}* (*)();\n\n"
@@ -825,62 +539,8 @@ def emit_c_header(model, p):
     for c in model.order:
         if c.features:
             out.append(f"/* {c.name} */\n")
-            out += [f"REPO_C_API {c_declaration(name, shape, p)};\n"
+            out += [f"{p.binding.c_api} {c_declaration(name, shape, p)};\n"
                     for f in c.features for name, _, shape in flat_functions(f)]
     return "".join(out)
 
 
-# ---- driver -----------------------------------------------------------------------------------
-
-def write_if_changed(path, text):
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as f:
-            if f.read() == text:
-                return
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
-
-
-def source_name(path):
-    return os.path.splitext(os.path.basename(path))[0] + ".cpp"
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--profile", required=True, choices=sorted(PROFILES))
-    parser.add_argument("--output", required=True, help="folder that receives the profile's header folder")
-    parser.add_argument("--list-sources", action="store_true", help="print the names of the sources it writes")
-    parser.add_argument("files", nargs="+", help="the metamodel description (*.mm)")
-    args = parser.parse_args()
-    p = PROFILES[args.profile]
-    files = sorted(args.files)
-    if args.list_sources:
-        print(";".join([source_name(f) for f in files] + ["factory.cpp"]))
-        return 0
-    try:
-        model = parse_files(files)
-        check(model, p, framework_names(os.path.join(REPOSITORY, p.framework_header), p))
-    except (MetamodelError, OSError) as error:
-        print(f"{GENERATOR}: {error}", file=sys.stderr)
-        return 1
-
-    names = Names(p, model.classes)
-    folder = repository_path(os.path.dirname(files[0]))
-    out_dir = os.path.join(args.output, p.header_dir)
-    os.makedirs(out_dir, exist_ok=True)
-    outputs = {
-        "metaclasses.hpp": banner(folder) + emit_header(model, p),
-        "internal.hpp": banner(folder) + emit_internal_header(model, p),
-        "flat_classes.h": banner(folder, ("/*", " */")) + emit_c_header(model, p),
-        "factory.cpp": banner(folder) + emit_factory(model, p),
-    }
-    for path in files:
-        in_file = [c for c in model.order if c.file == path]
-        outputs[source_name(path)] = banner(repository_path(path)) + emit_package_source(in_file, model, names, p)
-    for name, text in outputs.items():
-        write_if_changed(os.path.join(out_dir, name), text)
-    return 0
-
-
-if __name__ == "__main__":
-    sys.exit(main())

@@ -1,0 +1,8 @@
+"""Generates the classes of a model library from its metamodel description.
+
+The package reads the *.mm files of a metamodel folder (format: uml/metamodel/README.md) into a
+data model (parser, model), checks them without regard to any target (checks) and hands them to
+the target of the chosen profile (profiles, targets/). A repository target also binds the
+repository core to its library (binding). A fault in the description stops the build with its
+file and line.
+"""
