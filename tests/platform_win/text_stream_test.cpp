@@ -1,0 +1,154 @@
+// Text streams and sequential files, byte for byte, and their failures.
+#include "platform/com/runtime_error.hpp"
+#include "platform/win/code_page.hpp"
+#include "platform/win/text_stream.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace win = platform::win;
+using platform::com::RuntimeError;
+
+namespace {
+
+class TextStreamTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "xmi_stream_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::u16string PathOf(const std::string& name) const { return (folder_ / name).u16string(); }
+
+  std::string BytesOf(const std::string& name) const {
+    std::ifstream in(folder_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  std::filesystem::path folder_;
+};
+
+template <typename Call>
+std::int32_t ErrorNumberOf(Call call) {
+  try {
+    call();
+  } catch (const RuntimeError& error) {
+    return error.number;
+  }
+  return 0;
+}
+
+std::string Encoded(win::CodePage codePage, std::u16string_view text) {
+  win::TextEncoder encoder(codePage);
+  std::string out;
+  encoder.Append(out, text);
+  return out;
+}
+
+TEST_F(TextStreamTest, UnicodeStartsWithByteOrderMarkAndEndsLinesWithLineFeed) {
+  auto stream = win::TextStream::Create(PathOf("u.txt"), true, true);
+  stream.WriteLine(u"a\u00e9");
+  stream.Write(u"\U0001F600");
+  stream.WriteLine(u"x\xD800y\xDC00");
+  stream.Close();
+  EXPECT_EQ(BytesOf("u.txt"), std::string("\xFF\xFE"
+                                          "a\0\xE9\0\n\0"
+                                          "\x3D\xD8\x00\xDE"
+                                          "x\0\xFD\xFFy\0\xFD\xFF\n\0",
+                                          22));
+}
+
+TEST_F(TextStreamTest, AnsiIsLatin1WithQuestionMarks) {
+  auto stream = win::TextStream::Create(PathOf("a.txt"), true, false);
+  stream.WriteLine(u"a\u00e9\u20ac\U0001F600\xD800" u"b");
+  stream.Close();
+  EXPECT_EQ(BytesOf("a.txt"), "a\xE9???b\n");
+}
+
+TEST(CodePage, ShiftJisThroughIconv) {
+  EXPECT_EQ(Encoded(win::CodePage::ShiftJis, u"\u65e5\u672c\u8a9e~\uff71\u2460"), "\x93\xFA\x96\x7B\x8C\xEA~\xB1\x87\x40");
+  EXPECT_EQ(Encoded(win::CodePage::ShiftJis, u"a\u20ac\U0001F600\xD800" u"b\xDC00"), "a???b?");
+  EXPECT_EQ(Encoded(win::CodePage::ShiftJis, u"\xD800"), "?");
+  const std::u16string long_text(100000, u'\u65e5');
+  EXPECT_EQ(Encoded(win::CodePage::ShiftJis, long_text).size(), 200000u);
+}
+
+TEST_F(TextStreamTest, CreationReplacesAnExistingFile) {
+  std::ofstream(folder_ / "r.txt") << "old content that is longer";
+  auto stream = win::TextStream::Create(PathOf("r.txt"));
+  stream.WriteLine(u"new");
+  stream.Close();
+  EXPECT_EQ(BytesOf("r.txt"), "new\n");
+  EXPECT_EQ(ErrorNumberOf([&] { win::TextStream::Create(PathOf("r.txt"), false, false); }), 58);
+  EXPECT_EQ(BytesOf("r.txt"), "new\n");
+}
+
+TEST_F(TextStreamTest, CreationFailuresRaiseTheirNumbers) {
+  EXPECT_EQ(ErrorNumberOf([&] { win::TextStream::Create(PathOf("missing/x.xml")); }), 76);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "missing"));
+  EXPECT_EQ(ErrorNumberOf([&] { win::TextStream::Create(folder_.u16string()); }), 75);
+}
+
+TEST_F(TextStreamTest, ReadOnlyFileRaisesPermissionDenied) {
+  std::ofstream(folder_ / "ro.txt") << "kept";
+  ASSERT_EQ(chmod((folder_ / "ro.txt").c_str(), 0444), 0);
+  if (access((folder_ / "ro.txt").c_str(), W_OK) == 0) GTEST_SKIP() << "running with the right to write any file";
+  EXPECT_EQ(ErrorNumberOf([&] { win::TextStream::Create(PathOf("ro.txt")); }), 70);
+  EXPECT_EQ(BytesOf("ro.txt"), "kept");
+}
+
+TEST_F(TextStreamTest, WriteAfterCloseRaisesBadFileNumber) {
+  auto stream = win::TextStream::Create(PathOf("c.txt"));
+  stream.Close();
+  stream.Close();
+  EXPECT_EQ(ErrorNumberOf([&] { stream.Write(u"x"); }), 52);
+  EXPECT_EQ(ErrorNumberOf([&] { stream.WriteLine(u"x"); }), 52);
+  auto moved = std::move(stream);
+  EXPECT_EQ(ErrorNumberOf([&] { stream.Write(u"x"); }), 52);
+  EXPECT_EQ(BytesOf("c.txt"), "");
+}
+
+TEST(TextStreamFailure, FullDiskIsRaisedByClose) {
+  auto small = win::TextStream::Create(u"/dev/full", true, true);
+  small.WriteLine(u"lost");
+  EXPECT_EQ(ErrorNumberOf([&] { small.Close(); }), 61);
+
+  // A failure while the buffer spills is kept, later writes go nowhere, Close still raises.
+  auto large = win::TextStream::Create(u"/dev/full");
+  const std::u16string line(1000, u'x');
+  for (int i = 0; i < 200; ++i) large.WriteLine(line);
+  EXPECT_EQ(ErrorNumberOf([&] { large.Close(); }), 61);
+}
+
+TEST_F(TextStreamTest, UnclosedStreamIsFlushedWhenDestroyed) {
+  const std::u16string line(70000, u'y');
+  {
+    auto stream = win::TextStream::Create(PathOf("d.txt"));
+    stream.WriteLine(line);
+    stream.Write(u"tail");
+  }
+  EXPECT_EQ(BytesOf("d.txt"), std::string(70000, 'y') + "\ntail");
+}
+
+TEST_F(TextStreamTest, SequentialFilePrintsAnsiLines) {
+  auto trace = win::SequentialFile::OpenForOutput(PathOf("x.pmt"));
+  trace.Print(u"Rose Version: 7.0");
+  trace.Print(u"Parse error in: C:\\m\\x.xml at line  12 , col  7 ");
+  trace.Print(u"Error: caf\u00e9 \u2260");
+  trace.Close();
+  EXPECT_EQ(BytesOf("x.pmt"),
+            "Rose Version: 7.0\n"
+            "Parse error in: C:\\m\\x.xml at line  12 , col  7 \n"
+            "Error: caf\xE9 ?\n");
+}
+
+}  // namespace
