@@ -1,5 +1,5 @@
 // Text streams and sequential files, byte for byte, and their failures.
-#include "platform/com/runtime_error.hpp"
+#include <platform/com/errors.hpp>
 #include "platform/win/code_page.hpp"
 #include "platform/win/text_stream.hpp"
 
@@ -42,7 +42,7 @@ std::int32_t ErrorNumberOf(Call call) {
   try {
     call();
   } catch (const RuntimeError& error) {
-    return error.number;
+    return error.number();
   }
   return 0;
 }

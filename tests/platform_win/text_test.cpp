@@ -1,5 +1,5 @@
 // VB-style text, number and date helpers.
-#include "platform/com/runtime_error.hpp"
+#include <platform/com/errors.hpp>
 #include "platform/win/text.hpp"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ std::int32_t ErrorNumberOf(Call call) {
   try {
     call();
   } catch (const RuntimeError& error) {
-    return error.number;
+    return error.number();
   }
   return 0;
 }

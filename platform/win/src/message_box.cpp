@@ -1,6 +1,6 @@
 #include "platform/win/message_box.hpp"
 
-#include "platform/com/text.hpp"
+#include <platform/com/bstr.hpp>
 
 #include <algorithm>
 #include <cstdio>

@@ -5,7 +5,7 @@
 
 namespace platform::win {
 
-std::int32_t GetVersionExA(OSVERSIONINFOA* info) {
+BOOL GetVersionExA(OSVERSIONINFOA* info) {
   try {
     if (info == nullptr || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA)) return 0;
     if (settings::Get(u"VersionQueryFails") == u"1") return 0;

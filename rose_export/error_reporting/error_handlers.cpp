@@ -1,0 +1,254 @@
+#include "error_handlers.hpp"
+
+#include <platform/com/errors.hpp>
+#include "platform/win/message_box.hpp"
+#include "platform/win/objects.hpp"
+
+#include <exception>
+#include <utility>
+#include <string>
+
+namespace error_reporting {
+
+namespace com = platform::com;
+namespace win = platform::win;
+
+namespace {
+
+constexpr std::int32_t kQuestion = 125;
+constexpr std::int32_t kSummary = 126;
+constexpr std::int32_t kModuleTitle = 127;
+constexpr std::int32_t kLogOpenFailure = 128;
+constexpr char16_t kHandlerFailure[] = u"Error in Error Handler.  Contact Support";
+
+std::u16string DecimalText(std::int32_t number) {
+  const std::string digits = std::to_string(number);
+  return {digits.begin(), digits.end()};
+}
+
+std::u16string DescriptionOf(const std::exception& error) {
+  if (const auto* automation = dynamic_cast<const com::AutomationError*>(&error)) return automation->description();
+  const std::string what = error.what();
+  return {what.begin(), what.end()};
+}
+
+// Replaces the first "%1", "%2" and "%3" of the table text in one pass, so that placeholder
+// characters an argument brings in stay as given. A later argument counts only when the one
+// before it is given.
+std::u16string Substitute(std::u16string_view text, const Argument& first, const Argument& second,
+                          const Argument& third) {
+  const Argument* arguments[] = {&first, &second, &third};
+  std::size_t positions[3];
+  std::size_t used = 0;
+  for (; used < 3 && arguments[used]->has_value(); ++used) {
+    const char16_t placeholder[] = {u'%', static_cast<char16_t>(u'1' + used), 0};
+    positions[used] = text.find(placeholder);
+  }
+  std::u16string result;
+  result.reserve(text.size() + 32);
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t replaced = 0;
+    while (replaced < used && positions[replaced] != at) ++replaced;
+    if (replaced < used) {
+      result += **arguments[replaced];
+      at += 2;
+    } else {
+      result += text[at++];
+    }
+  }
+  return result;
+}
+
+// What is logged for a message whose text cannot be loaded, so that it is not lost.
+std::u16string FallbackLine(std::int16_t message, const Argument& first, const Argument& second,
+                            const Argument& third) {
+  std::u16string line = u"message " + DecimalText(message) + u":";
+  const char16_t* separator = u" ";
+  for (const Argument* argument : {&first, &second, &third}) {
+    if (!argument->has_value()) continue;
+    line += separator;
+    line += **argument;
+    separator = u", ";
+  }
+  return line;
+}
+
+}  // namespace
+
+ErrorHandlers::ErrorHandlers(const win::StringTable& strings, std::u16string defaultTitle)
+    : strings_(strings), defaultTitle_(std::move(defaultTitle)) {}
+
+void ErrorHandlers::InitErrorHandling(std::u16string_view errorLogPath, bool unicode) {
+  try {
+    hadErrors_ = false;
+    suppressed_.emplace();
+    CloseErrorLog();
+    errFile_ = errorLogPath;
+    try {
+      status_ = win::CreateObject(u"Status.clsStatus");
+    } catch (const std::exception&) {
+      // No status window: the previous one, if any, stays.
+    }
+    unicode_ = unicode;
+  } catch (const std::exception&) {
+  }
+}
+
+void ErrorHandlers::ReportError(std::int16_t message, std::int16_t title, const Argument& first,
+                                const Argument& second, const Argument& third) {
+  try {
+    hadErrors_ = true;
+    std::optional<std::u16string> caption;
+    std::optional<std::u16string> text;
+    try {
+      caption = title >= 1 ? strings_.LoadResString(title) : u"Error";
+    } catch (const std::exception&) {
+    }
+    try {
+      text = Substitute(strings_.LoadResString(message), first, second, third);
+    } catch (const std::exception&) {
+    }
+    if (!caption || !text) {
+      if (OpenErrorLog()) WriteLog(text ? *text : FallbackLine(message, first, second, third));
+      ShowHandlerFailure();
+      return;
+    }
+    const std::u16string key = DecimalText(message);
+    if (OpenErrorLog()) WriteLog(*text);
+    if (suppressed_ && suppressed_->Find(key) != nullptr) return;
+
+    std::u16string prompt;
+    try {
+      prompt = *text + u"\r\n\r\n" + strings_.LoadResString(kQuestion);
+    } catch (const std::exception&) {
+      ShowHandlerFailure();
+      return;
+    }
+    bool showing = false;
+    if (status_) {
+      try {
+        showing = com::GetByName(status_.Get(), u"statusShowing").AsBool();
+      } catch (const std::exception&) {
+      }
+      try {
+        com::CallByName(status_.Get(), u"Hide");
+      } catch (const std::exception&) {
+      }
+    }
+    const std::int32_t answer =
+        win::MsgBox(prompt, win::MB_YESNO | win::MB_ICONEXCLAMATION | win::MB_SETFOREGROUND, *caption);
+    if (answer == win::IDNO && suppressed_) {
+      try {
+        suppressed_->Add(key, key);
+      } catch (const std::exception&) {
+      }
+    }
+    if (showing) {
+      try {
+        com::CallByName(status_.Get(), u"Show");
+      } catch (const std::exception&) {
+      }
+    }
+  } catch (const std::exception&) {
+    ShowHandlerFailure();
+  }
+}
+
+void ErrorHandlers::LogMessage(std::int16_t message, const Argument& first, const Argument& second,
+                               const Argument& third) {
+  try {
+    std::u16string text;
+    try {
+      text = Substitute(strings_.LoadResString(message), first, second, third);
+    } catch (const std::exception&) {
+      if (OpenErrorLog()) WriteLog(FallbackLine(message, first, second, third));
+      ShowHandlerFailure();
+      return;
+    }
+    if (OpenErrorLog()) WriteLog(text);
+  } catch (const std::exception&) {
+    ShowHandlerFailure();
+  }
+}
+
+void ErrorHandlers::EndErrorHandling() {
+  try {
+    if (hadErrors_) {
+      try {
+        const std::u16string text = Substitute(strings_.LoadResString(kSummary), errFile_, {}, {});
+        const std::u16string caption = strings_.LoadResString(kModuleTitle);
+        // Read before Hide: read after it, the window would always answer hidden.
+        bool showing = false;
+        if (status_) {
+          try {
+            showing = com::GetByName(status_.Get(), u"statusShowing").AsBool();
+          } catch (const std::exception&) {
+          }
+          try {
+            com::CallByName(status_.Get(), u"Hide");
+          } catch (const std::exception&) {
+          }
+        }
+        win::MsgBox(text, win::MB_OK | win::MB_ICONSTOP, caption);
+        if (showing) com::CallByName(status_.Get(), u"Show");
+      } catch (const std::exception&) {
+      }
+    }
+    CloseErrorLog();
+    suppressed_.reset();
+    errFile_.clear();
+  } catch (const std::exception&) {
+  }
+}
+
+bool ErrorHandlers::OpenErrorLog() {
+  if (errStream_) return true;
+  if (errFile_.empty()) return false;
+  try {
+    errStream_ = win::TextStream::Create(errFile_, true, unicode_);
+    return true;
+  } catch (const std::exception& error) {
+    try {
+      win::MsgBox(strings_.LoadResString(kLogOpenFailure) + DescriptionOf(error), win::MB_OK | win::MB_ICONSTOP,
+                  strings_.LoadResString(kModuleTitle));
+    } catch (const std::exception&) {
+    }
+    return false;
+  }
+}
+
+void ErrorHandlers::WriteLog(std::u16string_view line) {
+  try {
+    errStream_->WriteLine(line);
+  } catch (const std::exception& error) {
+    if (!logFailure_) logFailure_ = DescriptionOf(error);
+  }
+}
+
+// Closes the log; a write or close that failed is shown once, in the box of a failed open.
+void ErrorHandlers::CloseErrorLog() {
+  if (errStream_) {
+    try {
+      errStream_->Close();
+    } catch (const std::exception& error) {
+      if (!logFailure_) logFailure_ = DescriptionOf(error);
+    }
+    errStream_.reset();
+  }
+  if (!logFailure_) return;
+  const std::u16string description = *std::exchange(logFailure_, std::nullopt);
+  try {
+    win::MsgBox(strings_.LoadResString(kLogOpenFailure) + description, win::MB_OK | win::MB_ICONSTOP,
+                strings_.LoadResString(kModuleTitle));
+  } catch (const std::exception&) {
+  }
+}
+
+void ErrorHandlers::ShowHandlerFailure() const {
+  try {
+    win::MsgBox(kHandlerFailure, win::MB_OK, defaultTitle_);
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace error_reporting
