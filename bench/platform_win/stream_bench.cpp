@@ -1,7 +1,13 @@
 // Throughput of text streams against fwrite of the same bytes, and of reporting a silenced
-// message against a bare WriteLine of its text. Prints each ratio (1.0 = as fast as the baseline).
+// message against a bare WriteLine of its text. Prints each ratio: for streams the baseline's time
+// over the stream's (at least 0.5 wanted), for reports the report's time over the WriteLine's.
+#include "error_handlers.hpp"
 #include "platform/win/code_page.hpp"
+#include "platform/win/message_box.hpp"
 #include "platform/win/text_stream.hpp"
+#include "strings/export_strings.hpp"
+
+#include <platform/com/registry.hpp>
 
 #include <unistd.h>
 
@@ -29,7 +35,13 @@ double Best(const std::function<void()>& run) {
 
 constexpr int kLines = 200000;
 
-void Compare(const char* name, const std::u16string& line, bool unicode, win::CodePage codePage, const std::string& path) {
+void Compare(const char* name, const std::u16string& line, bool unicode, win::CodePage codePage,
+             const std::string& path) {
+  platform::com::registry::ScopedRegistry registry;
+  if (codePage == win::CodePage::ShiftJis) {
+    platform::com::registry::SetValue(platform::com::HKEY_CURRENT_USER, u"Software\\XmiToolkit\\Platform",
+                                      u"AnsiCodePage", u"932");
+  }
   std::string bytes = unicode ? std::string("\xFF\xFE") : std::string();
   auto encoder = unicode ? win::TextEncoder::Unicode() : win::TextEncoder(codePage);
   encoder.Append(bytes, line);
@@ -49,6 +61,30 @@ void Compare(const char* name, const std::u16string& line, bool unicode, win::Co
               bytes.size() * kLines / stream / 1e6, bytes.size() * kLines / baseline / 1e6, baseline / stream);
 }
 
+// A silenced message is formatted and logged, but shows no box.
+void CompareSilencedReport(const std::string& path) {
+  platform::com::registry::ScopedRegistry registry;
+  const std::u16string wide(path.begin(), path.end());
+  error_reporting::ErrorHandlers handlers(dovrett::ExportStrings(), u"Dovrett");
+  const std::u16string text =
+      u"Warning: Class \"Customer\" is a duplicate.  Check and correct the model--this export will not be usable.";
+  const double reported = Best([&] {
+    win::ui::Script script;
+    script.push(win::IDNO);
+    handlers.InitErrorHandling(wide, false);
+    for (int i = 0; i < kLines; ++i) handlers.ReportError(113, 120, u"Class", u"Customer");
+    handlers.EndErrorHandling();
+    win::ui::Recorder::Clear();
+  });
+  const double written = Best([&] {
+    auto file = win::TextStream::Create(wide);
+    for (int i = 0; i < kLines; ++i) file.WriteLine(text);
+    file.Close();
+  });
+  std::printf("%-28s report %7.0f ns  WriteLine %7.0f ns  ratio %.2f (at most 3)\n", "ReportError silenced",
+              reported / kLines * 1e9, written / kLines * 1e9, reported / written);
+}
+
 }  // namespace
 
 int main() {
@@ -58,6 +94,7 @@ int main() {
   Compare("WriteLine UTF-16", latin, true, win::CodePage::Latin1, path);
   Compare("WriteLine ISO-8859-1", latin, false, win::CodePage::Latin1, path);
   Compare("WriteLine CP932", japanese, false, win::CodePage::ShiftJis, path);
+  CompareSilencedReport(path);
   std::filesystem::remove(path);
   return 0;
 }

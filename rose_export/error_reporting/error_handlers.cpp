@@ -1,12 +1,14 @@
 #include "error_handlers.hpp"
 
-#include <platform/com/errors.hpp>
 #include "platform/win/message_box.hpp"
 #include "platform/win/objects.hpp"
 
+#include <platform/com/dispatch_client.h>
+#include <platform/com/errors.hpp>
+
 #include <exception>
-#include <utility>
 #include <string>
+#include <utility>
 
 namespace error_reporting {
 

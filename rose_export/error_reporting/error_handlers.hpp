@@ -5,11 +5,12 @@
 // Each add-in keeps one thread_local instance; no call raises an error to its caller.
 #pragma once
 
-#include <platform/com/dispatch_client.h>
-#include <platform/com/keyed_collection.hpp>
-#include <platform/com/ptr.hpp>
+#include "platform/win/collection.hpp"
 #include "platform/win/string_table.hpp"
 #include "platform/win/text_stream.hpp"
+
+#include <platform/com/ole.h>
+#include <platform/com/ptr.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -43,7 +44,7 @@ class ErrorHandlers {
   std::u16string defaultTitle_;
 
   bool hadErrors_ = false;
-  std::optional<platform::com::KeyedCollection<std::u16string>> suppressed_;
+  std::optional<platform::win::Collection<std::u16string>> suppressed_;
   std::u16string errFile_;
   std::optional<platform::win::TextStream> errStream_;
   platform::com::ComPtr<platform::com::IDispatch> status_;
