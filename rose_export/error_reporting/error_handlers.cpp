@@ -126,17 +126,7 @@ void ErrorHandlers::ReportError(std::int16_t message, std::int16_t title, const 
       ShowHandlerFailure();
       return;
     }
-    bool showing = false;
-    if (status_) {
-      try {
-        showing = com::GetByName(status_.Get(), u"statusShowing").AsBool();
-      } catch (const std::exception&) {
-      }
-      try {
-        com::CallByName(status_.Get(), u"Hide");
-      } catch (const std::exception&) {
-      }
-    }
+    const bool showing = HideStatus();
     const std::int32_t answer =
         win::MsgBox(prompt, win::MB_YESNO | win::MB_ICONEXCLAMATION | win::MB_SETFOREGROUND, *caption);
     if (answer == win::IDNO && suppressed_) {
@@ -145,12 +135,7 @@ void ErrorHandlers::ReportError(std::int16_t message, std::int16_t title, const 
       } catch (const std::exception&) {
       }
     }
-    if (showing) {
-      try {
-        com::CallByName(status_.Get(), u"Show");
-      } catch (const std::exception&) {
-      }
-    }
+    RestoreStatus(showing);
   } catch (const std::exception&) {
     ShowHandlerFailure();
   }
@@ -179,20 +164,9 @@ void ErrorHandlers::EndErrorHandling() {
       try {
         const std::u16string text = Substitute(strings_.LoadResString(kSummary), errFile_, {}, {});
         const std::u16string caption = strings_.LoadResString(kModuleTitle);
-        // Read before Hide: read after it, the window would always answer hidden.
-        bool showing = false;
-        if (status_) {
-          try {
-            showing = com::GetByName(status_.Get(), u"statusShowing").AsBool();
-          } catch (const std::exception&) {
-          }
-          try {
-            com::CallByName(status_.Get(), u"Hide");
-          } catch (const std::exception&) {
-          }
-        }
+        const bool showing = HideStatus();
         win::MsgBox(text, win::MB_OK | win::MB_ICONSTOP, caption);
-        if (showing) com::CallByName(status_.Get(), u"Show");
+        RestoreStatus(showing);
       } catch (const std::exception&) {
       }
     }
@@ -242,6 +216,30 @@ void ErrorHandlers::CloseErrorLog() {
   try {
     win::MsgBox(strings_.LoadResString(kLogOpenFailure) + description, win::MB_OK | win::MB_ICONSTOP,
                 strings_.LoadResString(kModuleTitle));
+  } catch (const std::exception&) {
+  }
+}
+
+// Whether the status window was showing, read before it is hidden (read after Hide, it would
+// always answer hidden and never come back). Failures count as not showing.
+bool ErrorHandlers::HideStatus() const {
+  if (!status_) return false;
+  bool showing = false;
+  try {
+    showing = com::GetByName(status_.Get(), u"statusShowing").AsBool();
+  } catch (const std::exception&) {
+  }
+  try {
+    com::CallByName(status_.Get(), u"Hide");
+  } catch (const std::exception&) {
+  }
+  return showing;
+}
+
+void ErrorHandlers::RestoreStatus(bool showing) const {
+  if (!showing) return;
+  try {
+    com::CallByName(status_.Get(), u"Show");
   } catch (const std::exception&) {
   }
 }

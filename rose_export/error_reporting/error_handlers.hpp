@@ -38,6 +38,8 @@ class ErrorHandlers {
   bool OpenErrorLog();
   void WriteLog(std::u16string_view line);
   void CloseErrorLog();
+  bool HideStatus() const;
+  void RestoreStatus(bool showing) const;
   void ShowHandlerFailure() const;
 
   const platform::win::StringTable& strings_;

@@ -4,6 +4,7 @@
 #include <platform/com/registry.hpp>
 #include "platform/win/message_box.hpp"
 #include "platform/win/status_window.hpp"
+#include "win_test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -51,32 +52,24 @@ std::vector<ui::Event> Boxes() {
 
 class ErrorHandlersTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "xmi_errors_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    ui::Recorder::Clear();
-  }
+  void SetUp() override { ui::Recorder::Clear(); }
   void TearDown() override {
     exporter_.EndErrorHandling();
     importer_.EndErrorHandling();
-    std::filesystem::remove_all(folder_);
   }
 
-  std::u16string PathOf(const std::string& name) const { return (folder_ / name).u16string(); }
-  std::string FileOf(const std::string& name) const {
-    std::ifstream in(folder_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  bool Exists(const std::string& name) const { return std::filesystem::exists(folder_ / name); }
+  std::u16string PathOf(const std::string& name) const { return folder_.PathOf(name); }
+  std::string FileOf(const std::string& name) const { return folder_.BytesOf(name); }
+  bool Exists(const std::string& name) const { return folder_.Exists(name); }
   std::string SummaryOf(const std::string& name) const {
-    return "box XMI Import/Export Error Handler|There are errors or warnings.  See file: " + (folder_ / name).string();
+    return "box XMI Import/Export Error Handler|There are errors or warnings.  See file: " + (root_ / name).string();
   }
 
   platform::com::registry::ScopedRegistry registry_;
   const AddinProcedures& exporter_ = *export_addin_procedures();
   const AddinProcedures& importer_ = *import_addin_procedures();
-  std::filesystem::path folder_;
+  TempFolder folder_;
+  const std::filesystem::path& root_ = folder_.path();
 };
 
 const std::string kDuplicate = "Warning: Class \"A\" is a duplicate.  Check and correct the model--this export will not be usable.";
@@ -159,7 +152,7 @@ TEST_F(ErrorHandlersTest, PlaceholdersInArgumentsStayAsGiven) {
 }
 
 TEST_F(ErrorHandlersTest, RunWithoutMessagesLeavesNoTrace) {
-  std::ofstream(folder_ / "old.log") << "from an earlier run";
+  std::ofstream(root_ / "old.log") << "from an earlier run";
   exporter_.InitErrorHandling(PathOf("old.log"), false);
   exporter_.EndErrorHandling();
   EXPECT_TRUE(Sequence().empty());
@@ -298,7 +291,7 @@ TEST_F(ErrorHandlersTest, EachAddinKeepsItsOwnState) {
                             "more information." + Narrow(kQuestion),
                             "box Palmund|Error in Error Handler.  Contact Support",
                             "box Rose Import Error Handler|There are errors or warnings.  See file " +
-                                (folder_ / "i.log").string() + ".",
+                                (root_ / "i.log").string() + ".",
                             SummaryOf("e.log"),
                         }));
   EXPECT_EQ(FileOf("e.log"), kDuplicate + "\n" + kDuplicate + "\n");

@@ -1,7 +1,7 @@
 // Text streams and sequential files, byte for byte, and their failures.
-#include <platform/com/errors.hpp>
 #include "platform/win/code_page.hpp"
 #include "platform/win/text_stream.hpp"
+#include "win_test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,38 +14,17 @@
 #include <string>
 
 namespace win = platform::win;
-using platform::com::RuntimeError;
 
 namespace {
 
 class TextStreamTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "xmi_stream_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::u16string PathOf(const std::string& name) const { return folder_.PathOf(name); }
+  std::string BytesOf(const std::string& name) const { return folder_.BytesOf(name); }
 
-  std::u16string PathOf(const std::string& name) const { return (folder_ / name).u16string(); }
-
-  std::string BytesOf(const std::string& name) const {
-    std::ifstream in(folder_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-
-  std::filesystem::path folder_;
+  TempFolder folder_;
+  const std::filesystem::path& root_ = folder_.path();
 };
-
-template <typename Call>
-std::int32_t ErrorNumberOf(Call call) {
-  try {
-    call();
-  } catch (const RuntimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
 
 std::string Encoded(win::CodePage codePage, std::u16string_view text) {
   win::TextEncoder encoder(codePage);
@@ -83,7 +62,7 @@ TEST(CodePage, ShiftJisThroughIconv) {
 }
 
 TEST_F(TextStreamTest, CreationReplacesAnExistingFile) {
-  std::ofstream(folder_ / "r.txt") << "old content that is longer";
+  std::ofstream(root_ / "r.txt") << "old content that is longer";
   auto stream = win::TextStream::Create(PathOf("r.txt"));
   stream.WriteLine(u"new");
   stream.Close();
@@ -94,14 +73,14 @@ TEST_F(TextStreamTest, CreationReplacesAnExistingFile) {
 
 TEST_F(TextStreamTest, CreationFailuresRaiseTheirNumbers) {
   EXPECT_EQ(ErrorNumberOf([&] { win::TextStream::Create(PathOf("missing/x.xml")); }), 76);
-  EXPECT_FALSE(std::filesystem::exists(folder_ / "missing"));
-  EXPECT_EQ(ErrorNumberOf([&] { win::TextStream::Create(folder_.u16string()); }), 75);
+  EXPECT_FALSE(std::filesystem::exists(root_ / "missing"));
+  EXPECT_EQ(ErrorNumberOf([&] { win::TextStream::Create(root_.u16string()); }), 75);
 }
 
 TEST_F(TextStreamTest, ReadOnlyFileRaisesPermissionDenied) {
-  std::ofstream(folder_ / "ro.txt") << "kept";
-  ASSERT_EQ(chmod((folder_ / "ro.txt").c_str(), 0444), 0);
-  if (access((folder_ / "ro.txt").c_str(), W_OK) == 0) GTEST_SKIP() << "running with the right to write any file";
+  std::ofstream(root_ / "ro.txt") << "kept";
+  ASSERT_EQ(chmod((root_ / "ro.txt").c_str(), 0444), 0);
+  if (access((root_ / "ro.txt").c_str(), W_OK) == 0) GTEST_SKIP() << "running with the right to write any file";
   EXPECT_EQ(ErrorNumberOf([&] { win::TextStream::Create(PathOf("ro.txt")); }), 70);
   EXPECT_EQ(BytesOf("ro.txt"), "kept");
 }

@@ -1,6 +1,6 @@
 // VB-style text, number and date helpers.
-#include <platform/com/errors.hpp>
 #include "platform/win/text.hpp"
+#include "win_test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,19 +8,8 @@
 #include <ctime>
 
 namespace win = platform::win;
-using platform::com::RuntimeError;
 
 namespace {
-
-template <typename Call>
-std::int32_t ErrorNumberOf(Call call) {
-  try {
-    call();
-  } catch (const RuntimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
 
 TEST(VbText, StrAndPrintNumber) {
   const struct {

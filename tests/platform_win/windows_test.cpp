@@ -2,6 +2,7 @@
 #include "platform/win/code_page.hpp"
 #include "platform/win/text_stream.hpp"
 #include "platform/win/windows.hpp"
+#include "win_test_support.hpp"
 
 #include <platform/com/errors.hpp>
 #include <platform/com/registry.hpp>
@@ -11,9 +12,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace win = platform::win;
@@ -176,43 +174,25 @@ TEST(AnsiCodePage, FollowsTheLocaleUnlessSet) {
 
 class SettingsOnFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "xmi_settings_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
-  std::string BytesOf(const std::string& name) const {
-    std::ifstream in(folder_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-
   ScopedRegistry registry_;
-  std::filesystem::path folder_;
+  TempFolder folder_;
 };
 
 TEST_F(SettingsOnFiles, JapaneseLocaleWritesShiftJis) {
   SetLocale(u"00000411");
-  auto stream = win::TextStream::Create((folder_ / "j.xml").u16string());
+  auto stream = win::TextStream::Create(folder_.PathOf("j.xml"));
   stream.WriteLine(u"<?xml version = '1.0' encoding = 'Shift-JIS' ?>");
   stream.WriteLine(u"\u65e5\u672c\u8a9e\u00e9");
   stream.Close();
-  EXPECT_EQ(BytesOf("j.xml"), "<?xml version = '1.0' encoding = 'Shift-JIS' ?>\n\x93\xFA\x96\x7B\x8C\xEA?\n");
+  EXPECT_EQ(folder_.BytesOf("j.xml"), "<?xml version = '1.0' encoding = 'Shift-JIS' ?>\n\x93\xFA\x96\x7B\x8C\xEA?\n");
 }
 
 TEST_F(SettingsOnFiles, FailCreateRefusesMatchingPaths) {
   Set(u"FailCreate", u"*.dvt");
-  int number = 0;
-  try {
-    win::TextStream::Create((folder_ / "m.dvt").u16string());
-  } catch (const com::RuntimeError& error) {
-    number = error.number();
-  }
-  EXPECT_EQ(number, 70);
-  EXPECT_FALSE(std::filesystem::exists(folder_ / "m.dvt"));
-  win::TextStream::Create((folder_ / "m.xml").u16string()).Close();
-  EXPECT_TRUE(std::filesystem::exists(folder_ / "m.xml"));
+  EXPECT_EQ(ErrorNumberOf([&] { win::TextStream::Create(folder_.PathOf("m.dvt")); }), 70);
+  EXPECT_FALSE(folder_.Exists("m.dvt"));
+  win::TextStream::Create(folder_.PathOf("m.xml")).Close();
+  EXPECT_TRUE(folder_.Exists("m.xml"));
 }
 
 }  // namespace

@@ -4,12 +4,13 @@
 #include "platform/win/settings.hpp"
 #include "raise.hpp"
 
+#include <platform/com/bstr.hpp>
+
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <string>
 
 namespace platform::win {
@@ -34,7 +35,7 @@ std::int32_t CreationErrorOf(int error) {
 
 std::int32_t WriteErrorOf(int error) { return error == ENOSPC || error == EDQUOT ? 61 : 57; }
 
-std::string NativePath(std::u16string_view path) { return std::filesystem::path(std::u16string(path)).string(); }
+std::string NativePath(std::u16string_view path) { return com::ToUtf8(path); }
 
 bool CreationRefused(const std::string& path) {
   const std::u16string pattern = settings::Get(u"FailCreate");

@@ -28,6 +28,7 @@ static_assert(sizeof(OSVERSIONINFOA) == 148);
 inline constexpr DWORD VER_PLATFORM_WIN32_WINDOWS = 1;
 inline constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
 inline constexpr REGSAM KEY_QUERY_VALUE = 1;
+inline constexpr LONG ERROR_OUTOFMEMORY = 14;
 inline constexpr LONG ERROR_INVALID_PARAMETER = 87;
 
 extern "C" {
