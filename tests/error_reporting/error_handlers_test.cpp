@@ -95,7 +95,7 @@ TEST_F(ErrorHandlersTest, UnicodeLogStartsWithByteOrderMark) {
   exporter_.InitErrorHandling(PathOf("u.log"), true);
   exporter_.LogMessage(101, {}, {}, {});
   exporter_.EndErrorHandling();
-  EXPECT_EQ(FileOf("u.log"), std::string("\xFF\xFE" "E\0r\0r\0o\0r\0 \0i\0n\0 \0C\0D\0A\0T\0A\0 \0f\0u\0n\0c\0t\0i\0o\0n\0\n\0", 48));
+  EXPECT_EQ(FileOf("u.log"), std::string("\xFF\xFE" "E\0r\0r\0o\0r\0 \0i\0n\0 \0C\0D\0A\0T\0A\0 \0f\0u\0n\0c\0t\0i\0o\0n\0\n\0", 50));
 }
 
 TEST_F(ErrorHandlersTest, NoSilencesTheNumberUntilTheNextRun) {
@@ -243,32 +243,44 @@ TEST_F(ErrorHandlersTest, FailedWritesAreShownOnceAtTheEnd) {
   EXPECT_EQ(boxes[3].type, kCriticalBox);
 }
 
+// A thread keeps its status window from run to run, so these tests run on threads of their own.
 TEST_F(ErrorHandlersTest, StatusWindowIsHiddenAroundEachBox) {
-  win::RegisterStatusWindow();
-  exporter_.InitErrorHandling(PathOf("w.log"), false);
-  exporter_.ReportError(101, 120, {}, {}, {});
-  exporter_.LogMessage(101, {}, {}, {});
-  exporter_.EndErrorHandling();
-  win::RevokeStatusWindow();
-  // The summary reads the window's state before hiding it, so the window comes back.
-  EXPECT_EQ(Sequence(), (std::vector<std::string>{
-                            "showing", "hide", "box Rose Export|Error in CDATA function" + Narrow(kQuestion), "show",
-                            "showing", "hide", SummaryOf("w.log"), "show",
-                        }));
+  std::thread([&] {
+    win::RegisterStatusWindow();
+    exporter_.InitErrorHandling(PathOf("w.log"), false);
+    exporter_.ReportError(101, 120, {}, {}, {});
+    exporter_.LogMessage(101, {}, {}, {});
+    exporter_.EndErrorHandling();
+    win::RevokeStatusWindow();
+    // The summary reads the window's state before hiding it, so the window comes back.
+    EXPECT_EQ(Sequence(), (std::vector<std::string>{
+                              "showing", "hide", "box Rose Export|Error in CDATA function" + Narrow(kQuestion),
+                              "show", "showing", "hide", SummaryOf("w.log"), "show",
+                          }));
+
+    // A run that cannot create the window keeps the one it had.
+    ui::Recorder::Clear();
+    exporter_.InitErrorHandling(u"", false);
+    exporter_.ReportError(101, 120, {}, {}, {});
+    EXPECT_EQ(Sequence().front(), "showing");
+  }).join();
 }
 
 TEST_F(ErrorHandlersTest, HiddenStatusWindowStaysHidden) {
-  platform::com::registry::SetValue(platform::com::HKEY_CURRENT_USER, u"Software\\XmiToolkit\\Platform", u"StatusShowing", u"0");
-  win::RegisterStatusWindow();
-  exporter_.InitErrorHandling(u"", false);
-  exporter_.ReportError(101, 120, {}, {}, {});
-  exporter_.EndErrorHandling();
-  win::RevokeStatusWindow();
-  EXPECT_EQ(Sequence(), (std::vector<std::string>{
-                            "showing", "hide", "box Rose Export|Error in CDATA function" + Narrow(kQuestion),
-                            "showing", "hide",
-                            "box XMI Import/Export Error Handler|There are errors or warnings.  See file: ",
-                        }));
+  platform::com::registry::SetValue(platform::com::HKEY_CURRENT_USER, u"Software\\XmiToolkit\\Platform",
+                                    u"StatusShowing", u"0");
+  std::thread([&] {
+    win::RegisterStatusWindow();
+    exporter_.InitErrorHandling(u"", false);
+    exporter_.ReportError(101, 120, {}, {}, {});
+    exporter_.EndErrorHandling();
+    win::RevokeStatusWindow();
+    EXPECT_EQ(Sequence(), (std::vector<std::string>{
+                              "showing", "hide", "box Rose Export|Error in CDATA function" + Narrow(kQuestion),
+                              "showing", "hide",
+                              "box XMI Import/Export Error Handler|There are errors or warnings.  See file: ",
+                          }));
+  }).join();
 }
 
 // Two add-ins in one process: each keeps its own log, silenced set and titles.
