@@ -125,7 +125,16 @@ void TextEncoder::Append(std::string& out, std::u16string_view text) {
   if (unicode_) {
     AppendUtf16(out, text);
   } else if (converter_) {
-    converter_->Append(out, text);
+    // CP932 keeps ASCII as it is, so only the runs beyond it go through iconv.
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t end = at;
+      while (end < text.size() && text[end] < 0x80) ++end;
+      out.append(text.begin() + at, text.begin() + end);
+      at = end;
+      while (end < text.size() && text[end] >= 0x80) ++end;
+      if (end > at) converter_->Append(out, text.substr(at, end - at));
+      at = end;
+    }
   } else {
     AppendLatin1(out, text);
   }
