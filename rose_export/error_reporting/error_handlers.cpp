@@ -39,25 +39,29 @@ std::u16string DescriptionOf(const std::exception& error) {
 // before it is given.
 std::u16string Substitute(std::u16string_view text, const Argument& first, const Argument& second,
                           const Argument& third) {
+  struct Replacement {
+    std::size_t at;
+    const std::u16string* argument;
+  };
+  Replacement replacements[3];
+  std::size_t count = 0;
   const Argument* arguments[] = {&first, &second, &third};
-  std::size_t positions[3];
-  std::size_t used = 0;
-  for (; used < 3 && arguments[used]->has_value(); ++used) {
-    const char16_t placeholder[] = {u'%', static_cast<char16_t>(u'1' + used), 0};
-    positions[used] = text.find(placeholder);
+  for (std::size_t i = 0; i < 3 && arguments[i]->has_value(); ++i) {
+    const char16_t placeholder[] = {u'%', static_cast<char16_t>(u'1' + i), 0};
+    const std::size_t at = text.find(placeholder);
+    if (at == std::u16string_view::npos) continue;
+    std::size_t slot = count++;
+    for (; slot > 0 && replacements[slot - 1].at > at; --slot) replacements[slot] = replacements[slot - 1];
+    replacements[slot] = {at, &**arguments[i]};
   }
   std::u16string result;
-  result.reserve(text.size() + 32);
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t replaced = 0;
-    while (replaced < used && positions[replaced] != at) ++replaced;
-    if (replaced < used) {
-      result += **arguments[replaced];
-      at += 2;
-    } else {
-      result += text[at++];
-    }
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    result.append(text.substr(from, replacements[i].at - from));
+    result += *replacements[i].argument;
+    from = replacements[i].at + 2;
   }
+  result.append(text.substr(from));
   return result;
 }
 
@@ -100,10 +104,11 @@ void ErrorHandlers::ReportError(std::int16_t message, std::int16_t title, const 
                                 const Argument& second, const Argument& third) {
   try {
     hadErrors_ = true;
-    std::optional<std::u16string> caption;
+    static const std::u16string kNoTitle = u"Error";
+    const std::u16string* caption = nullptr;
     std::optional<std::u16string> text;
     try {
-      caption = title >= 1 ? strings_.LoadResString(title) : u"Error";
+      caption = title >= 1 ? &strings_.LoadResString(title) : &kNoTitle;
     } catch (const std::exception&) {
     }
     try {
