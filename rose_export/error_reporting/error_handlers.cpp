@@ -104,11 +104,10 @@ void ErrorHandlers::ReportError(std::int16_t message, std::int16_t title, const 
                                 const Argument& second, const Argument& third) {
   try {
     hadErrors_ = true;
-    static const std::u16string kNoTitle = u"Error";
-    const std::u16string* caption = nullptr;
+    std::optional<std::u16string_view> caption;
     std::optional<std::u16string> text;
     try {
-      caption = title >= 1 ? &strings_.LoadResString(title) : &kNoTitle;
+      caption = title >= 1 ? std::u16string_view(strings_.LoadResString(title)) : u"Error";
     } catch (const std::exception&) {
     }
     try {
