@@ -3,6 +3,7 @@
 #include "platform/win/objects.hpp"
 #include "platform/win/status_window.hpp"
 
+#include <platform/com/activation.hpp>
 #include <platform/com/dispatch_client.h>
 #include <platform/com/errors.hpp>
 #include <platform/com/registry.hpp>
@@ -58,8 +59,25 @@ TEST(Objects, StatusWindowExistsOnlyWhileRegistered) {
 
   com::registry::SetValue(com::HKEY_CURRENT_USER, u"Software\\XmiToolkit\\Platform", u"StatusShowing", u"0");
   EXPECT_FALSE(com::GetByName(win::CreateObject(u"Status.clsStatus").Get(), u"statusShowing").AsBool());
+  // The running object is found by its ProgID.
+  com::DWORD token = 0;
+  ASSERT_EQ(com::RegisterActiveObject(status.Get(), com::CLSID_clsStatus, com::ACTIVEOBJECT_STRONG, &token), com::S_OK);
+  EXPECT_EQ(win::GetObject(u"Status.clsStatus"), status);
+  com::RevokeActiveObject(token, nullptr);
+  EXPECT_FALSE(FailureOf(u"Status.clsStatus", true).empty());
+
   win::RevokeStatusWindow();
-  EXPECT_EQ(FailureOf(u"Status.clsStatus", false).empty(), false);
+  EXPECT_FALSE(FailureOf(u"Status.clsStatus", false).empty());
+
+  // A shutdown of the run time revokes the window; registering brings it back.
+  win::RegisterStatusWindow();
+  com::Shutdown();
+  EXPECT_FALSE(FailureOf(u"Status.clsStatus", false).empty());
+  win::RegisterStatusWindow();
+  win::RegisterStatusWindow();
+  EXPECT_TRUE(win::CreateObject(u"Status.clsStatus"));
+  win::RevokeStatusWindow();
+  EXPECT_FALSE(FailureOf(u"Status.clsStatus", false).empty());
 }
 
 }  // namespace

@@ -59,9 +59,10 @@ com::DWORD cookie = 0;
 
 }  // namespace
 
+// Registering again replaces the earlier registration, which com::Shutdown may have revoked.
 void RegisterStatusWindow() {
   const std::lock_guard lock(registrationMutex);
-  if (cookie != 0) return;
+  if (cookie != 0) com::CoRevokeClassObject(std::exchange(cookie, 0));
   com::RegisterClassObject(com::CLSID_clsStatus, com::ClassFactory<StatusWindow>::Instance(), u"Status.clsStatus",
                            &cookie);
 }
