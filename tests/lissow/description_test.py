@@ -9,7 +9,7 @@ import unittest
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(ROOT, "tools"))
-import com_model  # noqa: E402
+from metagen import com_model  # noqa: E402
 
 DESCRIPTION = os.path.join(ROOT, "uml_object_server", "metamodel")
 FILES = ("value_sets.lm", "classes.lm")
@@ -84,7 +84,7 @@ class DescriptionTest(unittest.TestCase):
                     paths.append(os.path.join(folder, f))
                     with open(paths[-1], "w", encoding="utf-8") as out:
                         out.write(text)
-                with self.assertRaises(com_model.DescriptionError) as caught:
+                with self.assertRaises(com_model.MetamodelError) as caught:
                     com_model.read(paths)
                 broken = originals[broken_file].replace(old, new, 1)
                 where = f"{os.path.join(folder, broken_file)}:{line_of(broken, fault_line)}: error:"

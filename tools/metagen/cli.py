@@ -43,7 +43,8 @@ def main():
             if args.list_sources:
                 print(";".join(target.source_names(files)))
                 return 0
-            outputs = target.generate(profile, parse_files(files), files)
+            read = getattr(target, "read", parse_files)
+            outputs = target.generate(profile, read(files), files)
     except (MetamodelError, OSError) as error:
         print(f"{GENERATOR}: {error}", file=sys.stderr)
         return 1

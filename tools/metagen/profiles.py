@@ -1,6 +1,6 @@
 """The profiles: per generated library, its target and that target's settings."""
 
-from .targets import repository
+from .targets import com, repository
 
 # name -> (target module, the target's profile)
 PROFILES = {
@@ -8,4 +8,6 @@ PROFILES = {
         binding="uml/binding.hpp", short_prefix="UML:", object_coll="UML_ObjectColl",
         reference_coll="UML_ReferenceColl", c_header="kestrom/kestrom.h", create="UMLCreate",
         destroy="UMLDestroy")),
+    "com": (com, com.Profile(library="Lissow", type_library="LissowLib", namespace="lissow",
+                             source="uml_object_server/metamodel")),
 }

@@ -1,4 +1,4 @@
-"""Reads and checks the description of a COM element server (format: the README.md of its folder).
+"""Reads and checks the description of a COM element server (format: uml_object_server/metamodel/README.md).
 
 The result is a ComModel: the classes in class-table order, each with its inner classes, its own
 members and its interface order expanded to slots, plus the value sets. What the emitters need
@@ -7,10 +7,10 @@ its file and line.
 """
 
 import re
-import sys
 from dataclasses import dataclass, field
 
-IDENTIFIER = re.compile(r"[A-Za-z_]\w*")
+from .model import IDENTIFIER, MetamodelError
+
 ENTRY = re.compile(r"([A-Za-z_]\w*)(?:\s+\((rw|r)\))?")
 CALL = re.compile(r"\((.*)\)")
 
@@ -27,11 +27,6 @@ FORMS = {
     "method": ("typetest", "lookup", "call"),
 }
 ROOT_KINDS = ("typename", "typetest")   # the type test members, own members of the root only
-
-
-class DescriptionError(Exception):
-    def __init__(self, where, message):
-        super().__init__(f"{where}: error: {message}")
 
 
 @dataclass
@@ -153,7 +148,7 @@ def logical_lines(path):
                 continue
             yield where, parts, text[0].isspace()
     if pending is not None:
-        raise DescriptionError(pending[0], "line ends with a comma at the end of the file")
+        raise MetamodelError(pending[0], "line ends with a comma at the end of the file")
 
 
 def strip_comment(raw):
@@ -174,12 +169,12 @@ def read_file(path, model):
         words = first.split()
         if indented:
             if current is None:
-                raise DescriptionError(where, "indented line outside a class")
+                raise MetamodelError(where, "indented line outside a class")
             if words[0] == "members":
                 read_members(current, parts, where)
             else:
                 if current.order_where:
-                    raise DescriptionError(where, "member after the members line")
+                    raise MetamodelError(where, "member after the members line")
                 add_member(current, read_member(first, where))
             continue
         current = None
@@ -187,24 +182,24 @@ def read_file(path, model):
         if head in ("class", "collection"):
             current = read_class(first, head == "collection", where)
             if current.name in model.classes:
-                raise DescriptionError(where, f"class {current.name} defined twice "
+                raise MetamodelError(where, f"class {current.name} defined twice "
                                               f"(first at {model.classes[current.name].where})")
             model.classes[current.name] = current
         elif head == "order":
             name, items = split_order(parts, where)
             if not IDENTIFIER.fullmatch(name) or name in model.sequences:
-                raise DescriptionError(where, f"bad or repeated order name {name!r}")
+                raise MetamodelError(where, f"bad or repeated order name {name!r}")
             model.sequences[name] = items
         elif head == "valueset":
             vs = read_value_set(first, where)
             if vs.name in model.value_sets:
-                raise DescriptionError(where, f"value set {vs.name} defined twice")
+                raise MetamodelError(where, f"value set {vs.name} defined twice")
             model.value_sets[vs.name] = vs
         else:
-            raise DescriptionError(where, "expected class, collection, order or valueset")
+            raise MetamodelError(where, "expected class, collection, order or valueset")
     for c in model.classes.values():
         if not c.order_where:
-            raise DescriptionError(c.where, f"class {c.name} has no members line")
+            raise MetamodelError(c.where, f"class {c.name} has no members line")
 
 
 def read_class(text, collection, where):
@@ -214,11 +209,11 @@ def read_class(text, collection, where):
     inner_list = [i.strip() for i in inners.split(",")] if inners.strip() else []
     for word in [name] + inner_list:
         if not IDENTIFIER.fullmatch(word):
-            raise DescriptionError(where, f"bad class name {word!r}")
+            raise MetamodelError(where, f"bad class name {word!r}")
     if collection and inner_list:
-        raise DescriptionError(where, "a collection class has no inner class")
+        raise MetamodelError(where, "a collection class has no inner class")
     if len(inner_list) > 2:
-        raise DescriptionError(where, "a class has at most two inner classes")
+        raise MetamodelError(where, "a class has at most two inner classes")
     return ElementClass(name, inner_list, collection, where)
 
 
@@ -227,10 +222,10 @@ def read_value_set(text, where):
     literals = words[2:]
     if len(words) < 3 or not IDENTIFIER.fullmatch(words[1]) or \
             not all(len(w) > 1 and w[0] == w[-1] == '"' for w in literals):
-        raise DescriptionError(where, "expected: valueset Name \"literal\" ...")
+        raise MetamodelError(where, "expected: valueset Name \"literal\" ...")
     values = [w[1:-1] for w in literals]
     if len(set(values)) != len(values):
-        raise DescriptionError(where, f"value set {words[1]} repeats a literal")
+        raise MetamodelError(where, f"value set {words[1]} repeats a literal")
     return ValueSet(words[1], values, where)
 
 
@@ -238,49 +233,49 @@ def read_member(text, where):
     call = CALL.search(text)
     words = (text[:call.start()] if call else text).split()
     if len(words) < 3:
-        raise DescriptionError(where, "expected: form name kind ...")
+        raise MetamodelError(where, "expected: form name kind ...")
     form, name, kind, rest = words[0], words[1], words[2], words[3:]
     if form not in FORMS:
-        raise DescriptionError(where, f"unknown form {form!r}")
+        raise MetamodelError(where, f"unknown form {form!r}")
     if kind not in FORMS[form]:
-        raise DescriptionError(where, f"a {form} cannot be of kind {kind!r}")
+        raise MetamodelError(where, f"a {form} cannot be of kind {kind!r}")
     if not IDENTIFIER.fullmatch(name):
-        raise DescriptionError(where, f"bad member name {name!r}")
+        raise MetamodelError(where, f"bad member name {name!r}")
     default = ""
     if "=" in rest:
         at = rest.index("=")
         default = " ".join(rest[at + 1:])
         rest = rest[:at]
         if not default:
-            raise DescriptionError(where, "= needs a value")
+            raise MetamodelError(where, "= needs a value")
     if kind == "call":
         if not call or rest:
-            raise DescriptionError(where, "expected: method Name call (in|out Type, ...)")
+            raise MetamodelError(where, "expected: method Name call (in|out Type, ...)")
         rest = [a.strip() for a in call.group(1).split(",")]
         for a in rest:
             direction, _, typ = a.partition(" ")
             if direction not in ("in", "out") or not typ:
-                raise DescriptionError(where, f"bad argument {a!r}")
+                raise MetamodelError(where, f"bad argument {a!r}")
     elif call:
-        raise DescriptionError(where, "only a call takes an argument list")
+        raise MetamodelError(where, "only a call takes an argument list")
     return Member(form, name, kind, rest, default, where)
 
 
 def add_member(c, member):
     for other in c.members:
         if set(other.entries()) & set(member.entries()) or other.name == member.name:
-            raise DescriptionError(member.where, f"{c.name} has member {member.name} twice "
+            raise MetamodelError(member.where, f"{c.name} has member {member.name} twice "
                                                  f"(first at {other.where})")
     c.members.append(member)
 
 
 def read_members(c, parts, where):
     if c.order_where:
-        raise DescriptionError(where, f"{c.name} has a second members line")
+        raise MetamodelError(where, f"{c.name} has a second members line")
     head, items = split_order(parts, where)
     words = head.split()
     if len(words) != 2 or not words[1].isdigit():
-        raise DescriptionError(where, "expected: members COUNT: entry, entry, ...")
+        raise MetamodelError(where, "expected: members COUNT: entry, entry, ...")
     c.count = int(words[1])
     c.order = items
     c.order_where = where
@@ -291,14 +286,14 @@ def split_order(parts, where):
     first, first_where = parts[0]
     head, colon, rest = first.partition(":")
     if not colon:
-        raise DescriptionError(where, "expected a colon after the head")
+        raise MetamodelError(where, "expected a colon after the head")
     items = []
     for text, line_where in [(rest, first_where)] + parts[1:]:
         for item in text.split(","):
             if item.strip():
                 items.append((item.strip(), line_where))
     if not items:
-        raise DescriptionError(where, "empty order")
+        raise MetamodelError(where, "empty order")
     return head.strip().split(None, 1)[1] if head.startswith("order") else head.strip(), items
 
 
@@ -309,14 +304,14 @@ def check(model):
         for inner in c.inners:
             target = model.classes.get(inner)
             if target is None or target.collection:
-                raise DescriptionError(c.where, f"unknown inner class {inner}")
+                raise MetamodelError(c.where, f"unknown inner class {inner}")
         if len(set(c.inners)) != len(c.inners):
-            raise DescriptionError(c.where, "the same inner class twice")
+            raise MetamodelError(c.where, "the same inner class twice")
     for c in model.classes.values():
         chain_check(model, c, [])
     root_names = [c.name for c in model.element_classes() if not c.inners]
     if len(root_names) != 1:
-        raise DescriptionError(next(iter(model.classes.values())).where,
+        raise MetamodelError(next(iter(model.classes.values())).where,
                                f"expected one root class, found {', '.join(root_names) or 'none'}")
     for c in model.classes.values():
         for m in c.members:
@@ -330,7 +325,7 @@ def check(model):
 
 def chain_check(model, c, chain):
     if c.name in chain:
-        raise DescriptionError(c.where, "inner classes form a cycle: " + " -> ".join(chain + [c.name]))
+        raise MetamodelError(c.where, "inner classes form a cycle: " + " -> ".join(chain + [c.name]))
     for inner in c.inners:
         chain_check(model, model.classes[inner], chain + [c.name])
 
@@ -341,7 +336,7 @@ def element_interfaces(model):
 
 def check_member(model, c, m, is_root):
     def fail(message):
-        raise DescriptionError(m.where, f"{c.name}.{m.name}: {message}")
+        raise MetamodelError(m.where, f"{c.name}.{m.name}: {message}")
 
     if c.collection != (m.kind == "call"):
         fail("collections have calls only, element classes no calls")
@@ -397,19 +392,19 @@ def expand_items(model, items, expanded, chain, owner):
         if index == 0 and len(words) == 2 and words[0] == "order":
             seq = model.sequences.get(words[1])
             if seq is None:
-                raise DescriptionError(where, f"unknown order {words[1]}")
+                raise MetamodelError(where, f"unknown order {words[1]}")
             result += [(name, mark, where) for name, mark, _ in expand_items(model, seq, expanded, chain, owner)]
             continue
         if index == 0 and len(words) == 2 and words[0] == "as":
             source = next((c for c in model.classes.values() if c.interface == words[1]), None)
             if source is None:
-                raise DescriptionError(where, f"unknown interface {words[1]}")
+                raise MetamodelError(where, f"unknown interface {words[1]}")
             result += [(s.entry, s.accessor and ("rw" if s.member.form == "property" else "r"), where)
                        for s in expand_class(model, source, expanded, chain) if s.accessor != "put"]
             continue
         m = ENTRY.fullmatch(text)
         if not m:
-            raise DescriptionError(where, f"bad entry {text!r} in the order of {owner}")
+            raise MetamodelError(where, f"bad entry {text!r} in the order of {owner}")
         result.append((m.group(1), m.group(2) or "", where))
     return result
 
@@ -418,7 +413,7 @@ def expand_class(model, c, expanded, chain):
     if c.name in expanded:
         return expanded[c.name]
     if c.name in chain:
-        raise DescriptionError(c.order_where, f"the order of {c.interface} takes itself in")
+        raise MetamodelError(c.order_where, f"the order of {c.interface} takes itself in")
     offered = {}     # (entry name, mark) -> (member, owner)
     for m in c.members:
         for e in m.entries():
@@ -433,13 +428,13 @@ def expand_class(model, c, expanded, chain):
     for name, mark, where in entries:
         key = (name, mark)
         if key in seen:
-            raise DescriptionError(where, f"{c.interface} lists {show(key)} twice (first at {seen[key]})")
+            raise MetamodelError(where, f"{c.interface} lists {show(key)} twice (first at {seen[key]})")
         seen[key] = where
         if key not in offered:
             other = next((k for k in offered if k[0] == name), None)
             if other:
-                raise DescriptionError(where, f"{c.interface} lists {show(key)}, but it is {show(other)}")
-            raise DescriptionError(where, f"{c.interface} lists {name}, which is neither an own member "
+                raise MetamodelError(where, f"{c.interface} lists {show(key)}, but it is {show(other)}")
+            raise MetamodelError(where, f"{c.interface} lists {name}, which is neither an own member "
                                           f"of {c.name} nor one of its inner classes' members")
         member, owner = offered[key]
         if mark:
@@ -450,9 +445,9 @@ def expand_class(model, c, expanded, chain):
             slots.append(Slot(name, name, "", member, owner))
     missing = [show(k) for k in offered if k not in seen]
     if missing:
-        raise DescriptionError(c.order_where, f"{c.interface} leaves out {', '.join(missing)}")
+        raise MetamodelError(c.order_where, f"{c.interface} leaves out {', '.join(missing)}")
     if len(slots) != c.count:
-        raise DescriptionError(c.order_where, f"{c.interface} expands to {len(slots)} members, "
+        raise MetamodelError(c.order_where, f"{c.interface} expands to {len(slots)} members, "
                                               f"its line says {c.count}")
     c.slots = slots
     expanded[c.name] = slots
@@ -472,24 +467,6 @@ def check_owners(model, c):
             for name, _ in m.entries():
                 first = owners.setdefault(name, (a.name, m))
                 if first[0] != a.name:
-                    raise DescriptionError(first[1].where, f"{c.name} gets {name} from both {first[0]} "
+                    raise MetamodelError(first[1].where, f"{c.name} gets {name} from both {first[0]} "
                                                            f"and {a.name} ({m.where})")
 
-
-def main(argv):
-    """Checks a description: prints the first fault with its file and line, exits 1."""
-    try:
-        model = read(argv)
-    except DescriptionError as error:
-        print(error)
-        return 1
-    except OSError as error:
-        print(f"error: {error}")
-        return 1
-    slots = sum(len(c.slots) for c in model.classes.values())
-    print(f"{len(model.classes)} classes, {slots} interface members, {len(model.value_sets)} value sets")
-    return 0
-
-
-if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))

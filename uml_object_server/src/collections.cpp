@@ -1,0 +1,223 @@
+#include "collections.hpp"
+
+#include "element_members.hpp"
+
+#include <platform/com/bstr.hpp>
+
+#include <algorithm>
+#include <new>
+#include <optional>
+
+namespace lissow {
+
+using platform::com::E_INVALIDARG;
+using platform::com::E_OUTOFMEMORY;
+using platform::com::E_POINTER;
+using platform::com::FAILED;
+using platform::com::S_OK;
+using platform::com::VT_BSTR;
+using platform::com::VT_I2;
+using platform::com::VT_I4;
+using platform::com::View;
+
+namespace {
+
+// A 1-based position as VT_I2 or VT_I4 (nothing by reference), or none for any other type.
+std::optional<LONG> PositionOf(const VARIANT& index) {
+  if (index.vt == VT_I4) return index.lVal;
+  if (index.vt == VT_I2) return index.iVal;
+  return std::nullopt;
+}
+
+// The 0-based slot of a position among count: below 1 is the first, above count none.
+std::optional<std::size_t> SlotOf(LONG position, std::size_t count) {
+  if (count == 0 || (position > 0 && static_cast<std::size_t>(position) > count)) return std::nullopt;
+  return position < 1 ? 0 : static_cast<std::size_t>(position) - 1;
+}
+
+template <class T>
+HRESULT CountOf(const std::vector<T>& list, LONG* result) {
+  if (result == nullptr) return E_POINTER;
+  *result = static_cast<LONG>(list.size());
+  return S_OK;
+}
+
+// The element's id as its xid answers it; E_INVALIDARG for an empty one.
+HRESULT IdOf(IUMLElement* element, std::u16string& id) {
+  platform::com::Bstr xid;
+  if (const HRESULT hr = element->get_xid(xid.Out()); FAILED(hr)) return hr;
+  if (xid.View().empty()) return E_INVALIDARG;
+  try {
+    id.assign(xid.View());
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  return S_OK;
+}
+
+}  // namespace
+
+// ---- ObjectCollection
+
+ObjectCollection::~ObjectCollection() {
+  for (const Member& member : members_) Registry().Leave(member.id, member.ticket);
+}
+
+HRESULT ObjectCollection::Add(IUMLModelElement* element) {
+  ComPtr<IUMLModelElement> model;
+  if (element == nullptr || FAILED(ComPtr<IUnknown>(element).As(model))) return E_INVALIDARG;
+  platform::com::Bstr type(u"UMLModelElement");
+  if (!type) return E_OUTOFMEMORY;
+  LONG answer = 0;
+  if (const HRESULT hr = model->IsUMLType(type.Get(), &answer); FAILED(hr)) return hr;
+  if (answer == 0) return E_INVALIDARG;
+  return Append(model.Get());
+}
+
+HRESULT ObjectCollection::ElementAdd(IUMLElement* element) {
+  return element == nullptr ? E_INVALIDARG : Append(element);
+}
+
+// Enters the element in this collection and in the registry, both or neither.
+HRESULT ObjectCollection::Append(IUnknown* element) {
+  ComPtr<IUMLElement> checked;
+  if (FAILED(ComPtr<IUnknown>(element).As(checked))) return E_INVALIDARG;
+  std::u16string id;
+  if (const HRESULT hr = IdOf(checked.Get(), id); FAILED(hr)) return hr;
+  ComPtr<IUnknown> identity = kinds::Identity(element);
+  if (!identity) return E_INVALIDARG;
+  try {
+    members_.reserve(members_.size() + 1);
+    const ElementRegistry::Ticket ticket = Registry().Enter(identity, id);
+    members_.push_back(Member{std::move(identity), std::move(id), ticket});
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  return S_OK;
+}
+
+HRESULT ObjectCollection::Count(LONG* result) { return CountOf(members_, result); }
+
+const ObjectCollection::Member* ObjectCollection::Find(const VARIANT& index, HRESULT& result) const {
+  result = S_OK;
+  if (index.vt == VT_BSTR) {
+    auto found = std::find_if(members_.begin(), members_.end(),
+                              [&](const Member& m) { return m.id == View(index.bstrVal); });
+    return found == members_.end() ? nullptr : &*found;
+  }
+  const std::optional<LONG> position = PositionOf(index);
+  if (!position) {
+    result = E_INVALIDARG;
+    return nullptr;
+  }
+  const std::optional<std::size_t> slot = SlotOf(*position, members_.size());
+  return slot ? &members_[*slot] : nullptr;
+}
+
+HRESULT ObjectCollection::ItemAs(const VARIANT& index, const GUID& iid, void** result) const {
+  if (result == nullptr) return E_POINTER;
+  *result = nullptr;
+  HRESULT hr = S_OK;
+  const Member* member = Find(index, hr);
+  if (member != nullptr) member->element->QueryInterface(iid, result);
+  return hr;
+}
+
+HRESULT ObjectCollection::ElementItem(VARIANT index, IUMLElement** result) {
+  return ItemAs(index, IID_IUMLElement, reinterpret_cast<void**>(result));
+}
+
+HRESULT ObjectCollection::Item(VARIANT index, IUMLModelElement** result) {
+  return ItemAs(index, IID_IUMLModelElement, reinterpret_cast<void**>(result));
+}
+
+// The member leaves this collection only; its registry entry stays.
+HRESULT ObjectCollection::Remove(VARIANT index) {
+  HRESULT hr = S_OK;
+  const Member* member = Find(index, hr);
+  if (member != nullptr) {
+    Member removed = std::move(members_[member - members_.data()]);
+    members_.erase(members_.begin() + (member - members_.data()));
+  }
+  return hr;
+}
+
+// ---- ReferenceCollection
+
+HRESULT ReferenceCollection::AddRefTo(BSTR id) {
+  try {
+    ids_.emplace_back(View(id));
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  return S_OK;
+}
+
+HRESULT ReferenceCollection::Count(LONG* result) { return CountOf(ids_, result); }
+
+HRESULT ReferenceCollection::ItemRef(VARIANT index, BSTR* result) {
+  if (result == nullptr) return E_POINTER;
+  *result = nullptr;
+  const std::optional<LONG> position = PositionOf(index);
+  if (!position) return E_INVALIDARG;
+  const std::optional<std::size_t> slot = SlotOf(*position, ids_.size());
+  return slot ? kinds::GetString(ids_[*slot], result) : S_OK;
+}
+
+HRESULT ReferenceCollection::ReferencedItem(VARIANT index, IUMLModelElement** result) {
+  if (result == nullptr) return E_POINTER;
+  *result = nullptr;
+  const std::optional<LONG> position = PositionOf(index);
+  const std::optional<std::size_t> slot = position ? SlotOf(*position, ids_.size()) : std::nullopt;
+  if (!slot || ids_[*slot].empty()) return E_INVALIDARG;
+  ComPtr<IUnknown> found = Registry().Find(ids_[*slot]);
+  if (!found) return E_INVALIDARG;
+  // A registered element that is no model element counts as the wrong class.
+  return FAILED(found->QueryInterface(IID_IUMLModelElement, reinterpret_cast<void**>(result))) ? E_INVALIDARG : S_OK;
+}
+
+HRESULT ReferenceCollection::RemoveRefTo(BSTR id) {
+  auto found = std::find(ids_.begin(), ids_.end(), View(id));
+  if (found != ids_.end()) ids_.erase(found);
+  return S_OK;
+}
+
+// ---- SimpleCollection
+
+HRESULT SimpleCollection::Add(IUnknown* element) {
+  if (element == nullptr) return S_OK;
+  ComPtr<IUMLElement> checked;
+  if (FAILED(ComPtr<IUnknown>(element).As(checked))) return E_INVALIDARG;
+  ComPtr<IUnknown> identity = kinds::Identity(element);
+  if (!identity) return E_INVALIDARG;
+  try {
+    members_.push_back(std::move(identity));
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  return S_OK;
+}
+
+HRESULT SimpleCollection::Count(LONG* result) { return CountOf(members_, result); }
+
+HRESULT SimpleCollection::Item(VARIANT index, IUMLElement** result) {
+  if (result == nullptr) return E_POINTER;
+  *result = nullptr;
+  const std::optional<LONG> position = PositionOf(index);
+  if (!position) return E_INVALIDARG;
+  const std::optional<std::size_t> slot = SlotOf(*position, members_.size());
+  if (slot) members_[*slot]->QueryInterface(IID_IUMLElement, reinterpret_cast<void**>(result));
+  return S_OK;
+}
+
+HRESULT SimpleCollection::Remove(VARIANT index) {
+  const std::optional<LONG> position = PositionOf(index);
+  if (!position) return E_INVALIDARG;
+  if (const std::optional<std::size_t> slot = SlotOf(*position, members_.size())) {
+    ComPtr<IUnknown> removed = std::move(members_[*slot]);
+    members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(*slot));
+  }
+  return S_OK;
+}
+
+}  // namespace lissow

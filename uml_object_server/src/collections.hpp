@@ -1,0 +1,72 @@
+// The three collection classes. An object collection enters every member in the element
+// registry and takes exactly those entries out again when it is destroyed; a reference
+// collection holds ids; a simple collection holds elements without ids. Positions count from 1
+// and an index below 1 means the first; members are kept as their canonical IUnknown.
+#pragma once
+
+#include "registry.hpp"
+
+#include <lissow/interfaces.hpp>
+#include <platform/com/module.hpp>
+#include <platform/com/object.hpp>
+
+#include <string>
+#include <vector>
+
+namespace lissow {
+
+extern platform::com::Module serverModule;
+
+class ObjectCollection final
+    : public platform::com::Object<ObjectCollection, serverModule, IUMLObjectCollection> {
+ public:
+  ~ObjectCollection();
+
+  HRESULT Add(IUMLModelElement* element) override;
+  HRESULT Count(LONG* result) override;
+  HRESULT ElementAdd(IUMLElement* element) override;
+  HRESULT ElementItem(VARIANT index, IUMLElement** result) override;
+  HRESULT Item(VARIANT index, IUMLModelElement** result) override;
+  HRESULT Remove(VARIANT index) override;
+
+ private:
+  struct Member {
+    platform::com::ComPtr<IUnknown> element;
+    std::u16string id;
+    ElementRegistry::Ticket ticket;
+  };
+
+  HRESULT Append(IUnknown* element);
+  const Member* Find(const VARIANT& index, HRESULT& result) const;
+  // The member at index as the interface iid (null when there is none).
+  HRESULT ItemAs(const VARIANT& index, const GUID& iid, void** result) const;
+
+  std::vector<Member> members_;
+};
+
+class ReferenceCollection final
+    : public platform::com::Object<ReferenceCollection, serverModule, IUMLReferenceCollection> {
+ public:
+  HRESULT AddRefTo(BSTR id) override;
+  HRESULT Count(LONG* result) override;
+  HRESULT ItemRef(VARIANT index, BSTR* result) override;
+  HRESULT ReferencedItem(VARIANT index, IUMLModelElement** result) override;
+  HRESULT RemoveRefTo(BSTR id) override;
+
+ private:
+  std::vector<std::u16string> ids_;
+};
+
+class SimpleCollection final
+    : public platform::com::Object<SimpleCollection, serverModule, IUMLSimpleCollection> {
+ public:
+  HRESULT Add(IUnknown* element) override;
+  HRESULT Count(LONG* result) override;
+  HRESULT Item(VARIANT index, IUMLElement** result) override;
+  HRESULT Remove(VARIANT index) override;
+
+ private:
+  std::vector<platform::com::ComPtr<IUnknown>> members_;
+};
+
+}  // namespace lissow
