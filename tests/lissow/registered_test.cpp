@@ -1,11 +1,14 @@
 // After regsvr registered the built servers, every Lissow class is created by its class
-// identifier and by both ProgIDs through the COM run time (registry, then dlopen).
+// identifier and by both ProgIDs through the COM run time (registry, then dlopen), and the
+// server unloads once nothing of it is alive.
 #include <lissow/positions.hpp>
 #include <platform/com/activation.hpp>
 #include <platform/com/bstr.hpp>
 #include <platform/com/ptr.hpp>
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 #include <string>
 
@@ -34,6 +37,38 @@ TEST(Registered, EveryClassByClassIdAndBothProgIds) {
   }
   EXPECT_EQ(classes, 100);
   platform::com::Shutdown();
+}
+
+// The server's answer to DllCanUnloadNow while it is loaded; false when it is not loaded.
+bool Loaded(platform::com::HRESULT* canUnload) {
+  void* library = dlopen(LISSOW_LIBRARY_PATH, RTLD_NOW | RTLD_NOLOAD);
+  if (library == nullptr) return false;
+  auto entry = reinterpret_cast<platform::com::HRESULT (*)()>(dlsym(library, "DllCanUnloadNow"));
+  *canUnload = entry();
+  dlclose(library);
+  return true;
+}
+
+TEST(Registered, TheServerUnloadsWhenNothingIsAlive) {
+  platform::com::HRESULT canUnload = S_OK;
+  {
+    ComPtr<lissow::IUMLModel> model;
+    ASSERT_EQ(platform::com::CreateByProgId(u"Lissow.UMLModel", model), S_OK);
+    ComPtr<lissow::IUMLModelElement> cls;
+    ASSERT_EQ(platform::com::CreateByProgId(u"Lissow.UMLClass", cls), S_OK);
+    ASSERT_EQ(cls->put_xid(platform::com::Bstr(u"unload.1").Get()), S_OK);
+    ComPtr<lissow::IUMLObjectCollection> owned;
+    ASSERT_EQ(model->get_ownedElements(owned.Out()), S_OK);
+    ASSERT_EQ(owned->Add(cls.Get()), S_OK);
+    cls.Reset();
+    owned.Reset();
+    ASSERT_TRUE(Loaded(&canUnload));
+    EXPECT_EQ(canUnload, platform::com::S_FALSE);  // the model and the registered class live
+  }
+  ASSERT_TRUE(Loaded(&canUnload));
+  EXPECT_EQ(canUnload, S_OK);  // the model's collection took its member out of the registry
+  platform::com::Shutdown();
+  EXPECT_FALSE(Loaded(&canUnload));
 }
 
 }  // namespace
