@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../../support/scratch.hpp"
+
 #include <filesystem>
 #include <string>
 
@@ -15,22 +17,9 @@ namespace kestrom_test {
 // Pops every reference table, so each test starts with an empty stack.
 void popAllTables();
 
-// A scratch folder removed after the test.
-class ScratchDir {
- public:
-  ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  ~ScratchDir();
-  std::string path(const std::string& name) const;
-  const std::filesystem::path& root() const { return root_; }
-
- private:
-  std::filesystem::path root_;
-};
-
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& text);
+using xmi_test::ScratchDir;
+using xmi_test::readFile;
+using xmi_test::writeFile;
 
 // Every test starts and ends with an empty table stack.
 class KestromTest : public ::testing::Test {

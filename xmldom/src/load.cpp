@@ -1,0 +1,286 @@
+#include "load.hpp"
+
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/internal/XMLScanner.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax/ErrorHandler.hpp>
+#include <xercesc/sax/InputSource.hpp>
+#include <xercesc/sax/Locator.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/BinInputStream.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/TransService.hpp>
+#include <xercesc/util/XMLEntityResolver.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLResourceIdentifier.hpp>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+#include <optional>
+
+namespace vendle {
+
+namespace {
+
+bool platformStarted = false;
+
+bool startParserPlatform() {
+  if (platformStarted) return true;
+  try {
+    xercesc::XMLPlatformUtils::Initialize();
+    platformStarted = true;
+  } catch (...) {
+  }
+  return platformStarted;
+}
+
+std::u16string copyOf(const XMLCh* text) { return text == nullptr ? std::u16string() : std::u16string(text); }
+
+// Records the first error and its severity; warnings count for nothing.
+class DOMTreeErrorReporter final : public xercesc::ErrorHandler {
+ public:
+  void warning(const xercesc::SAXParseException&) override { ++warnings_; }
+  void error(const xercesc::SAXParseException& e) override {
+    record(e);
+    if (record_.errorCode != 2) record_.errorCode = 1;
+  }
+  void fatalError(const xercesc::SAXParseException& e) override {
+    record(e);
+    record_.errorCode = 2;
+  }
+  void resetErrors() override {}
+
+  bool failed() const noexcept { return errors_ > 0; }
+  const ParseErrorRecord& record() const noexcept { return record_; }
+
+ private:
+  void record(const xercesc::SAXParseException& e) {
+    if (errors_++ > 0) return;
+    record_.reason = copyOf(e.getMessage());
+    record_.systemId = copyOf(e.getSystemId());
+    record_.line = static_cast<std::int32_t>(e.getLineNumber());
+    record_.linepos = static_cast<std::int32_t>(e.getColumnNumber());
+  }
+
+  int errors_ = 0;
+  int warnings_ = 0;
+  ParseErrorRecord record_;
+};
+
+// A regular file, opened for reading; never a device, pipe, folder or URL.
+class LocalFile {
+ public:
+  explicit LocalFile(const std::string& path) {
+    if (path.empty()) return;
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat status {};
+    if (fd_ >= 0 && (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode))) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+    if (fd_ >= 0) size_ = static_cast<std::size_t>(status.st_size);
+  }
+  LocalFile(const LocalFile&) = delete;
+  LocalFile& operator=(const LocalFile&) = delete;
+  ~LocalFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  bool isOpen() const noexcept { return fd_ >= 0; }
+  int descriptor() const noexcept { return fd_; }
+  std::size_t size() const noexcept { return size_; }
+
+ private:
+  int fd_ = -1;
+  std::size_t size_ = 0;
+};
+
+class FileStream final : public xercesc::BinInputStream {
+ public:
+  explicit FileStream(int fd) : fd_(fd) {}
+  XMLFilePos curPos() const override { return position_; }
+  XMLSize_t readBytes(XMLByte* const to, const XMLSize_t maxToRead) override {
+    for (;;) {
+      const ssize_t n = ::read(fd_, to, maxToRead);
+      if (n >= 0) {
+        position_ += static_cast<XMLFilePos>(n);
+        return static_cast<XMLSize_t>(n);
+      }
+      if (errno != EINTR) return 0;
+    }
+  }
+  const XMLCh* getContentType() const override { return nullptr; }
+
+ private:
+  int fd_;
+  XMLFilePos position_ = 0;
+};
+
+// The parser reads an opened file under the name the caller gave it.
+class OpenedFileSource final : public xercesc::InputSource {
+ public:
+  OpenedFileSource(const LocalFile& file, const XMLCh* systemId) : InputSource(systemId), fd_(file.descriptor()) {}
+  // The parser owns the stream it asks for.
+  xercesc::BinInputStream* makeStream() const override { return new FileStream(fd_); }
+
+ private:
+  int fd_;
+};
+
+std::string localPath(std::u16string_view name) {
+  const std::u16string terminated(name);
+  xercesc::TranscodeToStr utf8(reinterpret_cast<const XMLCh*>(terminated.c_str()), "UTF-8");
+  return std::string(reinterpret_cast<const char*>(utf8.str()), utf8.length());
+}
+
+// The DTD's path: as written when absolute, else beside the document.
+std::u16string besideDocument(const XMLCh* document, const XMLCh* relative) {
+  std::u16string path(relative);
+  for (auto& c : path) {
+    if (c == u'\\') c = u'/';
+  }
+  if (!path.empty() && path.front() == u'/') return path;
+  const std::u16string base = document == nullptr ? std::u16string() : std::u16string(document);
+  const auto slash = base.find_last_of(u'/');
+  return slash == std::u16string::npos ? path : base.substr(0, slash + 1) + path;
+}
+
+struct LimitPassed {
+  const char16_t* reason;
+  std::int32_t line;
+  std::int32_t column;
+};
+
+constexpr int maxNesting = 512;
+constexpr unsigned entityExpansionLimit = 10000;
+
+// The DOM parser of one load. Nothing is read but the document and, when validating, its DTD
+// as a local file; every other external entity reads as empty. Nesting and the amount of
+// delivered text are limited.
+class DomParser final : public xercesc::XercesDOMParser, private xercesc::XMLEntityResolver {
+ public:
+  DomParser(bool validate, std::size_t fileSize)
+      : validate_(validate), textLimit_(16 * fileSize + (std::size_t{1} << 20)) {
+    limits_.setEntityExpansionLimit(entityExpansionLimit);
+    setValidationScheme(validate ? Val_Always : Val_Never);
+    setLoadExternalDTD(validate);
+    setDoNamespaces(false);
+    setCreateEntityReferenceNodes(false);
+    setSecurityManager(&limits_);
+    setXMLEntityResolver(this);
+  }
+
+  void doctypeDecl(const xercesc::DTDElementDecl& root, const XMLCh* publicId, const XMLCh* systemId,
+                   bool hasIntSubset, bool hasExtSubset) override {
+    if (systemId != nullptr) dtd_ = systemId;
+    XercesDOMParser::doctypeDecl(root, publicId, systemId, hasIntSubset, hasExtSubset);
+  }
+
+  void startElement(const xercesc::XMLElementDecl& decl, unsigned int urlId, const XMLCh* prefix,
+                    const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, XMLSize_t count, bool isEmpty,
+                    bool isRoot) override {
+    if (++depth_ > maxNesting) stop(u"Element nesting too deep");
+    for (XMLSize_t i = 0; i < count; ++i) deliver(xercesc::XMLString::stringLen(attributes.elementAt(i)->getValue()));
+    XercesDOMParser::startElement(decl, urlId, prefix, attributes, count, isEmpty, isRoot);
+  }
+
+  void endElement(const xercesc::XMLElementDecl& decl, unsigned int urlId, bool isRoot, const XMLCh* prefix) override {
+    --depth_;
+    XercesDOMParser::endElement(decl, urlId, isRoot, prefix);
+  }
+
+  void docCharacters(const XMLCh* chars, XMLSize_t length, bool cdataSection) override {
+    deliver(length);
+    XercesDOMParser::docCharacters(chars, length, cdataSection);
+  }
+
+  void ignorableWhitespace(const XMLCh* chars, XMLSize_t length, bool cdataSection) override {
+    deliver(length);
+    XercesDOMParser::ignorableWhitespace(chars, length, cdataSection);
+  }
+
+ private:
+  [[noreturn]] void stop(const char16_t* reason) {
+    const xercesc::Locator* at = getScanner()->getLocator();
+    throw LimitPassed{reason, static_cast<std::int32_t>(at->getLineNumber()),
+                      static_cast<std::int32_t>(at->getColumnNumber())};
+  }
+
+  void deliver(std::size_t characters) {
+    delivered_ += characters;
+    if (delivered_ > textLimit_) stop(u"Entity expansion gives too much text");
+  }
+
+  xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* id) override {
+    static const XMLByte nothing[] = {0};
+    const XMLCh* systemId = id->getSystemId() != nullptr ? id->getSystemId() : u"";
+    if (validate_ && !dtd_.empty() && dtd_ == systemId) {
+      const std::u16string path = besideDocument(id->getBaseURI(), systemId);
+      dtdFile_.emplace(localPath(path));
+      if (dtdFile_->isOpen()) return new OpenedFileSource(*dtdFile_, path.c_str());
+    }
+    // The parser owns the source it is given.
+    return new xercesc::MemBufInputSource(nothing, 0, systemId, false);
+  }
+
+  bool validate_;
+  int depth_ = 0;
+  std::size_t delivered_ = 0;
+  std::size_t textLimit_;
+  std::u16string dtd_;
+  std::optional<LocalFile> dtdFile_;
+  xercesc::SecurityManager limits_;
+};
+
+LoadOutcome failure(std::int32_t line, std::int32_t linepos, std::u16string reason, std::u16string_view source) {
+  LoadOutcome outcome;
+  outcome.error.errorCode = 2;
+  outcome.error.line = line;
+  outcome.error.linepos = linepos;
+  outcome.error.reason = std::move(reason);
+  outcome.error.systemId = std::u16string(source);
+  return outcome;
+}
+
+}  // namespace
+
+LoadOutcome loadDocument(std::u16string_view source, bool validate) {
+  if (!startParserPlatform()) return LoadOutcome{LoadOutcome::Status::platformUnavailable, nullptr, {}};
+  try {
+    const LocalFile file(localPath(source));
+    if (!file.isOpen()) return failure(0, 0, u"The document cannot be opened", source);
+    DOMTreeErrorReporter reporter;
+    DomParser parser(validate, file.size());
+    parser.setErrorHandler(&reporter);
+    const std::u16string systemId(source);
+    parser.parse(OpenedFileSource(file, systemId.c_str()));
+    if (reporter.failed()) {
+      LoadOutcome outcome;
+      outcome.error = reporter.record();
+      return outcome;
+    }
+    return LoadOutcome{LoadOutcome::Status::loaded, adoptTree(parser.adoptDocument()), {}};
+  } catch (const LimitPassed& limit) {
+    return failure(limit.line, limit.column, limit.reason, source);
+  } catch (const xercesc::OutOfMemoryException&) {
+    return failure(0, 0, u"Out of memory", source);
+  } catch (const xercesc::XMLException& e) {
+    return failure(0, 0, copyOf(e.getMessage()), source);
+  } catch (const std::bad_alloc&) {
+    return failure(0, 0, u"Out of memory", source);
+  }
+}
+
+void endParserPlatform() {
+  if (!platformStarted) return;
+  xercesc::XMLPlatformUtils::Terminate();
+  platformStarted = false;
+}
+
+}  // namespace vendle
