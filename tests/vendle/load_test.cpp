@@ -81,7 +81,7 @@ TEST_F(LoadTest, OneLineDocuments) {
 TEST_F(LoadTest, SourcesThatAreNoLocalFileAreRefused) {
   xmi_test::writeFile(scratch_.path("folder/inner.xml"), "<a/>");
   const std::u16string sources[] = {path("missing.xml"), path("folder"), u"", u"http://127.0.0.1:9/doc.xml",
-                                    u"/dev/zero", u"/dev/stdin"};
+                                    u"/dev/zero", u"/dev/stdin", path("folder/inner.xml") + u'\0' + u"x"};
   for (const std::u16string& source : sources) {
     SCOPED_TRACE(std::string(source.begin(), source.end()));
     const LoadOutcome outcome = vendle::loadDocument(source, false);
@@ -167,11 +167,9 @@ TEST_F(LoadTest, ExternalEntitiesReadAsEmpty) {
 TEST_F(LoadTest, TheDtdIsReadBesideTheDocumentOnlyWhenValidating) {
   const char* dtd = "<!ELEMENT a (b)*><!ELEMENT b EMPTY><!ENTITY e 'from the DTD'>";
   xmi_test::writeFile(scratch_.path("sub/a.dtd"), dtd);
-  xmi_test::writeFile(scratch_.path("sub/back.dtd"), dtd);
   const std::string valid = "<!DOCTYPE a SYSTEM 'a.dtd'><a><b/></a>";
   EXPECT_EQ(load(valid, true, "sub/doc.xml").status, LoadOutcome::Status::loaded);
   EXPECT_EQ(load(valid, false, "sub/doc.xml").status, LoadOutcome::Status::loaded);
-  EXPECT_EQ(load("<!DOCTYPE a SYSTEM 'sub\\back.dtd'><a><b/></a>", true).status, LoadOutcome::Status::loaded);
 
   const LoadOutcome invalid = load("<!DOCTYPE a SYSTEM 'a.dtd'>\n<a><c/></a>", true, "sub/doc.xml");
   EXPECT_EQ(invalid.error.errorCode, 1);

@@ -1,20 +1,15 @@
 #include "load.hpp"
 
-#include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/internal/XMLScanner.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xmi/xml_input.hpp>
+
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/InputSource.hpp>
-#include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/TransService.hpp>
-#include <xercesc/util/XMLEntityResolver.hpp>
 #include <xercesc/util/XMLException.hpp>
-#include <xercesc/util/XMLResourceIdentifier.hpp>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -41,6 +36,7 @@ bool startParserPlatform() {
 }
 
 std::u16string copyOf(const XMLCh* text) { return text == nullptr ? std::u16string() : std::u16string(text); }
+std::u16string copyOf(const char* ascii) { return std::u16string(ascii, ascii + std::char_traits<char>::length(ascii)); }
 
 // Records the first error and its severity; warnings count for nothing.
 class DOMTreeErrorReporter final : public xercesc::ErrorHandler {
@@ -133,110 +129,13 @@ class OpenedFileSource final : public xercesc::InputSource {
   int fd_;
 };
 
-std::string localPath(std::u16string_view name) {
+// The name as a local path; none when it holds a zero character, which no file name can.
+std::optional<std::string> localPath(std::u16string_view name) {
+  if (name.find(u'\0') != std::u16string_view::npos) return std::nullopt;
   const std::u16string terminated(name);
   xercesc::TranscodeToStr utf8(reinterpret_cast<const XMLCh*>(terminated.c_str()), "UTF-8");
   return std::string(reinterpret_cast<const char*>(utf8.str()), utf8.length());
 }
-
-// The DTD's path: as written when absolute, else beside the document.
-std::u16string besideDocument(const XMLCh* document, const XMLCh* relative) {
-  std::u16string path(relative);
-  for (auto& c : path) {
-    if (c == u'\\') c = u'/';
-  }
-  if (!path.empty() && path.front() == u'/') return path;
-  const std::u16string base = document == nullptr ? std::u16string() : std::u16string(document);
-  const auto slash = base.find_last_of(u'/');
-  return slash == std::u16string::npos ? path : base.substr(0, slash + 1) + path;
-}
-
-struct LimitPassed {
-  const char16_t* reason;
-  std::int32_t line;
-  std::int32_t column;
-};
-
-constexpr int maxNesting = 512;
-constexpr unsigned entityExpansionLimit = 10000;
-
-// The DOM parser of one load. Nothing is read but the document and, when validating, its DTD
-// as a local file; every other external entity reads as empty. Nesting and the amount of
-// delivered text are limited.
-class DomParser final : public xercesc::XercesDOMParser, private xercesc::XMLEntityResolver {
- public:
-  DomParser(bool validate, std::size_t fileSize)
-      : validate_(validate), textLimit_(16 * fileSize + (std::size_t{1} << 20)) {
-    limits_.setEntityExpansionLimit(entityExpansionLimit);
-    setValidationScheme(validate ? Val_Always : Val_Never);
-    setLoadExternalDTD(validate);
-    setDoNamespaces(false);
-    setCreateEntityReferenceNodes(false);
-    setSecurityManager(&limits_);
-    setXMLEntityResolver(this);
-  }
-
-  void doctypeDecl(const xercesc::DTDElementDecl& root, const XMLCh* publicId, const XMLCh* systemId,
-                   bool hasIntSubset, bool hasExtSubset) override {
-    if (systemId != nullptr) dtd_ = systemId;
-    XercesDOMParser::doctypeDecl(root, publicId, systemId, hasIntSubset, hasExtSubset);
-  }
-
-  void startElement(const xercesc::XMLElementDecl& decl, unsigned int urlId, const XMLCh* prefix,
-                    const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, XMLSize_t count, bool isEmpty,
-                    bool isRoot) override {
-    if (++depth_ > maxNesting) stop(u"Element nesting too deep");
-    for (XMLSize_t i = 0; i < count; ++i) deliver(xercesc::XMLString::stringLen(attributes.elementAt(i)->getValue()));
-    XercesDOMParser::startElement(decl, urlId, prefix, attributes, count, isEmpty, isRoot);
-  }
-
-  void endElement(const xercesc::XMLElementDecl& decl, unsigned int urlId, bool isRoot, const XMLCh* prefix) override {
-    --depth_;
-    XercesDOMParser::endElement(decl, urlId, isRoot, prefix);
-  }
-
-  void docCharacters(const XMLCh* chars, XMLSize_t length, bool cdataSection) override {
-    deliver(length);
-    XercesDOMParser::docCharacters(chars, length, cdataSection);
-  }
-
-  void ignorableWhitespace(const XMLCh* chars, XMLSize_t length, bool cdataSection) override {
-    deliver(length);
-    XercesDOMParser::ignorableWhitespace(chars, length, cdataSection);
-  }
-
- private:
-  [[noreturn]] void stop(const char16_t* reason) {
-    const xercesc::Locator* at = getScanner()->getLocator();
-    throw LimitPassed{reason, static_cast<std::int32_t>(at->getLineNumber()),
-                      static_cast<std::int32_t>(at->getColumnNumber())};
-  }
-
-  void deliver(std::size_t characters) {
-    delivered_ += characters;
-    if (delivered_ > textLimit_) stop(u"Entity expansion gives too much text");
-  }
-
-  xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* id) override {
-    static const XMLByte nothing[] = {0};
-    const XMLCh* systemId = id->getSystemId() != nullptr ? id->getSystemId() : u"";
-    if (validate_ && !dtd_.empty() && dtd_ == systemId) {
-      const std::u16string path = besideDocument(id->getBaseURI(), systemId);
-      dtdFile_.emplace(localPath(path));
-      if (dtdFile_->isOpen()) return new OpenedFileSource(*dtdFile_, path.c_str());
-    }
-    // The parser owns the source it is given.
-    return new xercesc::MemBufInputSource(nothing, 0, systemId, false);
-  }
-
-  bool validate_;
-  int depth_ = 0;
-  std::size_t delivered_ = 0;
-  std::size_t textLimit_;
-  std::u16string dtd_;
-  std::optional<LocalFile> dtdFile_;
-  xercesc::SecurityManager limits_;
-};
 
 LoadOutcome failure(std::int32_t line, std::int32_t linepos, std::u16string reason, std::u16string_view source) {
   LoadOutcome outcome;
@@ -253,10 +152,11 @@ LoadOutcome failure(std::int32_t line, std::int32_t linepos, std::u16string reas
 LoadOutcome loadDocument(std::u16string_view source, bool validate) {
   if (!startParserPlatform()) return LoadOutcome{LoadOutcome::Status::platformUnavailable, nullptr, {}};
   try {
-    const LocalFile file(localPath(source));
+    const std::optional<std::string> path = localPath(source);
+    const LocalFile file(path.value_or(""));
     if (!file.isOpen()) return failure(0, 0, u"The document cannot be opened", source);
     DOMTreeErrorReporter reporter;
-    DomParser parser(validate, file.size());
+    xmi::UntrustedDomParser parser(validate, file.size());
     parser.setErrorHandler(&reporter);
     const std::u16string systemId(source);
     parser.parse(OpenedFileSource(file, systemId.c_str()));
@@ -266,8 +166,8 @@ LoadOutcome loadDocument(std::u16string_view source, bool validate) {
       return outcome;
     }
     return LoadOutcome{LoadOutcome::Status::loaded, adoptTree(parser.adoptDocument()), {}};
-  } catch (const LimitPassed& limit) {
-    return failure(limit.line, limit.column, limit.reason, source);
+  } catch (const xmi::InputLimitExceeded& limit) {
+    return failure(limit.line, limit.column, copyOf(limit.message), source);
   } catch (const xercesc::OutOfMemoryException&) {
     return failure(0, 0, u"Out of memory", source);
   } catch (const xercesc::XMLException& e) {
