@@ -104,6 +104,15 @@ TEST_F(LoadTest, EmptyAndTruncatedDocumentsFailWithAFatalError) {
   }
 }
 
+// The tree builder refuses what the scanner let through; that too is a failed load.
+TEST_F(LoadTest, ExceptionsOfTheTreeBuilderFailTheLoad) {
+  const LoadOutcome outcome = load("<?xml version='1.:'?><a/>", false);
+  EXPECT_EQ(outcome.status, LoadOutcome::Status::failed);
+  EXPECT_EQ(outcome.error.errorCode, 2);
+  EXPECT_FALSE(outcome.error.reason.empty());
+  EXPECT_EQ(outcome.error.systemId, path("doc.xml"));
+}
+
 std::string nested(int depth) {
   std::string text;
   for (int i = 0; i < depth; ++i) text += "<e>";

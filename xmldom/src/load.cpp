@@ -2,6 +2,7 @@
 
 #include <xmi/xml_input.hpp>
 
+#include <xercesc/dom/DOMException.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
@@ -172,8 +173,12 @@ LoadOutcome loadDocument(std::u16string_view source, bool validate) {
     return failure(0, 0, u"Out of memory", source);
   } catch (const xercesc::XMLException& e) {
     return failure(0, 0, copyOf(e.getMessage()), source);
+  } catch (const xercesc::DOMException& e) {
+    return failure(0, 0, copyOf(e.getMessage()), source);
   } catch (const std::bad_alloc&) {
     return failure(0, 0, u"Out of memory", source);
+  } catch (...) {
+    return failure(0, 0, u"The document cannot be read", source);
   }
 }
 
