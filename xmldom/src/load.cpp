@@ -2,6 +2,8 @@
 
 #include <xmi/xml_input.hpp>
 
+#include <platform/com/bstr.hpp>
+
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/InputSource.hpp>
@@ -9,7 +11,6 @@
 #include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLException.hpp>
 
 #include <fcntl.h>
@@ -133,9 +134,7 @@ class OpenedFileSource final : public xercesc::InputSource {
 // The name as a local path; none when it holds a zero character, which no file name can.
 std::optional<std::string> localPath(std::u16string_view name) {
   if (name.find(u'\0') != std::u16string_view::npos) return std::nullopt;
-  const std::u16string terminated(name);
-  xercesc::TranscodeToStr utf8(reinterpret_cast<const XMLCh*>(terminated.c_str()), "UTF-8");
-  return std::string(reinterpret_cast<const char*>(utf8.str()), utf8.length());
+  return platform::com::ToUtf8(name);
 }
 
 LoadOutcome failure(std::int32_t line, std::int32_t linepos, std::u16string reason, std::u16string_view source) {
