@@ -3,46 +3,20 @@
 // and everything is freed.
 #include <kestrom/kestrom.h>
 
+#include "scratch_folder.hpp"
+
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-// One scratch folder per process, removed at exit; each input replaces the last one's files.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = "/tmp/kestrom-reader-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 const std::string& scratchFolder() {
-  static const ScratchFolder folder;
+  static const fuzz::ScratchFolder folder("kestrom-reader-fuzz");
   return folder.path();
 }
 
-bool writeInput(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(data, 1, size, file) == size;
-  return std::fclose(file) == 0 && written;
-}
+using fuzz::writeInput;
 
 }  // namespace
 
