@@ -8,6 +8,8 @@
 // Each prints one line of "key=value" fields; times are the best of REPS runs.
 #include <kestrom/kestrom.h>
 
+#include "../measure.hpp"
+
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
@@ -21,15 +23,11 @@
 #include <xercesc/util/XMLResourceIdentifier.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
-#include <malloc.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -38,42 +36,11 @@
 
 namespace {
 
-// ---- measuring ------------------------------------------------------------------------------
-
-double seconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double bestOf(int reps, const std::function<void()>& work) {
-  double best = std::numeric_limits<double>::max();
-  for (int i = 0; i < reps; ++i) best = std::min(best, seconds(work));
-  return best;
-}
-
-// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
-long statusKb(std::string_view field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.compare(0, field.size(), field) == 0 && line.size() > field.size() && line[field.size()] == ':') {
-      return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
-    }
-  }
-  return -1;
-}
-
-// Resident memory once freed heap pages went back to the system.
-long trimmedRssKb() {
-  malloc_trim(0);
-  return statusKb("VmRSS");
-}
-
-long fileBytes(const char* path) {
-  struct stat info {};
-  return stat(path, &info) == 0 ? static_cast<long>(info.st_size) : -1;
-}
+using bench::bestOf;
+using bench::fileBytes;
+using bench::seconds;
+using bench::statusKb;
+using bench::trimmedRssKb;
 
 // ---- the model --------------------------------------------------------------------------------
 
