@@ -1,0 +1,154 @@
+// The Rose stand-in's object model: every item, diagram and view of one application is a node
+// owned by that application's arena. Nodes keep their fields in their kind's schema order and
+// their children in creation order; the methods here are the only way the model changes, so the
+// fixture builder and the creation members keep the same consistency rules.
+#pragma once
+
+#include <platform/rose/kinds.hpp>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace platform::rose {
+
+class Arena;
+class Node;
+
+// A reference field: a node, or the supplier text that resolved to nothing.
+struct Ref {
+  Node* target = nullptr;
+  std::string text;
+
+  bool operator==(const Ref&) const = default;
+};
+
+using RefList = std::vector<Node*>;
+using FieldValue = std::variant<std::string, bool, std::int32_t, Ref, RefList>;
+
+class ROSE_API Node {
+ public:
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
+  Kind kind() const { return kind_; }
+  const std::string& name() const { return name_; }
+  const std::string& uid() const { return uid_; }
+  Node* parent() const { return parent_; }
+  const std::vector<Node*>& children() const { return children_; }
+  Arena& arena() const { return *arena_; }
+  std::uint64_t serial() const { return serial_; }
+
+  const FieldValue& field(std::string_view name) const;
+  const std::string& text(std::string_view name) const;
+  bool flag(std::string_view name) const;
+  std::int32_t number(std::string_view name) const;
+  const Ref& ref(std::string_view name) const;
+  const RefList& refs(std::string_view name) const;
+  const FieldValue& fieldAt(std::size_t index) const { return fields_[index]; }
+
+  // Children of one kind, in creation order.
+  std::vector<Node*> childrenOf(Kind kind) const;
+  // Qualified name: view roots give their name, others their owner's name, "::", their own.
+  std::string qualifiedName() const;
+  // The item a view shows, the owner a diagram or feature belongs to: what names it (R2).
+  Node* namingOwner() const;
+  // The first ancestor of a kind, or none.
+  Node* ancestor(Kind kind) const;
+
+ private:
+  friend class Arena;
+  Node(Arena& arena, Kind kind, std::string name, std::uint64_t serial);
+
+  Arena* arena_;
+  Kind kind_;
+  std::uint64_t serial_;
+  std::string name_;
+  std::string uid_;
+  Node* parent_ = nullptr;
+  std::vector<Node*> children_;
+  std::vector<FieldValue> fields_;
+};
+
+// Raised by a model change that the model refuses (a value outside its set, a child kind a
+// parent cannot hold); the members turn it into the caller's error.
+class ROSE_API ModelError : public std::exception {
+ public:
+  explicit ModelError(std::string message) : message_(std::move(message)) {}
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  std::string message_;
+};
+
+// One application: its model, its nodes and the settings that make it behave like a given
+// version. Nodes live as long as the arena; removing a node only unlinks it.
+class ROSE_API Arena {
+ public:
+  // An application with an empty model: the three view roots and the deployment diagram.
+  explicit Arena(std::string modelName);
+  // An application without a model, which a loader fills through the methods below.
+  struct Empty {};
+  explicit Arena(Empty);
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+  ~Arena();
+
+  Node& application() const { return *application_; }
+  Node* model() const { return model_; }
+  Node& logicalView() const;
+  Node& useCaseView() const;
+  Node& componentView() const;
+  Node& deploymentDiagram() const;
+  Node& defaultProperties() const;
+
+  const std::string& version() const { return version_; }
+  void setVersion(std::string version) { version_ = std::move(version); }
+  // Leading digits of the version's first two parts, e.g. 70 for "7.0.9420.17".
+  int versionNumber() const;
+
+  // A new child with a fresh uid; the parent's kind must be able to hold it.
+  Node& create(Node& parent, Kind kind, std::string name);
+  // A new node with the given uid (the loader's way; the uid counter moves past it).
+  Node& createWithUid(Node* parent, Kind kind, std::string name, std::string uid);
+  void rename(Node& node, std::string name);
+  void setUid(Node& node, std::string uid);
+  void set(Node& node, std::string_view field, FieldValue value);
+  void addRef(Node& node, std::string_view field, Node& target);
+  // Unlinks the node from its parent; it stays valid as long as the arena.
+  void remove(Node& node);
+
+  // R1: the first node of the accepted kinds, in creation order, whose qualified name equals
+  // the text, else the first whose name does.
+  Node* resolve(std::string_view text, std::span<const Kind> kinds) const;
+  Node* findUid(std::string_view uid) const;
+  std::size_t nodeCount() const { return nodes_.size(); }
+
+ private:
+  Node& make(Node* parent, Kind kind, std::string name);
+  void index(Node& node);
+  void unindex(Node& node);
+  void reindexSubtree(Node& node, bool add);
+
+  std::deque<std::unique_ptr<Node>> nodes_;
+  Node* application_ = nullptr;
+  Node* model_ = nullptr;
+  std::string version_ = "7.0.9420.17";
+  std::uint64_t nextUid_ = 0x3C0000000001ull;
+  std::uint64_t nextSerial_ = 0;
+  std::map<std::string, Node*, std::less<>> byUid_;
+  std::multimap<std::string, Node*, std::less<>> byQualifiedName_;
+  std::multimap<std::string, Node*, std::less<>> byName_;
+};
+
+ROSE_API std::string FormatUid(std::uint64_t value);
+// The value a field has in a new node.
+ROSE_API FieldValue InitialValue(const FieldSpec& spec);
+
+}  // namespace platform::rose

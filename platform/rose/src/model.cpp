@@ -1,0 +1,273 @@
+#include <platform/rose/model.hpp>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace platform::rose {
+namespace {
+
+constexpr Kind kResolvable[] = {Kind::Category, Kind::Class, Kind::UseCase};
+
+bool Indexed(Kind kind) {
+  return std::find(std::begin(kResolvable), std::end(kResolvable), kind) != std::end(kResolvable);
+}
+
+}  // namespace
+
+FieldValue InitialValue(const FieldSpec& spec) {
+  switch (spec.type) {
+    case FieldType::Text:
+    case FieldType::Named: return std::string(spec.initial);
+    case FieldType::Bool: return spec.initial == "true";
+    case FieldType::Number: {
+      std::int32_t value = 0;
+      for (char c : spec.initial) value = value * 10 + (c - '0');
+      return value;
+    }
+    case FieldType::Ref: return Ref{};
+    case FieldType::RefList: return RefList{};
+  }
+  return std::string();
+}
+
+namespace {
+
+bool Matches(FieldType type, const FieldValue& value) {
+  switch (type) {
+    case FieldType::Text:
+    case FieldType::Named: return std::holds_alternative<std::string>(value);
+    case FieldType::Bool: return std::holds_alternative<bool>(value);
+    case FieldType::Number: return std::holds_alternative<std::int32_t>(value);
+    case FieldType::Ref: return std::holds_alternative<Ref>(value);
+    case FieldType::RefList: return std::holds_alternative<RefList>(value);
+  }
+  return false;
+}
+
+std::size_t IndexOrThrow(Kind kind, std::string_view field) {
+  const auto index = FieldIndex(kind, field);
+  if (!index)
+    throw ModelError(std::string(KindText(kind)) + " has no field " + std::string(field));
+  return *index;
+}
+
+}  // namespace
+
+std::string FormatUid(std::uint64_t value) {
+  char buffer[17];
+  std::snprintf(buffer, sizeof buffer, "%012llX", static_cast<unsigned long long>(value));
+  return buffer;
+}
+
+Node::Node(Arena& arena, Kind kind, std::string name, std::uint64_t serial)
+    : arena_(&arena), kind_(kind), serial_(serial), name_(std::move(name)) {
+  for (const FieldSpec& spec : Fields(kind)) fields_.push_back(InitialValue(spec));
+}
+
+const FieldValue& Node::field(std::string_view name) const {
+  return fields_[IndexOrThrow(kind_, name)];
+}
+const std::string& Node::text(std::string_view name) const {
+  return std::get<std::string>(field(name));
+}
+bool Node::flag(std::string_view name) const { return std::get<bool>(field(name)); }
+std::int32_t Node::number(std::string_view name) const {
+  return std::get<std::int32_t>(field(name));
+}
+const Ref& Node::ref(std::string_view name) const { return std::get<Ref>(field(name)); }
+const RefList& Node::refs(std::string_view name) const { return std::get<RefList>(field(name)); }
+
+std::vector<Node*> Node::childrenOf(Kind kind) const {
+  std::vector<Node*> found;
+  for (Node* child : children_)
+    if (child->kind_ == kind) found.push_back(child);
+  return found;
+}
+
+Node* Node::namingOwner() const {
+  if (IsView(kind_)) return ref("item").target;
+  return parent_;
+}
+
+std::string Node::qualifiedName() const {
+  if (IsView(kind_)) {
+    const Node* item = ref("item").target;
+    return item ? item->qualifiedName() : std::string();
+  }
+  if (!parent_ || parent_->kind_ == Kind::Application || parent_->kind_ == Kind::Model)
+    return name_;
+  return parent_->qualifiedName() + "::" + name_;
+}
+
+Node* Node::ancestor(Kind kind) const {
+  for (Node* up = parent_; up; up = up->parent_)
+    if (up->kind_ == kind) return up;
+  return nullptr;
+}
+
+Arena::Arena(Empty) { application_ = &make(nullptr, Kind::Application, ""); }
+
+Arena::Arena(std::string modelName) : Arena(Empty{}) {
+  model_ = &create(*application_, Kind::Model, std::move(modelName));
+  create(*model_, Kind::Category, "Logical View");
+  create(*model_, Kind::Category, "Use Case View");
+  create(*model_, Kind::Subsystem, "Component View");
+  create(*model_, Kind::DeploymentDiagram, "Deployment View");
+  create(*model_, Kind::DefaultProperties, "");
+}
+
+Arena::~Arena() = default;
+
+namespace {
+Node& Root(Node* model, Kind kind, std::string_view name) {
+  for (Node* child : model->children())
+    if (child->kind() == kind && (name.empty() || child->name() == name)) return *child;
+  throw ModelError("the model has no " + std::string(name.empty() ? KindText(kind) : name));
+}
+}  // namespace
+
+Node& Arena::logicalView() const { return Root(model_, Kind::Category, "Logical View"); }
+Node& Arena::useCaseView() const { return Root(model_, Kind::Category, "Use Case View"); }
+Node& Arena::componentView() const { return Root(model_, Kind::Subsystem, "Component View"); }
+Node& Arena::deploymentDiagram() const { return Root(model_, Kind::DeploymentDiagram, ""); }
+Node& Arena::defaultProperties() const { return Root(model_, Kind::DefaultProperties, ""); }
+
+int Arena::versionNumber() const {
+  int major = 0, minor = 0;
+  std::size_t i = 0;
+  while (i < version_.size() && version_[i] >= '0' && version_[i] <= '9')
+    major = major * 10 + (version_[i++] - '0');
+  if (i < version_.size() && version_[i] == '.') ++i;
+  if (i < version_.size() && version_[i] >= '0' && version_[i] <= '9') minor = version_[i] - '0';
+  return major * 10 + minor;
+}
+
+Node& Arena::make(Node* parent, Kind kind, std::string name) {
+  nodes_.push_back(std::unique_ptr<Node>(new Node(*this, kind, std::move(name), nextSerial_++)));
+  Node& node = *nodes_.back();
+  if (parent) {
+    node.parent_ = parent;
+    parent->children_.push_back(&node);
+  }
+  return node;
+}
+
+Node& Arena::create(Node& parent, Kind kind, std::string name) {
+  if (!CanHold(parent.kind(), kind))
+    throw ModelError(std::string(KindText(parent.kind())) + " cannot hold " +
+                     std::string(KindText(kind)));
+  Node& node = make(&parent, kind, std::move(name));
+  if (kind == Kind::Model) model_ = &node;
+  if (HasUid(kind)) {
+    node.uid_ = FormatUid(nextUid_++);
+    byUid_.emplace(node.uid_, &node);
+  }
+  index(node);
+  return node;
+}
+
+Node& Arena::createWithUid(Node* parent, Kind kind, std::string name, std::string uid) {
+  if (parent && !CanHold(parent->kind(), kind))
+    throw ModelError(std::string(KindText(parent->kind())) + " cannot hold " +
+                     std::string(KindText(kind)));
+  Node& node = make(parent ? parent : application_, kind, std::move(name));
+  if (kind == Kind::Model) model_ = &node;
+  if (!uid.empty()) setUid(node, std::move(uid));
+  index(node);
+  return node;
+}
+
+void Arena::setUid(Node& node, std::string uid) {
+  if (uid.empty() || !HasUid(node.kind())) throw ModelError("a uid needs an item or a diagram");
+  if (byUid_.contains(uid)) throw ModelError("duplicate uid " + uid);
+  if (!node.uid_.empty()) byUid_.erase(node.uid_);
+  node.uid_ = std::move(uid);
+  byUid_.emplace(node.uid_, &node);
+  // Keep fresh uids past every hexadecimal uid already given.
+  if (node.uid_.size() <= 16 &&
+      node.uid_.find_first_not_of("0123456789ABCDEF") == std::string::npos) {
+    const std::uint64_t value = std::stoull(node.uid_, nullptr, 16);
+    if (value >= nextUid_ && value != UINT64_MAX) nextUid_ = value + 1;
+  }
+}
+
+void Arena::rename(Node& node, std::string name) {
+  reindexSubtree(node, false);
+  node.name_ = std::move(name);
+  reindexSubtree(node, true);
+}
+
+void Arena::set(Node& node, std::string_view field, FieldValue value) {
+  const std::size_t index = IndexOrThrow(node.kind(), field);
+  const FieldSpec& spec = Fields(node.kind())[index];
+  if (!Matches(spec.type, value))
+    throw ModelError("wrong value type for " + std::string(KindText(node.kind())) + "." +
+                     std::string(field));
+  if (spec.type == FieldType::Named) {
+    const auto values = Values(spec.set);
+    if (std::find(values.begin(), values.end(), std::get<std::string>(value)) == values.end())
+      throw ModelError("\"" + std::get<std::string>(value) + "\" is not a value of the " +
+                       std::string(ValueSetName(spec.set)) + " set");
+  }
+  node.fields_[index] = std::move(value);
+}
+
+void Arena::addRef(Node& node, std::string_view field, Node& target) {
+  auto& list = std::get<RefList>(node.fields_[IndexOrThrow(node.kind(), field)]);
+  if (std::find(list.begin(), list.end(), &target) == list.end()) list.push_back(&target);
+}
+
+void Arena::remove(Node& node) {
+  reindexSubtree(node, false);
+  if (node.parent_) std::erase(node.parent_->children_, &node);
+  node.parent_ = nullptr;
+}
+
+void Arena::index(Node& node) {
+  if (!Indexed(node.kind())) return;
+  byQualifiedName_.emplace(node.qualifiedName(), &node);
+  byName_.emplace(node.name(), &node);
+}
+
+void Arena::unindex(Node& node) {
+  if (!Indexed(node.kind())) return;
+  auto drop = [&node](auto& map, const std::string& key) {
+    auto [first, last] = map.equal_range(key);
+    for (auto it = first; it != last; ++it)
+      if (it->second == &node) {
+        map.erase(it);
+        return;
+      }
+  };
+  drop(byQualifiedName_, node.qualifiedName());
+  drop(byName_, node.name());
+}
+
+void Arena::reindexSubtree(Node& node, bool add) {
+  if (add)
+    index(node);
+  else
+    unindex(node);
+  for (Node* child : node.children_) reindexSubtree(*child, add);
+}
+
+Node* Arena::resolve(std::string_view text, std::span<const Kind> kinds) const {
+  auto first = [&](const auto& map) -> Node* {
+    Node* best = nullptr;
+    auto [from, to] = map.equal_range(text);
+    for (auto it = from; it != to; ++it)
+      if (std::find(kinds.begin(), kinds.end(), it->second->kind()) != kinds.end() &&
+          (!best || it->second->serial() < best->serial()))
+        best = it->second;
+    return best;
+  };
+  if (Node* found = first(byQualifiedName_)) return found;
+  return first(byName_);
+}
+
+Node* Arena::findUid(std::string_view uid) const {
+  const auto it = byUid_.find(uid);
+  return it == byUid_.end() ? nullptr : it->second;
+}
+
+}  // namespace platform::rose
