@@ -132,7 +132,7 @@ const std::array<std::vector<FieldSpec>, kKindCount>& Schema() {
         all[i] = ViewFields(kind);
         continue;
       }
-      if (IsItem(kind) && kind != Model) all[i] = {kDocumentation, kStereotype};
+      if (IsItem(kind)) all[i] = {kDocumentation, kStereotype};
       for (const FieldSpec& spec : OwnFields(kind)) all[i].push_back(spec);
     }
     return all;

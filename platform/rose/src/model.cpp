@@ -217,6 +217,13 @@ void Arena::addRef(Node& node, std::string_view field, Node& target) {
   if (std::find(list.begin(), list.end(), &target) == list.end()) list.push_back(&target);
 }
 
+void Arena::place(Node& node, std::size_t position) {
+  if (!node.parent_) return;
+  auto& siblings = node.parent_->children_;
+  std::erase(siblings, &node);
+  siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(std::min(position, siblings.size())), &node);
+}
+
 void Arena::remove(Node& node) {
   reindexSubtree(node, false);
   if (node.parent_) std::erase(node.parent_->children_, &node);

@@ -4,6 +4,7 @@
 // fixture builder and the creation members keep the same consistency rules.
 #pragma once
 
+#include <platform/rose/calls.hpp>
 #include <platform/rose/kinds.hpp>
 
 #include <cstdint>
@@ -121,6 +122,8 @@ class ROSE_API Arena {
   void setUid(Node& node, std::string uid);
   void set(Node& node, std::string_view field, FieldValue value);
   void addRef(Node& node, std::string_view field, Node& target);
+  // Moves the node to a position among its parent's children.
+  void place(Node& node, std::size_t position);
   // Unlinks the node from its parent; it stays valid as long as the arena.
   void remove(Node& node);
 
@@ -129,6 +132,9 @@ class ROSE_API Arena {
   Node* resolve(std::string_view text, std::span<const Kind> kinds) const;
   Node* findUid(std::string_view uid) const;
   std::size_t nodeCount() const { return nodes_.size(); }
+
+  CallState& calls() { return calls_; }
+  const CallState& calls() const { return calls_; }
 
  private:
   Node& make(Node* parent, Kind kind, std::string name);
@@ -145,6 +151,7 @@ class ROSE_API Arena {
   std::map<std::string, Node*, std::less<>> byUid_;
   std::multimap<std::string, Node*, std::less<>> byQualifiedName_;
   std::multimap<std::string, Node*, std::less<>> byName_;
+  CallState calls_;
 };
 
 ROSE_API std::string FormatUid(std::uint64_t value);

@@ -1,0 +1,45 @@
+// What one application records about the calls made on it and the faults tests inject:
+// failing members, refused creations, the call log, and whether the application was closed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::rose {
+
+using DISPID = std::int32_t;
+
+// Where a fault or refusal applies: an item by uid, or every object of a kind by kind text.
+struct CallSite {
+  std::string who;
+  DISPID dispid = 0;
+};
+
+struct Fault {
+  CallSite site;
+  std::int32_t scode;
+  std::string description;
+  int after = 0;    // calls that pass before the first failure
+  int times = -1;   // failures, -1 for every call after that
+  int seen = 0;
+};
+
+struct CallRecord {
+  std::string who;
+  DISPID dispid;
+  std::uint8_t access;
+  std::vector<std::string> args;
+  std::string outcome;  // the result as text, or "error <hex>"
+};
+
+struct CallState {
+  std::vector<Fault> faults;
+  std::vector<CallSite> refusedCreations;
+  bool logging = false;
+  std::vector<CallRecord> log;
+  bool noCurrentModel = false;
+  int closes = 0;  // 212 calls; after the first every call is refused
+};
+
+}  // namespace platform::rose

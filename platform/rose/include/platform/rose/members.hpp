@@ -1,0 +1,93 @@
+// The members every Rose object answers, by kind and DISPID, as one table (members.inc), and
+// the call that runs one of them on the object model. The automation face turns VARIANTs into
+// the values here and back; tests call the same members directly.
+#pragma once
+
+#include <platform/rose/model.hpp>
+
+#include <array>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace platform::rose {
+
+// Failure codes the members answer, with their automation values.
+namespace status {
+inline constexpr std::int32_t kFail = static_cast<std::int32_t>(0x80004005u);
+inline constexpr std::int32_t kInvalidArg = static_cast<std::int32_t>(0x80070057u);
+inline constexpr std::int32_t kMemberNotFound = static_cast<std::int32_t>(0x80020003u);
+inline constexpr std::int32_t kTypeMismatch = static_cast<std::int32_t>(0x80020005u);
+inline constexpr std::int32_t kUnknownName = static_cast<std::int32_t>(0x80020006u);
+inline constexpr std::int32_t kException = static_cast<std::int32_t>(0x80020009u);
+inline constexpr std::int32_t kOverflow = static_cast<std::int32_t>(0x8002000Au);
+inline constexpr std::int32_t kBadParamCount = static_cast<std::int32_t>(0x8002000Eu);
+inline constexpr std::int32_t kDisconnected = static_cast<std::int32_t>(0x80010108u);
+}  // namespace status
+
+enum AccessFlag : std::uint8_t { kGet = 1, kPut = 2, kMethod = 4 };
+
+enum class ValueKind : std::uint8_t { None, Text, Bool, Short, Long, Double, Object };
+
+// Any object a member can answer: a node itself, or an object made for one read
+// (a collection snapshot, a named value, a style, a property, a state-machine owner).
+struct Target {
+  Kind kind = Kind::Application;
+  Node* node = nullptr;     // the node, or the node the object was read from
+  Node* other = nullptr;    // a property's definition
+  std::size_t slot = 0;     // a named value's field
+  std::vector<Node*> members;  // a collection's snapshot
+
+  bool isNode() const { return node && kind == node->kind(); }
+  bool operator==(const Target&) const = default;
+};
+
+using Value = std::variant<std::monostate, std::string, bool, std::int32_t, double, Target>;
+
+ROSE_API Value Of(Node* node);
+ROSE_API std::string ValueText(const Value& value);
+
+struct MemberRow {
+  constexpr MemberRow(Kind kind, DISPID dispid, std::uint8_t access,
+                      std::initializer_list<ValueKind> args, ValueKind result,
+                      std::string_view handler, std::string_view name = {})
+      : kind(kind), dispid(dispid), access(access), argCount(static_cast<std::uint8_t>(args.size())),
+        result(result), handler(handler), name(name) {
+    std::size_t i = 0;
+    for (ValueKind arg : args) this->args[i++] = arg;
+  }
+
+  Kind kind;  // a kind or a group
+  DISPID dispid;
+  std::uint8_t access;
+  std::array<ValueKind, 6> args{};
+  std::uint8_t argCount;
+  ValueKind result;
+  std::string_view handler;  // "field:x", "list:Kind", "new:Kind" or a handler's name
+  std::string_view name;     // the name GetIDsOfNames resolves, if any
+};
+
+ROSE_API std::span<const MemberRow> MemberTable();
+// The row a (kind, DISPID, access) call runs: the kind's own row, else its groups'.
+ROSE_API const MemberRow* FindMember(Kind kind, DISPID dispid, std::uint8_t access);
+// The DISPID of one of the few names callers use, or status::kUnknownName.
+ROSE_API DISPID IdOfName(Kind kind, std::string_view name);
+// Rows without a handler, handlers without a row, fields no schema has, repeated rows.
+ROSE_API std::vector<std::string> MemberTableProblems();
+// Every kind a row of that kind or group applies to (for tests walking the table).
+ROSE_API bool RowApplies(const MemberRow& row, Kind kind);
+
+struct CallError {
+  std::int32_t hr;
+  std::string description;  // with status::kException
+  std::int32_t scode = 0;   // with status::kException
+  int argument = -1;        // 0-based, in call order, with kTypeMismatch
+};
+
+// Runs a member. Arguments in call order. Throws CallError.
+ROSE_API Value Invoke(Target& target, DISPID dispid, std::uint8_t access, std::vector<Value> args = {});
+
+}  // namespace platform::rose
