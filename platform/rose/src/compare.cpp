@@ -20,13 +20,13 @@ class Comparer {
  private:
   bool lost(Kind kind, std::string_view field = {}) const {
     std::string key(KindText(kind));
-    if (!field.empty()) key += "." + std::string(field);
+    if (!field.empty()) key.append(".").append(field);
     return std::find(options_.expectedLosses.begin(), options_.expectedLosses.end(), key) !=
            options_.expectedLosses.end();
   }
 
   std::string refText(const Ref& ref) const {
-    if (!ref.target) return "?" + ref.text;
+    if (!ref.target) return std::string("?").append(ref.text);
     return options_.ignoreUids ? ref.target->qualifiedName() : ref.target->uid();
   }
 
@@ -55,7 +55,7 @@ class Comparer {
   std::string key(const Node& node) const {
     if (HasUid(node.kind()) && !options_.ignoreUids) return node.uid();
     std::string key = std::string(KindText(node.kind())) + "|" + node.name();
-    if (IsView(node.kind())) key += "|" + refText(node.ref("item"));
+    if (IsView(node.kind())) key.append("|").append(refText(node.ref("item")));
     if (node.kind() == Kind::PropertyDefinition) key += "|" + node.text("class");
     if (node.kind() == Kind::PropertyDefinition || node.kind() == Kind::PropertyOverride)
       key += "|" + node.text("tool") + "|" + node.text("name");

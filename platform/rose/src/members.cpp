@@ -15,8 +15,7 @@ namespace {
 using enum Kind;
 constexpr std::uint8_t G = kGet, P = kPut, M = kMethod;
 constexpr ValueKind N = ValueKind::None, S = ValueKind::Text, B = ValueKind::Bool,
-                    I2 = ValueKind::Short, I4 = ValueKind::Long, R8 = ValueKind::Double,
-                    O = ValueKind::Object;
+                    I2 = ValueKind::Short, O = ValueKind::Object;
 
 constexpr MemberRow kRows[] = {
 #include "members.inc"

@@ -28,10 +28,9 @@ void AppendCodePoint(std::string& out, std::uint32_t cp) {
 
 std::string RefText(const Ref& ref, TextForm form) {
   if (ref.target) {
-    if (form.refsByName) return "@" + Quote(ref.target->qualifiedName());
-    return "@" + ref.target->uid();
+    return std::string("@").append(form.refsByName ? Quote(ref.target->qualifiedName()) : ref.target->uid());
   }
-  return "@?" + Quote(ref.text);
+  return std::string("@?").append(Quote(ref.text));
 }
 
 std::string ValueText(const FieldSpec& spec, const FieldValue& value, TextForm form) {

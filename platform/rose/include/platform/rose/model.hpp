@@ -9,7 +9,7 @@
 
 #include <cstdint>
 #include <deque>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <span>
 #include <string>
@@ -148,9 +148,14 @@ class ROSE_API Arena {
   std::string version_ = "7.0.9420.17";
   std::uint64_t nextUid_ = 0x3C0000000001ull;
   std::uint64_t nextSerial_ = 0;
-  std::map<std::string, Node*, std::less<>> byUid_;
-  std::multimap<std::string, Node*, std::less<>> byQualifiedName_;
-  std::multimap<std::string, Node*, std::less<>> byName_;
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  using Index = std::unordered_multimap<std::string, Node*, TextHash, std::equal_to<>>;
+  std::unordered_map<std::string, Node*, TextHash, std::equal_to<>> byUid_;
+  Index byQualifiedName_;
+  Index byName_;
   CallState calls_;
 };
 
