@@ -303,22 +303,32 @@ TEST(MemberTableTest, UnresolvedDependenciesAndUnknownNamedValuesAreRefused) {
 TEST(MemberTableTest, FaultsRefusalsAndTheCallLog) {
   Fixture f = rose_test::BuildSample();
   Node& account = *f.find("Logical View::Banking::Account");
-  CallState& calls = f.arena().calls();
-  calls.logging = true;
-  calls.faults.push_back({{account.uid(), 100}, status::kFail, "injected", 1, 1});
+  f.logCalls().failOn(account, 100, {.description = "injected", .after = 1, .times = 1});
+  f.failOn(Kind::Collection, 202, {.scode = status::kInvalidArg});
   EXPECT_EQ(Get(As(account), 100), Value(std::string("Account")));
   try {
     Get(As(account), 100);
     ADD_FAILURE();
   } catch (const CallError& error) {
+    EXPECT_EQ(error.hr, status::kException);
     EXPECT_EQ(error.description, "injected");
   }
   EXPECT_EQ(Get(As(account), 100), Value(std::string("Account")));
-  calls.refusedCreations.push_back({"Category", 421});
+  EXPECT_EQ(ErrorOf([&] { Get(Obj(Get(As(account), 416)), 202); }), status::kException);
+  f.refuseCreate(Kind::Category, 421);
   EXPECT_TRUE(std::holds_alternative<std::monostate>(Call(As(f.arena().logicalView()), 421, {std::string("X")})));
-  ASSERT_EQ(calls.log.size(), 4u);
-  EXPECT_EQ(calls.log[1].outcome, "error 0x80020009");
-  EXPECT_EQ(calls.log[3].args, std::vector<std::string>{"\"X\""});
+  Call(As(account), 427, {std::string("op"), std::string("void")});
+  Target target = As(account);
+  Invoke(target, 212, kPut, {std::string("S")});
+  EXPECT_TRUE(f.wasRead(account, 100));
+  EXPECT_FALSE(f.wasRead(account, 102));
+  ASSERT_EQ(f.log().size(), 8u);
+  EXPECT_EQ(f.log()[1].outcome, "error 0x80020009");
+  EXPECT_EQ(f.log()[5].args, std::vector<std::string>{"\"X\""});
+  const auto writes = f.writes();
+  ASSERT_EQ(writes.size(), 2u);  // the refused creation wrote nothing
+  EXPECT_EQ(writes[0].dispid, 427);
+  EXPECT_EQ(writes[1].dispid, 212);
 }
 
 TEST(MemberTableTest, SaveAndCloseThroughTheApplication) {

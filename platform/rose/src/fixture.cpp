@@ -251,6 +251,55 @@ Fixture& Fixture::version(std::string text) {
   return *this;
 }
 
+namespace {
+std::string SiteOf(const Node& item) { return item.uid().empty() ? std::string(KindText(item.kind())) : item.uid(); }
+}  // namespace
+
+Fixture& Fixture::failOn(const Node& item, DISPID dispid, FaultOptions options) {
+  arena_->calls().faults.push_back({{SiteOf(item), dispid}, options.scode, std::move(options.description),
+                                    options.after, options.times});
+  return *this;
+}
+
+Fixture& Fixture::failOn(Kind kind, DISPID dispid, FaultOptions options) {
+  arena_->calls().faults.push_back({{std::string(KindText(kind)), dispid}, options.scode,
+                                    std::move(options.description), options.after, options.times});
+  return *this;
+}
+
+Fixture& Fixture::refuseCreate(const Node& item, DISPID dispid) {
+  arena_->calls().refusedCreations.push_back({SiteOf(item), dispid});
+  return *this;
+}
+
+Fixture& Fixture::refuseCreate(Kind kind, DISPID dispid) {
+  arena_->calls().refusedCreations.push_back({std::string(KindText(kind)), dispid});
+  return *this;
+}
+
+Fixture& Fixture::noCurrentModel() {
+  arena_->calls().noCurrentModel = true;
+  return *this;
+}
+
+Fixture& Fixture::logCalls(bool on) {
+  arena_->calls().logging = on;
+  return *this;
+}
+
+bool Fixture::wasRead(const Node& item, DISPID dispid) const {
+  for (const CallRecord& record : log())
+    if (record.who == SiteOf(item) && record.dispid == dispid && !(record.access & kPut)) return true;
+  return false;
+}
+
+std::vector<CallRecord> Fixture::writes() const {
+  std::vector<CallRecord> found;
+  for (const CallRecord& record : log())
+    if (record.access & kPut || (record.access == kMethod && record.outcome.starts_with("@"))) found.push_back(record);
+  return found;
+}
+
 Node* Fixture::find(std::string_view qualifiedName) const {
   for (Node* node : AllNodes(model()))
     if (HasUid(node->kind()) && node->qualifiedName() == qualifiedName) return node;

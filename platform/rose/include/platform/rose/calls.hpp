@@ -10,6 +10,9 @@ namespace platform::rose {
 
 using DISPID = std::int32_t;
 
+// How a member is called: get (property get or method with a result), put, method.
+enum AccessFlag : std::uint8_t { kGet = 1, kPut = 2, kMethod = 4 };
+
 // Where a fault or refusal applies: an item by uid, or every object of a kind by kind text.
 struct CallSite {
   std::string who;

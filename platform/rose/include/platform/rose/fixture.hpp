@@ -290,6 +290,28 @@ class ROSE_API Fixture {
   void setProperty(Node& item, std::string tool, std::string name, std::string value);
   Fixture& version(std::string text);
 
+  // Faults: calls of the member on that item, or on every object of that kind, fail with the
+  // description after `after` passing calls, `times` times (-1: always).
+  struct FaultOptions {
+    std::int32_t scode = static_cast<std::int32_t>(0x80004005u);
+    std::string description = "Injected failure";
+    int after = 0;
+    int times = -1;
+  };
+  Fixture& failOn(const Node& item, DISPID dispid, FaultOptions options);
+  Fixture& failOn(Kind kind, DISPID dispid, FaultOptions options);
+  // The creation member answers none on that item or kind.
+  Fixture& refuseCreate(const Node& item, DISPID dispid);
+  Fixture& refuseCreate(Kind kind, DISPID dispid);
+  // The application's 211 answers none.
+  Fixture& noCurrentModel();
+  // The call log, off until asked for.
+  Fixture& logCalls(bool on = true);
+  const std::vector<CallRecord>& log() const { return arena_->calls().log; }
+  bool wasRead(const Node& item, DISPID dispid) const;
+  // The logged creations and puts.
+  std::vector<CallRecord> writes() const;
+
   // The node with that qualified name (any kind), or none.
   Node* find(std::string_view qualifiedName) const;
   // The model as the comparison shows it: references by qualified name, no uids.

@@ -28,8 +28,6 @@ inline constexpr std::int32_t kBadParamCount = static_cast<std::int32_t>(0x80020
 inline constexpr std::int32_t kDisconnected = static_cast<std::int32_t>(0x80010108u);
 }  // namespace status
 
-enum AccessFlag : std::uint8_t { kGet = 1, kPut = 2, kMethod = 4 };
-
 enum class ValueKind : std::uint8_t { None, Text, Bool, Short, Long, Double, Object };
 
 // Any object a member can answer: a node itself, or an object made for one read
