@@ -353,3 +353,25 @@ TEST(MemberTableTest, SaveAndCloseThroughTheApplication) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MemberTableTest, SupplierTextsFollowRenamesAndCreationOrder) {
+  Fixture f;
+  auto p = f.logicalView().category("P");
+  Node& first = p.cls("A").node();
+  Node& second = f.logicalView().category("Q").cls("A").node();
+  Arena& arena = f.arena();
+  // By qualified name first, else the first by name in creation order.
+  EXPECT_EQ(arena.resolve("Logical View::Q::A", kClassKinds), &second);
+  EXPECT_EQ(arena.resolve("A", kClassKinds), &first);
+  Target category = As(p.node());
+  Invoke(category, 100, kPut, {std::string("R")});
+  EXPECT_EQ(arena.resolve("Logical View::P::A", kClassKinds), nullptr);
+  EXPECT_EQ(arena.resolve("Logical View::R::A", kClassKinds), &first);
+  EXPECT_EQ(arena.resolve("P", kCategoryKinds), nullptr);
+  EXPECT_EQ(arena.resolve("R", kCategoryKinds), &p.node());
+  EXPECT_EQ(arena.resolve("R", kClassKinds), nullptr);
+}
+
+}  // namespace
