@@ -228,8 +228,9 @@ DeviceRef AddNode(DeploymentRef& deployment, Kind kind, std::string name, bool w
 DeviceRef DeploymentRef::device(std::string name, bool withView) { return AddNode(*this, Kind::Device, std::move(name), withView); }
 DeviceRef DeploymentRef::processor(std::string name, bool withView) { return AddNode(*this, Kind::Processor, std::move(name), withView); }
 
-Fixture::Fixture(std::string modelName) : arena_(std::make_unique<Arena>(std::move(modelName))) {}
-Fixture::Fixture(std::unique_ptr<Arena> arena) : arena_(std::move(arena)) {
+Fixture::Fixture(std::string modelName) : arena_(Arena::Create(std::move(modelName))) {}
+Fixture::Fixture(std::unique_ptr<Arena> arena) : Fixture(Arena::Adopt(std::move(arena))) {}
+Fixture::Fixture(ArenaRef arena) : arena_(std::move(arena)) {
   if (!arena_ || !arena_->model()) throw ModelError("a fixture needs an application with a model");
 }
 Fixture::Fixture(Fixture&&) noexcept = default;

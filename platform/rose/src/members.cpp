@@ -658,6 +658,13 @@ const MemberRow* FindMember(Kind kind, DISPID dispid, std::uint8_t access) {
   return row;
 }
 
+std::vector<const MemberRow*> RowsOf(Kind kind) {
+  std::vector<const MemberRow*> rows;
+  for (const auto& [dispid, row] : Tables()[static_cast<std::size_t>(kind)]) rows.push_back(row);
+  std::sort(rows.begin(), rows.end(), [](const MemberRow* a, const MemberRow* b) { return a->dispid < b->dispid; });
+  return rows;
+}
+
 DISPID IdOfName(Kind kind, std::string_view name) {
   auto same = [](std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {

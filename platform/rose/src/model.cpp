@@ -118,6 +118,20 @@ Arena::Arena(std::string modelName) : Arena(Empty{}) {
 
 Arena::~Arena() = default;
 
+ArenaRef Arena::Create(std::string modelName) { return Adopt(std::make_unique<Arena>(std::move(modelName))); }
+
+ArenaRef Arena::Adopt(std::unique_ptr<Arena> arena) {
+  if (!arena) return {};
+  arena->counted_ = true;
+  return ArenaRef(arena.release());
+}
+
+com::ULONG Arena::release() {
+  const com::ULONG left = --references_;
+  if (left == 0 && counted_) delete this;
+  return left;
+}
+
 namespace {
 Node& Root(Node* model, Kind kind, std::string_view name) {
   for (Node* child : model->children())

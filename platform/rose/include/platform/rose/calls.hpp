@@ -2,6 +2,8 @@
 // failing members, refused creations, the call log, and whether the application was closed.
 #pragma once
 
+#include <platform/com/unknown.hpp>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +38,14 @@ struct CallRecord {
   std::string outcome;  // the result as text, or "error <hex>"
 };
 
+// How the caller got the application.
+enum class Source : std::uint8_t { Fixture, ClassObject, RunningObject };
+
+struct RefusedInterface {
+  std::string who;
+  com::GUID iid;
+};
+
 struct CallState {
   std::vector<Fault> faults;
   std::vector<CallSite> refusedCreations;
@@ -43,6 +53,9 @@ struct CallState {
   std::vector<CallRecord> log;
   bool noCurrentModel = false;
   int closes = 0;  // 212 calls; after the first every call is refused
+  std::vector<RefusedInterface> refusedInterfaces;
+  Source source = Source::Fixture;
+  std::uint32_t activeToken = 0;  // registered as the running object when not 0
 };
 
 }  // namespace platform::rose

@@ -269,9 +269,15 @@ class ROSE_API Fixture {
  public:
   explicit Fixture(std::string modelName = "t/Model.mdl");
   explicit Fixture(std::unique_ptr<Arena> arena);
+  explicit Fixture(ArenaRef arena);
   Fixture(Fixture&&) noexcept;
   Fixture& operator=(Fixture&&) noexcept;
   ~Fixture();
+
+  // The application and the model as automation objects (borrowed references).
+  com::IDispatch* app() const { return &arena_->application(); }
+  com::IDispatch* modelObject() const { return arena_->model(); }
+  ArenaRef share() const { return arena_; }
 
   Arena& arena() const { return *arena_; }
   Node& model() const { return *arena_->model(); }
@@ -318,7 +324,7 @@ class ROSE_API Fixture {
   std::string dump() const;
 
  private:
-  std::unique_ptr<Arena> arena_;
+  ArenaRef arena_;
 };
 
 }  // namespace platform::rose

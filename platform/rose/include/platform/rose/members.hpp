@@ -71,6 +71,8 @@ struct MemberRow {
 ROSE_API std::span<const MemberRow> MemberTable();
 // The row a (kind, DISPID, access) call runs: the kind's own row, else its groups'.
 ROSE_API const MemberRow* FindMember(Kind kind, DISPID dispid, std::uint8_t access);
+// The rows a kind answers (its groups' and its own), by DISPID.
+ROSE_API std::vector<const MemberRow*> RowsOf(Kind kind);
 // The DISPID of one of the few names callers use, or status::kUnknownName.
 ROSE_API DISPID IdOfName(Kind kind, std::string_view name);
 // Rows without a handler, handlers without a row, fields no schema has, repeated rows.

@@ -4,6 +4,7 @@
 // fixture builder and the creation members keep the same consistency rules.
 #pragma once
 
+#include <platform/com/ole.h>
 #include <platform/rose/calls.hpp>
 #include <platform/rose/kinds.hpp>
 
@@ -14,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -33,10 +35,24 @@ struct Ref {
 using RefList = std::vector<Node*>;
 using FieldValue = std::variant<std::string, bool, std::int32_t, Ref, RefList>;
 
-class ROSE_API Node {
+// A node is also its automation object: one identity per item, whose references are the
+// application's (the arena's) one count.
+class ROSE_API Node final : public com::IDispatch {
  public:
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
+  ~Node() = default;
+
+  com::HRESULT QueryInterface(const com::IID& iid, void** object) override;
+  com::ULONG AddRef() override;
+  com::ULONG Release() override;
+  com::HRESULT GetTypeInfoCount(com::UINT* count) override;
+  com::HRESULT GetTypeInfo(com::UINT index, com::LCID lcid, com::ITypeInfo** info) override;
+  com::HRESULT GetIDsOfNames(com::REFIID reserved, com::LPOLESTR* names, com::UINT count,
+                             com::LCID lcid, com::DISPID* ids) override;
+  com::HRESULT Invoke(com::DISPID member, com::REFIID reserved, com::LCID lcid, com::WORD flags,
+                      com::DISPPARAMS* params, com::VARIANT* result, com::EXCEPINFO* exception,
+                      com::UINT* argumentError) override;
 
   Kind kind() const { return kind_; }
   const std::string& name() const { return name_; }
@@ -88,10 +104,19 @@ class ROSE_API ModelError : public std::exception {
   std::string message_;
 };
 
+class ArenaRef;
+
 // One application: its model, its nodes and the settings that make it behave like a given
-// version. Nodes live as long as the arena; removing a node only unlinks it.
+// version. Nodes live as long as the arena; removing a node only unlinks it. An arena made by
+// `Create` (or adopted) is freed with its last reference, whoever holds it: a fixture, a
+// caller's automation reference to any of its objects, a per-read object.
 class ROSE_API Arena {
  public:
+  static ArenaRef Create(std::string modelName);
+  static ArenaRef Adopt(std::unique_ptr<Arena> arena);
+  com::ULONG addRef() { return ++references_; }
+  com::ULONG release();
+
   // An application with an empty model: the three view roots and the deployment diagram.
   explicit Arena(std::string modelName);
   // An application without a model, which a loader fills through the methods below.
@@ -157,6 +182,33 @@ class ROSE_API Arena {
   Index byQualifiedName_;
   Index byName_;
   CallState calls_;
+  com::ULONG references_ = 0;
+  bool counted_ = false;  // freed with the last reference
+};
+
+// A counted reference to an arena.
+class ROSE_API ArenaRef {
+ public:
+  ArenaRef() = default;
+  explicit ArenaRef(Arena* arena) : arena_(arena) {
+    if (arena_) arena_->addRef();
+  }
+  ArenaRef(const ArenaRef& other) : ArenaRef(other.arena_) {}
+  ArenaRef(ArenaRef&& other) noexcept : arena_(std::exchange(other.arena_, nullptr)) {}
+  ArenaRef& operator=(ArenaRef other) noexcept {
+    std::swap(arena_, other.arena_);
+    return *this;
+  }
+  ~ArenaRef() {
+    if (arena_) arena_->release();
+  }
+  Arena* get() const { return arena_; }
+  Arena& operator*() const { return *arena_; }
+  Arena* operator->() const { return arena_; }
+  explicit operator bool() const { return arena_ != nullptr; }
+
+ private:
+  Arena* arena_ = nullptr;
 };
 
 ROSE_API std::string FormatUid(std::uint64_t value);
