@@ -5,6 +5,8 @@
 #include <platform/com/activation.hpp>
 #include <platform/com/bstr.hpp>
 #include <platform/com/dispatch.hpp>
+#include <platform/com/module.hpp>
+#include <platform/com/object.hpp>
 #include <platform/com/registry.hpp>
 #include <platform/com/variant.hpp>
 
@@ -205,25 +207,13 @@ com::Variant ToVariant(const Value& value, ValueKind kind, const ArenaRef& arena
   return com::Variant();
 }
 
+com::Module standinModule;
+
 // The class object of Rose.Application.
-class ApplicationClass final : public com::IClassFactory {
+class ApplicationClass final : public com::Object<ApplicationClass, standinModule, com::IClassFactory> {
  public:
   explicit ApplicationClass(ApplicationProvider provider) : provider_(std::move(provider)) {}
 
-  HRESULT QueryInterface(const com::IID& iid, void** object) override {
-    if (!object) return com::E_POINTER;
-    *object = nullptr;
-    if (iid != com::IID_IUnknown && iid != com::IID_IClassFactory) return com::E_NOINTERFACE;
-    *object = static_cast<com::IClassFactory*>(this);
-    AddRef();
-    return com::S_OK;
-  }
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
   HRESULT CreateInstance(com::IUnknown* outer, const com::IID& iid, void** object) override {
     if (!object) return com::E_POINTER;
     *object = nullptr;
@@ -247,7 +237,6 @@ class ApplicationClass final : public com::IClassFactory {
  private:
   ApplicationProvider provider_;
   HRESULT failure_ = com::S_OK;
-  ULONG references_ = 0;
 };
 
 struct Registration {
@@ -321,8 +310,8 @@ HRESULT RegisterApplicationClass(ApplicationProvider provider) {
   std::lock_guard lock(registration.mutex);
   if (registration.cookie != 0) com::CoRevokeClassObject(registration.cookie);
   registration.cookie = 0;
-  registration.factory = com::ComPtr<ApplicationClass>::Adopt(new ApplicationClass(std::move(provider)));
-  registration.factory->AddRef();
+  registration.factory = com::New<ApplicationClass>(std::move(provider));
+  if (!registration.factory) return com::E_OUTOFMEMORY;
   return com::RegisterClassObject(com::CLSID_Application, registration.factory.Get(), u"Rose.Application",
                                   &registration.cookie);
 }
