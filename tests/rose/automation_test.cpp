@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 using namespace platform;
@@ -72,6 +74,73 @@ TEST(AutomationTest, ItemsKeepOneIdentityAndAnswerTheirInterfaces) {
   Variant none = com::Get(cls.Get(), 12640);
   EXPECT_EQ(none.Type(), com::VT_DISPATCH);
   EXPECT_EQ(none.pdispVal, nullptr);
+}
+
+// Every row of the member table through IDispatch, on an object of its kind.
+TEST(AutomationTest, EveryRowAnswersThroughItsDispatchTable) {
+  std::size_t called = 0;
+  for (std::size_t k = 0; k < static_cast<std::size_t>(Kind::AnyItem); ++k) {
+    const auto kind = static_cast<Kind>(k);
+    if (kind == Kind::PropertyDefinition || kind == Kind::PropertyOverride) continue;
+    Fixture f = rose_test::BuildSample();
+    std::map<Kind, ComPtr<com::IDispatch>> objects;
+    for (Node* node : AllNodes(f.model())) objects.emplace(node->kind(), ComPtr<com::IDispatch>(node));
+    objects.emplace(Kind::Application, ComPtr<com::IDispatch>(f.app()));
+    auto* account = static_cast<com::IDispatch*>(f.find("Logical View::Banking::Account"));
+    auto* view = static_cast<com::IDispatch*>(f.find("Logical View::Banking::Main")->children().front());
+    objects.emplace(Kind::Collection, com::Get(account, 416).AsObject());
+    objects.emplace(Kind::NamedValue, com::Get(account, 418).AsObject());
+    objects.emplace(Kind::StateMachineOwner, com::Get(account, 12790).AsObject());
+    objects.emplace(Kind::Property, com::Get(com::Get(account, 122).AsObject().Get(), 203, std::int16_t{1}).AsObject());
+    objects.emplace(Kind::FillColor, com::Get(view, 206).AsObject());
+    objects.emplace(Kind::LineColor, com::Get(view, 208).AsObject());
+    objects.emplace(Kind::Font, com::Get(view, 12493).AsObject());
+    std::vector<com::IDispatch*> candidates;
+    for (auto& [candidateKind, object] : objects)
+      if (NodeOf(object.Get())) candidates.push_back(object.Get());
+    com::IDispatch* target = objects.at(kind).Get();
+    for (const MemberRow* row : RowsOf(kind)) {
+      if (kind == Kind::Application && (row->dispid == 212 || row->dispid == 215)) continue;
+      for (const bool put : {false, true}) {
+        if (put ? !(row->access & kPut) : !(row->access & (kGet | kMethod))) continue;
+        const std::string where = std::string(KindText(kind)) + " " + std::to_string(row->dispid);
+        std::vector<Variant> args;
+        for (std::size_t i = 0; i < (put ? 1u : row->argCount); ++i) {
+          switch (put ? row->result : row->args[i]) {
+            case ValueKind::Text: args.emplace_back(u"PublicAccess"); break;
+            case ValueKind::Bool: args.emplace_back(true); break;
+            case ValueKind::Short: args.emplace_back(std::int16_t{1}); break;
+            case ValueKind::Long: args.emplace_back(std::int32_t{1}); break;
+            case ValueKind::Double: args.emplace_back(1.0); break;
+            case ValueKind::Object: args.emplace_back(candidates.front()); break;
+            case ValueKind::None: break;
+          }
+        }
+        const com::WORD flags = put ? com::DISPATCH_PROPERTYPUT
+                                    : (row->access & kGet ? com::DISPATCH_PROPERTYGET : com::DISPATCH_METHOD);
+        RawCall call{};
+        for (std::size_t attempt = 0; attempt <= candidates.size() * args.size(); ++attempt) {
+          call = Raw(target, row->dispid, flags, args);
+          if (call.hr != com::DISP_E_TYPEMISMATCH || call.argumentError >= args.size()) break;
+          // puArgErr counts in the reversed order of rgvarg.
+          args[args.size() - 1 - call.argumentError] = Variant(candidates[(attempt + 1) % candidates.size()]);
+        }
+        ++called;
+        EXPECT_NE(call.hr, com::DISP_E_MEMBERNOTFOUND) << where;
+        EXPECT_NE(call.hr, com::DISP_E_BADPARAMCOUNT) << where;
+        EXPECT_NE(call.hr, com::DISP_E_TYPEMISMATCH) << where;
+        if (call.hr == com::S_OK && !put) {
+          const com::VARTYPE expected = row->result == ValueKind::Text    ? com::VT_BSTR
+                                        : row->result == ValueKind::Bool  ? com::VT_BOOL
+                                        : row->result == ValueKind::Short ? com::VT_I2
+                                        : row->result == ValueKind::Object ? com::VT_DISPATCH
+                                                                           : com::VT_EMPTY;
+          EXPECT_EQ(call.result.Type(), expected) << where;
+        }
+      }
+    }
+  }
+  EXPECT_GT(called, MemberTable().size());
 }
 
 TEST(AutomationTest, BadCallsGiveTheirCodes) {
