@@ -144,12 +144,24 @@ HRESULT InvokeOn(Target& target, com::DISPID member, com::WORD flags, com::DISPP
   const MemberRow* row = FindMember(target.kind, member, put ? kPut : kGet);
   if (!row) return com::DISP_E_MEMBERNOTFOUND;
   CallContext context{target, *row, put ? kPut : (row->access & kGet ? kGet : kMethod)};
-  return TableOf(target.kind).Invoke(&context, member, flags, params, result, exception, argumentError);
+  try {
+    return TableOf(target.kind).Invoke(&context, member, flags, params, result, exception, argumentError);
+  } catch (const std::bad_alloc&) {
+    return com::E_OUTOFMEMORY;
+  } catch (const std::exception&) {  // a table the member table could not make
+    return com::E_UNEXPECTED;
+  }
 }
 
 HRESULT NamesOn(Kind kind, const Arena& arena, com::LPOLESTR* names, com::UINT count, com::DISPID* ids) {
   if (arena.calls().closes > 0) return com::RPC_E_DISCONNECTED;
-  return TableOf(kind).GetIDsOfNames(names, count, ids);
+  try {
+    return TableOf(kind).GetIDsOfNames(names, count, ids);
+  } catch (const std::bad_alloc&) {
+    return com::E_OUTOFMEMORY;
+  } catch (const std::exception&) {
+    return com::E_UNEXPECTED;
+  }
 }
 
 // An object made for one read (a collection snapshot, a named value, a style, a property, a
