@@ -66,10 +66,8 @@ RootObject* ObjectCollection::resolveProxy(Member& member) {
     table.emplace(link.getItemName(), link.getOffset());
     resolved->setRefTable(table->get());
   }
-  const std::string documentPath = std::string(link.getMasterPath() ? link.getMasterPath() : "") +
-                                   (link.getOffset() ? link.getOffset() : "") + "/" +
-                                   (link.getItemName() ? link.getItemName() : "");
-  resolved->internalize(target.element, documentPath.c_str());
+  // The links inside the linked document are relative to where traverse found it.
+  resolved->internalize(target.element, link.getTraversalPath());
   const char* id = resolved->getXid();
   if (table && id != nullptr && *id != '\0') table->get()->index().insert(resolved.get(), id, resolved->getUuid());
   member.object->owner_ = nullptr;

@@ -164,10 +164,10 @@ HeldElement SimpleXLink::traverse(bool& found) {
   if (state_ != linkPending || !parts_) return {};
 
   // Each leading "../" (or "..\") of the url climbs one folder of the master path; an
-  // absolute url names its document itself.
+  // absolute url names its document itself, and a name such as "..x" is no parent step.
   std::string_view url = parts_->url.view();
   std::string master(url.starts_with('/') ? std::string_view() : parts_->masterPath.view());
-  while (url.size() > 2 && url.starts_with("..")) {
+  while (url.size() > 2 && url.starts_with("..") && (url[2] == '/' || url[2] == '\\')) {
     if (!master.empty()) master.pop_back();
     const auto separator = master.find_last_of("/\\");
     master.resize(separator == std::string::npos ? 0 : separator + 1);

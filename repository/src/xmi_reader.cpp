@@ -1,5 +1,6 @@
 #include "repository/xmi_reader.hpp"
 
+#include <xmi/id_counter.hpp>
 #include <xmi/xml_input.hpp>
 #include <xmi/xml_text.hpp>
 
@@ -187,8 +188,15 @@ void XmiImportReader::fail(const char* message) {
   error_.systemId.assign("Unknown");
 }
 
+// A second parse starts from nothing: the sections, header, error and cursor of the first go.
 bool XmiImportReader::parse(const char* fileName) {
   failed_ = false;
+  document_.reset();
+  root_ = headerElement_ = content_ = extensions_ = nullptr;
+  error_ = ImportErrorRecord{};
+  header_.clear();
+  cursorNode_ = nullptr;
+  cursorIndex_ = -1;
   if (!parserPlatformReady() || fileName == nullptr) {
     failed_ = true;
     return false;
@@ -390,8 +398,8 @@ bool nextIdReference(const XMLCh* value, std::size_t& position, std::string& ref
 }
 
 std::string newXmiId() {
-  static std::int32_t counter = 1;
-  return "X.." + std::to_string(counter++);
+  static xmi::IdCounter counter;
+  return counter.next();
 }
 
 std::string normalisedPath(std::string_view path) {

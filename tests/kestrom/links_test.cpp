@@ -180,3 +180,30 @@ TEST_F(LinksTest, LinkToSomethingOtherThanAFileIsGivenUpWithoutReading) {
   EXPECT_EQ(Item_Object_inx(getOwnedElement(master.get()), 1), nullptr);
   EXPECT_EQ(IsPresent_Object_inx(getOwnedElement(master.get()), 1), 1);
 }
+
+// The links of a document reached through an absolute url are relative to that document's own
+// folder, and a name that begins with two dots is no parent step.
+TEST_F(LinksTest, LinkedDocumentsAreFoundWhereTheirUrlsPoint) {
+  std::filesystem::create_directories(scratch.path("m"));
+  std::filesystem::create_directories(scratch.path("far/deeper"));
+  const auto package = [](const char* id, const char* name, const std::string& href) {
+    return xmiDocument(std::string("<UML:Package xmi.id='") + id + "' name='" + name + "'><UML:Namespace.ownedElement>" +
+                       (href.empty() ? "" : "<UML:Package xml:link='simple' href='" + href + "'/>") +
+                       "</UML:Namespace.ownedElement></UML:Package>");
+  };
+  writeFile(scratch.path("m/M.xml"), package("m1", "Master", scratch.path("far/A.xml") + "|a1"));
+  writeFile(scratch.path("far/A.xml"), package("a1", "Absolute", "deeper/B.xml|b1"));
+  writeFile(scratch.path("far/deeper/B.xml"), package("b1", "Relative", "..dots.xml|d1"));
+  writeFile(scratch.path("far/deeper/..dots.xml"), package("d1", "Dots", ""));
+  for (const bool withTable : {true, false}) {
+    SCOPED_TRACE(withTable ? "with a table" : "without a table");
+    Reader reader = openImport(scratch.path("m/M.xml"));
+    Owned master(importContentItem(reader.get(), 0, withTable ? CreateRefTable("M", "") : nullptr));
+    KestromObject* linked = master.get();
+    for (const char* name : {"Absolute", "Relative", "Dots"}) {
+      linked = Item_Object_inx(getOwnedElement(linked), 1);
+      ASSERT_NE(linked, nullptr) << name;
+      EXPECT_STREQ(getName(linked), name);
+    }
+  }
+}

@@ -423,6 +423,39 @@ TEST_F(ReaderTest, ContentCursorGivesTheSameElementsInAnyOrder) {
   EXPECT_TRUE(inOrder.contentItem(2));
 }
 
+// A reader used again reads the second document alone: nothing of the first one is left, also
+// when the second one fails.
+TEST_F(ReaderTest, ASecondParseStartsFromNothing) {
+  writeFile(scratch.path("first.xml"),
+            xmiDocument("<UML:Class xmi.id='f0'/><UML:Class xmi.id='f1'/>",
+                        "<XMI.header><XMI.documentation><XMI.exporter>First</XMI.exporter></XMI.documentation></XMI.header>"));
+  writeFile(scratch.path("second.xml"), "<XMI><XMI.content><UML:Class xmi.id='s0'/></XMI.content>"
+                                        "<XMI.extensions xmi.extender=''><UML:Class xmi.id='e0'/></XMI.extensions></XMI>");
+  writeFile(scratch.path("broken.xml"), "<XMI><XMI.content>");
+  kestrom::XmiImportReader reader(false);
+  ASSERT_TRUE(reader.parse(scratch.path("first.xml").c_str()));
+  ASSERT_TRUE(reader.contentItem(1));
+  ASSERT_TRUE(reader.parse(scratch.path("second.xml").c_str()));
+  EXPECT_EQ(reader.countContentItems(), 1);
+  EXPECT_FALSE(reader.contentItem(1));
+  const kestrom::HeldElement item = reader.contentItem(0);
+  ASSERT_TRUE(item);
+  EXPECT_TRUE(xercesc::XMLString::equals(item.element->getAttribute(u"xmi.id"), u"s0"));
+  EXPECT_EQ(reader.header().get("exporter"), nullptr);
+  EXPECT_STREQ(reader.fileName(), scratch.path("second.xml").c_str());
+
+  EXPECT_FALSE(reader.parse(scratch.path("broken.xml").c_str()));
+  EXPECT_EQ(reader.countContentItems(), 0);
+  EXPECT_EQ(reader.countExtensionItems(), 0);
+  EXPECT_FALSE(reader.contentItem(0));
+  EXPECT_EQ(reader.error().severity, 2);
+
+  ASSERT_TRUE(reader.parse(scratch.path("first.xml").c_str()));
+  EXPECT_EQ(reader.error().severity, 0);
+  EXPECT_EQ(reader.error().message.get(), nullptr);
+  EXPECT_STREQ(reader.header().get("exporter"), "First");
+}
+
 TEST_F(ReaderTest, ExtenderFilter) {
   const std::string extensions = "<XMI.content/><XMI.extensions xmi.extender='A'><UML:Class xmi.id='x1'/>"
                                  "<UML:Class xmi.id='x2'/></XMI.extensions>";

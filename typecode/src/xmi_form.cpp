@@ -3,6 +3,7 @@
 #include "factory.hpp"
 #include "vesk_coll.hpp"
 
+#include <xmi/id_counter.hpp>
 #include <xmi/xml_text.hpp>
 
 #include <xercesc/dom/DOMNode.hpp>
@@ -39,7 +40,7 @@ class NestingGuard {
 };
 
 // The id counter of the library's readers: starts at 1 when the library loads, never reset.
-std::int64_t nextXmiId = 1;
+xmi::IdCounter xmiIds;
 
 std::string tagText(std::string_view name) {
   std::string tag;
@@ -227,7 +228,7 @@ bool readEachInto(const DOMElement* child, const char16_t* wrapper, VeskColl& ty
   return true;
 }
 
-std::string newXmiId() { return "X.." + std::to_string(nextXmiId++); }
+std::string newXmiId() { return xmiIds.next(); }
 
 std::int32_t leadingNumber(std::string_view text) noexcept {
   constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
