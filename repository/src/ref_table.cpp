@@ -271,6 +271,11 @@ RefTablePtr* findRefTableByName(const char* name) {
   });
 }
 
+RefTablePtr* findRefTableByUUID(const char* uuid) {
+  if (uuid == nullptr || *uuid == '\0') return nullptr;
+  return TableStack::instance().search([&](RefTablePtr& t) { return t.index().findByUuid(uuid) ? &t : nullptr; });
+}
+
 // ---- reference strings ------------------------------------------------------------------------
 
 bool hasReferencePrefix(const char* text) {

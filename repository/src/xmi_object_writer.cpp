@@ -86,14 +86,19 @@ LocalityMemo& localityMemo() {
   return memo;
 }
 
+// The reader splits an id list at blanks, so an id with a blank stands in an element of its own.
+bool fitsStartTag(const char* reference) {
+  return isLocalReference(reference) && std::strchr(stripIdPrefix(reference), ' ') == nullptr;
+}
+
 bool isLocal(const Text& reference) {
-  return localityMemo().answer(&reference, [&] { return isLocalReference(reference.get()); });
+  return localityMemo().answer(&reference, [&] { return fitsStartTag(reference.get()); });
 }
 
 bool allLocal(const ReferenceCollection& references) {
   return localityMemo().answer(&references, [&] {
     for (std::int32_t i = 1; i <= references.Count(); ++i) {
-      if (!isLocalReference(references.ItemRef(i))) return false;
+      if (!fitsStartTag(references.ItemRef(i))) return false;
     }
     return true;
   });
@@ -232,6 +237,21 @@ void writeReference(XmiOutput& out, int indent, const char* reference, const cha
     writeLink(out, href.c_str());
     return;
   }
+  // A target found by uuid in another document is linked there by its uuid.
+  if (byUuid && target != nullptr) {
+    if (RefTablePtr* holder = findRefTableByUUID(id)) {
+      const char* overridden = target->getXid() ? holder->overrideFor(target->getXid()) : nullptr;
+      const char* holderName = overridden ? overridden : holder->getName();
+      if (!isEmpty(holderName)) {
+        std::string href = relativePath(table->getFolder(), holder->getFolder()) + holderName + ".xml|";
+        appendXPointer(href, id, nullptr);
+        out.indent(indent);
+        out << '<' << targetElement << ' ';
+        writeLink(out, href.c_str());
+        return;
+      }
+    }
+  }
   // A link read from another document names its target itself: it is written back as read.
   if (std::strncmp(reference, "href=", 5) == 0) {
     out.indent(indent);
@@ -239,6 +259,7 @@ void writeReference(XmiOutput& out, int indent, const char* reference, const cha
     writeLink(out, reference + 5);
     return;
   }
+  out.indent(indent);
   out << "<!-- Unavailable " << targetElement << ": ";
   out.commentSafe(reference);
   out << " -->";

@@ -3,6 +3,7 @@
 #include <xmi/xml_text.hpp>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -11,18 +12,46 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <string>
 
 namespace REPO_NAMESPACE {
 
 // ---- stream -----------------------------------------------------------------------------------
 
-XmiOutput::~XmiOutput() { close(); }
+// A stream never closed was cut short: what it wrote is thrown away.
+XmiOutput::~XmiOutput() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
 
 bool XmiOutput::open(const char* path) {
-  if (path == nullptr) return false;
-  fd_ = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  failed_ = fd_ < 0;
-  return fd_ >= 0;
+  if (path == nullptr || *path == '\0' || fd_ >= 0) return false;
+  failed_ = true;
+  struct stat existing {};
+  const bool exists = ::stat(path, &existing) == 0;
+  if (exists && !S_ISREG(existing.st_mode)) {
+    fd_ = ::open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
+    failed_ = fd_ < 0;
+    return fd_ >= 0;
+  }
+  // A link keeps pointing where it did: the file it names is the one replaced.
+  std::error_code unresolved;
+  target_ = exists ? std::filesystem::canonical(path, unresolved).string() : std::string(path);
+  if (unresolved) return false;
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    temporary_ = target_ + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    temporary_.clear();
+    return false;
+  }
+  if (exists) ::fchmod(fd_, existing.st_mode & 07777);
+  failed_ = false;
+  return true;
 }
 
 void XmiOutput::flush() {
@@ -41,6 +70,11 @@ bool XmiOutput::close() {
   flush();
   if (::close(fd_) != 0) failed_ = true;
   fd_ = -1;
+  if (!temporary_.empty()) {
+    if (!failed_ && ::rename(temporary_.c_str(), target_.c_str()) != 0) failed_ = true;
+    if (failed_) ::unlink(temporary_.c_str());
+    temporary_.clear();
+  }
   return !failed_;
 }
 

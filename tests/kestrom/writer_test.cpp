@@ -10,6 +10,9 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLString.hpp>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -469,8 +472,51 @@ TEST_F(ReferenceFormTest, OverriddenDocumentWithoutTheTargetStillNamesItsId) {
 }
 
 TEST_F(ReferenceFormTest, TargetNowhereIsAnUnavailableComment) {
-  makeClass(CreateRefTable("Model", nullptr));
-  EXPECT_EQ(typeRole(1), "<!-- Unavailable UML:Classifier: anid=a7 -->\n");
+  for (const char* reference : {"anid=a7", "uuid=U7"}) {
+    popAllTables();
+    makeClass(CreateRefTable("Model", nullptr), reference);
+    EXPECT_EQ(typeRole(1), std::string("        <!-- Unavailable UML:Classifier: ") + reference + " -->\n");
+  }
+}
+
+// A uuid reference to an object of another document links there by the uuid; an override of the
+// target's id names the document.
+TEST_F(ReferenceFormTest, UuidTargetInAnotherDocumentIsALink) {
+  KestromRefTable* types = CreateRefTable("Types", "/models/lib");
+  setRefTable(makeType(), types);
+  makeClass(CreateRefTable("Model", "/models"), "uuid=U7");
+  EXPECT_EQ(typeRole(1), "        <UML:Classifier xml:link = 'simple' href = 'lib/Types.xml|.//[@xmi.uuid=U7]'/>\n");
+  OverrideRefTableName(types, "a7", "Elsewhere");
+  EXPECT_EQ(typeRole(0), "        <Foundation.Core.Classifier xml:link = 'simple' href = 'lib/Elsewhere.xml|.//[@xmi.uuid=U7]'/>\n");
+}
+
+// The reader splits an id list at blanks: an id with a blank takes the element form and reads back whole.
+TEST_F(ReferenceFormTest, IdWithABlankIsWrittenAsAnElement) {
+  KestromRefTable* top = CreateRefTable("", nullptr);
+  KestromObject* type = makeType();
+  setXid(type, "a 7");
+  setRefTable(type, top);
+  makeClass(top, "a 7");
+  KestromObject* plain = make("Dependency");
+  setXid(plain, "d1");
+  setRefTable(plain, top);
+  AddRefTo(getClientDependency(attribute_), "d1");
+  AddRefTo(getClientDependency(attribute_), "a 7");
+  const std::string written = content(class_, 1);
+  EXPECT_EQ(written.find("type = '"), std::string::npos) << written;
+  EXPECT_EQ(written.find("clientDependency = '"), std::string::npos) << written;
+  EXPECT_EQ(typeRole(1), "        <UML:Classifier xmi.idref = 'a 7'/>  <!-- P::Integer -->\n");
+
+  const std::string path = scratch_.path("blank.xml");
+  writeFile(path, document({class_}, 1));
+  KestromReader* reader = initializeImport(path.c_str(), nullptr, 0);
+  Owned read(importContentItem(reader, 0, nullptr));
+  finalizeImport(reader);
+  ASSERT_NE(read, nullptr);
+  KestromObject* attribute = Item_Object_inx(getFeature(read.get()), 1);
+  EXPECT_STREQ(getType_ref(attribute), "anid=a 7");
+  EXPECT_STREQ(ItemRef(getClientDependency(attribute), 1), "anid=d1");
+  EXPECT_STREQ(ItemRef(getClientDependency(attribute), 2), "anid=a 7");
 }
 
 TEST_F(ReferenceFormTest, ObjectWithoutTableWritesNoRef) {
@@ -883,6 +929,46 @@ TEST_F(WriterTest, FileThatCannotBeOpenedGivesNoStream) {
   exportExtension(nullptr, comment, 1);
   finalizeExtension(nullptr);
   EXPECT_EQ(finalizeExport(nullptr), 0);
+}
+
+// A document takes the place of the file at its path only when all of it was written: a failed
+// export leaves the earlier file as it was, and no partial file anywhere.
+TEST_F(WriterTest, FailedWriteKeepsTheEarlierFile) {
+  const std::string path = scratch_.path("kept.xmi");
+  writeFile(path, "earlier\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  {
+    kestrom::XmiOutput out;
+    ASSERT_TRUE(out.open(path.c_str()));
+    out << "cut short";
+    out.fail();
+    EXPECT_FALSE(out.close());
+  }
+  {
+    kestrom::XmiOutput abandoned;
+    ASSERT_TRUE(abandoned.open(path.c_str()));
+    abandoned << "never closed";
+  }
+  EXPECT_EQ(readFile(path), "earlier\n");
+
+  // A link to the file stays a link; the file it names gets the document and keeps its mode.
+  const std::string link = scratch_.path("link.xmi");
+  std::filesystem::create_symlink(path, link);
+  KestromStream* out = initializeExportEx(link.c_str(), "UML13.dtd", nullptr, 0);
+  ASSERT_NE(out, nullptr);
+  initializeContent(out);
+  exportObject(out, make("Comment"), 1);
+  finalizeContent(out);
+  ASSERT_EQ(finalizeExport(out), -1);
+  EXPECT_NE(readFile(path).find("<UML:Comment "), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  struct stat status {};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch_.root())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"kept.xmi", "link.xmi"}));
 }
 
 TEST_F(WriterTest, FullDeviceIsReportedAsFailure) {

@@ -106,6 +106,8 @@ REPO_EXPORT RootObject* findByUUID(const char* uuid);
 // the id unless raw, else the holding table's name.
 REPO_EXPORT const char* findRefTableName(const char* id, bool raw);
 REPO_EXPORT RefTablePtr* findRefTableByName(const char* name);
+// The first table, in the search order, whose index holds an object with this uuid.
+REPO_EXPORT RefTablePtr* findRefTableByUUID(const char* uuid);
 
 // Reference strings: "anid=" id, "uuid=" uuid, "href=" url|xpointer; a bare id means "anid=" id.
 REPO_EXPORT bool hasReferencePrefix(const char* text);

@@ -19,9 +19,11 @@ class REPO_EXPORT XmiOutput {
   XmiOutput& operator=(const XmiOutput&) = delete;
   ~XmiOutput();
 
-  // Creates the file with mode 0644 or truncates it.
+  // Writes into a new file beside path (mode 0644, or the mode of the file it replaces), which
+  // takes the place of path only when close() succeeds; a device or pipe is written directly.
   bool open(const char* path);
-  // Flushes and closes; false when any write failed.
+  // Flushes and closes, then puts the written file in place; false when any write failed, and
+  // then an earlier file at the path is left as it was.
   bool close();
   bool good() const noexcept { return !failed_; }
   // Marks output that was cut short, so that close() reports it.
@@ -52,6 +54,8 @@ class REPO_EXPORT XmiOutput {
   std::string buffer_;
   int fd_ = -1;
   bool failed_ = false;
+  std::string target_;     // the file the written one replaces; empty when written directly
+  std::string temporary_;  // the file being written, until close() renames it
 };
 
 class REPO_EXPORT XmiHeaderRecord {
