@@ -24,7 +24,7 @@ bool ObjectCollection::Add(RootObject* object) {
     if (ancestor == object) return false;
   }
   // Everything that can fail comes first: a failed Add leaves the object to the caller.
-  Member member{nullptr, Text(object->getXid()), Text(object->getUuid())};
+  Member member{nullptr, Text(object->getXid()), Text(object->getUuid()), nullptr};
   members_.reserveOneMore();
   RefTablePtr* table = getRefTable();
   if (table != nullptr && !member.id.empty()) table->index().insert(object, member.id.get(), member.uuid.get());

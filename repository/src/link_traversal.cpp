@@ -46,9 +46,10 @@ class PushedTable {
 
 }  // namespace
 
-// Replaces a pending proxy by the object read from the element its link names. A link that
-// cannot be followed, or that would close a cycle of documents, is given up: the proxy becomes
-// an ordinary member and keeps its href, so it is written back as the link it was.
+// Replaces a pending proxy by the object read from the element its link names; the proxy is
+// kept with the member. A link that cannot be followed, or that would close a cycle of
+// documents, is given up: the proxy becomes an ordinary member and keeps its href, so it is
+// written back as the link it was.
 RootObject* ObjectCollection::resolveProxy(Member& member) {
   SimpleXLink& link = member.object->getXLink();
   bool found = false;
@@ -59,7 +60,7 @@ RootObject* ObjectCollection::resolveProxy(Member& member) {
   }
   if (!resolved) {
     link.giveUp();
-    return nullptr;
+    return member.object.get();
   }
   std::optional<PushedTable> table;
   if (getRefTable() != nullptr) {
@@ -70,7 +71,7 @@ RootObject* ObjectCollection::resolveProxy(Member& member) {
   resolved->internalize(target.element, link.getTraversalPath());
   const char* id = resolved->getXid();
   if (table && id != nullptr && *id != '\0') table->get()->index().insert(resolved.get(), id, resolved->getUuid());
-  member.object->owner_ = nullptr;
+  member.resolvedProxy = std::move(member.object);
   member.object = std::move(resolved);
   member.object->owner_ = this;
   member.id.assign(member.object->getXid());

@@ -184,7 +184,10 @@ class TableStack {
     if (stack_.empty()) return nullptr;
     retired_.push_back(std::move(stack_.back()));
     stack_.pop_back();
-    if (stack_.empty()) letGo(retired_);
+    if (stack_.empty()) {
+      letGo(retired_);
+      forgetLinkedDocuments();
+    }
     return top();
   }
 

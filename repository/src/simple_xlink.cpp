@@ -1,12 +1,14 @@
 #include "repository/simple_xlink.hpp"
 
+#include "repository/ref_table.hpp"
 #include "repository/xmi_reader.hpp"
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 namespace REPO_NAMESPACE {
 namespace {
@@ -67,7 +69,39 @@ Xpointer parseXpointer(std::string_view xpointer) {
   return {"xmi.id", xpointer, true};
 }
 
+// A linked document, parsed once for as long as tables live: every link into it is followed
+// in the same tree. A file changed since it was read is read again.
+struct LinkedDocument {
+  std::shared_ptr<XmiImportReader> reader;
+  std::filesystem::file_time_type written;
+  std::uintmax_t size = 0;
+};
+
+std::map<std::string, LinkedDocument>& linkedDocuments() {
+  static std::map<std::string, LinkedDocument> documents;
+  return documents;
+}
+
+std::shared_ptr<XmiImportReader> readLinkedDocument(const std::string& path) {
+  std::error_code failed;
+  const auto written = std::filesystem::last_write_time(path, failed);
+  const auto size = std::filesystem::file_size(path, failed);
+  const bool cached = !failed && topRefTable() != nullptr;
+  if (cached) {
+    const auto known = linkedDocuments().find(path);
+    if (known != linkedDocuments().end() && known->second.written == written && known->second.size == size) {
+      return known->second.reader;
+    }
+  }
+  auto reader = std::make_shared<XmiImportReader>(false);
+  reader->parse(path.c_str());
+  if (cached) linkedDocuments()[path] = LinkedDocument{reader, written, size};
+  return reader;
+}
+
 }  // namespace
+
+void forgetLinkedDocuments() noexcept { linkedDocuments().clear(); }
 
 SimpleXLink::SimpleXLink(const SimpleXLink& other)
     : state_(other.state_),
@@ -180,11 +214,11 @@ HeldElement SimpleXLink::traverse(bool& found) {
   const std::string path = normalisedPath(master);
   std::error_code failed;
   if (!std::filesystem::is_regular_file(path, failed)) return {};
-  XmiImportReader reader(false);
-  if (!reader.parse(path.c_str())) return {};
+  const std::shared_ptr<XmiImportReader> reader = readLinkedDocument(path);
+  if (reader->failed()) return {};
   HeldElement target;
-  for (std::int32_t i = 0, n = reader.countContentItems(); i < n && !found; ++i) {
-    target = findLinkTarget(reader.contentItem(i), parts_->attributeName.get(),
+  for (std::int32_t i = 0, n = reader->countContentItems(); i < n && !found; ++i) {
+    target = findLinkTarget(reader->contentItem(i), parts_->attributeName.get(),
                             parts_->attributeValue.get(), found);
   }
   if (!found) return {};

@@ -400,9 +400,7 @@ void contentComposition(XmiOutput& out, const RootObject& self, const Role& role
   openRole(out, element, indent);
   for (std::int32_t i = 1; i <= members.Count(); ++i) {
     // A link given up is written back as the link it was read as.
-    RootObject* member = members.Item(i);
-    if (member == nullptr) member = members.ItemTransparent(i);
-    if (member != nullptr) member->externalize(out, indent + 1, style, self.getRefTable());
+    if (RootObject* member = members.Item(i)) member->externalize(out, indent + 1, style, self.getRefTable());
   }
   closeRole(out, element, indent);
 }

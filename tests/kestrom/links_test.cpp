@@ -60,13 +60,13 @@ TEST_F(LinksTest, ProxyIsReplacedOnItemByAnObjectOfTheTargetsClass) {
   EXPECT_STREQ(getName(eight), "Eight");
 }
 
-TEST_F(LinksTest, MissingDocumentGivesNullOnceThenTheProxyWrittenBackAsItsLink) {
+TEST_F(LinksTest, MissingDocumentGivesTheProxyWrittenBackAsItsLink) {
   for (const bool withTable : {true, false}) {
     SCOPED_TRACE(withTable ? "with a table" : "without a table");
     Owned master = importFixture("two/master/Model1.xml", withTable);
     KestromObjectColl* owned = getOwnedElement(master.get());
     KestromObject* proxy = ItemTransparent_Object_inx(owned, 3);
-    EXPECT_EQ(Item_Object_inx(owned, 3), nullptr);
+    EXPECT_EQ(Item_Object_inx(owned, 3), proxy);
     EXPECT_EQ(IsPresent_Object_inx(owned, 3), 1);
     EXPECT_EQ(Item_URL_inx(owned, 3), nullptr);
     EXPECT_EQ(Item_Object_inx(owned, 3), proxy);
@@ -80,6 +80,68 @@ TEST_F(LinksTest, MissingDocumentGivesNullOnceThenTheProxyWrittenBackAsItsLink) 
           << text;
     }
   }
+}
+
+// Resolving a link keeps the proxy a caller took from the collection: it lives, still a member's,
+// as long as its position does.
+TEST_F(LinksTest, ProxyHeldByTheCallerOutlivesItsResolution) {
+  Owned master = importFixture("two/master/Model1.xml");
+  KestromObjectColl* owned = getOwnedElement(master.get());
+  KestromObject* proxy = ItemTransparent_Object_inx(owned, 1);
+  ASSERT_NE(proxy, nullptr);
+  EXPECT_NE(exportText(scratch.path("out.xml"), {master.get()}, 1).find("href = '../types/Types.xml|.//[@xmi.uuid=U7]'"),
+            std::string::npos);
+  KestromObject* seven = ItemTransparent_Object_inx(owned, 1);
+  EXPECT_NE(seven, proxy);
+  EXPECT_STREQ(getName(seven), "Seven");
+  EXPECT_STREQ(getUuid(proxy), "U7");
+  EXPECT_STREQ(getClassType(proxy), "Class");
+  EXPECT_EQ(object(proxy)->getXLink().getState(), kestrom::linkResolved);
+  UMLDestroy(proxy);  // refused: the collection owns it
+  EXPECT_STREQ(getUuid(proxy), "U7");
+  Delete_Object_inx(owned, 1);
+  EXPECT_EQ(Count_Object(owned), 2);
+}
+
+// Every link into one document is followed in one reading of it while tables live; a file
+// changed since is read again, and so is every file once the last table is gone.
+TEST_F(LinksTest, LinkedDocumentIsReadOncePerChange) {
+  const auto types = [](const char* name) {
+    return xmiDocument(std::string("<UML:DataType xmi.id='t1' name='") + name + "'/><UML:DataType xmi.id='t2' name='" +
+                       name + "'/>");
+  };
+  const std::string typesPath = scratch.path("Types.xml");
+  writeFile(typesPath, types("Old"));
+  writeFile(scratch.path("M.xml"), xmiDocument("<UML:Package xmi.id='m'><UML:Namespace.ownedElement>"
+                                               "<UML:DataType xml:link='simple' href='Types.xml|t1'/>"
+                                               "<UML:DataType xml:link='simple' href='Types.xml|t2'/>"
+                                               "<UML:DataType xml:link='simple' href='Types.xml|t1'/>"
+                                               "</UML:Namespace.ownedElement></UML:Package>"));
+  const auto nameAt = [&](KestromObject* master, std::int32_t position) {
+    KestromObject* resolved = Item_Object_inx(getOwnedElement(master), position);
+    return std::string(resolved ? getName(resolved) : "<none>");
+  };
+  const auto importMaster = [&] {
+    Reader reader = openImport(scratch.path("M.xml"));
+    return Owned(importContentItem(reader.get(), 0, CreateRefTable("M", "")));
+  };
+  Owned master = importMaster();
+  EXPECT_EQ(nameAt(master.get(), 1), "Old");
+  // The same bytes count and time: taken for the document already read.
+  const auto written = std::filesystem::last_write_time(typesPath);
+  writeFile(typesPath, types("New"));
+  std::filesystem::last_write_time(typesPath, written);
+  EXPECT_EQ(nameAt(master.get(), 2), "Old");
+  writeFile(typesPath, types("Newer"));
+  EXPECT_EQ(nameAt(master.get(), 3), "Newer");
+
+  const auto rewritten = std::filesystem::last_write_time(typesPath);
+  writeFile(typesPath, types("Other"));
+  std::filesystem::last_write_time(typesPath, rewritten);
+  master.reset();
+  popAllTables();
+  master = importMaster();
+  EXPECT_EQ(nameAt(master.get(), 1), "Other");
 }
 
 TEST_F(LinksTest, ThreeDocumentsAcrossFolders) {
@@ -177,7 +239,7 @@ TEST_F(LinksTest, LinkToSomethingOtherThanAFileIsGivenUpWithoutReading) {
                                                "</UML:Namespace.ownedElement></UML:Package>"));
   Reader reader = openImport(scratch.path("M.xml"));
   Owned master(importContentItem(reader.get(), 0, nullptr));
-  EXPECT_EQ(Item_Object_inx(getOwnedElement(master.get()), 1), nullptr);
+  EXPECT_EQ(Item_Object_inx(getOwnedElement(master.get()), 1), ItemTransparent_Object_inx(getOwnedElement(master.get()), 1));
   EXPECT_EQ(IsPresent_Object_inx(getOwnedElement(master.get()), 1), 1);
 }
 

@@ -24,7 +24,9 @@ class REPO_EXPORT ObjectCollection {
   // an owner, and for the holder itself or any of its ancestors.
   bool Add(RootObject* object);
   std::int32_t Count() const noexcept { return static_cast<std::int32_t>(members_.size()); }
-  // The member at the position, a pending link proxy first resolved.
+  // The member at the position, a pending link proxy first resolved. The object read from the
+  // link takes the proxy's place; the proxy lives on, owned by the collection, as long as the
+  // member, since a caller may hold it. A link that cannot be followed leaves the proxy the member.
   RootObject* Item(std::int32_t position);
   RootObject* ItemTransparent(std::int32_t position) const;
   bool IsPresent(std::int32_t position) const;
@@ -47,6 +49,7 @@ class REPO_EXPORT ObjectCollection {
     std::unique_ptr<RootObject> object;
     Text id;
     Text uuid;
+    std::unique_ptr<RootObject> resolvedProxy;  // the link proxy the object replaced
   };
   Member* at(std::int32_t position);
   const Member* at(std::int32_t position) const;

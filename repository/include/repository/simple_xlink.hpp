@@ -62,6 +62,9 @@ class REPO_EXPORT SimpleXLink final {
   std::unique_ptr<Parts> parts_;  // allocated by set(): most objects never link
 };
 
+// Drops the linked documents traverse keeps parsed; called when the last table goes.
+void forgetLinkedDocuments() noexcept;
+
 // Depth-first search of the content items for the element whose attribute has the value.
 REPO_EXPORT HeldElement findLinkTarget(const HeldElement& contentItem, const char* attributeName,
                            const char* value, bool& found);
