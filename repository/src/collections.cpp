@@ -27,7 +27,7 @@ bool ObjectCollection::Add(RootObject* object) {
   Member member{nullptr, Text(object->getXid()), Text(object->getUuid()), nullptr};
   members_.reserveOneMore();
   RefTablePtr* table = getRefTable();
-  if (table != nullptr && !member.id.empty()) table->index().insert(object, member.id.get(), member.uuid.get());
+  if (table != nullptr && !member.id.empty()) table->index().insertOnce(object, member.id.get(), member.uuid.get());
   member.object.reset(object);
   members_.push_back(std::move(member));
   object->owner_ = this;
@@ -106,7 +106,7 @@ void ObjectCollection::setRefTable(RefTablePtr* table) {
     RootObject& object = *member.object;
     if (object.getRefTable() != nullptr) continue;
     const char* id = object.getXid();
-    if (id != nullptr && *id != '\0') table->index().insert(&object, id, object.getUuid());
+    if (id != nullptr && *id != '\0') table->index().insertOnce(&object, id, object.getUuid());
     object.setRefTable(table);
   }
 }

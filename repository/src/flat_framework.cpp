@@ -301,7 +301,7 @@ REPO_C_API CObject* importContentItem(CReader* r, int32_t index, CRefTable* t) {
     }
     read->internalize(element.element, reader(r)->fileName());
     if (RefTablePtr* target = table(t); target != nullptr && read->getXid() && *read->getXid()) {
-      target->index().insert(read.get(), read->getXid(), read->getUuid());
+      target->index().insertOnce(read.get(), read->getXid(), read->getUuid());
     }
     return handle(read.release());
   });

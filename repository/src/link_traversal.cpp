@@ -70,7 +70,7 @@ RootObject* ObjectCollection::resolveProxy(Member& member) {
   // The links inside the linked document are relative to where traverse found it.
   resolved->internalize(target.element, link.getTraversalPath());
   const char* id = resolved->getXid();
-  if (table && id != nullptr && *id != '\0') table->get()->index().insert(resolved.get(), id, resolved->getUuid());
+  if (table && id != nullptr && *id != '\0') table->get()->index().insertOnce(resolved.get(), id, resolved->getUuid());
   member.resolvedProxy = std::move(member.object);
   member.object = std::move(resolved);
   member.object->owner_ = this;

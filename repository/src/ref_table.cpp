@@ -60,39 +60,76 @@ void IdHashTable::insert(RootObject* object, const char* id, const char* uuid) {
   // Everything that can fail comes before the entry is linked anywhere.
   Text idCopy(id);
   Text uuidCopy(uuid);
-  IndexEntry& entry = entries_.emplace_back();
+  IndexEntry& entry = free_ != nullptr ? *free_ : entries_.emplace_back();
+  if (&entry == free_) free_ = entry.nextInBucket;
   ++entryCount_;
   entry.object = object;
   entry.id = std::move(idCopy);
   entry.uuid = std::move(uuidCopy);
+  entry.index = this;
+  entry.previousOfObject = nullptr;
   entry.nextOfObject = object->indexEntries_;
   if (entry.nextOfObject != nullptr) entry.nextOfObject->previousOfObject = &entry;
   object->indexEntries_ = &entry;
   entry.bucketHash = hash(id);
   entry.fingerprint = fingerprint(id);
-  IndexEntry*& head = buckets_[entry.bucketHash % buckets_.size()];
-  entry.nextInBucket = head;
-  head = &entry;
+  linkAtHead(entry);
   if (entryCount_ % (100 * static_cast<std::int32_t>(buckets_.size())) == 0) {
     grow(nextBucketCount(buckets_.size()));
   }
+}
+
+void IdHashTable::insertOnce(RootObject* object, const char* id, const char* uuid) {
+  if (object == nullptr) return;
+  for (IndexEntry* entry = object->indexEntries_; entry != nullptr; entry = entry->nextOfObject) {
+    if (entry->index != this || !(entry->id.isNull() ? id == nullptr : entry->id.equals(id))) continue;
+    entry->uuid.assign(uuid);
+    unlink(*entry);
+    linkAtHead(*entry);
+    return;
+  }
+  insert(object, id, uuid);
+}
+
+void IdHashTable::linkAtHead(IndexEntry& entry) noexcept {
+  IndexEntry*& head = headOf(entry);
+  entry.previousInBucket = nullptr;
+  entry.nextInBucket = head;
+  if (head != nullptr) head->previousInBucket = &entry;
+  head = &entry;
+}
+
+void IdHashTable::unlink(IndexEntry& entry) noexcept {
+  (entry.previousInBucket != nullptr ? entry.previousInBucket->nextInBucket : headOf(entry)) = entry.nextInBucket;
+  if (entry.nextInBucket != nullptr) entry.nextInBucket->previousInBucket = entry.previousInBucket;
+}
+
+// The entry leaves its chain and waits for the next insert; its texts are freed now.
+void IdHashTable::release(IndexEntry& entry) noexcept {
+  unlink(entry);
+  entry.object = nullptr;
+  entry.id.reset();
+  entry.uuid.reset();
+  entry.nextOfObject = nullptr;
+  entry.previousOfObject = nullptr;
+  entry.previousInBucket = nullptr;
+  entry.nextInBucket = free_;
+  free_ = &entry;
 }
 
 // Rehashing takes the old chains in bucket order, each from its head, onto the heads of the
 // new chains, so entries that stay together change their relative order.
 void IdHashTable::grow(std::size_t newBucketCount) {
   if (newBucketCount == buckets_.size()) return;
-  std::vector<IndexEntry*> grown(newBucketCount, nullptr);
-  for (IndexEntry* head : buckets_) {
+  std::vector<IndexEntry*> old(newBucketCount, nullptr);
+  old.swap(buckets_);
+  for (IndexEntry* head : old) {
     for (IndexEntry* entry = head; entry != nullptr;) {
       IndexEntry* next = entry->nextInBucket;
-      IndexEntry*& slot = grown[entry->bucketHash % newBucketCount];
-      entry->nextInBucket = slot;
-      slot = entry;
+      linkAtHead(*entry);
       entry = next;
     }
   }
-  buckets_ = std::move(grown);
 }
 
 RootObject* IdHashTable::find(const char* id) const {
@@ -122,6 +159,7 @@ void IdHashTable::clear() {
     if (entry.nextOfObject != nullptr) entry.nextOfObject->previousOfObject = entry.previousOfObject;
   }
   entries_.clear();
+  free_ = nullptr;
   std::fill(buckets_.begin(), buckets_.end(), nullptr);
   entryCount_ = 0;
 }
@@ -129,9 +167,7 @@ void IdHashTable::clear() {
 void IdHashTable::forget(RootObject& object) noexcept {
   for (IndexEntry* entry = object.indexEntries_; entry != nullptr;) {
     IndexEntry* next = entry->nextOfObject;
-    entry->object = nullptr;
-    entry->nextOfObject = nullptr;
-    entry->previousOfObject = nullptr;
+    entry->index->release(*entry);
     entry = next;
   }
   object.indexEntries_ = nullptr;

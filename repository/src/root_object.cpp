@@ -43,7 +43,7 @@ void REPO_ROOT_CLASS::setRefTable(RefTablePtr* table) {
   RefTablePtr::hold(table);
   RefTablePtr::drop(table_);
   table_ = table;
-  if (table != nullptr && !isOwned() && !xmiId_.empty()) table->index().insert(this, getXid(), getUuid());
+  if (table != nullptr && !isOwned() && !xmiId_.empty()) table->index().insertOnce(this, getXid(), getUuid());
 }
 
 void REPO_ROOT_CLASS::setXid(const char* id) { xmiId_.assign(id); }

@@ -141,6 +141,58 @@ TEST(IdHashTableTest, DestroyedObjectLeavesEveryIndex) {
   EXPECT_EQ(second.findByUuid("U-other"), nullptr);
 }
 
+// The entries of destroyed objects are reused, so that adding and destroying objects keeps the
+// index's memory; the chains keep their order around them.
+TEST(IdHashTableTest, EntriesOfDestroyedObjectsAreReused) {
+  IdHashTable index;
+  RefBaseObj earlier;
+  RefBaseObj later;
+  index.insert(&earlier, "dup", nullptr);
+  for (int i = 0; i < 5000; ++i) {
+    auto passing = std::make_unique<RefBaseObj>();
+    index.insert(passing.get(), i % 2 == 0 ? "dup" : ("p" + std::to_string(i)).c_str(), "U-passing");
+  }
+  index.insert(&later, "dup", nullptr);
+  EXPECT_LE(index.storedEntries(), 3u);
+  EXPECT_EQ(index.entryCount(), 5002);
+  EXPECT_EQ(index.bucketCount(), 257);
+  EXPECT_EQ(index.find("dup"), &later);
+  EXPECT_EQ(index.find("p1"), nullptr);
+  EXPECT_EQ(index.findByUuid("U-passing"), nullptr);
+}
+
+// Indexing an object again under the same id, in the same table, reuses its entry, which is then
+// found first as a new one would be.
+TEST_F(RefTableTest, ObjectIndexedAgainKeepsOneEntry) {
+  KestromRefTable* table = CreateRefTable("Doc", nullptr);
+  KestromRefTable* other = CreateRefTable("Other", nullptr);
+  const IdHashTable& index = tableOf(table)->index();
+  const Owned package(create("Package"));
+  setRefTable(package.get(), table);
+  KestromObjectColl* owned = getOwnedElement(package.get());
+  Owned first = indexedIn(table, "X1", "U1");
+  Owned rival = indexedIn(table, "X1", "U2");
+  ASSERT_EQ(findById("X1"), rival.get());
+  const std::size_t stored = index.storedEntries();
+  for (int i = 0; i < 3; ++i) {
+    setRefTable(first.get(), other);
+    setRefTable(first.get(), table);
+    ASSERT_EQ(Add_Object(owned, first.get()), 1);
+    Remove_Object_inx(owned, 1);
+  }
+  EXPECT_EQ(index.storedEntries(), stored);
+  EXPECT_EQ(findById("X1"), first.get());
+
+  // Objects added and deleted leave no entries behind.
+  for (int i = 0; i < 1000; ++i) {
+    KestromObject* passing = create("Class");
+    setXid(passing, ("c" + std::to_string(i)).c_str());
+    ASSERT_EQ(Add_Object(owned, passing), 1);
+    Delete_Object_inx(owned, 1);
+  }
+  EXPECT_LE(index.storedEntries(), stored + 1);
+}
+
 TEST_F(RefTableTest, DestroyedTopLevelObjectIsNotFound) {
   KestromRefTable* table = CreateRefTable("Doc", nullptr);
   KestromObject* h = indexedIn(table, "X1", "U1").release();

@@ -12,7 +12,10 @@
 
 namespace REPO_NAMESPACE {
 
-// One entry of an id index. The object is not owned; it is cleared when the object dies.
+class IdHashTable;
+
+// One entry of an id index. The object is not owned; the entry leaves its index, to be reused,
+// when the object dies.
 struct IndexEntry {
   RootObject* object = nullptr;
   Text id;
@@ -20,7 +23,9 @@ struct IndexEntry {
   std::uint32_t bucketHash = 0;   // IdHashTable::hash of the id
   std::uint32_t fingerprint = 0;  // a second, well-mixed hash: most mismatches end here
 
-  IndexEntry* nextInBucket = nullptr;
+  IdHashTable* index = nullptr;
+  IndexEntry* nextInBucket = nullptr;  // in a chain, or the next free entry
+  IndexEntry* previousInBucket = nullptr;
   // The entries that name the same object, in every index, linked both ways so that a dying
   // index unlinks each of its entries at once.
   IndexEntry* nextOfObject = nullptr;
@@ -40,21 +45,31 @@ class REPO_EXPORT IdHashTable {
   static std::uint32_t fingerprint(const char* id);
 
   void insert(RootObject* object, const char* id, const char* uuid);
+  // insert, unless the object has an entry of this id here already: that entry takes the new
+  // uuid and goes to the head of its chain, as a new entry would.
+  void insertOnce(RootObject* object, const char* id, const char* uuid);
   RootObject* find(const char* id) const;
   RootObject* findByUuid(const char* uuid) const;
   void clear();
 
   std::int32_t bucketCount() const noexcept { return static_cast<std::int32_t>(buckets_.size()); }
   std::int32_t entryCount() const noexcept { return entryCount_; }
+  // The entries held in memory, in use or free for reuse.
+  std::size_t storedEntries() const noexcept { return entries_.size(); }
 
   // Called by a dying object: every entry naming it forgets it.
   static void forget(RootObject& object) noexcept;
 
  private:
   void grow(std::size_t newBucketCount);
+  IndexEntry*& headOf(const IndexEntry& entry) noexcept { return buckets_[entry.bucketHash % buckets_.size()]; }
+  void linkAtHead(IndexEntry& entry) noexcept;
+  void unlink(IndexEntry& entry) noexcept;
+  void release(IndexEntry& entry) noexcept;
 
   std::vector<IndexEntry*> buckets_;
   std::deque<IndexEntry> entries_;  // stable storage of every entry
+  IndexEntry* free_ = nullptr;      // entries of dead objects, chained through nextInBucket
   std::int32_t entryCount_ = 0;
 };
 
