@@ -123,6 +123,20 @@ TEST_F(TylburCollections, DestroyingAHolderUnregistersItsPartsAtEveryDepth) {
   EXPECT_EQ(VeskRegistry::size(), 0u);
 }
 
+// A large structure leaves the registry whole when it goes; what others hold stays registered.
+TEST_F(TylburCollections, ALargeStructureLeavesTheRegistryWhenDestroyed) {
+  addBoth();
+  TypeCodePtr large(VESKCreate("VeskStruct"));
+  for (int i = 0; i < 20000; ++i) {
+    const std::string id = "IDL:F" + std::to_string(i) + ":1.0";
+    addTo(getMembers(large.get()), create("VeskField", "f", i % 2 == 0 ? id.c_str() : nullptr));
+  }
+  EXPECT_EQ(VeskRegistry::size(), 10001u);
+  large.reset();
+  EXPECT_EQ(VeskRegistry::size(), 1u);
+  EXPECT_TRUE(VeskRegistry::contains(a));
+}
+
 TEST_F(TylburCollections, ATypeCodeHasOneOwner) {
   addBoth();
   Add_Object(coll, a);  // twice into one collection

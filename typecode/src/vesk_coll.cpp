@@ -2,74 +2,52 @@
 
 #include <tylbur/vesk_registry.hpp>
 
+#include <unordered_map>
+
 namespace tylbur {
 
 namespace {
 
-struct RegistryEntry {
-  const VeskBase* typeCode;
-  std::string id;
-};
-
 // Trivially destructible, so it stays valid while the library's other statics are destroyed.
 bool registryAlive = false;
 
+// The registered TypeCodes by identity, so that a TypeCode leaves in constant time.
 struct RegistryStore {
   RegistryStore() noexcept { registryAlive = true; }
   RegistryStore(const RegistryStore&) = delete;
   RegistryStore& operator=(const RegistryStore&) = delete;
   ~RegistryStore() { registryAlive = false; }
 
-  std::vector<RegistryEntry> entries;
+  std::unordered_map<const VeskBase*, std::string> ids;
 };
 
 // Created by the library's static initialisation, emptied when the library unloads.
 RegistryStore registry;
 
-const RegistryEntry* findEntry(const VeskBase* typeCode) noexcept {
-  if (!registryAlive) return nullptr;
-  for (const RegistryEntry& entry : registry.entries) {
-    if (entry.typeCode == typeCode) return &entry;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 // ---- registry ---------------------------------------------------------------------------------
 
-std::size_t VeskRegistry::size() noexcept { return registryAlive ? registry.entries.size() : 0; }
+std::size_t VeskRegistry::size() noexcept { return registryAlive ? registry.ids.size() : 0; }
 
-bool VeskRegistry::contains(const VeskBase* typeCode) noexcept { return findEntry(typeCode) != nullptr; }
+bool VeskRegistry::contains(const VeskBase* typeCode) noexcept { return idOf(typeCode) != nullptr; }
 
 const char* VeskRegistry::idOf(const VeskBase* typeCode) noexcept {
-  const RegistryEntry* entry = findEntry(typeCode);
-  return entry ? entry->id.c_str() : nullptr;
+  if (!registryAlive) return nullptr;
+  const auto entry = registry.ids.find(typeCode);
+  return entry != registry.ids.end() ? entry->second.c_str() : nullptr;
 }
 
 void VeskRegistry::clear() noexcept {
-  if (registryAlive) registry.entries.clear();
+  if (registryAlive) registry.ids.clear();
 }
 
-void VeskRegistry::reserve() {
-  if (!registryAlive) return;
-  auto& entries = registry.entries;
-  if (entries.size() == entries.capacity()) entries.reserve(entries.empty() ? 16 : entries.size() * 2);
-}
-
-void VeskRegistry::add(const VeskBase& typeCode, std::string id) noexcept {
-  if (registryAlive) registry.entries.push_back({&typeCode, std::move(id)});
+void VeskRegistry::add(const VeskBase& typeCode, std::string id) {
+  if (registryAlive) registry.ids.insert_or_assign(&typeCode, std::move(id));
 }
 
 void VeskRegistry::remove(const VeskBase& typeCode) noexcept {
-  if (!registryAlive) return;
-  auto& entries = registry.entries;
-  for (auto it = entries.begin(); it != entries.end(); ++it) {
-    if (it->typeCode == &typeCode) {
-      entries.erase(it);
-      return;
-    }
-  }
+  if (registryAlive) registry.ids.erase(&typeCode);
 }
 
 // ---- collection -------------------------------------------------------------------------------
@@ -91,13 +69,8 @@ bool VeskColl::add(VeskBase* typeCode) {
   std::string key = id ? id : "";
   // Everything that can fail comes before the collection takes the TypeCode.
   reserveOneMore();
-  std::string registeredId;
-  if (!key.empty()) {
-    registeredId = key;
-    VeskRegistry::reserve();
-  }
+  if (!key.empty()) VeskRegistry::add(*typeCode, key);
   nodes_.push_back(Node{std::unique_ptr<VeskBase>(typeCode), std::move(key)});
-  if (!registeredId.empty()) VeskRegistry::add(*typeCode, std::move(registeredId));
   typeCode->attachOwner(&holder_);
   return true;
 }

@@ -26,9 +26,7 @@ class TYLBUR_EXPORT VeskRegistry {
 
  private:
   friend class VeskColl;
-  // Room for one more entry, so that the add that follows cannot fail.
-  static void reserve();
-  static void add(const VeskBase& typeCode, std::string id) noexcept;
+  static void add(const VeskBase& typeCode, std::string id);
   static void remove(const VeskBase& typeCode) noexcept;
 };
 
