@@ -4,6 +4,8 @@
 #include "repository/root_object.hpp"
 
 #include <algorithm>
+#include <new>
+#include <vector>
 
 namespace REPO_NAMESPACE {
 RootObject* REPO_ROOT_CLASS::getParent() const noexcept {
@@ -12,7 +14,36 @@ RootObject* REPO_ROOT_CLASS::getParent() const noexcept {
 
 ObjectCollection::ObjectCollection(RootObject* holder) noexcept : holder_(holder) {}
 
-ObjectCollection::~ObjectCollection() = default;
+namespace {
+// Members of collections destroyed while another destruction runs wait here, so that a deep
+// tree is destroyed one object after another, not from inside each other.
+thread_local std::vector<std::unique_ptr<RootObject>>* awaitingDestruction = nullptr;
+}  // namespace
+
+ObjectCollection::~ObjectCollection() {
+  std::vector<std::unique_ptr<RootObject>> owned;
+  std::vector<std::unique_ptr<RootObject>>& awaiting = awaitingDestruction ? *awaitingDestruction : owned;
+  // Taken from the last, so that they are destroyed from the first.
+  for (Member* member = members_.end(); member != members_.begin();) {
+    --member;
+    for (std::unique_ptr<RootObject>* object : {&member->resolvedProxy, &member->object}) {
+      if (!*object) continue;
+      (*object)->owner_ = nullptr;
+      try {
+        awaiting.push_back(std::move(*object));
+      } catch (const std::bad_alloc&) {
+        object->reset();  // no room to wait: destroyed at once
+      }
+    }
+  }
+  if (awaitingDestruction != nullptr) return;
+  awaitingDestruction = &owned;
+  while (!owned.empty()) {
+    const std::unique_ptr<RootObject> next = std::move(owned.back());
+    owned.pop_back();
+  }
+  awaitingDestruction = nullptr;
+}
 
 RefTablePtr* ObjectCollection::getRefTable() const noexcept {
   return holder_ != nullptr ? holder_->getRefTable() : nullptr;

@@ -4,6 +4,8 @@
 #include "repository/root_object.hpp"
 #include "repository/xmi_reader.hpp"
 
+#include <xmi/xml_input.hpp>
+
 #include <cstring>
 #include <optional>
 #include <string>
@@ -16,13 +18,17 @@ bool sameText(const char* a, const std::string& b) { return a != nullptr && !b.e
 // Resolution is lazy, so a document that links back into one it was reached from would be read
 // into itself without end as the model is walked. A target that is already one of the proxy's
 // ancestors (same xmi.id or xmi.uuid, from the same document when both tell theirs) closes such
-// a cycle; a chain deeper than any document may nest catches targets that carry no identity.
+// a cycle; a chain deeper than a document may nest catches targets that carry no identity.
 bool closesCycle(const RootObject* holder, const DomElement* target, const char* document) {
+  // An object under k others lies 2k + 3 deep in a document (the XMI element, the section and a
+  // role per composition above it), and its roles and their elements two deeper: this many
+  // ancestors still fit the nesting limit.
+  constexpr int maxAncestors = (xmi::maxElementNesting - 5) / 2;
   const std::string id = transcodeDOMString(target->getAttribute(u"xmi.id"));
   const std::string uuid = transcodeDOMString(target->getAttribute(u"xmi.uuid"));
   int depth = 0;
   for (const RootObject* ancestor = holder; ancestor != nullptr; ancestor = ancestor->getParent()) {
-    if (++depth > XmiImportReader::maxNesting) return true;
+    if (++depth > maxAncestors) return true;
     const RefTablePtr* table = ancestor->getRefTable();
     const bool sameDocument = table == nullptr || table->getName() == nullptr || document == nullptr ||
                               std::strcmp(table->getName(), document) == 0;

@@ -1,6 +1,7 @@
 #include "repository/ref_table.hpp"
 #include "repository/xmi_features.hpp"
 
+#include <xmi/xml_input.hpp>
 #include <xmi/xml_text.hpp>
 
 #include <cstring>
@@ -12,8 +13,22 @@ namespace REPO_NAMESPACE {
 namespace {
 bool isEmpty(const char* text) { return text == nullptr || *text == '\0'; }
 
-void openRole(XmiOutput& out, const char* element, int indent) {
+// Whether an element at this indentation of a section's content (the XMI element and the
+// section above it) would nest deeper than a reader accepts; the output then fails.
+bool nestsTooDeep(XmiOutput& out, int indent) {
+  if (indent + 3 <= xmi::maxElementNesting) return false;
+  out.fail();
+  return true;
+}
+
+// The indentation of a start tag, which fails the output when the element nests too deep.
+void indentStartTag(XmiOutput& out, int indent) {
+  nestsTooDeep(out, indent);
   out.indent(indent);
+}
+
+void openRole(XmiOutput& out, const char* element, int indent) {
+  indentStartTag(out, indent);
   out << '<' << element << '>';
   out.endLine();
 }
@@ -110,6 +125,8 @@ bool allLocal(const ReferenceCollection& references) {
 
 void REPO_ROOT_CLASS::writeElement(XmiOutput& out, const ElementName& name, int indent, std::int32_t style,
                                    RefTablePtr* ownerTable) {
+  // Below the nesting limit nothing more is written: the export has failed.
+  if (!out.good() || nestsTooDeep(out, indent)) return;
   const char* element = name.forStyle(style);
   const LocalityMemo::Frame answers(localityMemo());
   writeBanner(out, indent, className_, REPO_GET_QUALIFIED_NAME());
@@ -163,7 +180,7 @@ void REPO_ROOT_CLASS::writeElement(XmiOutput& out, const ElementName& name, int 
     VisitedClasses visited;
     externalizeAttributes(out, visited, indent + 1, style);
   }
-  if (!isEmpty(getExtensionID())) {
+  if (!isEmpty(getExtensionID()) && !nestsTooDeep(out, indent + 2)) {
     out << "<XMI.extension xmi.extender = 'Corvan.Kez.1' xmi.extenderID = 'corvan'>";
     out.endLine();
     out << "<XMI.reference xmi.idref = '";
@@ -206,7 +223,7 @@ void writeReference(XmiOutput& out, int indent, const char* reference, const cha
   const RootObject* target = byUuid ? findByUUID(id) : table->index().find(id);
 
   if (target != nullptr && target->getRefTable() == table) {
-    out.indent(indent);
+    indentStartTag(out, indent);
     out << '<' << targetElement << (byUuid ? " xmi.uuid = '" : " xmi.idref = '");
     out.escaped(id, '\'');
     out << "'/>";
@@ -232,7 +249,7 @@ void writeReference(XmiOutput& out, int indent, const char* reference, const cha
     } else {
       href = std::string(document) + ".xml|" + id;
     }
-    out.indent(indent);
+    indentStartTag(out, indent);
     out << '<' << targetElement << ' ';
     writeLink(out, href.c_str());
     return;
@@ -245,7 +262,7 @@ void writeReference(XmiOutput& out, int indent, const char* reference, const cha
       if (!isEmpty(holderName)) {
         std::string href = relativePath(table->getFolder(), holder->getFolder()) + holderName + ".xml|";
         appendXPointer(href, id, nullptr);
-        out.indent(indent);
+        indentStartTag(out, indent);
         out << '<' << targetElement << ' ';
         writeLink(out, href.c_str());
         return;
@@ -254,7 +271,7 @@ void writeReference(XmiOutput& out, int indent, const char* reference, const cha
   }
   // A link read from another document names its target itself: it is written back as read.
   if (std::strncmp(reference, "href=", 5) == 0) {
-    out.indent(indent);
+    indentStartTag(out, indent);
     out << '<' << targetElement << ' ';
     writeLink(out, reference + 5);
     return;
@@ -334,7 +351,7 @@ std::int32_t attListReferences(XmiOutput& out, const Role& role, const Reference
 void contentString(XmiOutput& out, const Role& role, const Text& value, int indent, std::int32_t style) {
   if (style > 0 && xmi::fitsAttributeValue(value.get())) return;
   const char* element = role.element(style);
-  out.indent(indent);
+  indentStartTag(out, indent);
   out << '<' << element << '>';
   out.escaped(value.get(), 0);
   out << "</" << element << '>';
@@ -343,7 +360,7 @@ void contentString(XmiOutput& out, const Role& role, const Text& value, int inde
 
 void contentBoolean(XmiOutput& out, const Role& role, bool value, int indent, std::int32_t style) {
   if (style > 0) return;
-  out.indent(indent);
+  indentStartTag(out, indent);
   out << '<' << role.longElement << " xmi.value = \"" << (value ? "true" : "false") << "\"/>";
   out.endLine();
 }
@@ -351,7 +368,7 @@ void contentBoolean(XmiOutput& out, const Role& role, bool value, int indent, st
 void contentEnumeration(XmiOutput& out, const Role& role, std::int32_t value, const EnumLiterals& literals,
                         int indent, std::int32_t style) {
   if (style > 0) return;
-  out.indent(indent);
+  indentStartTag(out, indent);
   out << '<' << role.longElement;
   if (const char* literal = literals.literal(value)) out << " xmi.value = \"" << literal << '"';
   out << "/>";
@@ -360,7 +377,7 @@ void contentEnumeration(XmiOutput& out, const Role& role, std::int32_t value, co
 
 void contentInteger(XmiOutput& out, const Role& role, std::int32_t value, int indent, std::int32_t style) {
   if (style > 0) return;
-  out.indent(indent);
+  indentStartTag(out, indent);
   out << '<' << role.longElement << '>' << value << "</" << role.longElement << '>';
   out.endLine();
 }

@@ -971,6 +971,50 @@ TEST_F(WriterTest, FailedWriteKeepsTheEarlierFile) {
   EXPECT_EQ(names, (std::vector<std::string>{"kept.xmi", "link.xmi"}));
 }
 
+// Packages nested count deep, built from the innermost out.
+Owned nestedPackages(int count) {
+  KestromObject* inner = create("Package");
+  setXid(inner, "p0");
+  for (int i = 1; i < count; ++i) {
+    KestromObject* outer = create("Package");
+    setXid(outer, ("p" + std::to_string(i)).c_str());
+    EXPECT_EQ(Add_Object(getOwnedElement(outer), inner), 1);
+    inner = outer;
+  }
+  return Owned(inner);
+}
+
+// The writer refuses the nesting the reader refuses: the export fails and keeps the earlier
+// file. However deep a model, writing and destroying it take no deeper stack.
+TEST_F(WriterTest, NestingBeyondWhatAReaderAcceptsFailsTheExport) {
+  const std::string path = scratch_.path("nested.xmi");
+  const auto exportTo = [&](KestromObject* model, int32_t style) {
+    KestromStream* out = initializeExportEx(path.c_str(), "UML13.dtd", nullptr, 0);
+    initializeContent(out);
+    exportObject(out, model, style);
+    finalizeContent(out);
+    return finalizeExport(out);
+  };
+  for (const int32_t style : {1, 0}) {
+    SCOPED_TRACE(style);
+    // The innermost package lies 2 * count + 1 deep (its roles one deeper in style 0).
+    const Owned deepest = nestedPackages(255);
+    ASSERT_EQ(exportTo(deepest.get(), style), -1);
+    const std::string written = readFile(path);
+    KestromReader* reader = initializeImport(path.c_str(), nullptr, 0);
+    EXPECT_EQ(importParseOK(reader), -1);
+    const Owned read(importContentItem(reader, 0, nullptr));
+    finalizeImport(reader);
+    EXPECT_NE(read, nullptr);
+
+    EXPECT_EQ(exportTo(nestedPackages(256).get(), style), 0);
+    EXPECT_EQ(readFile(path), written);
+  }
+  Owned veryDeep = nestedPackages(40000);
+  EXPECT_EQ(exportTo(veryDeep.get(), 1), 0);
+  veryDeep.reset();
+}
+
 TEST_F(WriterTest, FullDeviceIsReportedAsFailure) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   KestromObject* small = make("Comment");
