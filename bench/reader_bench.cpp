@@ -3,11 +3,11 @@
 // reader's parser settings, so that the share of the parse in an import shows.
 #include <kestrom/kestrom.h>
 
+#include <xmi/xml_input.hpp>
+
 #include <benchmark/benchmark.h>
 #include <xercesc/framework/LocalFileInputSource.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 #include <unistd.h>
@@ -100,14 +100,7 @@ void DomParse(benchmark::State& state) {
   xercesc::XMLPlatformUtils::Initialize();
   XMLCh* path = xercesc::XMLString::transcode(doc.path().c_str());
   for (auto _ : state) {
-    xercesc::SecurityManager limits;
-    limits.setEntityExpansionLimit(10000);
-    xercesc::XercesDOMParser parser;
-    parser.setValidationScheme(xercesc::XercesDOMParser::Val_Never);
-    parser.setLoadExternalDTD(false);
-    parser.setDoNamespaces(false);
-    parser.setCreateEntityReferenceNodes(false);
-    parser.setSecurityManager(&limits);
+    xmi::UntrustedDomParser parser(false, static_cast<std::size_t>(doc.bytes()));
     parser.parse(xercesc::LocalFileInputSource(path));
     benchmark::DoNotOptimize(parser.getDocument());
   }
