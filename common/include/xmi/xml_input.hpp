@@ -32,9 +32,10 @@ namespace xmi {
 inline constexpr int maxElementNesting = 512;
 // Entity references the parser expands in one document.
 inline constexpr XMLSize_t maxEntityExpansions = 1000;
-// The characters a document may deliver: eight per byte of the file, at least 16 Mi.
+// The characters a document may deliver: eight per byte of the file, at least 1 Mi. A document
+// without entities delivers fewer characters than it has bytes.
 constexpr std::size_t characterCap(std::size_t documentBytes) {
-  return std::max<std::size_t>(std::size_t{16} << 20, 8 * documentBytes);
+  return std::max<std::size_t>(std::size_t{1} << 20, 8 * documentBytes);
 }
 
 // Why and where a parse was stopped.
