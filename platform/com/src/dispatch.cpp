@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace platform::com {
 
@@ -58,7 +59,10 @@ void FillException(EXCEPINFO* exception, HRESULT scode, std::u16string_view desc
   exception->bstrDescription = SysAllocStringLen(description.data(), static_cast<UINT>(description.size()));
 }
 
-DispatchTable::DispatchTable(std::initializer_list<DispatchEntry> entries) : entries_(entries) {
+DispatchTable::DispatchTable(std::initializer_list<DispatchEntry> entries)
+    : DispatchTable(std::vector<DispatchEntry>(entries)) {}
+
+DispatchTable::DispatchTable(std::vector<DispatchEntry> entries) : entries_(std::move(entries)) {
   for (std::size_t at = 0; at < entries_.size(); ++at) {
     const DispatchEntry& entry = entries_[at];
     int& slot = entry.kind == DispatchKind::Put ? byId_[entry.id].put : byId_[entry.id].get;

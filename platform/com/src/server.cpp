@@ -23,9 +23,9 @@ struct Names {
 
 Names NamesOf(const ServerClass& entry) {
   Names names;
-  names.description = std::u16string(entry.className) + u" Class";
   names.independent = std::u16string(entry.library) + u"." + std::u16string(entry.className);
   names.hasVersion = (entry.flags & kNoVersionedProgId) == 0;
+  names.description = names.hasVersion ? std::u16string(entry.className) + u" Class" : names.independent;
   names.versioned = names.hasVersion ? names.independent + u".1" : names.independent;
   names.classKey = u"CLSID\\" + Text(*entry.clsid);
   return names;

@@ -87,6 +87,7 @@ class PLATFORM_COM_API DispatchTable {
  public:
   // Throws std::invalid_argument for two entries of one id and kind, or one name on two ids.
   DispatchTable(std::initializer_list<DispatchEntry> entries);
+  explicit DispatchTable(std::vector<DispatchEntry> entries);
 
   // IDispatch::GetIDsOfNames: one name, case-insensitive (ASCII); other names are named
   // arguments, which no member takes.

@@ -6,7 +6,8 @@
 // and gets QueryInterface (IUnknown plus the listed interfaces with one identity; IUnknown is
 // the first listed interface), AddRef, Release and the module's object count. When a listed
 // interface derives from IDispatch, IDispatch is answered through the first such interface and
-// its four members come from the class's `static const DispatchTable& Dispatch()`.
+// its four members come from the class's `static const DispatchTable& Dispatch()`, or from the
+// interface's own when it declares one.
 // Aggregatable<...> is the same with aggregation inside an outer object. New<T>() allocates,
 // ClassFactory<T> creates for COM.
 #pragma once
@@ -17,6 +18,7 @@
 #include <platform/com/ole.h>
 #include <platform/com/ptr.hpp>
 
+#include <concepts>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -44,11 +46,11 @@ struct FirstDispatch<First, Rest...> {
                                   typename FirstDispatch<Rest...>::Type>;
 };
 
-template <class Derived, bool dual, class... Interfaces>
-class InterfaceLayer : public Interfaces... {};
-
-template <class Derived, class... Interfaces>
-class InterfaceLayer<Derived, true, Interfaces...> : public Interfaces... {
+// The IDispatch members of one dual interface I. An interface that declares its own
+// `static const DispatchTable& Dispatch()` is served from that table (its handlers take an I*),
+// so each face of a class answers with its own ids; otherwise the class's table serves.
+template <class Derived, class I>
+class DispatchFace : public I {
  public:
   HRESULT GetTypeInfoCount(UINT* count) override {
     if (count == nullptr) return E_POINTER;
@@ -60,32 +62,62 @@ class InterfaceLayer<Derived, true, Interfaces...> : public Interfaces... {
     return E_NOTIMPL;
   }
   HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
-    return Derived::Dispatch().GetIDsOfNames(names, count, ids);
+    return Table().GetIDsOfNames(names, count, ids);
   }
   HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                  EXCEPINFO* exception, UINT* argumentError) override {
-    return Derived::Dispatch().Invoke(static_cast<Derived*>(this), id, flags, params, result, exception,
-                                      argumentError);
+    return Table().Invoke(Self(), id, flags, params, result, exception, argumentError);
+  }
+
+ private:
+  static constexpr bool kOwnTable = requires {
+    { I::Dispatch() } -> std::same_as<const DispatchTable&>;
+  };
+  static const DispatchTable& Table() {
+    if constexpr (kOwnTable) return I::Dispatch();
+    else return Derived::Dispatch();
+  }
+  void* Self() {
+    if constexpr (kOwnTable) return static_cast<I*>(this);
+    else return static_cast<Derived*>(this);
   }
 };
+
+template <class Derived, class I>
+using Face = std::conditional_t<std::is_base_of_v<IDispatch, I>, DispatchFace<Derived, I>, I>;
+
+template <class Derived, class... Interfaces>
+class InterfaceLayer : public Face<Derived, Interfaces>... {};
 }  // namespace detail
 
-// Allocates a T holding one reference, or nothing when memory (or the test hook) refuses. A
-// constructor may throw std::bad_alloc (for example when an inner object cannot be made); an
-// optional `HRESULT FinalConstruct()` runs next and a failure destroys the object.
+// Allocates a T holding one reference into result and answers S_OK, or E_OUTOFMEMORY when
+// memory (or the test hook) refuses. A constructor may throw std::bad_alloc (for example when an
+// inner object cannot be made); an optional `HRESULT FinalConstruct()` runs next, and its failure
+// destroys the object and is the answer.
 template <class T, class... A>
-ComPtr<T> New(A&&... arguments) {
-  if (!detail::AllocationAllowed()) return {};
+HRESULT Construct(ComPtr<T>& result, A&&... arguments) {
+  result.Reset();
+  if (!detail::AllocationAllowed()) return E_OUTOFMEMORY;
   T* object = nullptr;
   try {
     object = new (std::nothrow) T(std::forward<A>(arguments)...);
   } catch (const std::bad_alloc&) {
-    return {};
+    return E_OUTOFMEMORY;
   }
-  ComPtr<T> result = ComPtr<T>::Adopt(object);
+  if (object == nullptr) return E_OUTOFMEMORY;
+  ComPtr<T> made = ComPtr<T>::Adopt(object);
   if constexpr (requires { object->FinalConstruct(); }) {
-    if (result && FAILED(object->FinalConstruct())) result.Reset();
+    if (const HRESULT hr = object->FinalConstruct(); FAILED(hr)) return hr;
   }
+  result = std::move(made);
+  return S_OK;
+}
+
+// Like Construct, answering the object, or nothing when it cannot be made.
+template <class T, class... A>
+ComPtr<T> New(A&&... arguments) {
+  ComPtr<T> result;
+  Construct(result, std::forward<A>(arguments)...);
   return result;
 }
 
@@ -98,8 +130,7 @@ ComPtr<T> NewOrThrow(A&&... arguments) {
 }
 
 template <class Derived, Module& module, class... Interfaces>
-class Object : public detail::InterfaceLayer<Derived, !std::is_void_v<typename detail::FirstDispatch<Interfaces...>::Type>,
-                                             Interfaces...> {
+class Object : public detail::InterfaceLayer<Derived, Interfaces...> {
   static_assert(sizeof...(Interfaces) > 0, "a class implements at least one interface");
   using First = std::tuple_element_t<0, std::tuple<Interfaces...>>;
   using Dual = typename detail::FirstDispatch<Interfaces...>::Type;
@@ -238,8 +269,8 @@ class ClassFactory final : public IClassFactory {
       }
     }
     try {
-      ComPtr<T> object = New<T>();
-      if (!object) return E_OUTOFMEMORY;
+      ComPtr<T> object;
+      if (const HRESULT hr = Construct(object); FAILED(hr)) return hr;
       if constexpr (AggregatableClass<T>) {
         if (outer != nullptr) {
           object->SetOuter(outer);

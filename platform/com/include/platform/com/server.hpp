@@ -24,7 +24,7 @@
 namespace platform::com {
 
 using RegistrationFlags = unsigned;
-// Only "<Library>.<Class>" exists; it is also the class's ProgID.
+// Only "<Library>.<Class>" exists; it is also the class's ProgID and its description.
 inline constexpr RegistrationFlags kNoVersionedProgId = 1;
 // The class key gets an empty "Programmable" subkey.
 inline constexpr RegistrationFlags kProgrammable = 2;

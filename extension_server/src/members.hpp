@@ -1,0 +1,120 @@
+// What the four classes share: the server's module, string members, the owned items keyed by
+// their extension id, and the members of _YelModelElement and _YelNamespace written once for
+// every class that serves them (a class lists its type names in kTypes, its own first).
+#pragma once
+
+#include <sarnec/interfaces.hpp>
+
+#include <platform/com/bstr.hpp>
+#include <platform/com/keyed_collection.hpp>
+#include <platform/com/module.hpp>
+#include <platform/com/ptr.hpp>
+#include <platform/com/variant.hpp>
+
+#include <new>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace sarnec {
+
+using platform::com::Bstr;
+using platform::com::FAILED;
+using platform::com::ComPtr;
+using platform::com::IUnknown;
+using platform::com::Variant;
+
+extern platform::com::Module serverModule;
+
+// Runs body, turning an exception into its result code.
+template <class Body>
+HRESULT Guarded(Body&& body) noexcept {
+  try {
+    return body();
+  } catch (const platform::com::AutomationError& error) {
+    return error.hresult();
+  } catch (const std::bad_alloc&) {
+    return platform::com::E_OUTOFMEMORY;
+  } catch (...) {
+    return platform::com::E_UNEXPECTED;
+  }
+}
+
+// A copy of text for the caller.
+HRESULT CopyOut(std::u16string_view text, BSTR* out);
+// Replaces field with a copy of value.
+HRESULT Store(std::u16string& field, BSTR value) noexcept;
+// A by-value copy of an index, every by-reference level removed.
+Variant IndexValue(const VARIANT& index);
+// -1 when type equals one of names exactly, else 0.
+HRESULT AnswerIsType(std::span<const std::u16string_view> names, BSTR type, VARIANT_BOOL* result);
+
+// Items in the order of adding, keyed by the extension id each had when it was added, held as
+// their canonical IUnknown.
+class OwnedItems {
+ public:
+  // Reads the item's extension id through I and adds it under that key; a null item or one
+  // without I is refused with E_INVALIDARG, a key already present with run-time error 457.
+  template <class I>
+  HRESULT Add(I** item) noexcept {
+    if (item == nullptr || *item == nullptr) return platform::com::E_INVALIDARG;
+    ComPtr<I> checked;
+    if (FAILED(ComPtr<IUnknown>(*item).As(checked))) return platform::com::E_INVALIDARG;
+    Bstr key;
+    if (const HRESULT hr = checked->get_extId(key.Out()); FAILED(hr)) return hr;
+    return Insert(checked.Get(), key.View());
+  }
+  HRESULT Count(LONG* count) const noexcept;
+  // The item at a position or key as I; null when there is none or it lacks I.
+  template <class I>
+  HRESULT Get(VARIANT* index, I** result) noexcept {
+    if (result == nullptr || index == nullptr) return platform::com::E_POINTER;
+    *result = nullptr;
+    IUnknown* found = nullptr;
+    if (const HRESULT hr = Find(*index, found); FAILED(hr)) return hr;
+    if (found != nullptr && FAILED(found->QueryInterface(platform::com::IidOf<I>(), reinterpret_cast<void**>(result)))) {
+      *result = nullptr;
+    }
+    return platform::com::S_OK;
+  }
+
+ private:
+  HRESULT Insert(IUnknown* item, std::u16string_view key) noexcept;
+  HRESULT Find(const VARIANT& index, IUnknown*& found) noexcept;
+
+  platform::com::KeyedCollection<ComPtr<IUnknown>> items_;
+};
+
+// The members of _YelModelElement on every face of Final.
+template <class Final, class Base>
+class ElementPart : public Base {
+ public:
+  HRESULT get_extId(BSTR* value) override { return CopyOut(extId_, value); }
+  HRESULT put_extId(BSTR value) override { return Store(extId_, value); }
+  HRESULT get_documentation(BSTR* value) override { return CopyOut(documentation_, value); }
+  HRESULT put_documentation(BSTR value) override { return Store(documentation_, value); }
+  HRESULT get_TypeUML(BSTR* value) override { return CopyOut(Final::kTypes[0], value); }
+  HRESULT IsUMLType(BSTR type, VARIANT_BOOL* result) override { return AnswerIsType(Final::kTypes, type, result); }
+  HRESULT AddOwnedDiagram(_YelDiagram** diag) override { return diagrams_.Add(diag); }
+  HRESULT CountOwneddiagrams(LONG* count) override { return diagrams_.Count(count); }
+  HRESULT GetOwnedDiagram(VARIANT* inx, _YelDiagram** result) override { return diagrams_.Get(inx, result); }
+
+ private:
+  std::u16string extId_;
+  std::u16string documentation_;
+  OwnedItems diagrams_;
+};
+
+// The owned-element members of _YelNamespace on every face of Final.
+template <class Base>
+class NamespacePart : public Base {
+ public:
+  HRESULT AddOwnedElement(_YelModelElement** elem) override { return elements_.Add(elem); }
+  HRESULT CountOwnedElements(LONG* count) override { return elements_.Count(count); }
+  HRESULT GetOwnedElement(VARIANT* inx, _YelModelElement** result) override { return elements_.Get(inx, result); }
+
+ private:
+  OwnedItems elements_;
+};
+
+}  // namespace sarnec
