@@ -28,14 +28,18 @@ class KeyedCollection {
 
   // Adds at the end; a key already present throws 457 and changes nothing.
   void Add(T item, std::optional<std::u16string_view> key = std::nullopt) {
+    if (key && index_.find(*key) != index_.end()) throw RuntimeError(457);
     auto entry = std::make_unique<Entry>(Entry{std::move(item), std::nullopt});
-    if (key) {
-      if (index_.find(*key) != index_.end()) throw RuntimeError(457);
-      entry->key.emplace(*key);
-      items_.reserve(items_.size() + 1);
-      index_.emplace(*entry->key, entry.get());
-    }
+    if (key) entry->key.emplace(*key);
+    Entry& added = *entry;
     items_.push_back(std::move(entry));
+    if (!key) return;
+    try {
+      index_.emplace(*added.key, &added);
+    } catch (...) {
+      items_.pop_back();
+      throw;
+    }
   }
 
   T* Find(std::int32_t number) {
@@ -95,15 +99,6 @@ class KeyedCollection {
     T item;
     std::optional<std::u16string> key;
   };
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::u16string_view text) const noexcept { return HashNoCaseAscii(text); }
-  };
-  struct Same {
-    using is_transparent = void;
-    bool operator()(std::u16string_view a, std::u16string_view b) const { return EqualNoCaseAscii(a, b); }
-  };
-
   void Erase(std::size_t at) {
     std::unique_ptr<Entry> entry = std::move(items_[at]);
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(at));
@@ -111,7 +106,7 @@ class KeyedCollection {
   }
 
   std::vector<std::unique_ptr<Entry>> items_;
-  std::unordered_map<std::u16string_view, Entry*, Hash, Same> index_;
+  std::unordered_map<std::u16string_view, Entry*, NoCaseAsciiHash, NoCaseAsciiEqual> index_;
 };
 
 }  // namespace platform::com
