@@ -46,7 +46,7 @@ TEST(KeyedCollection, NumbersKeysAndErrors) {
   EXPECT_EQ(items.Find(0), nullptr);
   EXPECT_EQ(items.Find(4), nullptr);
   EXPECT_FALSE(items.KeyOf(2));
-  EXPECT_EQ(items.KeyOf(3), std::u16string());
+  EXPECT_EQ(items.KeyOf(3), std::u16string_view());
 
   EXPECT_EQ(ErrorNumber([&] { items.Add("again", u"first"); }), 457);
   EXPECT_EQ(ErrorNumber([&] { items.Add("empty again", u""); }), 457);
@@ -66,6 +66,29 @@ TEST(KeyedCollection, NumbersKeysAndErrors) {
   items.Remove(1);
   EXPECT_EQ(items.Count(), 2);
   EXPECT_EQ(items.Item(u""), "three");
+}
+
+TEST(KeyedCollection, ManyKeysSurviveRemovals) {
+  KeyedCollection<int> items;
+  constexpr int kItems = 500;
+  const auto key = [](int i) { return ToUtf16("k" + std::to_string(i)); };
+  for (int i = 0; i < kItems; ++i) items.Add(i, key(i));
+  for (int i = 0; i < kItems; i += 3) items.Remove(key(i));  // every third, from the front
+  int expectedPosition = 1;
+  for (int i = 0; i < kItems; ++i) {
+    const int* found = items.Find(key(i));
+    if (i % 3 == 0) {
+      EXPECT_EQ(found, nullptr) << i;
+      continue;
+    }
+    ASSERT_NE(found, nullptr) << i;
+    EXPECT_EQ(*found, i);
+    EXPECT_EQ(items.KeyOf(expectedPosition), key(i));
+    EXPECT_EQ(*items.Find(expectedPosition++), i);
+  }
+  EXPECT_EQ(items.Count(), expectedPosition - 1);
+  for (int i = 0; i < kItems; i += 3) items.Add(-i, ToUtf16("K" + std::to_string(i)));  // other case, same keys
+  EXPECT_EQ(*items.Find(key(3)), -3);
 }
 
 TEST(KeyedCollection, VariantIndexes) {
