@@ -192,7 +192,9 @@ TEST(Dispatch, TablesRefuseAmbiguousEntries) {
                std::invalid_argument);
   EXPECT_THROW((DispatchTable{{1, u"a", DispatchKind::Get, 0, 0, handler}, {2, u"A", DispatchKind::Get, 0, 0, handler}}),
                std::invalid_argument);
-  const DispatchTable table{{1, u"a", DispatchKind::Get, 0, 0, handler}, {1, u"a", DispatchKind::Put, 1, 1, handler}};
+  const std::vector<DispatchEntry> built{{1, u"a", DispatchKind::Get, 0, 0, handler},
+                                         {1, u"a", DispatchKind::Put, 1, 1, handler}};
+  const DispatchTable table(built);
   EXPECT_NE(table.Find(1, DispatchKind::Put), nullptr);
   EXPECT_EQ(table.Find(2, DispatchKind::Get), nullptr);
 }
