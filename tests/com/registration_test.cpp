@@ -42,7 +42,7 @@ TEST(Registration, VariantsOfTheKeys) {
   ASSERT_EQ(server::Register(kServer, module), S_OK);
 
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, u"Ambrel.Dovrett.1"));
-  EXPECT_EQ(GetValue(HKEY_CLASSES_ROOT, u"Ambrel.Dovrett", u""), u"Dovrett Class");
+  EXPECT_EQ(GetValue(HKEY_CLASSES_ROOT, u"Ambrel.Dovrett", u""), u"Ambrel.Dovrett");  // its own description
   EXPECT_EQ(GetValue(HKEY_CLASSES_ROOT, u"Ambrel.Dovrett\\CLSID", u""), Text(CLSID_TestDual));
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, u"Ambrel.Dovrett\\CurVer"));
   EXPECT_EQ(GetValue(HKEY_CLASSES_ROOT, unversioned + u"\\ProgID", u""), u"Ambrel.Dovrett");
