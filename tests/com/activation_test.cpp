@@ -6,6 +6,7 @@
 
 #include <platform/com/activation.hpp>
 #include <platform/com/dispatch_client.h>
+#include <platform/com/object.hpp>
 #include <platform/com/ptr.hpp>
 #include <platform/com/registry.hpp>
 
@@ -14,6 +15,10 @@
 
 #include <climits>
 #include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
 
 using namespace platform::com;
 using namespace xmi_test;
@@ -110,6 +115,179 @@ TEST(Activation, TheBuildRegistryHoldsTheTestServer) {
   ComPtr<IDispatch> dual;
   ASSERT_EQ(XmiTestCreateDual(dual.Out()), S_OK) << LastLoadError();
   EXPECT_EQ(GetByName(dual.Get(), u"Name").AsText(), u"initial");
+}
+
+Module module;
+
+// Counts its references; used as a class object and as a running object.
+class Probe final : public Object<Probe, module, IClassFactory> {
+ public:
+  explicit Probe(std::u16string nestedProgId = {}) : nestedProgId_(std::move(nestedProgId)) {}
+  ULONG References() {
+    AddRef();
+    return Release();
+  }
+  // Creates through activation again when asked to, as a server that builds other servers'
+  // objects while constructing does.
+  HRESULT CreateInstance(IUnknown*, REFIID iid, void** result) override {
+    if (nestedProgId_.empty()) return QueryInterface(iid, result);
+    return CreateByProgId(nestedProgId_, iid, result);
+  }
+  HRESULT LockServer(BOOL) override { return S_OK; }
+
+ private:
+  std::u16string nestedProgId_;
+};
+
+TEST(Activation, FailuresNameTheirCause) {
+  registry::ScopedRegistry store;
+  com_test::TempDir dir;
+  const std::string text = dir.File("not-a-library.so");
+  std::ofstream(text) << "text";
+  const std::u16string key = u"CLSID\\" + Clsid(CLSID_TestDual);
+  const struct {
+    const char* what;
+    std::u16string server;  // empty: no InprocServer32 key
+    HRESULT hr;
+    const char* error;  // part of LastLoadError
+  } cases[] = {
+      {"no server key", u"", REGDB_E_CLASSNOTREG, ""},
+      {"relative path", u"libXmiTestServer.so", CO_E_DLLNOTFOUND, "not absolute"},
+      {"missing file", u"/nonexistent/libServer.so", CO_E_DLLNOTFOUND, "No such file"},
+      {"not a library", ToUtf16(text), CO_E_DLLNOTFOUND, "not-a-library.so"},
+      {"no entry point", ToUtf16(XMI_TEST_CLIENT), CO_E_ERRORINDLL, "DllGetClassObject"},
+  };
+  void* object = nullptr;
+  EXPECT_EQ(CoCreateInstance(CLSID_TestDual, nullptr, CLSCTX_ALL, IID_IUnknown, &object), REGDB_E_CLASSNOTREG);
+  for (const auto& c : cases) {
+    ASSERT_EQ(registry::DeleteTree(HKEY_CLASSES_ROOT, key) >= 0, true);
+    ASSERT_EQ(registry::SetValue(HKEY_CLASSES_ROOT, key, u"", u"TestDual Class"), S_OK);
+    if (!c.server.empty()) {
+      ASSERT_EQ(registry::SetValue(HKEY_CLASSES_ROOT, key + u"\\InprocServer32", u"", c.server), S_OK);
+    }
+    EXPECT_EQ(CoCreateInstance(CLSID_TestDual, nullptr, CLSCTX_ALL, IID_IUnknown, &object), c.hr) << c.what;
+    EXPECT_EQ(object, nullptr);
+    EXPECT_NE(LastLoadError().find(c.error), std::string::npos) << c.what << ": " << LastLoadError();
+  }
+  std::string otherThread = "unset";
+  std::thread([&] { otherThread = LastLoadError(); }).join();
+  EXPECT_EQ(otherThread, "");
+
+  CLSID clsid{};
+  EXPECT_EQ(CLSIDFromProgID(u"Nobody.Knows", &clsid), CO_E_CLASSSTRING);
+  EXPECT_EQ(CLSIDFromProgID(u"A\\CLSID", &clsid), CO_E_CLASSSTRING);
+  ASSERT_EQ(registry::SetValue(HKEY_CLASSES_ROOT, u"Bad.Value\\CLSID", u"", u"{not a guid}"), S_OK);
+  EXPECT_EQ(CLSIDFromProgID(u"Bad.Value", &clsid), CO_E_CLASSSTRING);
+}
+
+TEST(Activation, ClassObjectsAndRunningObjectsOfThisProcess) {
+  registry::ScopedRegistry store;
+  ComPtr<Probe> probe = New<Probe>();
+  ASSERT_TRUE(probe);
+  DWORD cookie = 0;
+  ASSERT_EQ(RegisterClassObject(CLSID_TestDual, probe->Identity(), u"Rose.Application", &cookie), S_OK);
+  EXPECT_EQ(probe->References(), 2u);
+  CLSID clsid{};
+  ASSERT_EQ(CLSIDFromProgID(u"rose.APPLICATION", &clsid), S_OK);
+  EXPECT_EQ(clsid, CLSID_TestDual);
+  ComPtr<IClassFactory> created;
+  ASSERT_EQ(CreateByProgId(u"Rose.Application", created), S_OK);
+  EXPECT_EQ(created.Get(), static_cast<IClassFactory*>(probe.Get()));
+  created.Reset();
+  EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
+  EXPECT_EQ(CoRevokeClassObject(cookie), E_INVALIDARG);
+  EXPECT_EQ(CLSIDFromProgID(u"Rose.Application", &clsid), CO_E_CLASSSTRING);
+  EXPECT_EQ(probe->References(), 1u);
+
+  ComPtr<IUnknown> running;
+  EXPECT_EQ(GetActiveObject(CLSID_TestDual, nullptr, running.Out()), MK_E_UNAVAILABLE);
+  DWORD token = 0;
+  ASSERT_EQ(RegisterActiveObject(probe->Identity(), CLSID_TestDual, ACTIVEOBJECT_STRONG, &token), S_OK);
+  ASSERT_EQ(GetActiveObject(CLSID_TestDual, nullptr, running.Out()), S_OK);
+  EXPECT_EQ(running.Get(), probe->Identity());
+  running.Reset();
+  EXPECT_EQ(RevokeActiveObject(token, nullptr), S_OK);
+  EXPECT_EQ(RevokeActiveObject(token, nullptr), E_INVALIDARG);
+  EXPECT_EQ(GetActiveObject(CLSID_TestDual, nullptr, running.Out()), MK_E_UNAVAILABLE);
+  EXPECT_EQ(probe->References(), 1u);
+
+  EXPECT_EQ(CoInitialize(nullptr), S_OK);
+  EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_FALSE);
+  CoUninitialize();
+  CoUninitialize();
+}
+
+TEST(Activation, CreationInsideACreationHoldsNoLock) {
+  ComPtr<Probe> nested = New<Probe>(u"XmiTest.TestDual");
+  ASSERT_TRUE(nested);
+  DWORD cookie = 0;
+  ASSERT_EQ(RegisterClassObject(CLSID_TestInner, nested->Identity(), u"Nested.Creator", &cookie), S_OK);
+  ComPtr<ITestDual> dual;
+  ASSERT_EQ(CreateByProgId(u"Nested.Creator", dual), S_OK) << LastLoadError();
+  LONG sum = 0;
+  EXPECT_EQ(dual->Add(20, 22, &sum), S_OK);
+  EXPECT_EQ(sum, 42);
+  EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
+}
+
+TEST(Activation, ShutdownRunsReleaseHooksAndRevokesEverything) {
+  com_test::TempDir dir;
+  const std::string log = dir.File("hooks.log");
+  ::setenv("XMI_TEST_HOOK_LOG", log.c_str(), 1);
+  ComPtr<Probe> probe = New<Probe>();
+  DWORD cookie = 0, token = 0;
+  ASSERT_EQ(RegisterClassObject(CLSID_TestInner, probe->Identity(), u"", &cookie), S_OK);
+  ASSERT_EQ(RegisterActiveObject(probe->Identity(), CLSID_TestInner, ACTIVEOBJECT_STRONG, &token), S_OK);
+  {
+    ComPtr<IUnknown> object;
+    ASSERT_EQ(CoCreateInstance(CLSID_TestDual, nullptr, CLSCTX_ALL, IID_IUnknown, object.OutVoid()), S_OK);
+  }
+  EXPECT_EQ(probe->References(), 3u);
+  ASSERT_TRUE(ServerLoaded());
+  Shutdown();
+  EXPECT_EQ(com_test::ReadFile(log), "release\n");
+  EXPECT_EQ(probe->References(), 1u);
+  EXPECT_FALSE(ServerLoaded());
+  ComPtr<IUnknown> running;
+  EXPECT_EQ(GetActiveObject(CLSID_TestInner, nullptr, running.Out()), MK_E_UNAVAILABLE);
+  ::unsetenv("XMI_TEST_HOOK_LOG");
+}
+
+TEST(Activation, UnloadModuleRunsTheHookAndClosesWhenUnused) {
+  com_test::TempDir dir;
+  const std::string log = dir.File("hooks.log");
+  ::setenv("XMI_TEST_HOOK_LOG", log.c_str(), 1);
+  EXPECT_EQ(UnloadModule(ServerPath()), E_INVALIDARG);  // not loaded yet
+  ComPtr<IUnknown> object;
+  ASSERT_EQ(CoCreateInstance(CLSID_TestDual, nullptr, CLSCTX_ALL, IID_IUnknown, object.OutVoid()), S_OK);
+  EXPECT_EQ(UnloadModule(ServerPath()), S_FALSE);
+  EXPECT_TRUE(ServerLoaded());
+  object.Reset();
+  EXPECT_EQ(UnloadModule(XMI_TEST_SERVER), S_OK);
+  EXPECT_FALSE(ServerLoaded());
+  EXPECT_EQ(com_test::ReadFile(log), "release\nrelease\n");
+  // Loaded again on demand.
+  ASSERT_EQ(CoCreateInstance(CLSID_TestDual, nullptr, CLSCTX_ALL, IID_IUnknown, object.OutVoid()), S_OK);
+  ::unsetenv("XMI_TEST_HOOK_LOG");
+}
+
+TEST(Activation, NoHookRunsAtProcessExit) {
+  com_test::TempDir dir;
+  const std::string log = dir.File("hooks.log");
+  const com_test::CommandResult result = com_test::Run("XMI_TEST_HOOK_LOG='" + log + "' '" XMI_EXIT_PROBE "'");
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_FALSE(std::filesystem::exists(log)) << com_test::ReadFile(log);
+}
+
+TEST(Activation, AServerExportsExactlyItsFourEntryPoints) {
+  const com_test::CommandResult symbols = com_test::Run("nm -D --defined-only '" XMI_TEST_SERVER "'");
+  ASSERT_EQ(symbols.status, 0) << symbols.output;
+  std::set<std::string> names;
+  std::istringstream lines(symbols.output);
+  std::string address, kind, name;
+  while (lines >> address >> kind >> name) names.insert(name);
+  EXPECT_EQ(names, (std::set<std::string>{"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer",
+                                          "DllUnregisterServer"}));
 }
 
 }  // namespace

@@ -148,6 +148,16 @@ HRESULT LoadServer(State& state, REFCLSID clsid, DllGetClassObjectFunction& getC
   return S_OK;
 }
 
+// Takes the entry with the given cookie or token out of a table; its object, or null.
+template <class Entry, class Member>
+IUnknown* TakeOut(std::vector<Entry>& table, Member id, DWORD value) {
+  const auto found = std::find_if(table.begin(), table.end(), [&](const Entry& entry) { return entry.*id == value; });
+  if (found == table.end()) return nullptr;
+  IUnknown* object = found->object;
+  table.erase(found);
+  return object;
+}
+
 void ReleaseAll(std::vector<IUnknown*>& objects) {
   for (IUnknown* object : objects) object->Release();
 }
@@ -238,12 +248,9 @@ HRESULT CoRevokeClassObject(DWORD cookie) {
   IUnknown* object = nullptr;
   {
     std::lock_guard lock(state.mutex);
-    const auto found = std::find_if(state.classObjects.begin(), state.classObjects.end(),
-                                    [&](const ClassObject& entry) { return entry.cookie == cookie; });
-    if (found == state.classObjects.end()) return E_INVALIDARG;
-    object = found->object;
-    state.classObjects.erase(found);
+    object = TakeOut(state.classObjects, &ClassObject::cookie, cookie);
   }
+  if (object == nullptr) return E_INVALIDARG;
   object->Release();
   return S_OK;
 }
@@ -315,12 +322,9 @@ HRESULT RevokeActiveObject(DWORD token, void*) {
   IUnknown* object = nullptr;
   {
     std::lock_guard lock(state.mutex);
-    const auto found = std::find_if(state.running.begin(), state.running.end(),
-                                    [&](const RunningObject& entry) { return entry.token == token; });
-    if (found == state.running.end()) return E_INVALIDARG;
-    object = found->object;
-    state.running.erase(found);
+    object = TakeOut(state.running, &RunningObject::token, token);
   }
+  if (object == nullptr) return E_INVALIDARG;
   object->Release();
   return S_OK;
 }

@@ -76,24 +76,18 @@ bool Split(std::u16string_view path, std::vector<std::u16string_view>& parts) {
   }
 }
 
-Key* FindKey(Tree& tree, HKEY root, std::u16string_view path) {
+// The key at path, made with its missing ancestors when create is set; null when absent or bad.
+Key* Walk(Tree& tree, HKEY root, std::u16string_view path, bool create) {
   const int hive = HiveIndex(root);
   std::vector<std::u16string_view> parts;
   if (hive < 0 || !Split(path, parts)) return nullptr;
   Key* key = &tree.hives[hive];
   for (const std::u16string_view part : parts) {
-    key = key->Child(part);
-    if (key == nullptr) return nullptr;
-  }
-  return key;
-}
-
-Key* MakeKey(Tree& tree, HKEY root, std::u16string_view path) {
-  const int hive = HiveIndex(root);
-  std::vector<std::u16string_view> parts;
-  if (hive < 0 || !Split(path, parts)) return nullptr;
-  Key* key = &tree.hives[hive];
-  for (const std::u16string_view part : parts) {
+    if (!create) {
+      key = key->Child(part);
+      if (key == nullptr) return nullptr;
+      continue;
+    }
     auto& child = key->children[LowerAscii(part)];
     if (!child) {
       child = std::make_unique<Key>();
@@ -103,6 +97,9 @@ Key* MakeKey(Tree& tree, HKEY root, std::u16string_view path) {
   }
   return key;
 }
+
+Key* FindKey(Tree& tree, HKEY root, std::u16string_view path) { return Walk(tree, root, path, false); }
+Key* MakeKey(Tree& tree, HKEY root, std::u16string_view path) { return Walk(tree, root, path, true); }
 
 void PutValue(Key& key, std::u16string_view name, std::u16string data) {
   Value& value = key.values[LowerAscii(name)];

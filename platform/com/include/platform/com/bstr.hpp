@@ -28,6 +28,15 @@ PLATFORM_COM_API std::u16string LowerAscii(std::u16string_view text);
 PLATFORM_COM_API bool EqualNoCaseAscii(std::u16string_view a, std::u16string_view b);
 // A hash that agrees with EqualNoCaseAscii.
 PLATFORM_COM_API std::size_t HashNoCaseAscii(std::u16string_view text) noexcept;
+// Hash and equality of unordered containers keyed without ASCII case.
+struct NoCaseAsciiHash {
+  using is_transparent = void;
+  std::size_t operator()(std::u16string_view text) const noexcept { return HashNoCaseAscii(text); }
+};
+struct NoCaseAsciiEqual {
+  using is_transparent = void;
+  bool operator()(std::u16string_view a, std::u16string_view b) const { return EqualNoCaseAscii(a, b); }
+};
 
 // Owns one BSTR (null allowed); move-only.
 class Bstr {

@@ -104,17 +104,9 @@ class PLATFORM_COM_API DispatchTable {
     int get = -1;
     int put = -1;
   };
-  struct NoCaseHash {
-    using is_transparent = void;
-    std::size_t operator()(std::u16string_view text) const noexcept { return HashNoCaseAscii(text); }
-  };
-  struct NoCaseEqual {
-    using is_transparent = void;
-    bool operator()(std::u16string_view a, std::u16string_view b) const { return EqualNoCaseAscii(a, b); }
-  };
   std::vector<DispatchEntry> entries_;
   std::unordered_map<DISPID, Slot> byId_;
-  std::unordered_map<std::u16string, DISPID, NoCaseHash, NoCaseEqual> byName_;
+  std::unordered_map<std::u16string, DISPID, NoCaseAsciiHash, NoCaseAsciiEqual> byName_;
 };
 
 // Fills an EXCEPINFO (when given) for DISP_E_EXCEPTION.

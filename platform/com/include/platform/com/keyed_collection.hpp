@@ -11,11 +11,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,23 +26,25 @@ class KeyedCollection {
 
   // Adds at the end; a key already present throws 457 and changes nothing.
   void Add(T item, std::optional<std::u16string_view> key = std::nullopt) {
-    auto entry = std::make_unique<Entry>(Entry{std::move(item), std::nullopt});
-    if (key) {
-      if (index_.find(*key) != index_.end()) throw RuntimeError(457);
-      entry->key.emplace(*key);
-      items_.reserve(items_.size() + 1);
-      index_.emplace(*entry->key, entry.get());
+    if (!key) {
+      items_.push_back(Entry{std::move(item), {}, false});
+      return;
     }
-    items_.push_back(std::move(entry));
+    const std::size_t hash = HashNoCaseAscii(*key);
+    if (Locate(*key, hash) != kNone) throw RuntimeError(457);
+    if (2 * (keyed_ + 1) > slots_.size()) Rehash(slots_.empty() ? 16 : 2 * slots_.size());
+    items_.push_back(Entry{std::move(item), std::u16string(*key), true});
+    Insert(hash, items_.size() - 1);
+    ++keyed_;
   }
 
   T* Find(std::int32_t number) {
-    return number >= 1 && number <= Count() ? &items_[static_cast<std::size_t>(number - 1)]->item : nullptr;
+    return number >= 1 && number <= Count() ? &items_[static_cast<std::size_t>(number - 1)].item : nullptr;
   }
   const T* Find(std::int32_t number) const { return const_cast<KeyedCollection*>(this)->Find(number); }
   T* Find(std::u16string_view key) {
-    const auto found = index_.find(key);
-    return found == index_.end() ? nullptr : &found->second->item;
+    const std::size_t slot = Locate(key, HashNoCaseAscii(key));
+    return slot == kNone ? nullptr : &items_[slots_[slot].position - 1].item;
   }
   const T* Find(std::u16string_view key) const { return const_cast<KeyedCollection*>(this)->Find(key); }
   // A variant index: a string is a key, a number a position (one by-reference level allowed).
@@ -77,41 +77,77 @@ class KeyedCollection {
     Erase(static_cast<std::size_t>(number - 1));
   }
   void Remove(std::u16string_view key) {
-    const auto found = index_.find(key);
-    if (found == index_.end()) throw RuntimeError(5);
-    const Entry* entry = found->second;
-    for (std::size_t at = 0; at < items_.size(); ++at) {
-      if (items_[at].get() == entry) return Erase(at);
-    }
+    const std::size_t slot = Locate(key, HashNoCaseAscii(key));
+    if (slot == kNone) throw RuntimeError(5);
+    Erase(slots_[slot].position - 1);
   }
 
-  // The key of item number n, none when it was added without one.
-  const std::optional<std::u16string>& KeyOf(std::int32_t number) const {
-    return items_.at(static_cast<std::size_t>(number - 1))->key;
+  // The key of item number n; none when it was added without one.
+  std::optional<std::u16string_view> KeyOf(std::int32_t number) const {
+    const Entry& entry = items_.at(static_cast<std::size_t>(number - 1));
+    if (!entry.keyed) return std::nullopt;
+    return std::u16string_view(entry.key);
   }
 
  private:
   struct Entry {
     T item;
-    std::optional<std::u16string> key;
+    std::u16string key;
+    bool keyed;
   };
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::u16string_view text) const noexcept { return HashNoCaseAscii(text); }
+  // An open-addressing index over the keyed items: hash and position + 1 (0: free).
+  struct Slot {
+    std::size_t hash = 0;
+    std::size_t position = 0;
   };
-  struct Same {
-    using is_transparent = void;
-    bool operator()(std::u16string_view a, std::u16string_view b) const { return EqualNoCaseAscii(a, b); }
-  };
+  static constexpr std::size_t kNone = ~std::size_t{0};
 
-  void Erase(std::size_t at) {
-    std::unique_ptr<Entry> entry = std::move(items_[at]);
-    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(at));
-    if (entry->key) index_.erase(index_.find(std::u16string_view(*entry->key)));
+  std::size_t Mask() const { return slots_.size() - 1; }
+
+  std::size_t Locate(std::u16string_view key, std::size_t hash) const {
+    if (slots_.empty()) return kNone;
+    for (std::size_t at = hash & Mask(); slots_[at].position != 0; at = (at + 1) & Mask()) {
+      if (slots_[at].hash == hash && EqualNoCaseAscii(items_[slots_[at].position - 1].key, key)) return at;
+    }
+    return kNone;
   }
 
-  std::vector<std::unique_ptr<Entry>> items_;
-  std::unordered_map<std::u16string_view, Entry*, Hash, Same> index_;
+  void Insert(std::size_t hash, std::size_t position) {
+    std::size_t at = hash & Mask();
+    while (slots_[at].position != 0) at = (at + 1) & Mask();
+    slots_[at] = {hash, position + 1};
+  }
+
+  void Rehash(std::size_t size) {
+    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));
+    for (const Slot& slot : old) {
+      if (slot.position != 0) Insert(slot.hash, slot.position - 1);
+    }
+  }
+
+  void Erase(std::size_t position) {
+    if (items_[position].keyed) {
+      std::size_t hole = Locate(items_[position].key, HashNoCaseAscii(items_[position].key));
+      // Backward-shift deletion keeps every probe sequence unbroken.
+      for (std::size_t next = (hole + 1) & Mask(); slots_[next].position != 0; next = (next + 1) & Mask()) {
+        const std::size_t home = slots_[next].hash & Mask();
+        const bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
+        if (stays) continue;
+        slots_[hole] = slots_[next];
+        hole = next;
+      }
+      slots_[hole] = {};
+      --keyed_;
+    }
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(position));
+    for (Slot& slot : slots_) {
+      if (slot.position > position + 1) --slot.position;
+    }
+  }
+
+  std::vector<Entry> items_;
+  std::vector<Slot> slots_;
+  std::size_t keyed_ = 0;
 };
 
 }  // namespace platform::com

@@ -1,0 +1,134 @@
+// The keyed collection: numbering from 1, keys without case, the empty key, errors that change
+// nothing, variant indexes and counted references.
+#include "test_interfaces.hpp"
+
+#include <platform/com/keyed_collection.hpp>
+#include <platform/com/object.hpp>
+#include <platform/com/ptr.hpp>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace platform::com;
+
+namespace {
+
+Module module;
+
+class Item final : public Object<Item, module, IUnknown> {
+ public:
+  ULONG References() {
+    AddRef();
+    return Release();
+  }
+};
+
+std::int32_t ErrorNumber(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const RuntimeError& error) {
+    return error.number();
+  }
+  return 0;
+}
+
+TEST(KeyedCollection, NumbersKeysAndErrors) {
+  KeyedCollection<std::string> items;
+  items.Add("one", u"First");
+  items.Add("two");
+  items.Add("three", u"");
+  EXPECT_EQ(items.Count(), 3);
+  EXPECT_EQ(items.Item(1), "one");
+  EXPECT_EQ(items.Item(u"FIRST"), "one");
+  EXPECT_EQ(items.Item(u""), "three");  // the empty key is a key
+  EXPECT_EQ(items.Find(u"second"), nullptr);
+  EXPECT_EQ(items.Find(0), nullptr);
+  EXPECT_EQ(items.Find(4), nullptr);
+  EXPECT_FALSE(items.KeyOf(2));
+  EXPECT_EQ(items.KeyOf(3), std::u16string_view());
+
+  EXPECT_EQ(ErrorNumber([&] { items.Add("again", u"first"); }), 457);
+  EXPECT_EQ(ErrorNumber([&] { items.Add("empty again", u""); }), 457);
+  EXPECT_EQ(items.Count(), 3);
+  EXPECT_EQ(ErrorNumber([&] { items.Item(0); }), 9);
+  EXPECT_EQ(ErrorNumber([&] { items.Item(4); }), 9);
+  EXPECT_EQ(ErrorNumber([&] { items.Item(u"none"); }), 5);
+  EXPECT_EQ(ErrorNumber([&] { items.Remove(9); }), 9);
+  EXPECT_EQ(ErrorNumber([&] { items.Remove(u"none"); }), 5);
+  EXPECT_EQ(RuntimeError(457).hresult(), MakeHresult(0x800A01C9u));
+
+  items.Remove(u"first");
+  EXPECT_EQ(items.Item(1), "two");
+  EXPECT_EQ(items.Find(u"First"), nullptr);
+  items.Add("one again", u"First");  // the key is free again
+  EXPECT_EQ(items.Item(3), "one again");
+  items.Remove(1);
+  EXPECT_EQ(items.Count(), 2);
+  EXPECT_EQ(items.Item(u""), "three");
+}
+
+TEST(KeyedCollection, ManyKeysSurviveRemovals) {
+  KeyedCollection<int> items;
+  constexpr int kItems = 500;
+  const auto key = [](int i) { return ToUtf16("k" + std::to_string(i)); };
+  for (int i = 0; i < kItems; ++i) items.Add(i, key(i));
+  for (int i = 0; i < kItems; i += 3) items.Remove(key(i));  // every third, from the front
+  int expectedPosition = 1;
+  for (int i = 0; i < kItems; ++i) {
+    const int* found = items.Find(key(i));
+    if (i % 3 == 0) {
+      EXPECT_EQ(found, nullptr) << i;
+      continue;
+    }
+    ASSERT_NE(found, nullptr) << i;
+    EXPECT_EQ(*found, i);
+    EXPECT_EQ(items.KeyOf(expectedPosition), key(i));
+    EXPECT_EQ(*items.Find(expectedPosition++), i);
+  }
+  EXPECT_EQ(items.Count(), expectedPosition - 1);
+  for (int i = 0; i < kItems; i += 3) items.Add(-i, ToUtf16("K" + std::to_string(i)));  // other case, same keys
+  EXPECT_EQ(*items.Find(key(3)), -3);
+}
+
+TEST(KeyedCollection, VariantIndexes) {
+  KeyedCollection<int> items;
+  items.Add(10, u"ten");
+  items.Add(20, u"twenty");
+  Variant byKey(u"TWENTY");
+  Variant byNumber(std::int16_t{1});
+  LONG number = 2;
+  Variant byReference;
+  byReference.vt = VT_BYREF | VT_I4;
+  byReference.plVal = &number;
+  Variant wrapped;
+  wrapped.vt = VT_BYREF | VT_VARIANT;
+  wrapped.pvarVal = &byKey;
+  EXPECT_EQ(*items.Find(byKey), 20);
+  EXPECT_EQ(*items.Find(byNumber), 10);
+  EXPECT_EQ(*items.Find(byReference), 20);
+  EXPECT_EQ(*items.Find(wrapped), 20);
+  EXPECT_EQ(items.Find(Variant(3)), nullptr);
+  EXPECT_EQ(items.Find(Variant(1.0)), nullptr);
+  VariantInit(&byReference);
+  VariantInit(&wrapped);
+}
+
+TEST(KeyedCollection, HoldsCountedReferences) {
+  ComPtr<Item> item = New<Item>();
+  ASSERT_TRUE(item);
+  {
+    KeyedCollection<ComPtr<IUnknown>> items;
+    items.Add(ComPtr<IUnknown>(item->Identity()), u"a");
+    EXPECT_EQ(item->References(), 2u);
+    EXPECT_EQ(ErrorNumber([&] { items.Add(ComPtr<IUnknown>(item->Identity()), u"A"); }), 457);
+    EXPECT_EQ(item->References(), 2u);  // the refused reference was released
+    items.Add(ComPtr<IUnknown>(item->Identity()));
+    EXPECT_EQ(item->References(), 3u);
+    items.Remove(u"a");
+    EXPECT_EQ(item->References(), 2u);
+  }
+  EXPECT_EQ(item->References(), 1u);
+}
+
+}  // namespace
