@@ -60,7 +60,8 @@ def generate(profile, model, files):
     """{path under the output folder: text} of every file the library's build needs."""
     p = Library(profile)
     core = p.binding.core_copies(REPOSITORY)
-    check(model, p.root, framework_names(core["flat_framework.h"], p), visited_capacity(core["visited.hpp"]))
+    p.capacity = visited_capacity(core["visited.hpp"])
+    check(model, p.root, framework_names(core["flat_framework.h"], p), p.capacity)
     names = Names(p, model.classes)
     folder = repository_path(os.path.dirname(files[0]))
     outputs = {
@@ -111,6 +112,12 @@ def cpp_string(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
+def type_name(enum):
+    """The C++ name of an enumeration: a leading "_" before a capital, which would make it a
+    reserved identifier, is dropped."""
+    return enum[1:] if re.fullmatch(r"_[A-Z]\w*", enum) else enum
+
+
 def enumerator(enum, literal):
     return f"{enum.name.lstrip('_')}_{literal}"
 
@@ -132,7 +139,7 @@ def emit_header(model, p):
            f"using {p.object_coll} = ObjectCollection;\n",
            f"using {p.reference_coll} = ReferenceCollection;\n\n"]
     for e in model.enums.values():
-        out.append(f"enum {e.name} : std::int32_t {{\n")
+        out.append(f"enum {type_name(e.name)} : std::int32_t {{\n")
         out += [f"  {enumerator(e, literal)} = {value},\n" for value, literal in enumerate(e.literals)]
         out.append("};\n\n")
     out += [emit_class_declaration(c, p) for c in model.order]
@@ -143,7 +150,6 @@ def emit_header(model, p):
 
 
 PUBLIC_OVERRIDES = """\
-  bool isA(const char* name) const override;
   void setRefTable(RefTablePtr* table) override;
   void externalize(XmiOutput& out, int indent, std::int32_t style, RefTablePtr* ownerTable) override;
   bool internalize(const DomElement* element, const char* documentPath) override;
@@ -151,7 +157,6 @@ PUBLIC_OVERRIDES = """\
 
 PROTECTED_OVERRIDES = """\
  protected:
-  void setClassType(const char* name) override;
   void externalizeAttributes(XmiOutput& out, VisitedClasses& visited, int indent, std::int32_t style) override;
   void externalizeAssociations(XmiOutput& out, VisitedClasses& visited, int indent, std::int32_t style) override;
   void externalizeCompositions(XmiOutput& out, VisitedClasses& visited, int indent, std::int32_t style) override;
@@ -204,23 +209,31 @@ def member_declarations(f, p):
         return [f"void {m.setter}(std::int32_t value) noexcept {{ {member} = value; }}",
                 f"std::int32_t {m.getter}() const noexcept {{ return {member}; }}"]
     if f.kind == "enumeration":
-        return [f"void {m.setter}({f.type} value) noexcept {{ {member} = value; }}",
-                f"{f.type} {m.getter}() const noexcept {{ return static_cast<{f.type}>({member}); }}"]
+        enum = type_name(f.type)
+        return [f"void {m.setter}({enum} value) noexcept {{ {member} = value; }}",
+                f"{enum} {m.getter}() const noexcept {{ return static_cast<{enum}>({member}); }}"]
     if f.kind == "embedded":
-        return [f"{p.root}* {m.getter}() noexcept {{ return &{member}; }}"]
+        return [f"{p.root}* {m.getter}() noexcept {{ return &{member}; }}",
+                f"const {p.root}* {m.getter}() const noexcept {{ return &{member}; }}"]
     if f.kind == "optional":
         return ["// Marks the value present: the getter is the only way to change it.",
                 f"{p.root}* {m.getter}() noexcept {{",
                 f"  {f.presence} = true;",
                 f"  return &{member};",
-                "}"]
+                "}",
+                "// The value when present, else null; marks nothing.",
+                f"const {p.root}* {m.getter}() const noexcept {{ return {f.presence} ? &{member} : nullptr; }}"]
     if f.kind == "reference":
         return [f"void {m.setter}(const char* reference) {{ setReferenceString({member}, reference); }}",
                 f"{p.root}* {m.getter}() const {{ return resolveReference({member}.get()); }}",
                 f"const char* {m.ref_getter}() const noexcept {{ return {member}.get(); }}"]
     if f.kind == "references":
-        return [f"{p.reference_coll}& {m.getter}() {{ return lists().{member}; }}"]
-    return [f"{p.object_coll}& {m.getter}() noexcept {{ return {member}; }}"]
+        return [f"{p.reference_coll}& {m.getter}() {{ return lists().{member}; }}",
+                "// Makes no block: an object that holds no list answers the empty one.",
+                f"const {p.reference_coll}& {m.getter}() const noexcept {{ "
+                f"return lists_ ? lists_->{member} : noReferences(); }}"]
+    return [f"{p.object_coll}& {m.getter}() noexcept {{ return {member}; }}",
+            f"const {p.object_coll}& {m.getter}() const noexcept {{ return {member}; }}"]
 
 
 def storage_declarations(f, p):
@@ -329,16 +342,12 @@ def emit_class_body(c, names, p):
 
 
 def emit_lifecycle(c, p):
-    """Construction, destruction and the three operations that only walk the bases."""
+    """Construction, destruction and the operation that only walks the bases."""
     n, bases = c.name, bases_of(c, p)
     return "".join([
-        function(f"{n}::{n}()", [f"{n}::setClassType({cpp_string(n)});"] +
+        function(f"{n}::{n}()", [f"setClassType({cpp_string(n)}, classId);"] +
                  [f"{f.member}.markEmbeddedIn(this);" for f in c.own(*HELD_KINDS)]),
         f"{n}::~{n}() = default;\n\n",
-        function(f"void {n}::setClassType(const char* name)", [f"{b}::setClassType(name);" for b in bases]),
-        function(f"bool {n}::isA(const char* name) const",
-                 [f"if (name != nullptr && std::strcmp(name, {cpp_string(n)}) == 0) return true;",
-                  "return " + " || ".join(f"{b}::isA(name)" for b in bases) + ";"]),
         # Reference lists resolve through the table stack and need no table of their own.
         function(f"void {n}::setRefTable(RefTablePtr* table)",
                  [f"{b}::setRefTable(table);" for b in bases] +
@@ -417,9 +426,9 @@ def emit_reading(c, names, p):
 # {member} and {type} are filled in per function, {obj}, {refs} and {objs} per profile.
 SHAPES = {
     "set_text": ("void", "const char* text",
-                 "if (auto* o = as<{cls}>(object)) shielded([&] {{ o->{member}(text); }});"),
+                 "if (auto* o = as<{cls}>(object)) o->{member}(text);"),
     "set_ref": ("void", "const char* reference",
-                "if (auto* o = as<{cls}>(object)) shielded([&] {{ o->{member}(reference); }});"),
+                "if (auto* o = as<{cls}>(object)) o->{member}(reference);"),
     "get_text": ("const char*", "",
                  "const auto* o = as<{cls}>(object);\n  return o ? o->{member}() : nullptr;"),
     "vb_text": ("int32_t", "char* buffer, int32_t size",
@@ -433,7 +442,7 @@ SHAPES = {
     "get_held": ("{obj}*", "", "auto* o = as<{cls}>(object);\n  return o ? handle(o->{member}()) : nullptr;"),
     "get_target": ("{obj}*", "",
                    "const auto* o = as<{cls}>(object);\n"
-                   "  return o ? shielded([&] {{ return handle(o->{member}()); }}) : nullptr;"),
+                   "  return o ? handle(o->{member}()) : nullptr;"),
     "get_references": ("{refs}*", "",
                        "auto* o = as<{cls}>(object);\n"
                        "  return o ? reinterpret_cast<{refs}*>(&o->{member}()) : nullptr;"),
@@ -447,18 +456,28 @@ def c_types(p):
     return {"obj": f"{p.c_prefix}Object", "refs": f"{p.c_prefix}ReferenceColl", "objs": f"{p.c_prefix}ObjectColl"}
 
 
+# The shapes that only read take a const handle.
+READING_SHAPES = ("get_text", "vb_text", "get_bool", "get_int", "get_target")
+
+
 def c_declaration(name, shape, p):
     result, params, _ = SHAPES[shape]
-    args = ", ".join([f"{p.c_prefix}Object* object"] + ([params] if params else []))
+    handle = f"const {p.c_prefix}Object* object" if shape in READING_SHAPES else f"{p.c_prefix}Object* object"
+    args = ", ".join([handle] + ([params] if params else []))
     return f"{result.format(**c_types(p))} {name}({args})"
 
 
 def emit_flat_functions(c, p):
+    """Each flat function runs its shape's body behind the boundary no exception crosses."""
     out = []
     for f in c.features:
         for name, member, shape in flat_functions(f):
-            body = SHAPES[shape][2].format(cls=c.name, member=member, type=f.type, **c_types(p))
-            out.append(f"{p.export} {c_declaration(name, shape, p)} {{\n  {body}\n}}\n")
+            result = SHAPES[shape][0].format(**c_types(p))
+            body = SHAPES[shape][2].format(cls=c.name, member=member, type=type_name(f.type), **c_types(p))
+            body = body.replace("\n  ", "\n    ")
+            call = (f"shielded([&] {{\n    {body}\n  }});" if result == "void" else
+                    f"return shielded([&]() -> {result} {{\n    {body}\n  }});")
+            out.append(f"{p.export} {c_declaration(name, shape, p)} {{\n  {call}\n}}\n")
     return "".join(out)
 
 
@@ -481,7 +500,7 @@ def emit_internal_header(model, p):
            f'#include "{p.header_dir}/metaclasses.hpp"\n',
            f'#include "{p.core_dir}/flat_boundary.hpp"\n#include "{p.core_dir}/ref_table.hpp"\n'
            f'#include "{p.core_dir}/xmi_features.hpp"\n\n',
-           f"#include <{p.c_header}>\n\n#include <cstring>\n\n",
+           f"#include <{p.c_header}>\n\n",
            f"namespace {p.namespace} {{\n\n"]
     for e in model.enums.values():
         texts = ", ".join(cpp_string(literal) for literal in e.literals)
@@ -493,10 +512,38 @@ def emit_internal_header(model, p):
     out.append("// The object behind a handle when it is of class T (or derived from it), else null.\n"
                f"template <typename T>\nT* as({p.c_prefix}Object* object) {{\n"
                f"  return object ? dynamic_cast<T*>(reinterpret_cast<{p.root}*>(object)) : nullptr;\n}}\n\n"
+               f"template <typename T>\nconst T* as(const {p.c_prefix}Object* object) {{\n"
+               f"  return object ? dynamic_cast<const T*>(reinterpret_cast<const {p.root}*>(object)) : nullptr;\n}}\n\n"
                f"inline {p.c_prefix}Object* handle({p.root}* object) {{ "
                f"return reinterpret_cast<{p.c_prefix}Object*>(object); }}\n\n"
                f"}}  // namespace {p.namespace}\n")
     return "".join(out)
+
+
+def ancestor_ids(c, classes):
+    """The ids of the class, of every class it derives from and of the root."""
+    ids, pending = {0}, [c]
+    while pending:
+        current = pending.pop()
+        if current.id not in ids:
+            ids.add(current.id)
+            pending += [classes[b] for b in current.bases]
+    return ids
+
+
+def emit_class_table(model, p):
+    """isKindOf: the plain class names by id, and each class's ancestors as words of bits."""
+    words = (p.capacity + 63) // 64
+    classes = [(p.binding.values["REPO_ROOT_NAME"].strip('"'), {0})] + \
+              [(c.name, ancestor_ids(c, model.classes)) for c in model.order]
+    by_name = "".join(f"    {{{cpp_string(name)}, {number}}},\n"
+                      for number, (name, _) in sorted(enumerate(classes), key=lambda entry: entry[1][0]))
+    rows = "".join("    {" + ", ".join(f"0x{sum(1 << i for i in ids if i // 64 == w) >> (64 * w):x}u"
+                                        for w in range(words)) + "},\n" for _, ids in classes)
+    return ("// Every class's plain name with its id, in name order, and each class's ancestors (itself and\n"
+            "// the root included) as a set of ids.\n"
+            f"constexpr std::pair<std::string_view, std::size_t> classIds[] = {{\n{by_name}}};\n"
+            f"constexpr std::uint64_t ancestors[][{words}] = {{\n{rows}}};\n\n")
 
 
 def emit_factory(model, p):
@@ -504,29 +551,39 @@ def emit_factory(model, p):
     for c in model.order:
         entries += [(c.name, c.name), (p.short_prefix + c.name, c.name), (f"{c.package}.{c.name}", c.name)]
     table = "".join(f"      {{{cpp_string(name)}, make<{cls}>}},\n" for name, cls in entries)
-    return (f'#include "{p.header_dir}/internal.hpp"\n#include "{p.core_dir}/factory.hpp"\n\n'
-            "#include <memory>\n#include <string_view>\n#include <unordered_map>\n\n"
+    return (f'#include "{p.header_dir}/internal.hpp"\n#include "{p.core_dir}/class_table.hpp"\n'
+            f'#include "{p.core_dir}/factory.hpp"\n\n'
+            "#include <algorithm>\n#include <cstdint>\n#include <iterator>\n#include <memory>\n"
+            "#include <string_view>\n#include <unordered_map>\n#include <utility>\n\n"
             f"namespace {p.namespace} {{\nnamespace {{\n\n"
             f"using Maker = {p.root}* (*)();\n\n"
             f"template <typename T>\n{p.root}* make() {{\n  return std::make_unique<T>().release();\n}}\n\n"
             "// Every class under its plain, short and package-qualified name.\n"
             "const std::unordered_map<std::string_view, Maker>& names() {\n"
             "  static const std::unordered_map<std::string_view, Maker> table = {\n"
-            f"{table}  }};\n  return table;\n}}\n\n}}  // namespace\n\n"
+            f"{table}  }};\n  return table;\n}}\n\n" + emit_class_table(model, p) + "}  // namespace\n\n"
             f"{p.root}* createObject(const char* name) {{\n"
             "  if (name == nullptr) return nullptr;\n"
             "  const auto& table = names();\n"
             "  const auto found = table.find(name);\n"
             "  return found == table.end() ? nullptr : found->second();\n}\n\n"
+            "bool isKindOf(std::size_t classId, const char* name) noexcept {\n"
+            "  if (name == nullptr || classId >= std::size(ancestors)) return false;\n"
+            "  const std::string_view wanted(name);\n"
+            "  const auto* found = std::lower_bound(std::begin(classIds), std::end(classIds), wanted,\n"
+            "                                      [](const auto& entry, std::string_view n) { return entry.first < n; });\n"
+            "  if (found == std::end(classIds) || found->first != wanted) return false;\n"
+            "  return ((ancestors[classId][found->second / 64] >> (found->second % 64)) & 1u) != 0;\n}\n\n"
             f"}}  // namespace {p.namespace}\n\nusing namespace {p.namespace};\n\nextern \"C\" {{\n\n"
             f"{p.export} {p.c_prefix}Object* {p.create}(const char* name) {{\n"
             "  return shielded([&] { return handle(createObject(name)); });\n}\n\n"
             "// Only what nobody owns can be destroyed: a member of a composition or a value held by\n"
             "// another object is refused.\n"
             f"{p.export} int16_t {p.destroy}({p.c_prefix}Object* object) {{\n"
-            f"  {p.root}* doomed = reinterpret_cast<{p.root}*>(object);\n"
-            "  if (doomed == nullptr || doomed->isOwned()) return 0;\n"
-            "  delete doomed;\n  return 1;\n}\n\n"
+            "  return shielded([&]() -> int16_t {\n"
+            f"    {p.root}* doomed = reinterpret_cast<{p.root}*>(object);\n"
+            "    if (doomed == nullptr || doomed->isOwned()) return 0;\n"
+            "    delete doomed;\n    return 1;\n  });\n}\n\n"
             "}  // extern \"C\"\n")
 
 
