@@ -1,0 +1,237 @@
+#include "pass1/load_symbols.hpp"
+
+#include "controller/import_state.hpp"
+#include "controller/utilities.hpp"
+#include "pass1/dom.hpp"
+#include "pass1/element_readers.hpp"
+
+#include <platform/com/activation.hpp>
+#include <platform/win/text.hpp>
+
+#include <array>
+#include <algorithm>
+#include <functional>
+
+namespace palmund {
+
+using platform::com::ComPtr;
+using dom::Check;
+
+namespace {
+
+constexpr std::array<std::u16string_view, 8> kDocumentationTags = {
+    u"XMI.owner",    u"XMI.contact",         u"XMI.longDescription", u"XMI.shortDescription",
+    u"XMI.exporter", u"XMI.exporterVersion", u"XMI.exporterID",      u"XMI.notice"};
+
+template <class Interface>
+ComPtr<Interface> NewObject(const platform::com::CLSID& clsid) {
+  ComPtr<Interface> object;
+  Check(platform::com::CoCreateInstance(clsid, nullptr, platform::com::CLSCTX_INPROC_SERVER, Interface::iid,
+                                        object.OutVoid()));
+  return object;
+}
+
+// Runs one statement of a procedure; a failure is reported under the procedure's name and the
+// procedure goes on.
+void Statement(std::u16string_view procedure, const std::function<void()>& statement) {
+  try {
+    statement();
+  } catch (const std::exception& failure) {
+    ReportPass1Failure(procedure, failure);
+  }
+}
+
+// Calls visit(node, index) for each node of the list, by index; a failing step is reported and
+// the walk goes on with the next node. visit answers false to stop the walk.
+void ForEachChild(std::u16string_view procedure, vendle::IXMLDOMNodeList& children,
+                  const std::function<bool(vendle::IXMLDOMNode&)>& visit) {
+  std::int32_t length = 0;
+  Statement(procedure, [&] { length = dom::Length(children); });
+  for (std::int32_t index = 0; index < length; ++index) {
+    bool goOn = true;
+    Statement(procedure, [&] { goOn = visit(*dom::Item(children, index)); });
+    if (!goOn) return;
+  }
+}
+
+ComPtr<vendle::IXMLDOMNodeList> ChildrenOf(std::u16string_view procedure, vendle::IXMLDOMElement& element) {
+  ComPtr<vendle::IXMLDOMNodeList> children;
+  Statement(procedure, [&] { children = dom::ChildNodes(element); });
+  return children;
+}
+
+void SetUpFirstPass(const std::vector<std::u16string>& extenderIds) {
+  ImportState& state = State();
+  Statement(u"LoadSymbols", [&] { state.gUMLNamespace = NewObject<lissow::IUMLNamespace>(lissow::CLSID_UMLNamespace); });
+  Statement(u"LoadSymbols", [&] { state.gUMLModel = NewObject<lissow::IUMLModel>(lissow::CLSID_UMLModel); });
+  state.gYelNamespace.Reset();
+  state.gOpenDelim = u"{";
+  state.gCloseDelim = u"}";
+  state.gIdCounter = 1;
+  state.gExtenders = extenderIds;
+}
+
+}  // namespace
+
+std::int16_t LoadSymbols(vendle::IXMLDOMDocument& document, const std::vector<std::u16string>& extenderIds,
+                         std::u16string_view defaultCategory) {
+  constexpr std::u16string_view procedure = u"LoadSymbols";
+  ComPtr<vendle::IXMLDOMElement> root;
+  Statement(procedure, [&] { root = dom::DocumentElement(document); });
+  SetUpFirstPass(extenderIds);
+  if (!root) return 0;
+  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, *root);
+  if (!children) return 0;
+  std::int16_t result = -100;
+  bool contentRead = false;
+  bool refused = false;
+  ForEachChild(procedure, *children, [&](vendle::IXMLDOMNode& node) {
+    ComPtr<vendle::IXMLDOMElement> element = dom::AsElement(node);
+    if (!element) return true;
+    const std::u16string tag = dom::TagName(*element);
+    if (tag == u"XMI.content") {
+      contentRead = XMI_Content(*element, defaultCategory);
+    } else if (tag == u"XMI.extensions") {
+      XMI_Extensions(*element);
+    } else if (tag == u"XMI.header") {
+      const std::int16_t code = XMI_Header(*element);
+      if (code < 0) {
+        result = code;
+        refused = true;
+        return false;
+      }
+    }
+    return true;
+  });
+  // A refused header stands, also after a content block read before it.
+  if (contentRead && !refused) result = 0;
+  return result;
+}
+
+std::int16_t XMI_Header(vendle::IXMLDOMElement& header) {
+  constexpr std::u16string_view procedure = u"XMI_Header";
+  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, header);
+  if (!children) return -101;
+  std::int16_t result = 0;
+  ForEachChild(procedure, *children, [&](vendle::IXMLDOMNode& node) {
+    ComPtr<vendle::IXMLDOMElement> element = dom::AsElement(node);
+    if (!element) return true;
+    const std::u16string tag = dom::TagName(*element);
+    if (tag == u"XMI.documentation") {
+      result = XMI_Documentation(*element);
+    } else if (tag == u"XMI.metamodel") {
+      result = XMI_Metamodel(*element);
+    }
+    return result >= 0;
+  });
+  return result;
+}
+
+std::int16_t XMI_Documentation(vendle::IXMLDOMElement& documentation) {
+  constexpr std::u16string_view procedure = u"XMI_Documentation";
+  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, documentation);
+  if (!children) return 0;
+  std::int16_t result = 0;
+  ForEachChild(procedure, *children, [&](vendle::IXMLDOMNode& node) {
+    const std::int32_t type = dom::NodeType(node);
+    if (type == vendle::NODE_TEXT) {
+      const std::u16string text = TrimString(dom::Text(node));
+      if (!text.empty()) Trace(u"XMI.Documentation: " + text);
+      return true;
+    }
+    ComPtr<vendle::IXMLDOMElement> element = dom::AsElement(node);
+    if (!element) return true;
+    const std::u16string tag = dom::TagName(*element);
+    if (std::find(kDocumentationTags.begin(), kDocumentationTags.end(), tag) == kDocumentationTags.end()) {
+      result = -102;
+      return false;
+    }
+    Trace(tag + u" present");
+    if (tag == u"XMI.exporter") XMI_Importer(*element);
+    return true;
+  });
+  return result;
+}
+
+void XMI_Importer(vendle::IXMLDOMElement& exporter) {
+  constexpr std::u16string_view procedure = u"XMI_Importer";
+  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, exporter);
+  if (!children) return;
+  ForEachChild(procedure, *children, [&](vendle::IXMLDOMNode& node) {
+    if (dom::NodeType(node) != vendle::NODE_TEXT) return true;
+    const std::u16string text = TrimString(dom::Text(node));
+    if (!text.empty()) Trace(u"Exporter information: " + text);
+    return true;
+  });
+}
+
+std::int16_t XMI_Metamodel(vendle::IXMLDOMElement& metamodel) {
+  constexpr std::u16string_view procedure = u"XMI_Metamodel";
+  std::u16string name;
+  Statement(procedure, [&] { name = dom::Attribute(metamodel, u"xmi.name"); });
+  Trace(u"Metamodel Name: " + name);
+  if (platform::win::LCase(name) != u"uml") return -103;
+  std::u16string version;
+  Statement(procedure, [&] { version = dom::Attribute(metamodel, u"xmi.version"); });
+  Trace(u"Metamodel Version: " + version);
+  if (platform::win::LCase(version) != u"1.1") return -104;
+  std::u16string href;
+  Statement(procedure, [&] { href = dom::Attribute(metamodel, u"href"); });
+  if (!href.empty()) Trace(u"Metamodel href: " + href);
+  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, metamodel);
+  if (children) {
+    ForEachChild(procedure, *children, [&](vendle::IXMLDOMNode& node) {
+      if (ComPtr<vendle::IXMLDOMElement> element = dom::AsElement(node)) {
+        Trace(u"XMI.metamodel element present: " + dom::TagName(*element));
+      }
+      return true;
+    });
+  }
+  return 0;
+}
+
+bool XMI_Content(vendle::IXMLDOMElement& content, std::u16string_view defaultCategory) {
+  constexpr std::u16string_view procedure = u"XMI_Content";
+  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, content);
+  if (!children) return false;
+  ImportState& state = State();
+  bool modelFound = false;
+  bool otherFound = false;
+  ForEachChild(procedure, *children, [&](vendle::IXMLDOMNode& node) {
+    ComPtr<vendle::IXMLDOMElement> element = dom::AsElement(node);
+    if (!element) return true;
+    if (dom::TagName(*element) == u"Model_Management.Model") {
+      modelFound = true;
+      if (state.gUMLNamespace) ModelPass1(*element, *state.gUMLNamespace, defaultCategory);
+      return false;
+    }
+    otherFound = true;
+    return true;
+  });
+  if (modelFound || !otherFound) return modelFound;
+  Statement(procedure, [&] {
+    MakeDummyModel();
+    if (OwnedElementComposition(content, *state.gUMLModel)) {
+      modelFound = true;
+    } else {
+      Errors().ReportError(123, 122, dom::TagName(content));
+    }
+  });
+  return modelFound;
+}
+
+std::u16string XMI_Reference(vendle::IXMLDOMElement& element) {
+  constexpr std::u16string_view procedure = u"XMI_Reference";
+  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
+  if (!children) return {};
+  std::u16string id = u"0";
+  ForEachChild(procedure, *children, [&](vendle::IXMLDOMNode& node) {
+    ComPtr<vendle::IXMLDOMElement> child = dom::AsElement(node);
+    if (!child || dom::TagName(*child) != u"XMI.reference") return true;
+    id = dom::Attribute(*child, u"xmi.idref");
+    return false;
+  });
+  return id;
+}
+
+}  // namespace palmund
