@@ -24,16 +24,23 @@ using CStream = REPO_C_TYPE(Stream);
 using CReader = REPO_C_TYPE(Reader);
 
 RootObject* object(CObject* h) { return reinterpret_cast<RootObject*>(h); }
+const RootObject* object(const CObject* h) { return reinterpret_cast<const RootObject*>(h); }
 CObject* handle(RootObject* o) { return reinterpret_cast<CObject*>(o); }
 ObjectCollection* objects(CObjectColl* h) { return reinterpret_cast<ObjectCollection*>(h); }
+const ObjectCollection* objects(const CObjectColl* h) { return reinterpret_cast<const ObjectCollection*>(h); }
 ReferenceCollection* references(CReferenceColl* h) { return reinterpret_cast<ReferenceCollection*>(h); }
+const ReferenceCollection* references(const CReferenceColl* h) {
+  return reinterpret_cast<const ReferenceCollection*>(h);
+}
 RefTablePtr* table(CRefTable* h) { return reinterpret_cast<RefTablePtr*>(h); }
 CRefTable* handle(RefTablePtr* t) { return reinterpret_cast<CRefTable*>(t); }
 XmiHeaderRecord* header(CHeader* h) { return reinterpret_cast<XmiHeaderRecord*>(h); }
+const XmiHeaderRecord* header(const CHeader* h) { return reinterpret_cast<const XmiHeaderRecord*>(h); }
 CHeader* handle(XmiHeaderRecord* r) { return reinterpret_cast<CHeader*>(r); }
 XmiOutput* stream(CStream* h) { return reinterpret_cast<XmiOutput*>(h); }
 CStream* handle(XmiOutput* s) { return reinterpret_cast<CStream*>(s); }
 XmiImportReader* reader(CReader* h) { return reinterpret_cast<XmiImportReader*>(h); }
+const XmiImportReader* reader(const CReader* h) { return reinterpret_cast<const XmiImportReader*>(h); }
 
 template <typename Setter>
 void setOn(CObject* h, Setter set) {
@@ -46,43 +53,43 @@ extern "C" {
 // ---- root object ----------------------------------------------------------------------------
 
 REPO_C_API void setXid(CObject* h, const char* id) { setOn(h, [&](RootObject& o) { o.setXid(id); }); }
-REPO_C_API const char* getXid(CObject* h) { return h ? object(h)->getXid() : nullptr; }
-REPO_C_API const char* getClassType(CObject* h) { return h ? object(h)->getClassType() : nullptr; }
+REPO_C_API const char* getXid(const CObject* h) { return h ? object(h)->getXid() : nullptr; }
+REPO_C_API const char* getClassType(const CObject* h) { return h ? object(h)->getClassType() : nullptr; }
 REPO_C_API void setExtensionID(CObject* h, const char* id) { setOn(h, [&](RootObject& o) { o.setExtensionID(id); }); }
-REPO_C_API const char* getExtensionID(CObject* h) { return h ? object(h)->getExtensionID() : nullptr; }
+REPO_C_API const char* getExtensionID(const CObject* h) { return h ? object(h)->getExtensionID() : nullptr; }
 REPO_C_API void REPO_SET_QUALIFIED_NAME(CObject* h, const char* name) {
   setOn(h, [&](RootObject& o) { o.REPO_SET_QUALIFIED_NAME(name); });
 }
-REPO_C_API const char* REPO_GET_QUALIFIED_NAME(CObject* h) { return h ? object(h)->REPO_GET_QUALIFIED_NAME() : nullptr; }
+REPO_C_API const char* REPO_GET_QUALIFIED_NAME(const CObject* h) { return h ? object(h)->REPO_GET_QUALIFIED_NAME() : nullptr; }
 REPO_C_API void setUuid(CObject* h, const char* uuid) { setOn(h, [&](RootObject& o) { o.setUuid(uuid); }); }
-REPO_C_API const char* getUuid(CObject* h) { return h ? object(h)->getUuid() : nullptr; }
+REPO_C_API const char* getUuid(const CObject* h) { return h ? object(h)->getUuid() : nullptr; }
 REPO_C_API void setToolIndex(CObject* h, int32_t index) { setOn(h, [&](RootObject& o) { o.setToolIndex(index); }); }
-REPO_C_API int32_t getToolIndex(CObject* h) { return h ? object(h)->getToolIndex() : 0; }
+REPO_C_API int32_t getToolIndex(const CObject* h) { return h ? object(h)->getToolIndex() : 0; }
 #if REPO_TOOL_DATA
 REPO_C_API void setToolObject(CObject* h, void* unknown) {
   setOn(h, [&](RootObject& o) { o.setToolObject(static_cast<platform::com::IUnknown*>(unknown)); });
 }
-REPO_C_API void* getToolObject(CObject* h) { return h ? object(h)->getToolObject() : nullptr; }
+REPO_C_API void* getToolObject(const CObject* h) { return h ? object(h)->getToolObject() : nullptr; }
 REPO_C_API void setToolPointer(CObject* h, void* toolBase) {
   setOn(h, [&](RootObject& o) { o.setToolPointer(static_cast<ToolBase*>(toolBase)); });
 }
-REPO_C_API void* getToolPointer(CObject* h) { return h ? object(h)->getToolPointer() : nullptr; }
+REPO_C_API void* getToolPointer(const CObject* h) { return h ? object(h)->getToolPointer() : nullptr; }
 #endif
-REPO_C_API int8_t isA(CObject* h, const char* className) { return h && object(h)->isA(className) ? 1 : 0; }
+REPO_C_API int8_t isA(const CObject* h, const char* className) { return h && object(h)->isA(className) ? 1 : 0; }
 REPO_C_API void setRefTable(CObject* h, CRefTable* t) { setOn(h, [&](RootObject& o) { o.setRefTable(table(t)); }); }
-REPO_C_API int32_t VBgetXid(CObject* h, char* buffer, int32_t size) {
+REPO_C_API int32_t VBgetXid(const CObject* h, char* buffer, int32_t size) {
   return h ? copyToBuffer(object(h)->getXid(), buffer, size) : 0;
 }
-REPO_C_API int32_t VBgetClassType(CObject* h, char* buffer, int32_t size) {
+REPO_C_API int32_t VBgetClassType(const CObject* h, char* buffer, int32_t size) {
   return h ? copyToBuffer(object(h)->getClassType(), buffer, size) : 0;
 }
-REPO_C_API int32_t VBgetExtensionID(CObject* h, char* buffer, int32_t size) {
+REPO_C_API int32_t VBgetExtensionID(const CObject* h, char* buffer, int32_t size) {
   return h ? copyToBuffer(object(h)->getExtensionID(), buffer, size) : 0;
 }
-REPO_C_API int32_t REPO_VB_GET_QUALIFIED_NAME(CObject* h, char* buffer, int32_t size) {
+REPO_C_API int32_t REPO_VB_GET_QUALIFIED_NAME(const CObject* h, char* buffer, int32_t size) {
   return h ? copyToBuffer(object(h)->REPO_GET_QUALIFIED_NAME(), buffer, size) : 0;
 }
-REPO_C_API int32_t VBgetUuid(CObject* h, char* buffer, int32_t size) {
+REPO_C_API int32_t VBgetUuid(const CObject* h, char* buffer, int32_t size) {
   return h ? copyToBuffer(object(h)->getUuid(), buffer, size) : 0;
 }
 
@@ -103,26 +110,26 @@ REPO_C_API CObject* findByUUID(const char* uuid) { return handle(REPO_NAMESPACE:
 REPO_C_API int16_t Add_Object(CObjectColl* c, CObject* h) {
   return c && shielded([&] { return objects(c)->Add(object(h)); }) ? 1 : 0;
 }
-REPO_C_API int32_t Count_Object(CObjectColl* c) { return c ? objects(c)->Count() : 0; }
+REPO_C_API int32_t Count_Object(const CObjectColl* c) { return c ? objects(c)->Count() : 0; }
 REPO_C_API CObject* Item_Object_inx(CObjectColl* c, int32_t position) {
   return c ? shielded([&] { return handle(objects(c)->Item(position)); }) : nullptr;
 }
-REPO_C_API CObject* ItemTransparent_Object_inx(CObjectColl* c, int32_t position) {
+REPO_C_API CObject* ItemTransparent_Object_inx(const CObjectColl* c, int32_t position) {
   return c ? handle(objects(c)->ItemTransparent(position)) : nullptr;
 }
-REPO_C_API int16_t IsPresent_Object_inx(CObjectColl* c, int32_t position) {
+REPO_C_API int16_t IsPresent_Object_inx(const CObjectColl* c, int32_t position) {
   return c && objects(c)->IsPresent(position) ? 1 : 0;
 }
-REPO_C_API const char* Item_URL_inx(CObjectColl* c, int32_t position) {
+REPO_C_API const char* Item_URL_inx(const CObjectColl* c, int32_t position) {
   return c ? objects(c)->Item_URL(position) : nullptr;
 }
-REPO_C_API int32_t VBItem_URL_inx(CObjectColl* c, int32_t position, char* buffer, int32_t size) {
+REPO_C_API int32_t VBItem_URL_inx(const CObjectColl* c, int32_t position, char* buffer, int32_t size) {
   return c ? copyToBuffer(objects(c)->Item_URL(position), buffer, size) : 0;
 }
-REPO_C_API CObject* Item_Object_pKey(CObjectColl* c, const char* id) {
+REPO_C_API CObject* Item_Object_pKey(const CObjectColl* c, const char* id) {
   return c ? handle(objects(c)->Item(id)) : nullptr;
 }
-REPO_C_API CObject* Item_Object_pKey2(CObjectColl* c, const char* id) {
+REPO_C_API CObject* Item_Object_pKey2(const CObjectColl* c, const char* id) {
   return c ? handle(objects(c)->Item(id)) : nullptr;
 }
 REPO_C_API void Remove_Object_inx(CObjectColl* c, int32_t position) {
@@ -140,20 +147,20 @@ REPO_C_API void Delete_Object_inx(CObjectColl* c, int32_t position) {
 REPO_C_API void AddRefTo(CReferenceColl* c, const char* reference) {
   if (c) shielded([&] { references(c)->AddRefTo(reference); });
 }
-REPO_C_API int32_t Count_Reference(CReferenceColl* c) { return c ? references(c)->Count() : 0; }
-REPO_C_API const char* ItemRef(CReferenceColl* c, int32_t position) {
+REPO_C_API int32_t Count_Reference(const CReferenceColl* c) { return c ? references(c)->Count() : 0; }
+REPO_C_API const char* ItemRef(const CReferenceColl* c, int32_t position) {
   return c ? references(c)->ItemRef(position) : nullptr;
 }
-REPO_C_API int32_t VBItemRef(CReferenceColl* c, int32_t position, char* buffer, int32_t size) {
+REPO_C_API int32_t VBItemRef(const CReferenceColl* c, int32_t position, char* buffer, int32_t size) {
   return c ? copyToBuffer(references(c)->ItemRef(position), buffer, size) : 0;
 }
-REPO_C_API CObject* ReferencedItem(CReferenceColl* c, int32_t position) {
+REPO_C_API CObject* ReferencedItem(const CReferenceColl* c, int32_t position) {
   return c ? shielded([&] { return handle(references(c)->ReferencedItem(position)); }) : nullptr;
 }
 REPO_C_API void RemoveRefTo(CReferenceColl* c, const char* reference) {
   if (c) shielded([&] { references(c)->RemoveRefTo(reference); });
 }
-REPO_C_API int32_t ReferenceIndex(CReferenceColl* c, const char* reference) {
+REPO_C_API int32_t ReferenceIndex(const CReferenceColl* c, const char* reference) {
   return c ? shielded([&] { return references(c)->ReferenceIndex(reference); }) : 0;
 }
 
@@ -162,11 +169,13 @@ REPO_C_API int32_t ReferenceIndex(CReferenceColl* c, const char* reference) {
 REPO_C_API CHeader* createExportHeader(void) {
   return shielded([] { return handle(std::make_unique<XmiHeaderRecord>().release()); });
 }
-REPO_C_API void destroyExportHeader(CHeader* h) { delete header(h); }
+REPO_C_API void destroyExportHeader(CHeader* h) {
+  if (h != nullptr && !header(h)->heldByReader()) delete header(h);
+}
 REPO_C_API void setExportHeader(CHeader* h, const char* key, const char* value) {
   if (h) shielded([&] { header(h)->set(key, value); });
 }
-REPO_C_API const char* getExportHeader(CHeader* h, const char* key) {
+REPO_C_API const char* getExportHeader(const CHeader* h, const char* key) {
   return h ? shielded([&] { return header(h)->get(key); }) : nullptr;
 }
 
@@ -264,9 +273,9 @@ REPO_C_API CReader* initializeImport(const char* fileName, const char* extender,
   });
 }
 
-REPO_C_API int32_t importParseOK(CReader* r) { return r && !reader(r)->failed() ? -1 : 0; }
+REPO_C_API int32_t importParseOK(const CReader* r) { return r && !reader(r)->failed() ? -1 : 0; }
 
-REPO_C_API void getImportErrorInfo(CReader* r, char* systemId, int32_t* systemIdLength, char* message,
+REPO_C_API void getImportErrorInfo(const CReader* r, char* systemId, int32_t* systemIdLength, char* message,
                                    int32_t* messageLength, int32_t* severity, int32_t* line, int32_t* column) {
   const bool failed = r != nullptr && reader(r)->failed();
   const ImportErrorRecord* error = failed ? &reader(r)->error() : nullptr;
@@ -278,15 +287,15 @@ REPO_C_API void getImportErrorInfo(CReader* r, char* systemId, int32_t* systemId
 }
 
 REPO_C_API CHeader* getImportHeader(CReader* r) { return r ? handle(&reader(r)->header()) : nullptr; }
-REPO_C_API const char* getImportHeaderItem(CHeader* h, const char* key) {
+REPO_C_API const char* getImportHeaderItem(const CHeader* h, const char* key) {
   return h ? shielded([&] { return header(h)->get(key); }) : nullptr;
 }
-REPO_C_API void getExporter(CReader* r, char* buffer, int32_t* length) {
+REPO_C_API void getExporter(const CReader* r, char* buffer, int32_t* length) {
   const char* exporter = r && !reader(r)->failed() ? reader(r)->header().get("exporter") : nullptr;
   copyTerminated(exporter ? exporter : "", buffer, length);
 }
 
-REPO_C_API int32_t countImportableContents(CReader* r) { return r ? reader(r)->countContentItems() : 0; }
+REPO_C_API int32_t countImportableContents(const CReader* r) { return r ? reader(r)->countContentItems() : 0; }
 
 REPO_C_API CObject* importContentItem(CReader* r, int32_t index, CRefTable* t) {
   if (r == nullptr) return nullptr;
@@ -307,7 +316,7 @@ REPO_C_API CObject* importContentItem(CReader* r, int32_t index, CRefTable* t) {
   });
 }
 
-REPO_C_API int32_t countImportableExtensions(CReader* r) { return r ? reader(r)->countExtensionItems() : 0; }
+REPO_C_API int32_t countImportableExtensions(const CReader* r) { return r ? reader(r)->countExtensionItems() : 0; }
 
 REPO_C_API CObject* importExtensionItem(CReader* r, int32_t index) {
   if (r == nullptr) return nullptr;

@@ -3,6 +3,8 @@
 #include "repository/ref_table.hpp"
 #include "repository/xmi_reader.hpp"
 
+#include <xmi/xml_text.hpp>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -234,8 +236,8 @@ HeldElement findLinkTarget(const HeldElement& contentItem, const char* attribute
     found = true;
     return contentItem;
   }
-  const XmlString name(attributeName);
-  const XmlString wanted(value);
+  const xmi::XmlString name(attributeName);
+  const xmi::XmlString wanted(value);
   // Depth-first, pre-order, without recursion: documents may nest deeply.
   std::vector<const xercesc::DOMNode*> pending{contentItem.element};
   while (!pending.empty()) {

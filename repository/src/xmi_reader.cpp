@@ -24,9 +24,6 @@ using xercesc::XMLString;
 
 static_assert(XmiImportReader::maxNesting == xmi::maxElementNesting);
 
-XmlString::XmlString(const char* text) : text_(XMLString::transcode(text ? text : "")) {}
-XmlString::~XmlString() { XMLString::release(&text_); }
-
 namespace {
 
 // Initialised once for the process and never terminated: parsed documents may outlive any reader.
@@ -216,7 +213,7 @@ bool XmiImportReader::parse(const char* fileName) {
     }
     XmiParser parser(validate_, bytes.size());
     parser.setErrorHandler(&reporter);
-    const XmlString path(fileName);
+    const xmi::XmlString path(fileName);
     parser.parse(xercesc::MemBufInputSource(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(),
                                             path.get(), false));
     if (reporter.errors == 0) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -367,6 +368,19 @@ TEST_F(MetaclassTest, TheGetterOfAnOptionalValueMarksItPresent) {
   kestrom::Parameter parameter;  // the member getter marks it too
   parameter.getDefaultValue();
   EXPECT_NE(written(parameter, 1).find("UML:Parameter.defaultValue"), std::string::npos);
+}
+
+TEST_F(MetaclassTest, ConstGettersReadWithoutMakingOrMarkingAnything) {
+  const kestrom::AssociationEnd end;
+  EXPECT_EQ(&end.getSpecification(), &kestrom::noReferences());  // no list block made
+  EXPECT_EQ(end.getQualifier().Count(), 0);
+  EXPECT_NE(end.getMultiplicity(), nullptr);
+
+  kestrom::Parameter parameter;
+  EXPECT_EQ(std::as_const(parameter).getDefaultValue(), nullptr);  // absent, and still absent
+  EXPECT_EQ(written(parameter, 1).find("UML:Parameter.defaultValue"), std::string::npos);
+  parameter.getDefaultValue();
+  EXPECT_NE(std::as_const(parameter).getDefaultValue(), nullptr);
 }
 
 // ---- the AssociationClass diamond ---------------------------------------------------------------

@@ -393,6 +393,10 @@ TEST_F(ReaderTest, HeaderValuesAndDocumentationText) {
       {"importhref", ""}};
   for (const auto& [key, value] : expected) EXPECT_STREQ(getImportHeaderItem(header, key), value) << key;
   EXPECT_EQ(countImportableContents(reader.get()), 0);
+
+  // The header is the reader's: destroying it as an export header is refused, it stays readable.
+  destroyExportHeader(header);
+  EXPECT_STREQ(getImportHeaderItem(getImportHeader(reader.get()), "exporter"), "Tool2");
 }
 
 TEST_F(ReaderTest, DocumentWithoutHeaderHasOnlyTheRootValues) {

@@ -22,8 +22,8 @@ static_assert(!std::is_copy_constructible_v<kestrom::ToolBase> && !std::is_copy_
 struct TextField {
   const char* name;
   void (*set)(KestromObject*, const char*);
-  const char* (*get)(KestromObject*);
-  int32_t (*copy)(KestromObject*, char*, int32_t);
+  const char* (*get)(const KestromObject*);
+  int32_t (*copy)(const KestromObject*, char*, int32_t);
 };
 
 const std::array<TextField, 4> textFields{{

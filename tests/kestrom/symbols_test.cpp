@@ -25,6 +25,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,26 @@ TEST(Symbols, NoFlatFunctionIsAlsoASystemFunction) {
     dlclose(system);
   }
   EXPECT_TRUE(clashes.empty()) << "also defined by the system:" << joined(clashes);
+}
+
+// Tylbur exports some of the same unmangled names; the CMake package (and the README) lists
+// them, since a program that links both libraries silently gets one library's function for the
+// other's calls.
+TEST(Symbols, TheNamesSharedWithTylburAreTheListedOnes) {
+  const NameSet ours = exportedCFunctions(KESTROM_LIBRARY_PATH);
+  NameSet shared;
+  for (const std::string& name : exportedCFunctions(TYLBUR_LIBRARY_PATH)) {
+    if (ours.contains(name)) shared.insert(name);
+  }
+  const std::string config = kestrom_test::readFile(XMI_PACKAGE_CONFIG);
+  const std::string opening = "set(xmi_toolkit_SHARED_C_NAMES";
+  const std::size_t start = config.find(opening);
+  ASSERT_NE(start, std::string::npos) << "the package lists no shared names";
+  std::istringstream list(config.substr(start + opening.size(), config.find(')', start) - start - opening.size()));
+  NameSet listed;
+  for (std::string name; list >> name;) listed.insert(name);
+  EXPECT_FALSE(shared.empty());
+  EXPECT_EQ(shared, listed);
 }
 
 }  // namespace

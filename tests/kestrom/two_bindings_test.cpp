@@ -45,7 +45,7 @@ TEST(TwoBindings, EachRootHasWhatItsBindingChose) {
   static_assert(std::is_same_v<ferrand::RootObject, ferrand::ModelElement>);
   static_assert(!std::is_same_v<kestrom::ObjectCollection, ferrand::ObjectCollection>);
   static_assert(std::is_same_v<decltype(&setFQN), void (*)(FerrandObject*, const char*)>);
-  static_assert(std::is_same_v<decltype(&VBgetFQN), std::int32_t (*)(FerrandObject*, char*, std::int32_t)>);
+  static_assert(std::is_same_v<decltype(&VBgetFQN), std::int32_t (*)(const FerrandObject*, char*, std::int32_t)>);
 
   // Kestrom itself still works through its own copy.
   const std::unique_ptr<kestrom::RootObject> object(kestrom::createObject("Class"));

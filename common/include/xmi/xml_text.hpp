@@ -3,6 +3,7 @@
 // carries its own copy and no symbol is shared between them.
 #pragma once
 
+#include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XercesDefs.hpp>
 
 #include <string>
@@ -100,5 +101,18 @@ inline std::string toLatin1(const XMLCh* text) {
   appendLatin1(out, text);
   return out;
 }
+
+// Narrow text as parser text, freed with the object.
+class XmlString {
+ public:
+  explicit XmlString(const char* text) : text_(xercesc::XMLString::transcode(text ? text : "")) {}
+  XmlString(const XmlString&) = delete;
+  XmlString& operator=(const XmlString&) = delete;
+  ~XmlString() { xercesc::XMLString::release(&text_); }
+  const XMLCh* get() const noexcept { return text_; }
+
+ private:
+  XMLCh* text_;
+};
 
 }  // namespace xmi

@@ -61,6 +61,12 @@ class REPO_EXPORT XmiOutput {
 class REPO_EXPORT XmiHeaderRecord {
  public:
   static constexpr std::size_t slotCount = 26;
+  // A record its holder frees, never a caller: the header of an import.
+  struct HeldByReader {};
+
+  XmiHeaderRecord() = default;
+  explicit XmiHeaderRecord(HeldByReader) noexcept : heldByReader_(true) {}
+  bool heldByReader() const noexcept { return heldByReader_; }
 
   void set(const char* key, const char* value);
   const char* get(const char* key) const;
@@ -69,6 +75,7 @@ class REPO_EXPORT XmiHeaderRecord {
  private:
   static int slotOf(const char* key);
   std::array<Text, slotCount> slots_;
+  bool heldByReader_ = false;
 };
 
 REPO_EXPORT void writeIndent(XmiOutput& out, int level);

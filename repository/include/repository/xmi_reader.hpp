@@ -13,19 +13,6 @@
 
 namespace REPO_NAMESPACE {
 
-// Narrow text as parser text, freed with the object.
-class XmlString {
- public:
-  explicit XmlString(const char* text);
-  XmlString(const XmlString&) = delete;
-  XmlString& operator=(const XmlString&) = delete;
-  ~XmlString();
-  const XMLCh* get() const noexcept { return text_; }
-
- private:
-  XMLCh* text_;
-};
-
 struct ImportErrorRecord {
   Text systemId;
   Text message;
@@ -48,6 +35,7 @@ class REPO_EXPORT XmiImportReader {
   bool failed() const noexcept { return failed_; }
   const ImportErrorRecord& error() const noexcept { return error_; }
   XmiHeaderRecord& header() noexcept { return header_; }
+  const XmiHeaderRecord& header() const noexcept { return header_; }
   const char* fileName() const noexcept { return fileName_.get(); }
 
   std::int32_t countContentItems() const;
@@ -70,7 +58,7 @@ class REPO_EXPORT XmiImportReader {
   const DomElement* content_ = nullptr;
   const DomElement* extensions_ = nullptr;
   ImportErrorRecord error_;
-  XmiHeaderRecord header_;
+  XmiHeaderRecord header_{XmiHeaderRecord::HeldByReader{}};
   Text fileName_;
   const xercesc::DOMNode* cursorNode_ = nullptr;
   std::int32_t cursorIndex_ = -1;

@@ -98,7 +98,7 @@ std::string expectPackageRoundTrip(const Builder& build, std::int32_t style, con
 struct Enumeration {
   const char* className;
   void (*set)(KestromObject*, std::int32_t);
-  std::int32_t (*get)(KestromObject*);
+  std::int32_t (*get)(const KestromObject*);
   const char* shortPiece;
   const char* qualifiedPiece;
 };

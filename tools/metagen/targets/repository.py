@@ -111,6 +111,12 @@ def cpp_string(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
+def type_name(enum):
+    """The C++ name of an enumeration: a leading "_" before a capital, which would make it a
+    reserved identifier, is dropped."""
+    return enum[1:] if re.fullmatch(r"_[A-Z]\w*", enum) else enum
+
+
 def enumerator(enum, literal):
     return f"{enum.name.lstrip('_')}_{literal}"
 
@@ -132,7 +138,7 @@ def emit_header(model, p):
            f"using {p.object_coll} = ObjectCollection;\n",
            f"using {p.reference_coll} = ReferenceCollection;\n\n"]
     for e in model.enums.values():
-        out.append(f"enum {e.name} : std::int32_t {{\n")
+        out.append(f"enum {type_name(e.name)} : std::int32_t {{\n")
         out += [f"  {enumerator(e, literal)} = {value},\n" for value, literal in enumerate(e.literals)]
         out.append("};\n\n")
     out += [emit_class_declaration(c, p) for c in model.order]
@@ -204,23 +210,31 @@ def member_declarations(f, p):
         return [f"void {m.setter}(std::int32_t value) noexcept {{ {member} = value; }}",
                 f"std::int32_t {m.getter}() const noexcept {{ return {member}; }}"]
     if f.kind == "enumeration":
-        return [f"void {m.setter}({f.type} value) noexcept {{ {member} = value; }}",
-                f"{f.type} {m.getter}() const noexcept {{ return static_cast<{f.type}>({member}); }}"]
+        enum = type_name(f.type)
+        return [f"void {m.setter}({enum} value) noexcept {{ {member} = value; }}",
+                f"{enum} {m.getter}() const noexcept {{ return static_cast<{enum}>({member}); }}"]
     if f.kind == "embedded":
-        return [f"{p.root}* {m.getter}() noexcept {{ return &{member}; }}"]
+        return [f"{p.root}* {m.getter}() noexcept {{ return &{member}; }}",
+                f"const {p.root}* {m.getter}() const noexcept {{ return &{member}; }}"]
     if f.kind == "optional":
         return ["// Marks the value present: the getter is the only way to change it.",
                 f"{p.root}* {m.getter}() noexcept {{",
                 f"  {f.presence} = true;",
                 f"  return &{member};",
-                "}"]
+                "}",
+                "// The value when present, else null; marks nothing.",
+                f"const {p.root}* {m.getter}() const noexcept {{ return {f.presence} ? &{member} : nullptr; }}"]
     if f.kind == "reference":
         return [f"void {m.setter}(const char* reference) {{ setReferenceString({member}, reference); }}",
                 f"{p.root}* {m.getter}() const {{ return resolveReference({member}.get()); }}",
                 f"const char* {m.ref_getter}() const noexcept {{ return {member}.get(); }}"]
     if f.kind == "references":
-        return [f"{p.reference_coll}& {m.getter}() {{ return lists().{member}; }}"]
-    return [f"{p.object_coll}& {m.getter}() noexcept {{ return {member}; }}"]
+        return [f"{p.reference_coll}& {m.getter}() {{ return lists().{member}; }}",
+                "// Makes no block: an object that holds no list answers the empty one.",
+                f"const {p.reference_coll}& {m.getter}() const noexcept {{ "
+                f"return lists_ ? lists_->{member} : noReferences(); }}"]
+    return [f"{p.object_coll}& {m.getter}() noexcept {{ return {member}; }}",
+            f"const {p.object_coll}& {m.getter}() const noexcept {{ return {member}; }}"]
 
 
 def storage_declarations(f, p):
@@ -447,9 +461,14 @@ def c_types(p):
     return {"obj": f"{p.c_prefix}Object", "refs": f"{p.c_prefix}ReferenceColl", "objs": f"{p.c_prefix}ObjectColl"}
 
 
+# The shapes that only read take a const handle.
+READING_SHAPES = ("get_text", "vb_text", "get_bool", "get_int", "get_target")
+
+
 def c_declaration(name, shape, p):
     result, params, _ = SHAPES[shape]
-    args = ", ".join([f"{p.c_prefix}Object* object"] + ([params] if params else []))
+    handle = f"const {p.c_prefix}Object* object" if shape in READING_SHAPES else f"{p.c_prefix}Object* object"
+    args = ", ".join([handle] + ([params] if params else []))
     return f"{result.format(**c_types(p))} {name}({args})"
 
 
@@ -457,7 +476,7 @@ def emit_flat_functions(c, p):
     out = []
     for f in c.features:
         for name, member, shape in flat_functions(f):
-            body = SHAPES[shape][2].format(cls=c.name, member=member, type=f.type, **c_types(p))
+            body = SHAPES[shape][2].format(cls=c.name, member=member, type=type_name(f.type), **c_types(p))
             out.append(f"{p.export} {c_declaration(name, shape, p)} {{\n  {body}\n}}\n")
     return "".join(out)
 
@@ -493,6 +512,8 @@ def emit_internal_header(model, p):
     out.append("// The object behind a handle when it is of class T (or derived from it), else null.\n"
                f"template <typename T>\nT* as({p.c_prefix}Object* object) {{\n"
                f"  return object ? dynamic_cast<T*>(reinterpret_cast<{p.root}*>(object)) : nullptr;\n}}\n\n"
+               f"template <typename T>\nconst T* as(const {p.c_prefix}Object* object) {{\n"
+               f"  return object ? dynamic_cast<const T*>(reinterpret_cast<const {p.root}*>(object)) : nullptr;\n}}\n\n"
                f"inline {p.c_prefix}Object* handle({p.root}* object) {{ "
                f"return reinterpret_cast<{p.c_prefix}Object*>(object); }}\n\n"
                f"}}  // namespace {p.namespace}\n")
