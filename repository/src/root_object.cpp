@@ -1,9 +1,8 @@
 #include "repository/root_object.hpp"
 
+#include "repository/class_table.hpp"
 #include "repository/ref_table.hpp"
 #include "repository/xmi_output.hpp"
-
-#include <cstring>
 
 namespace REPO_NAMESPACE {
 namespace {
@@ -18,7 +17,7 @@ REPO_ROOT_CLASS::ToolData::~ToolData() {
 }
 #endif
 
-REPO_ROOT_CLASS::REPO_ROOT_CLASS() { REPO_ROOT_CLASS::setClassType(REPO_ROOT_NAME); }
+REPO_ROOT_CLASS::REPO_ROOT_CLASS() { setClassType(REPO_ROOT_NAME, classId); }
 
 REPO_ROOT_CLASS::~REPO_ROOT_CLASS() {
   IdHashTable::forget(*this);
@@ -30,11 +29,7 @@ REPO_ROOT_CLASS::ToolData& REPO_ROOT_CLASS::extras() {
   return *extras_;
 }
 
-void REPO_ROOT_CLASS::setClassType(const char* name) { className_ = name; }
-
-bool REPO_ROOT_CLASS::isA(const char* name) const {
-  return name != nullptr && std::strcmp(name, REPO_ROOT_NAME) == 0;
-}
+bool REPO_ROOT_CLASS::isA(const char* name) const { return name != nullptr && isKindOf(classId_, name); }
 
 // A top-level object with an id is indexed in the table it is given, so that references to
 // it resolve; owned objects are indexed by their composition.

@@ -49,10 +49,7 @@ class REPO_EXPORT REPO_ROOT_CLASS {
   REPO_ROOT_CLASS& operator=(const REPO_ROOT_CLASS&) = delete;
   virtual ~REPO_ROOT_CLASS();
 
- protected:
-  virtual void setClassType(const char* name);
-
- public:
+  // True for the name of the object's class and of each of its ancestors.
   virtual bool isA(const char* name) const;
   virtual void setRefTable(RefTablePtr* table);
   virtual void externalize(XmiOutput& out, int indent, std::int32_t style, RefTablePtr* ownerTable);
@@ -112,6 +109,12 @@ class REPO_EXPORT REPO_ROOT_CLASS {
   void markEmbeddedIn(REPO_ROOT_CLASS* holder) noexcept { embeddedIn_ = holder; }
 
  protected:
+  // Each constructor names its class; the most derived one's name stays.
+  void setClassType(const char* name, std::size_t id) noexcept {
+    className_ = name;
+    classId_ = id;
+  }
+
   // The shared element template every class's externalize and internalize follow.
   void writeElement(XmiOutput& out, const ElementName& name, int indent, std::int32_t style,
                     RefTablePtr* ownerTable);
@@ -136,6 +139,7 @@ class REPO_EXPORT REPO_ROOT_CLASS {
   Text xmiId_;
   Text xmiUuid_;
   const char* className_ = nullptr;
+  std::size_t classId_ = classId;
   RefTablePtr* table_ = nullptr;  // retained while the object uses it
   ObjectCollection* owner_ = nullptr;
   REPO_ROOT_CLASS* embeddedIn_ = nullptr;

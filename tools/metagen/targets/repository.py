@@ -60,7 +60,8 @@ def generate(profile, model, files):
     """{path under the output folder: text} of every file the library's build needs."""
     p = Library(profile)
     core = p.binding.core_copies(REPOSITORY)
-    check(model, p.root, framework_names(core["flat_framework.h"], p), visited_capacity(core["visited.hpp"]))
+    p.capacity = visited_capacity(core["visited.hpp"])
+    check(model, p.root, framework_names(core["flat_framework.h"], p), p.capacity)
     names = Names(p, model.classes)
     folder = repository_path(os.path.dirname(files[0]))
     outputs = {
@@ -149,7 +150,6 @@ def emit_header(model, p):
 
 
 PUBLIC_OVERRIDES = """\
-  bool isA(const char* name) const override;
   void setRefTable(RefTablePtr* table) override;
   void externalize(XmiOutput& out, int indent, std::int32_t style, RefTablePtr* ownerTable) override;
   bool internalize(const DomElement* element, const char* documentPath) override;
@@ -157,7 +157,6 @@ PUBLIC_OVERRIDES = """\
 
 PROTECTED_OVERRIDES = """\
  protected:
-  void setClassType(const char* name) override;
   void externalizeAttributes(XmiOutput& out, VisitedClasses& visited, int indent, std::int32_t style) override;
   void externalizeAssociations(XmiOutput& out, VisitedClasses& visited, int indent, std::int32_t style) override;
   void externalizeCompositions(XmiOutput& out, VisitedClasses& visited, int indent, std::int32_t style) override;
@@ -343,16 +342,12 @@ def emit_class_body(c, names, p):
 
 
 def emit_lifecycle(c, p):
-    """Construction, destruction and the three operations that only walk the bases."""
+    """Construction, destruction and the operation that only walks the bases."""
     n, bases = c.name, bases_of(c, p)
     return "".join([
-        function(f"{n}::{n}()", [f"{n}::setClassType({cpp_string(n)});"] +
+        function(f"{n}::{n}()", [f"setClassType({cpp_string(n)}, classId);"] +
                  [f"{f.member}.markEmbeddedIn(this);" for f in c.own(*HELD_KINDS)]),
         f"{n}::~{n}() = default;\n\n",
-        function(f"void {n}::setClassType(const char* name)", [f"{b}::setClassType(name);" for b in bases]),
-        function(f"bool {n}::isA(const char* name) const",
-                 [f"if (name != nullptr && std::strcmp(name, {cpp_string(n)}) == 0) return true;",
-                  "return " + " || ".join(f"{b}::isA(name)" for b in bases) + ";"]),
         # Reference lists resolve through the table stack and need no table of their own.
         function(f"void {n}::setRefTable(RefTablePtr* table)",
                  [f"{b}::setRefTable(table);" for b in bases] +
@@ -500,7 +495,7 @@ def emit_internal_header(model, p):
            f'#include "{p.header_dir}/metaclasses.hpp"\n',
            f'#include "{p.core_dir}/flat_boundary.hpp"\n#include "{p.core_dir}/ref_table.hpp"\n'
            f'#include "{p.core_dir}/xmi_features.hpp"\n\n',
-           f"#include <{p.c_header}>\n\n#include <cstring>\n\n",
+           f"#include <{p.c_header}>\n\n",
            f"namespace {p.namespace} {{\n\n"]
     for e in model.enums.values():
         texts = ", ".join(cpp_string(literal) for literal in e.literals)
@@ -520,25 +515,60 @@ def emit_internal_header(model, p):
     return "".join(out)
 
 
+def ancestor_ids(c, classes):
+    """The ids of the class, of every class it derives from and of the root."""
+    ids, pending = {0}, [c]
+    while pending:
+        current = pending.pop()
+        if current.id not in ids:
+            ids.add(current.id)
+            pending += [classes[b] for b in current.bases]
+    return ids
+
+
+def emit_class_table(model, p):
+    """isKindOf: the plain class names by id, and each class's ancestors as words of bits."""
+    words = (p.capacity + 63) // 64
+    classes = [(p.binding.values["REPO_ROOT_NAME"].strip('"'), {0})] + \
+              [(c.name, ancestor_ids(c, model.classes)) for c in model.order]
+    by_name = "".join(f"    {{{cpp_string(name)}, {number}}},\n"
+                      for number, (name, _) in sorted(enumerate(classes), key=lambda entry: entry[1][0]))
+    rows = "".join("    {" + ", ".join(f"0x{sum(1 << i for i in ids if i // 64 == w) >> (64 * w):x}u"
+                                        for w in range(words)) + "},\n" for _, ids in classes)
+    return ("// Every class's plain name with its id, in name order, and each class's ancestors (itself and\n"
+            "// the root included) as a set of ids.\n"
+            f"constexpr std::pair<std::string_view, std::size_t> classIds[] = {{\n{by_name}}};\n"
+            f"constexpr std::uint64_t ancestors[][{words}] = {{\n{rows}}};\n\n")
+
+
 def emit_factory(model, p):
     entries = [(name, p.root) for name in p.root_names]
     for c in model.order:
         entries += [(c.name, c.name), (p.short_prefix + c.name, c.name), (f"{c.package}.{c.name}", c.name)]
     table = "".join(f"      {{{cpp_string(name)}, make<{cls}>}},\n" for name, cls in entries)
-    return (f'#include "{p.header_dir}/internal.hpp"\n#include "{p.core_dir}/factory.hpp"\n\n'
-            "#include <memory>\n#include <string_view>\n#include <unordered_map>\n\n"
+    return (f'#include "{p.header_dir}/internal.hpp"\n#include "{p.core_dir}/class_table.hpp"\n'
+            f'#include "{p.core_dir}/factory.hpp"\n\n'
+            "#include <algorithm>\n#include <cstdint>\n#include <iterator>\n#include <memory>\n"
+            "#include <string_view>\n#include <unordered_map>\n#include <utility>\n\n"
             f"namespace {p.namespace} {{\nnamespace {{\n\n"
             f"using Maker = {p.root}* (*)();\n\n"
             f"template <typename T>\n{p.root}* make() {{\n  return std::make_unique<T>().release();\n}}\n\n"
             "// Every class under its plain, short and package-qualified name.\n"
             "const std::unordered_map<std::string_view, Maker>& names() {\n"
             "  static const std::unordered_map<std::string_view, Maker> table = {\n"
-            f"{table}  }};\n  return table;\n}}\n\n}}  // namespace\n\n"
+            f"{table}  }};\n  return table;\n}}\n\n" + emit_class_table(model, p) + "}  // namespace\n\n"
             f"{p.root}* createObject(const char* name) {{\n"
             "  if (name == nullptr) return nullptr;\n"
             "  const auto& table = names();\n"
             "  const auto found = table.find(name);\n"
             "  return found == table.end() ? nullptr : found->second();\n}\n\n"
+            "bool isKindOf(std::size_t classId, const char* name) noexcept {\n"
+            "  if (name == nullptr || classId >= std::size(ancestors)) return false;\n"
+            "  const std::string_view wanted(name);\n"
+            "  const auto* found = std::lower_bound(std::begin(classIds), std::end(classIds), wanted,\n"
+            "                                      [](const auto& entry, std::string_view n) { return entry.first < n; });\n"
+            "  if (found == std::end(classIds) || found->first != wanted) return false;\n"
+            "  return ((ancestors[classId][found->second / 64] >> (found->second % 64)) & 1u) != 0;\n}\n\n"
             f"}}  // namespace {p.namespace}\n\nusing namespace {p.namespace};\n\nextern \"C\" {{\n\n"
             f"{p.export} {p.c_prefix}Object* {p.create}(const char* name) {{\n"
             "  return shielded([&] { return handle(createObject(name)); });\n}\n\n"
