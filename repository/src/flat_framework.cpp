@@ -53,44 +53,60 @@ extern "C" {
 // ---- root object ----------------------------------------------------------------------------
 
 REPO_C_API void setXid(CObject* h, const char* id) { setOn(h, [&](RootObject& o) { o.setXid(id); }); }
-REPO_C_API const char* getXid(const CObject* h) { return h ? object(h)->getXid() : nullptr; }
-REPO_C_API const char* getClassType(const CObject* h) { return h ? object(h)->getClassType() : nullptr; }
+REPO_C_API const char* getXid(const CObject* h) { return shielded([&] { return h ? object(h)->getXid() : nullptr; }); }
+REPO_C_API const char* getClassType(const CObject* h) {
+  return shielded([&] { return h ? object(h)->getClassType() : nullptr; });
+}
 REPO_C_API void setExtensionID(CObject* h, const char* id) { setOn(h, [&](RootObject& o) { o.setExtensionID(id); }); }
-REPO_C_API const char* getExtensionID(const CObject* h) { return h ? object(h)->getExtensionID() : nullptr; }
+REPO_C_API const char* getExtensionID(const CObject* h) {
+  return shielded([&] { return h ? object(h)->getExtensionID() : nullptr; });
+}
 REPO_C_API void REPO_SET_QUALIFIED_NAME(CObject* h, const char* name) {
   setOn(h, [&](RootObject& o) { o.REPO_SET_QUALIFIED_NAME(name); });
 }
-REPO_C_API const char* REPO_GET_QUALIFIED_NAME(const CObject* h) { return h ? object(h)->REPO_GET_QUALIFIED_NAME() : nullptr; }
+REPO_C_API const char* REPO_GET_QUALIFIED_NAME(const CObject* h) {
+  return shielded([&] { return h ? object(h)->REPO_GET_QUALIFIED_NAME() : nullptr; });
+}
 REPO_C_API void setUuid(CObject* h, const char* uuid) { setOn(h, [&](RootObject& o) { o.setUuid(uuid); }); }
-REPO_C_API const char* getUuid(const CObject* h) { return h ? object(h)->getUuid() : nullptr; }
+REPO_C_API const char* getUuid(const CObject* h) {
+  return shielded([&] { return h ? object(h)->getUuid() : nullptr; });
+}
 REPO_C_API void setToolIndex(CObject* h, int32_t index) { setOn(h, [&](RootObject& o) { o.setToolIndex(index); }); }
-REPO_C_API int32_t getToolIndex(const CObject* h) { return h ? object(h)->getToolIndex() : 0; }
+REPO_C_API int32_t getToolIndex(const CObject* h) {
+  return shielded([&] { return h ? object(h)->getToolIndex() : 0; });
+}
 #if REPO_TOOL_DATA
 REPO_C_API void setToolObject(CObject* h, void* unknown) {
   setOn(h, [&](RootObject& o) { o.setToolObject(static_cast<platform::com::IUnknown*>(unknown)); });
 }
-REPO_C_API void* getToolObject(const CObject* h) { return h ? object(h)->getToolObject() : nullptr; }
+REPO_C_API void* getToolObject(const CObject* h) {
+  return shielded([&] { return h ? object(h)->getToolObject() : nullptr; });
+}
 REPO_C_API void setToolPointer(CObject* h, void* toolBase) {
   setOn(h, [&](RootObject& o) { o.setToolPointer(static_cast<ToolBase*>(toolBase)); });
 }
-REPO_C_API void* getToolPointer(const CObject* h) { return h ? object(h)->getToolPointer() : nullptr; }
+REPO_C_API void* getToolPointer(const CObject* h) {
+  return shielded([&] { return h ? object(h)->getToolPointer() : nullptr; });
+}
 #endif
-REPO_C_API int8_t isA(const CObject* h, const char* className) { return h && object(h)->isA(className) ? 1 : 0; }
+REPO_C_API int8_t isA(const CObject* h, const char* className) {
+  return shielded([&] { return h && object(h)->isA(className) ? 1 : 0; });
+}
 REPO_C_API void setRefTable(CObject* h, CRefTable* t) { setOn(h, [&](RootObject& o) { o.setRefTable(table(t)); }); }
 REPO_C_API int32_t VBgetXid(const CObject* h, char* buffer, int32_t size) {
-  return h ? copyToBuffer(object(h)->getXid(), buffer, size) : 0;
+  return shielded([&] { return h ? copyToBuffer(object(h)->getXid(), buffer, size) : 0; });
 }
 REPO_C_API int32_t VBgetClassType(const CObject* h, char* buffer, int32_t size) {
-  return h ? copyToBuffer(object(h)->getClassType(), buffer, size) : 0;
+  return shielded([&] { return h ? copyToBuffer(object(h)->getClassType(), buffer, size) : 0; });
 }
 REPO_C_API int32_t VBgetExtensionID(const CObject* h, char* buffer, int32_t size) {
-  return h ? copyToBuffer(object(h)->getExtensionID(), buffer, size) : 0;
+  return shielded([&] { return h ? copyToBuffer(object(h)->getExtensionID(), buffer, size) : 0; });
 }
 REPO_C_API int32_t REPO_VB_GET_QUALIFIED_NAME(const CObject* h, char* buffer, int32_t size) {
-  return h ? copyToBuffer(object(h)->REPO_GET_QUALIFIED_NAME(), buffer, size) : 0;
+  return shielded([&] { return h ? copyToBuffer(object(h)->REPO_GET_QUALIFIED_NAME(), buffer, size) : 0; });
 }
 REPO_C_API int32_t VBgetUuid(const CObject* h, char* buffer, int32_t size) {
-  return h ? copyToBuffer(object(h)->getUuid(), buffer, size) : 0;
+  return shielded([&] { return h ? copyToBuffer(object(h)->getUuid(), buffer, size) : 0; });
 }
 
 // ---- reference tables -------------------------------------------------------------------------
@@ -98,48 +114,48 @@ REPO_C_API int32_t VBgetUuid(const CObject* h, char* buffer, int32_t size) {
 REPO_C_API CRefTable* CreateRefTable(const char* documentName, const char* folder) {
   return shielded([&] { return handle(REPO_NAMESPACE::CreateRefTable(documentName, folder)); });
 }
-REPO_C_API CRefTable* PopRefTable(void) { return handle(REPO_NAMESPACE::PopRefTable()); }
+REPO_C_API CRefTable* PopRefTable(void) { return shielded([&] { return handle(REPO_NAMESPACE::PopRefTable()); }); }
 REPO_C_API void OverrideRefTableName(CRefTable* t, const char* id, const char* documentName) {
   shielded([&] { REPO_NAMESPACE::OverrideRefTableName(table(t), id, documentName); });
 }
-REPO_C_API CObject* findById(const char* id) { return handle(REPO_NAMESPACE::findById(id)); }
-REPO_C_API CObject* findByUUID(const char* uuid) { return handle(REPO_NAMESPACE::findByUUID(uuid)); }
+REPO_C_API CObject* findById(const char* id) { return shielded([&] { return handle(REPO_NAMESPACE::findById(id)); }); }
+REPO_C_API CObject* findByUUID(const char* uuid) {
+  return shielded([&] { return handle(REPO_NAMESPACE::findByUUID(uuid)); });
+}
 
 // ---- object collections -----------------------------------------------------------------------
 
 REPO_C_API int16_t Add_Object(CObjectColl* c, CObject* h) {
   return c && shielded([&] { return objects(c)->Add(object(h)); }) ? 1 : 0;
 }
-REPO_C_API int32_t Count_Object(const CObjectColl* c) { return c ? objects(c)->Count() : 0; }
+REPO_C_API int32_t Count_Object(const CObjectColl* c) { return shielded([&] { return c ? objects(c)->Count() : 0; }); }
 REPO_C_API CObject* Item_Object_inx(CObjectColl* c, int32_t position) {
   return c ? shielded([&] { return handle(objects(c)->Item(position)); }) : nullptr;
 }
 REPO_C_API CObject* ItemTransparent_Object_inx(const CObjectColl* c, int32_t position) {
-  return c ? handle(objects(c)->ItemTransparent(position)) : nullptr;
+  return shielded([&] { return c ? handle(objects(c)->ItemTransparent(position)) : nullptr; });
 }
 REPO_C_API int16_t IsPresent_Object_inx(const CObjectColl* c, int32_t position) {
-  return c && objects(c)->IsPresent(position) ? 1 : 0;
+  return shielded([&] { return c && objects(c)->IsPresent(position) ? 1 : 0; });
 }
 REPO_C_API const char* Item_URL_inx(const CObjectColl* c, int32_t position) {
-  return c ? objects(c)->Item_URL(position) : nullptr;
+  return shielded([&] { return c ? objects(c)->Item_URL(position) : nullptr; });
 }
 REPO_C_API int32_t VBItem_URL_inx(const CObjectColl* c, int32_t position, char* buffer, int32_t size) {
-  return c ? copyToBuffer(objects(c)->Item_URL(position), buffer, size) : 0;
+  return shielded([&] { return c ? copyToBuffer(objects(c)->Item_URL(position), buffer, size) : 0; });
 }
 REPO_C_API CObject* Item_Object_pKey(const CObjectColl* c, const char* id) {
-  return c ? handle(objects(c)->Item(id)) : nullptr;
+  return shielded([&] { return c ? handle(objects(c)->Item(id)) : nullptr; });
 }
 REPO_C_API CObject* Item_Object_pKey2(const CObjectColl* c, const char* id) {
-  return c ? handle(objects(c)->Item(id)) : nullptr;
+  return shielded([&] { return c ? handle(objects(c)->Item(id)) : nullptr; });
 }
 REPO_C_API void Remove_Object_inx(CObjectColl* c, int32_t position) {
-  if (c) objects(c)->Remove(position);
+  shielded([&] { if (c) objects(c)->Remove(position); });
 }
-REPO_C_API void Remove_Object_pKey(CObjectColl* c, const char* id) {
-  if (c) objects(c)->Remove(id);
-}
+REPO_C_API void Remove_Object_pKey(CObjectColl* c, const char* id) { shielded([&] { if (c) objects(c)->Remove(id); }); }
 REPO_C_API void Delete_Object_inx(CObjectColl* c, int32_t position) {
-  if (c) objects(c)->Delete(position);
+  shielded([&] { if (c) objects(c)->Delete(position); });
 }
 
 // ---- reference collections --------------------------------------------------------------------
@@ -147,12 +163,14 @@ REPO_C_API void Delete_Object_inx(CObjectColl* c, int32_t position) {
 REPO_C_API void AddRefTo(CReferenceColl* c, const char* reference) {
   if (c) shielded([&] { references(c)->AddRefTo(reference); });
 }
-REPO_C_API int32_t Count_Reference(const CReferenceColl* c) { return c ? references(c)->Count() : 0; }
+REPO_C_API int32_t Count_Reference(const CReferenceColl* c) {
+  return shielded([&] { return c ? references(c)->Count() : 0; });
+}
 REPO_C_API const char* ItemRef(const CReferenceColl* c, int32_t position) {
-  return c ? references(c)->ItemRef(position) : nullptr;
+  return shielded([&] { return c ? references(c)->ItemRef(position) : nullptr; });
 }
 REPO_C_API int32_t VBItemRef(const CReferenceColl* c, int32_t position, char* buffer, int32_t size) {
-  return c ? copyToBuffer(references(c)->ItemRef(position), buffer, size) : 0;
+  return shielded([&] { return c ? copyToBuffer(references(c)->ItemRef(position), buffer, size) : 0; });
 }
 REPO_C_API CObject* ReferencedItem(const CReferenceColl* c, int32_t position) {
   return c ? shielded([&] { return handle(references(c)->ReferencedItem(position)); }) : nullptr;
@@ -170,7 +188,7 @@ REPO_C_API CHeader* createExportHeader(void) {
   return shielded([] { return handle(std::make_unique<XmiHeaderRecord>().release()); });
 }
 REPO_C_API void destroyExportHeader(CHeader* h) {
-  if (h != nullptr && !header(h)->heldByReader()) delete header(h);
+  shielded([&] { if (h != nullptr && !header(h)->heldByReader()) delete header(h); });
 }
 REPO_C_API void setExportHeader(CHeader* h, const char* key, const char* value) {
   if (h) shielded([&] { header(h)->set(key, value); });
@@ -273,29 +291,39 @@ REPO_C_API CReader* initializeImport(const char* fileName, const char* extender,
   });
 }
 
-REPO_C_API int32_t importParseOK(const CReader* r) { return r && !reader(r)->failed() ? -1 : 0; }
+REPO_C_API int32_t importParseOK(const CReader* r) {
+  return shielded([&] { return r && !reader(r)->failed() ? -1 : 0; });
+}
 
 REPO_C_API void getImportErrorInfo(const CReader* r, char* systemId, int32_t* systemIdLength, char* message,
                                    int32_t* messageLength, int32_t* severity, int32_t* line, int32_t* column) {
-  const bool failed = r != nullptr && reader(r)->failed();
-  const ImportErrorRecord* error = failed ? &reader(r)->error() : nullptr;
-  copyTerminated(error ? error->systemId.get() : "", systemId, systemIdLength);
-  copyTerminated(error ? error->message.get() : "", message, messageLength);
-  if (severity) *severity = error ? error->severity : 0;
-  if (line) *line = error ? error->line : 0;
-  if (column) *column = error ? error->column : 0;
+  shielded([&] {
+    const bool failed = r != nullptr && reader(r)->failed();
+    const ImportErrorRecord* error = failed ? &reader(r)->error() : nullptr;
+    copyTerminated(error ? error->systemId.get() : "", systemId, systemIdLength);
+    copyTerminated(error ? error->message.get() : "", message, messageLength);
+    if (severity) *severity = error ? error->severity : 0;
+    if (line) *line = error ? error->line : 0;
+    if (column) *column = error ? error->column : 0;
+  });
 }
 
-REPO_C_API CHeader* getImportHeader(CReader* r) { return r ? handle(&reader(r)->header()) : nullptr; }
+REPO_C_API CHeader* getImportHeader(CReader* r) {
+  return shielded([&] { return r ? handle(&reader(r)->header()) : nullptr; });
+}
 REPO_C_API const char* getImportHeaderItem(const CHeader* h, const char* key) {
   return h ? shielded([&] { return header(h)->get(key); }) : nullptr;
 }
 REPO_C_API void getExporter(const CReader* r, char* buffer, int32_t* length) {
-  const char* exporter = r && !reader(r)->failed() ? reader(r)->header().get("exporter") : nullptr;
-  copyTerminated(exporter ? exporter : "", buffer, length);
+  shielded([&] {
+    const char* exporter = r && !reader(r)->failed() ? reader(r)->header().get("exporter") : nullptr;
+    copyTerminated(exporter ? exporter : "", buffer, length);
+  });
 }
 
-REPO_C_API int32_t countImportableContents(const CReader* r) { return r ? reader(r)->countContentItems() : 0; }
+REPO_C_API int32_t countImportableContents(const CReader* r) {
+  return shielded([&] { return r ? reader(r)->countContentItems() : 0; });
+}
 
 REPO_C_API CObject* importContentItem(CReader* r, int32_t index, CRefTable* t) {
   if (r == nullptr) return nullptr;
@@ -316,7 +344,9 @@ REPO_C_API CObject* importContentItem(CReader* r, int32_t index, CRefTable* t) {
   });
 }
 
-REPO_C_API int32_t countImportableExtensions(const CReader* r) { return r ? reader(r)->countExtensionItems() : 0; }
+REPO_C_API int32_t countImportableExtensions(const CReader* r) {
+  return shielded([&] { return r ? reader(r)->countExtensionItems() : 0; });
+}
 
 REPO_C_API CObject* importExtensionItem(CReader* r, int32_t index) {
   if (r == nullptr) return nullptr;
@@ -329,6 +359,6 @@ REPO_C_API CObject* importExtensionItem(CReader* r, int32_t index) {
   });
 }
 
-REPO_C_API void finalizeImport(CReader* r) { delete reader(r); }
+REPO_C_API void finalizeImport(CReader* r) { shielded([&] { delete reader(r); }); }
 
 }  // extern "C"

@@ -426,9 +426,9 @@ def emit_reading(c, names, p):
 # {member} and {type} are filled in per function, {obj}, {refs} and {objs} per profile.
 SHAPES = {
     "set_text": ("void", "const char* text",
-                 "if (auto* o = as<{cls}>(object)) shielded([&] {{ o->{member}(text); }});"),
+                 "if (auto* o = as<{cls}>(object)) o->{member}(text);"),
     "set_ref": ("void", "const char* reference",
-                "if (auto* o = as<{cls}>(object)) shielded([&] {{ o->{member}(reference); }});"),
+                "if (auto* o = as<{cls}>(object)) o->{member}(reference);"),
     "get_text": ("const char*", "",
                  "const auto* o = as<{cls}>(object);\n  return o ? o->{member}() : nullptr;"),
     "vb_text": ("int32_t", "char* buffer, int32_t size",
@@ -442,7 +442,7 @@ SHAPES = {
     "get_held": ("{obj}*", "", "auto* o = as<{cls}>(object);\n  return o ? handle(o->{member}()) : nullptr;"),
     "get_target": ("{obj}*", "",
                    "const auto* o = as<{cls}>(object);\n"
-                   "  return o ? shielded([&] {{ return handle(o->{member}()); }}) : nullptr;"),
+                   "  return o ? handle(o->{member}()) : nullptr;"),
     "get_references": ("{refs}*", "",
                        "auto* o = as<{cls}>(object);\n"
                        "  return o ? reinterpret_cast<{refs}*>(&o->{member}()) : nullptr;"),
@@ -468,11 +468,16 @@ def c_declaration(name, shape, p):
 
 
 def emit_flat_functions(c, p):
+    """Each flat function runs its shape's body behind the boundary no exception crosses."""
     out = []
     for f in c.features:
         for name, member, shape in flat_functions(f):
+            result = SHAPES[shape][0].format(**c_types(p))
             body = SHAPES[shape][2].format(cls=c.name, member=member, type=type_name(f.type), **c_types(p))
-            out.append(f"{p.export} {c_declaration(name, shape, p)} {{\n  {body}\n}}\n")
+            body = body.replace("\n  ", "\n    ")
+            call = (f"shielded([&] {{\n    {body}\n  }});" if result == "void" else
+                    f"return shielded([&]() -> {result} {{\n    {body}\n  }});")
+            out.append(f"{p.export} {c_declaration(name, shape, p)} {{\n  {call}\n}}\n")
     return "".join(out)
 
 
@@ -575,9 +580,10 @@ def emit_factory(model, p):
             "// Only what nobody owns can be destroyed: a member of a composition or a value held by\n"
             "// another object is refused.\n"
             f"{p.export} int16_t {p.destroy}({p.c_prefix}Object* object) {{\n"
-            f"  {p.root}* doomed = reinterpret_cast<{p.root}*>(object);\n"
-            "  if (doomed == nullptr || doomed->isOwned()) return 0;\n"
-            "  delete doomed;\n  return 1;\n}\n\n"
+            "  return shielded([&]() -> int16_t {\n"
+            f"    {p.root}* doomed = reinterpret_cast<{p.root}*>(object);\n"
+            "    if (doomed == nullptr || doomed->isOwned()) return 0;\n"
+            "    delete doomed;\n    return 1;\n  });\n}\n\n"
             "}  // extern \"C\"\n")
 
 
