@@ -25,3 +25,7 @@
 #define REPO_VB_GET_QUALIFIED_NAME VBgetFQN
 // 0: the root carries neither tool object nor tool pointer.
 #define REPO_TOOL_DATA 0
+// 1: the root is described in the metamodel; its features and the library's own root members
+// are included into the root class from this header.
+#define REPO_ROOT_FEATURES 1
+#define REPO_ROOT_FEATURES_HEADER <ferrand/root_members.hpp>

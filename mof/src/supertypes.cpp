@@ -23,7 +23,7 @@ ReferenceCollection* GeneralizableElement::allSupertypes() {
     const ReferenceCollection* supertypes;
     std::int32_t next;
   };
-  std::vector<Level> levels{{&std::as_const(*this).getSupertypes(), 1}};
+  std::vector<Level> levels{{&getSupertypes(), 1}};
   std::unordered_set<std::string_view> listed;  // views of the result's own strings
   while (!levels.empty()) {
     Level& level = levels.back();
@@ -36,7 +36,7 @@ ReferenceCollection* GeneralizableElement::allSupertypes() {
     if (listed.contains(supertypes.ItemRef(position))) continue;
     result.AddRefTo(supertypes.ItemRef(position));
     listed.insert(result.ItemRef(result.Count()));
-    if (const auto* supertype = dynamic_cast<const GeneralizableElement*>(supertypes.ReferencedItem(position))) {
+    if (auto* supertype = dynamic_cast<GeneralizableElement*>(supertypes.ReferencedItem(position))) {
       levels.push_back({&supertype->getSupertypes(), 1});
     }
   }
