@@ -617,7 +617,7 @@ def emit_class_table(model, p):
     """isKindOf: the plain class names by id, and each class's ancestors as words of bits."""
     words = (p.capacity + 63) // 64
     classes = [(p.binding.values["REPO_ROOT_NAME"].strip('"'), {0})] + \
-              [(c.name, ancestor_ids(c, model.classes)) for c in model.order]
+              [(c.name, ancestor_ids(c, model.classes)) for c in model.order if c.name != p.root]
     by_name = "".join(f"    {{{cpp_string(name)}, {number}}},\n"
                       for number, (name, _) in sorted(enumerate(classes), key=lambda entry: entry[1][0]))
     rows = "".join("    {" + ", ".join(f"0x{sum(1 << i for i in ids if i // 64 == w) >> (64 * w):x}u"
