@@ -1,7 +1,22 @@
-// libFuzzer target of the Kestrom reader: the input is read as an XMI document, every content
-// and extension item is imported, the objects are written out again (which follows their links)
-// and everything is freed.
+// libFuzzer target of a model library's reader: the input is read as an XMI document, every
+// content and extension item is imported, the objects are written out again (which follows
+// their links) and everything is freed. Built once per model library (FUZZ_FERRAND: the MOF
+// library, else the UML library).
+#if FUZZ_FERRAND
+#include <ferrand/ferrand.h>
+using Reader = FerrandReader;
+using RefTable = FerrandRefTable;
+using Object = FerrandObject;
+using Stream = FerrandStream;
+#define destroyObject MOFDestroy
+#else
 #include <kestrom/kestrom.h>
+using Reader = KestromReader;
+using RefTable = KestromRefTable;
+using Object = KestromObject;
+using Stream = KestromStream;
+#define destroyObject UMLDestroy
+#endif
 
 #include "scratch_folder.hpp"
 
@@ -12,7 +27,7 @@
 namespace {
 
 const std::string& scratchFolder() {
-  static const fuzz::ScratchFolder folder("kestrom-reader-fuzz");
+  static const fuzz::ScratchFolder folder("reader-fuzz");
   return folder.path();
 }
 
@@ -32,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!writeInput(input, data, size)) return 0;
 
   // Validation loads the document's own DTD; try it on a share of the inputs.
-  KestromReader* reader = initializeImport(input.c_str(), "fuzz", size % 5 == 0 ? 1 : 0);
-  KestromRefTable* table = CreateRefTable("fuzz", scratchFolder().c_str());
-  std::vector<KestromObject*> objects;
+  Reader* reader = initializeImport(input.c_str(), "fuzz", size % 5 == 0 ? 1 : 0);
+  RefTable* table = CreateRefTable("fuzz", scratchFolder().c_str());
+  std::vector<Object*> objects;
   for (std::int32_t i = 0, n = countImportableContents(reader); i < n; ++i) {
     objects.push_back(importContentItem(reader, i, table));
   }
@@ -43,13 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   finalizeImport(reader);
 
-  KestromStream* out = initializeExport(output.c_str(), "UML13.dtd", "fuzz", "UML", "1.3", "1", 0);
+  Stream* out = initializeExport(output.c_str(), "fuzz.dtd", "fuzz", "fuzz", "1", "1", 0);
   initializeContent(out);
-  for (KestromObject* object : objects) exportObject(out, object, static_cast<std::int32_t>(size % 2));
+  for (Object* object : objects) exportObject(out, object, static_cast<std::int32_t>(size % 2));
   finalizeContent(out);
   finalizeExport(out);
 
-  for (KestromObject* object : objects) UMLDestroy(object);
+  for (Object* object : objects) destroyObject(object);
   while (PopRefTable() != nullptr) {
   }
   return 0;

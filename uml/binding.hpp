@@ -25,3 +25,5 @@
 #define REPO_VB_GET_QUALIFIED_NAME VBgetQualifiedName
 // 1: the root carries a tool object and a tool pointer (ToolBase), with their flat functions.
 #define REPO_TOOL_DATA 1
+// 1: the root is described in the metamodel; its features come from REPO_ROOT_FEATURES_HEADER.
+#define REPO_ROOT_FEATURES 0

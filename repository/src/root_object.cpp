@@ -89,13 +89,14 @@ ToolBase* REPO_ROOT_CLASS::getToolPointer() const noexcept {
 }
 #endif
 
-// The root's walks mark it visited and contribute nothing.
 void REPO_ROOT_CLASS::externalize(XmiOutput& out, int indent, std::int32_t style, RefTablePtr* ownerTable) {
   writeElement(out, rootElementName, indent, style, ownerTable);
 }
 bool REPO_ROOT_CLASS::internalize(const DomElement* element, const char* documentPath) {
   return readElement(element, documentPath);
 }
+// Without described features the root's walks mark it visited and contribute nothing.
+#if !REPO_ROOT_FEATURES
 void REPO_ROOT_CLASS::externalizeAttributes(XmiOutput&, VisitedClasses& visited, int, std::int32_t) {
   visited.enter(classId);
 }
@@ -118,6 +119,10 @@ std::int32_t REPO_ROOT_CLASS::countCompositions(VisitedClasses& visited) {
   return 0;
 }
 void REPO_ROOT_CLASS::internalizeAttList(const DomElement*, VisitedClasses& visited) { visited.enter(classId); }
+bool REPO_ROOT_CLASS::internalizeContent(const DomElement* child, const char* /*documentPath*/) {
+  return readExtensionBlock(child);
+}
 bool REPO_ROOT_CLASS::internalizeRefs(const DomElement*, const char*) { return false; }
+#endif
 
 }  // namespace REPO_NAMESPACE

@@ -149,8 +149,7 @@ bool REPO_ROOT_CLASS::readElement(const DomElement* element, const char* documen
   return true;
 }
 
-// The root consumes the extension block that holds the object's extension id.
-bool REPO_ROOT_CLASS::internalizeContent(const DomElement* child, const char* /*documentPath*/) {
+bool REPO_ROOT_CLASS::readExtensionBlock(const DomElement* child) {
   if (!XMLString::equals(child->getTagName(), u"XMI.extension")) return false;
   const DomElement* reference = getFirstChildElement(child);
   if (reference == nullptr || !XMLString::equals(reference->getTagName(), u"XMI.reference")) return false;

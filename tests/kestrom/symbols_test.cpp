@@ -16,8 +16,9 @@
 
 #include "support/test_support.hpp"
 
+#include "../support/elf_symbols.hpp"
+
 #include <dlfcn.h>
-#include <elf.h>
 
 #include <algorithm>
 #include <cstring>
@@ -33,43 +34,7 @@ namespace {
 
 using NameSet = std::set<std::string>;
 
-template <typename T>
-bool readAt(const std::string& image, std::uint64_t offset, T& value) {
-  if (offset > image.size() || image.size() - offset < sizeof(T)) return false;
-  std::memcpy(&value, image.data() + offset, sizeof(T));
-  return true;
-}
-
-// The unmangled functions a shared object defines in its dynamic symbol table.
-NameSet exportedCFunctions(const std::string& path) {
-  const std::string image = kestrom_test::readFile(path);
-  Elf64_Ehdr header{};
-  if (!readAt(image, 0, header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
-      header.e_ident[EI_CLASS] != ELFCLASS64) {
-    ADD_FAILURE() << path << " is not a 64-bit ELF object";
-    return {};
-  }
-  std::vector<Elf64_Shdr> sections(header.e_shnum);
-  for (std::size_t i = 0; i < sections.size(); ++i) {
-    if (!readAt(image, header.e_shoff + i * header.e_shentsize, sections[i])) return {};
-  }
-  NameSet names;
-  for (const Elf64_Shdr& symbols : sections) {
-    if (symbols.sh_type != SHT_DYNSYM || symbols.sh_link >= sections.size()) continue;
-    const Elf64_Shdr& strings = sections[symbols.sh_link];
-    for (std::uint64_t at = 0; at + sizeof(Elf64_Sym) <= symbols.sh_size; at += sizeof(Elf64_Sym)) {
-      Elf64_Sym symbol{};
-      if (!readAt(image, symbols.sh_offset + at, symbol) || symbol.st_name >= strings.sh_size) break;
-      const bool definedFunction = ELF64_ST_TYPE(symbol.st_info) == STT_FUNC && symbol.st_shndx != SHN_UNDEF;
-      const bool visible = ELF64_ST_BIND(symbol.st_info) != STB_LOCAL &&
-                           ELF64_ST_VISIBILITY(symbol.st_other) != STV_HIDDEN;
-      const char* start = image.data() + strings.sh_offset + symbol.st_name;
-      const std::string name(start, strnlen(start, strings.sh_size - symbol.st_name));
-      if (definedFunction && visible && name.rfind("_Z", 0) != 0) names.insert(name);
-    }
-  }
-  return names;
-}
+using elf_symbols::exportedCFunctions;
 
 // Every name of the flat-name lists, with the list it comes from.
 std::map<std::string, std::string> listedFlatNames() {

@@ -10,13 +10,13 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from metagen.binding import Binding, read_binding  # noqa: E402
 from metagen.checks import check  # noqa: E402
-from metagen.model import MetamodelError  # noqa: E402
+from metagen.model import EXTENSIONS, MetamodelError  # noqa: E402
 from metagen.parser import parse_files  # noqa: E402
 
 
-def check_description(path, capacity=None):
+def check_description(path, capacity=None, described_root=False, extensions=()):
     model = parse_files([path])
-    check(model, "Root", {"setXid"}, capacity)
+    check(model, "Root", {"setXid"}, capacity, described_root, extensions)
     return model
 
 
@@ -31,9 +31,9 @@ class ChecksTest(unittest.TestCase):
             f.write(text)
         return self.path
 
-    def assertFault(self, text, line, message, capacity=None):
+    def assertFault(self, text, line, message, capacity=None, described_root=False, extensions=()):
         with self.assertRaises(MetamodelError) as raised:
-            check_description(self.describe(text), capacity)
+            check_description(self.describe(text), capacity, described_root, extensions)
         self.assertIn(f"{self.path}:{line}: error: {message}", str(raised.exception))
 
     def test_faults_name_file_and_line(self):
@@ -52,6 +52,42 @@ class ChecksTest(unittest.TestCase):
         for text, line, message in cases:
             with self.subTest(message):
                 self.assertFault(text, line, message)
+
+    def test_what_a_profile_adds_is_refused_where_it_lacks_it(self):
+        cases = [
+            ("package P\nclass A\n  references r A transient\n", 3, "unknown option 'transient'"),
+            ("package P\nclass A\n  operation all references\n", 3, "unknown kind 'operation'"),
+            ("package P\nclass A\nenumeration A::_K\n  x\n", 3,
+             "enumeration A::_K: no enumerations inside classes here"),
+        ]
+        for text, line, message in cases:
+            with self.subTest(message):
+                self.assertFault(text, line, message)
+
+    def test_a_described_root_and_the_additions(self):
+        root = "package P\nclass Root\n  string name\n"
+        model = check_description(self.describe(
+            root + "class A : Root\n  references r A transient\n  operation all references\n"
+            "enumeration A::_K\n  x y\nclass B : A\n  enumeration k A::_K\n"), None, True, EXTENSIONS)
+        self.assertEqual([(c.name, c.id) for c in model.order], [("Root", 0), ("A", 1), ("B", 2)])
+        self.assertEqual(model.classes["A"].own("references", written_only=True), [])
+        cases = [
+            ("package P\nclass Root : A\nclass A\n", 2, "the root Root has no bases"),
+            (root + "class A\n", 4, "class A names no base (only the root Root has none)"),
+            (root + "class A : Root\n  string s transient\n", 5,
+             "transient is for references that are neither written nor read"),
+            (root + "class A : Root\n  references r A readonly transient\n", 5,
+             "transient is for references that are neither written nor read"),
+            (root + "class A : Root\n  operation all Missing\n", 5, "operation all: unknown result Missing"),
+            (root + "class A : Root\n  string all\n  operation setAll A\n", 6,
+             "operation setAll has the name of a member"),
+            (root + "class A : Root\n  operation all\n", 5, "expected operation NAME RESULT"),
+            (root + "enumeration Missing::_K\n  x\n", 4, "enumeration Missing::_K inside unknown class Missing"),
+            (root + "enumeration A::B::_K\n  x\nclass A : Root\n", 4, "bad enumeration name 'A::B::_K'"),
+        ]
+        for text, line, message in cases:
+            with self.subTest(message):
+                self.assertFault(text, line, message, None, True, EXTENSIONS)
 
     def test_class_ids_stop_at_the_capacity(self):
         classes = "".join(f"class C{n}\n" for n in range(1, 5))

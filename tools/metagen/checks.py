@@ -6,19 +6,21 @@ from .model import HELD_KINDS, IDENTIFIER, READONLY_KINDS, REFERENCE_KINDS, Meta
 from .names import flat_functions, member_names, member_shapes
 
 
-def check(model, root, reserved, capacity=None):
+def check(model, root, reserved, capacity=None, described_root=False, extensions=()):
     """Fails at the first fault; fixes the class order and the class ids.
 
-    root: the name of the target's root class, which no described class may take;
+    root: the name of the target's root class, which no described class may take unless
+    described_root (then it is the one class without bases, and keeps id 0);
     reserved: flat names the target makes itself; capacity: how many class ids (the root's 0
-    included) the target has room for, None when unbounded.
+    included) the target has room for, None when unbounded; extensions: what of
+    model.EXTENSIONS the target offers.
     """
     for e in model.enums.values():
-        check_enumeration(e, model)
+        check_enumeration(e, model, extensions)
     for c in model.classes.values():
-        check_class(c, model, root)
+        check_class(c, model, root, described_root, extensions)
     model.order = dependency_order(model.classes)
-    for number, c in enumerate(model.order, 1):
+    for number, c in enumerate([c for c in model.order if c.name != root], 1):
         c.id = number
         if capacity is not None and c.id >= capacity:
             raise MetamodelError(c.where, f"class {c.name} would get id {c.id}: there is room for "
@@ -27,7 +29,14 @@ def check(model, root, reserved, capacity=None):
     check_flat_names(model, reserved)
 
 
-def check_enumeration(e, model):
+def check_enumeration(e, model, extensions):
+    if e.owner:
+        if "nested-enumeration" not in extensions:
+            raise MetamodelError(e.where, f"enumeration {e.name}: no enumerations inside classes here")
+        if e.owner not in model.classes:
+            raise MetamodelError(e.where, f"enumeration {e.name} inside unknown class {e.owner}")
+    if not IDENTIFIER.fullmatch(e.local_name) or e.name.count("::") > 1:
+        raise MetamodelError(e.where, f"bad enumeration name {e.name!r}")
     if e.name in model.classes:
         raise MetamodelError(e.where, f"{e.name} is a class and an enumeration")
     if not e.literals:
@@ -39,9 +48,21 @@ def check_enumeration(e, model):
             raise MetamodelError(e.where, f"literal {literal} twice in {e.name}")
 
 
-def check_class(c, model, root):
+def check_class(c, model, root, described_root, extensions):
     if c.name == root:
-        raise MetamodelError(c.where, f"{c.name} is the root class")
+        if not described_root:
+            raise MetamodelError(c.where, f"{c.name} is the root class")
+        if c.bases:
+            raise MetamodelError(c.where, f"the root {c.name} has no bases")
+    elif described_root and not c.bases:
+        raise MetamodelError(c.where, f"class {c.name} names no base (only the root {root} has none)")
+    for o in c.operations:
+        if "operation" not in extensions:
+            raise MetamodelError(o.where, "unknown kind 'operation'")
+        if o.result != "references" and o.result not in model.classes:
+            raise MetamodelError(o.where, f"operation {o.name}: unknown result {o.result}")
+        if any(o.name in member_names(f) for f in c.features):
+            raise MetamodelError(o.where, f"operation {o.name} has the name of a member")
     for b in c.bases:
         if b not in model.classes:
             raise MetamodelError(c.where, f"unknown base {b}")
@@ -52,10 +73,10 @@ def check_class(c, model, root):
         if f.role in roles:
             raise MetamodelError(f.where, f"role {f.role} twice in {c.name}")
         roles.add(f.role)
-        check_feature(c, f, model)
+        check_feature(c, f, model, extensions)
 
 
-def check_feature(c, f, model):
+def check_feature(c, f, model, extensions):
     if f.kind == "enumeration" and f.type not in model.enums:
         raise MetamodelError(f.where, f"unknown enumeration {f.type}")
     if f.kind in HELD_KINDS + REFERENCE_KINDS and f.type not in model.classes:
@@ -64,6 +85,10 @@ def check_feature(c, f, model):
         raise MetamodelError(f.where, f"unknown class {f.type}")
     if f.readonly and f.kind not in READONLY_KINDS:
         raise MetamodelError(f.where, "readonly is for references and compositions")
+    if f.transient and "transient" not in extensions:
+        raise MetamodelError(f.where, "unknown option 'transient'")
+    if f.transient and (f.kind not in REFERENCE_KINDS or f.readonly):
+        raise MetamodelError(f.where, "transient is for references that are neither written nor read")
     if f.suffix and f.suffix != c.name:
         raise MetamodelError(f.where, f"flat={f.suffix} in class {c.name}: a flat name carries its own class name")
     if f.names and len(f.names) != len(member_shapes(f)):

@@ -15,7 +15,11 @@ REFERENCE_KINDS = ("reference", "references")
 KINDS = SIMPLE_KINDS + HELD_KINDS + REFERENCE_KINDS + ("composition",)
 UNTYPED_KINDS = ("string", "boolean", "integer")
 READONLY_KINDS = REFERENCE_KINDS + ("composition",)
-OPTIONS = {"readonly": False, "flat": True, "names": True, "backref": True}  # option: takes "=value"
+OPTIONS = {"readonly": False, "flat": True, "names": True, "backref": True,
+           "transient": False}  # option: takes "=value"
+# What a profile may add to the format: the option transient, the line kind operation and
+# enumerations declared inside a class.
+EXTENSIONS = ("transient", "operation", "nested-enumeration")
 
 
 class MetamodelError(Exception):
@@ -33,6 +37,7 @@ class Feature:
     names: list      # explicit flat names, in member order
     backref: str     # "Class.role" set on each child read into the composition
     where: str
+    transient: bool = False  # held in memory only: never written nor read
 
     @property
     def member(self):
@@ -45,8 +50,28 @@ class Feature:
 
 @dataclass
 class Enumeration:
-    name: str
+    name: str        # "Class::_Kind" for one declared inside a class
     literals: list
+    where: str
+
+    @property
+    def owner(self):
+        return self.name.partition("::")[0] if "::" in self.name else ""
+
+    @property
+    def local_name(self):
+        return self.name.rpartition("::")[2]
+
+    @property
+    def symbol(self):
+        return self.name.replace("::", "_")
+
+
+@dataclass
+class Operation:
+    """A hand-written member that the generator only declares."""
+    name: str
+    result: str      # a class, or "references" for the library's reference collection
     where: str
 
 
@@ -58,10 +83,13 @@ class MetaClass:
     file: str
     where: str
     features: list = field(default_factory=list)
+    operations: list = field(default_factory=list)
     id: int = 0      # slot in the visited set; the root has 0
 
-    def own(self, *kinds, written_only=False):
-        return [f for f in self.features if f.kind in kinds and not (written_only and f.readonly)]
+    def own(self, *kinds, written_only=False, read_only=False):
+        """Features of the kinds; written_only: those written, read_only: those read."""
+        return [f for f in self.features if f.kind in kinds and not (written_only and f.readonly)
+                and not ((written_only or read_only) and f.transient)]
 
 
 @dataclass

@@ -3,7 +3,7 @@
 import re
 
 from .model import IDENTIFIER, KINDS, OPTIONS, UNTYPED_KINDS, Enumeration, Feature, MetaClass, Metamodel, \
-    MetamodelError
+    MetamodelError, Operation
 
 
 def parse_files(paths):
@@ -25,6 +25,8 @@ def parse_file(path, model):
             if line[0].isspace():
                 if enumeration is not None:
                     enumeration.literals.extend(words)
+                elif current is not None and words[0] == "operation":
+                    current.operations.append(parse_operation(words, where))
                 elif current is not None:
                     current.features.append(parse_feature(words, where))
                 else:
@@ -61,6 +63,12 @@ def parse_class(args, package, path, where):
     return MetaClass(name, package, base_list, path, where)
 
 
+def parse_operation(words, where):
+    if len(words) != 3 or not all(IDENTIFIER.fullmatch(w) for w in words[1:]):
+        raise MetamodelError(where, "expected operation NAME RESULT")
+    return Operation(words[1], words[2], where)
+
+
 def parse_feature(words, where):
     kind, rest = words[0], words[1:]
     if kind not in KINDS:
@@ -83,4 +91,4 @@ def parse_feature(words, where):
         options[key] = value
     names = options["names"].split(",") if "names" in options else []
     return Feature(kind, role, ftype, "readonly" in options, options.get("flat", ""), names,
-                   options.get("backref", ""), where)
+                   options.get("backref", ""), where, "transient" in options)

@@ -76,6 +76,7 @@ class REPO_EXPORT ReferenceCollection {
   const char* ItemRef(std::int32_t position) const;
   RootObject* ReferencedItem(std::int32_t position) const;
   void RemoveRefTo(const char* reference);
+  void clear() noexcept { references_.clear(); }
   // The position of the first equal reference, -1 when none.
   std::int32_t ReferenceIndex(const char* reference) const;
 

@@ -16,6 +16,9 @@
 #endif
 
 #include <memory>
+#if REPO_ROOT_FEATURES
+#include "repository/collections.hpp"
+#endif
 
 namespace REPO_NAMESPACE {
 
@@ -119,6 +122,8 @@ class REPO_EXPORT REPO_ROOT_CLASS {
   void writeElement(XmiOutput& out, const ElementName& name, int indent, std::int32_t style,
                     RefTablePtr* ownerTable);
   bool readElement(const DomElement* element, const char* documentPath);
+  // Reads the extension block that holds the object's extension id; false for any other child.
+  bool readExtensionBlock(const DomElement* child);
 
  private:
   friend class ObjectCollection;
@@ -146,6 +151,11 @@ class REPO_EXPORT REPO_ROOT_CLASS {
   IndexEntry* indexEntries_ = nullptr;  // every id-index entry that names this object
   std::unique_ptr<ToolData> extras_;    // the fields most objects never set
   SimpleXLink link_;
+#if REPO_ROOT_FEATURES
+
+  // The root's described features, generated from the library's metamodel.
+#include REPO_ROOT_FEATURES_HEADER
+#endif
 };
 
 }  // namespace REPO_NAMESPACE

@@ -10,7 +10,7 @@ declarations of the per-class flat functions (flat_classes.h); and into
 
 import os
 import re
-from dataclasses import dataclass
+from dataclasses import dataclass, replace
 
 from ..binding import read_binding
 from ..checks import check
@@ -28,6 +28,11 @@ class Profile:
     c_header: str            # the library's C header
     create: str              # the factory's flat functions
     destroy: str
+    # The binding's root is described in the metamodel: its features are generated into the
+    # framework's root class (root_features.hpp, which the binding's REPO_ROOT_FEATURES_HEADER
+    # includes), and the factory takes its three names like any class's.
+    described_root: bool = False
+    extensions: tuple = ()   # what of model.EXTENSIONS the description may use
 
 
 class Library:
@@ -61,7 +66,7 @@ def generate(profile, model, files):
     p = Library(profile)
     core = p.binding.core_copies(REPOSITORY)
     p.capacity = visited_capacity(core["visited.hpp"])
-    check(model, p.root, framework_names(core["flat_framework.h"], p), p.capacity)
+    check(model, p.root, framework_names(core["flat_framework.h"], p), p.capacity, p.described_root, p.extensions)
     names = Names(p, model.classes)
     folder = repository_path(os.path.dirname(files[0]))
     outputs = {
@@ -70,6 +75,8 @@ def generate(profile, model, files):
         "flat_classes.h": banner(folder, ("/*", " */")) + emit_c_header(model, p),
         "factory.cpp": banner(folder) + emit_factory(model, p),
     }
+    if p.described_root:
+        outputs["root_features.hpp"] = banner(folder) + emit_root_features(model.classes[p.root], p)
     for path in files:
         in_file = [c for c in model.order if c.file == path]
         outputs[source_name(path)] = banner(repository_path(path)) + emit_package_source(in_file, model, names, p)
@@ -114,12 +121,13 @@ def cpp_string(text):
 
 def type_name(enum):
     """The C++ name of an enumeration: a leading "_" before a capital, which would make it a
-    reserved identifier, is dropped."""
-    return enum[1:] if re.fullmatch(r"_[A-Z]\w*", enum) else enum
+    reserved identifier, is dropped (of the last name of one declared inside a class)."""
+    owner, colons, name = enum.rpartition("::")
+    return owner + colons + (name[1:] if re.fullmatch(r"_[A-Z]\w*", name) else name)
 
 
 def enumerator(enum, literal):
-    return f"{enum.name.lstrip('_')}_{literal}"
+    return f"{enum.local_name.lstrip('_')}_{literal}"
 
 
 def bases_of(c, p):
@@ -139,14 +147,76 @@ def emit_header(model, p):
            f"using {p.object_coll} = ObjectCollection;\n",
            f"using {p.reference_coll} = ReferenceCollection;\n\n"]
     for e in model.enums.values():
-        out.append(f"enum {type_name(e.name)} : std::int32_t {{\n")
-        out += [f"  {enumerator(e, literal)} = {value},\n" for value, literal in enumerate(e.literals)]
-        out.append("};\n\n")
-    out += [emit_class_declaration(c, p) for c in model.order]
+        if not e.owner:
+            out += [line + "\n" for line in enum_declaration(e)] + ["\n"]
+    out += operation_results(model, p)
+    out += [emit_class_declaration(c, model, p) for c in model.order if c.name != p.root]
     out.append("// Every class has a slot in the set of classes a walk has visited.\n"
                f"static_assert({model.order[-1].name}::classId < VisitedClasses::capacity);\n\n"
                f"}}  // namespace {p.namespace}\n")
     return "".join(out)
+
+
+def enum_declaration(e):
+    return ([f"enum {type_name(e.local_name)} : std::int32_t {{"] +
+            [f"  {enumerator(e, literal)} = {value}," for value, literal in enumerate(e.literals)] + ["};"])
+
+
+def operation_results(model, p):
+    """Forward declarations of the classes that operations answer."""
+    results = sorted({o.result for c in model.order for o in c.operations} - {"references", p.root})
+    return [f"class {name};\n" for name in results] + (["\n"] if results else [])
+
+
+def operation_declaration(o, p):
+    result = p.reference_coll if o.result == "references" else o.result
+    return f"{result}* {o.name}();  // written by hand"
+
+
+def emit_root_features(c, p):
+    """The root's described features, included into the body of the framework's root class."""
+    # The root class comes before the library's collection names and the reference helpers.
+    framework = replace(p.profile, object_coll="ObjectCollection", reference_coll="ReferenceCollection")
+    framework = Library(framework)
+    out = ["// The root's described features: members per feature kind; included into the root class.\n",
+           " public:\n"]
+    for f in c.features:
+        if f.kind == "reference":
+            m = member_names(f)
+            out += [f"  void {m.setter}(const char* reference);\n", f"  {p.root}* {m.getter}() const;\n",
+                    f"  const char* {m.ref_getter}() const noexcept {{ return {f.member}.get(); }}\n"]
+        else:
+            out += [f"  {line}\n" for line in member_declarations(f, framework)]
+    out += [f"  {operation_declaration(o, framework)}\n" for o in c.operations]
+    out.append("\n private:\n")
+    for f in c.features:
+        out += [f"  {line}\n" for line in storage_declarations(f, framework)]
+    out += reference_lists_block(c, framework)
+    return "".join(out)
+
+
+def emit_root_references(c, p):
+    """The root's single-reference accessors, which its class body only declares."""
+    out = []
+    for f in c.own("reference"):
+        m = member_names(f)
+        out.append(function(f"void {p.root}::{m.setter}(const char* reference)",
+                            [f"setReferenceString({f.member}, reference);"]))
+        out.append(function(f"{p.root}* {p.root}::{m.getter}() const", [f"return resolveReference({f.member}.get());"]))
+    return "".join(out)
+
+
+def reference_lists_block(c, p):
+    lists = c.own("references")
+    if not lists:
+        return []
+    out = ["  // Most objects hold none of their reference lists: they share one block, made on first use.\n",
+           "  struct ReferenceLists {\n"]
+    out += [f"    {p.reference_coll} {f.member};\n" for f in lists]
+    out.append("  };\n  std::unique_ptr<ReferenceLists> lists_;\n")
+    out.append("  ReferenceLists& lists() {\n    if (!lists_) lists_ = std::make_unique<ReferenceLists>();\n"
+               "    return *lists_;\n  }\n")
+    return out
 
 
 PUBLIC_OVERRIDES = """\
@@ -169,10 +239,14 @@ PROTECTED_OVERRIDES = """\
 """
 
 
-def emit_class_declaration(c, p):
+def emit_class_declaration(c, model, p):
     n = c.name
     bases = ", ".join(f"public virtual {b}" for b in bases_of(c, p))
-    out = [f"class {p.export} {n} : {bases} {{\n public:\n",
+    out = [f"class {p.export} {n} : {bases} {{\n public:\n"]
+    for e in model.enums.values():
+        if e.owner == n:
+            out += [f"  {line}\n" for line in enum_declaration(e)] + ["\n"]
+    out += [
            f"  static constexpr std::size_t classId = {c.id};\n\n",
            f"  {n}();\n  {n}(const {n}&) = delete;\n  {n}& operator=(const {n}&) = delete;\n",
            f"  ~{n}() override;\n\n", PUBLIC_OVERRIDES]
@@ -180,19 +254,13 @@ def emit_class_declaration(c, p):
         out.append("\n")
     for f in c.features:
         out += [f"  {line}\n" for line in member_declarations(f, p)]
+    out += [f"  {operation_declaration(o, p)}\n" for o in c.operations]
     out += ["\n", PROTECTED_OVERRIDES]
     if c.features:
         out.append("\n private:\n")
     for f in c.features:
         out += [f"  {line}\n" for line in storage_declarations(f, p)]
-    lists = c.own("references")
-    if lists:
-        out.append("  // Most objects hold none of their reference lists: they share one block, made on first use.\n")
-        out.append("  struct ReferenceLists {\n")
-        out += [f"    {p.reference_coll} {f.member};\n" for f in lists]
-        out.append("  };\n  std::unique_ptr<ReferenceLists> lists_;\n")
-        out.append("  ReferenceLists& lists() {\n    if (!lists_) lists_ = std::make_unique<ReferenceLists>();\n"
-                   "    return *lists_;\n  }\n")
+    out += reference_lists_block(c, p)
     out.append("};\n\n")
     return "".join(out)
 
@@ -309,7 +377,7 @@ def for_feature(template, c, f, names):
     member = f"(lists_ ? lists_->{f.member} : noReferences())" if f.kind == "references" else f.member
     return template.format(
         name=f.role, role=role_constant(c, f), member=member, filled=f"lists().{f.member}",
-        literals=f"literals{f.type}", present=f.presence,
+        literals="literals" + f.type.replace("::", "_"), present=f.presence,
         target=names.element(f.type) if f.kind in REFERENCE_KINDS else "",
         pointBack=f", {point_back(c, f)}" if f.backref else "")
 
@@ -319,8 +387,10 @@ def for_features(table, c, features, names):
 
 
 def emit_names(c, names):
-    out = [f"constexpr Role {role_constant(c, f)} = {names.role(c, f)};\n" for f in c.features]
-    out.append(f"constexpr ElementName element_{c.name} = {names.element(c.name)};\n\n")
+    out = [f"constexpr Role {role_constant(c, f)} = {names.role(c, f)};\n" for f in c.features if not f.transient]
+    if c.name != names.profile.root:  # the framework writes the root's element
+        out.append(f"constexpr ElementName element_{c.name} = {names.element(c.name)};\n")
+    out.append("\n")
     return "".join(out)
 
 
@@ -337,6 +407,9 @@ def emit_point_backs(c, classes, p):
 
 
 def emit_class_body(c, names, p):
+    if c.name == p.root:  # the framework writes its life cycle, externalize and internalize
+        return "".join([f"// ---- {c.name} ----\n\n", emit_root_references(c, p),
+                        emit_writing(c, names, p, root=True), emit_reading(c, names, p, root=True)])
     return "".join([f"// ---- {c.name} ----\n\n", emit_lifecycle(c, p), emit_writing(c, names, p),
                     emit_reading(c, names, p)])
 
@@ -359,21 +432,28 @@ def walk(signature, bases, call, body, counts=False):
     """One class's part of a walk: once per object, its bases first in base order."""
     if counts:
         head = ["if (!visited.enter(classId)) return 0;",
-                "std::int32_t pending = " + " + ".join(f"{b}::{call}" for b in bases) + ";"]
+                "std::int32_t pending = " + (" + ".join(f"{b}::{call}" for b in bases) or "0") + ";"]
         body = body + ["return pending;"]
     else:
         head = ["if (!visited.enter(classId)) return;"] + [f"{b}::{call};" for b in bases]
+        if not bases and not body:  # a root level without such features only marks itself visited
+            signature = UNUSED_PARAMETER.sub(lambda m: m.group(1) + m.group(2) + f"/*{m.group(3)}*/", signature)
     return function(signature, head + body)
 
 
-def emit_writing(c, names, p):
-    n, bases = c.name, bases_of(c, p)
+# A parameter of a signature other than the visited set: its type, the blank, its name.
+UNUSED_PARAMETER = re.compile(r"([(,]\s*)([\w:]+[&*]?\s+)(?!visited\b)(\w+)(?=[,)])")
+
+
+def emit_writing(c, names, p, root=False):
+    n, bases = c.name, c.bases if root else bases_of(c, p)
     attributes = c.own(*SIMPLE_KINDS, *HELD_KINDS)
     references = c.own(*REFERENCE_KINDS, written_only=True)
     compositions = c.own("composition", written_only=True)
     content = "(XmiOutput& out, VisitedClasses& visited, int indent, std::int32_t style)"
     attribute_list = "(XmiOutput& out, VisitedClasses& visited, int indent)"
     return "".join([
+        "" if root else
         function(f"void {n}::externalize(XmiOutput& out, int indent, std::int32_t style, RefTablePtr* ownerTable)",
                  [f"writeElement(out, element_{n}, indent, style, ownerTable);"]),
         walk(f"void {n}::externalizeAttributes{content}", bases,
@@ -396,9 +476,9 @@ def emit_writing(c, names, p):
     ])
 
 
-def emit_reading(c, names, p):
-    n, bases = c.name, bases_of(c, p)
-    linked = c.own(*REFERENCE_KINDS) + c.own("composition")
+def emit_reading(c, names, p, root=False):
+    n, bases = c.name, c.bases if root else bases_of(c, p)
+    linked = c.own(*REFERENCE_KINDS, read_only=True) + c.own("composition")
     if not linked:
         refs = function(f"bool {n}::internalizeRefs(const DomElement* /*child*/, const char* /*documentPath*/)",
                         ["return false;"])
@@ -407,15 +487,17 @@ def emit_reading(c, names, p):
         refs = function(f"bool {n}::internalizeRefs(const DomElement* child, const char* {path})",
                         ["if (!hasChildNodes(child)) return false;"] + for_features(READ_ELEMENT, c, linked, names) +
                         ["return false;"])
+    # The root's level reads the extension block where the others ask their bases.
+    asked = ["readExtensionBlock(child)"] if root else [f"{b}::internalizeContent(child, documentPath)" for b in bases]
     return "".join([
+        "" if root else
         function(f"bool {n}::internalize(const DomElement* element, const char* documentPath)",
                  ["return readElement(element, documentPath);"]),
         walk(f"void {n}::internalizeAttList(const DomElement* element, VisitedClasses& visited)", bases,
              "internalizeAttList(element, visited)",
-             for_features(READ_ATTRIBUTE, c, c.own(*SIMPLE_KINDS, *REFERENCE_KINDS), names)),
+             for_features(READ_ATTRIBUTE, c, c.own(*SIMPLE_KINDS, *REFERENCE_KINDS, read_only=True), names)),
         function(f"bool {n}::internalizeContent(const DomElement* child, const char* documentPath)",
-                 ["if (" + " || ".join(f"{b}::internalizeContent(child, documentPath)" for b in bases) +
-                  ") return true;"] +
+                 ["if (" + " || ".join(asked) + ") return true;"] +
                  for_features(READ_ELEMENT, c, c.own(*SIMPLE_KINDS, *HELD_KINDS), names) +
                  [f"return {n}::internalizeRefs(child, documentPath);"]),
         refs,
@@ -505,9 +587,9 @@ def emit_internal_header(model, p):
     for e in model.enums.values():
         texts = ", ".join(cpp_string(literal) for literal in e.literals)
         xml_texts = ", ".join("u" + cpp_string(literal) for literal in e.literals)
-        out.append(f"inline constexpr const char* literalText{e.name}[] = {{{texts}}};\n"
-                   f"inline constexpr const XMLCh* literalXml{e.name}[] = {{{xml_texts}}};\n"
-                   f"inline constexpr EnumLiterals literals{e.name}{{literalText{e.name}, literalXml{e.name}, "
+        out.append(f"inline constexpr const char* literalText{e.symbol}[] = {{{texts}}};\n"
+                   f"inline constexpr const XMLCh* literalXml{e.symbol}[] = {{{xml_texts}}};\n"
+                   f"inline constexpr EnumLiterals literals{e.symbol}{{literalText{e.symbol}, literalXml{e.symbol}, "
                    f"{len(e.literals)}}};\n\n")
     out.append("// The object behind a handle when it is of class T (or derived from it), else null.\n"
                f"template <typename T>\nT* as({p.c_prefix}Object* object) {{\n"
@@ -535,7 +617,7 @@ def emit_class_table(model, p):
     """isKindOf: the plain class names by id, and each class's ancestors as words of bits."""
     words = (p.capacity + 63) // 64
     classes = [(p.binding.values["REPO_ROOT_NAME"].strip('"'), {0})] + \
-              [(c.name, ancestor_ids(c, model.classes)) for c in model.order]
+              [(c.name, ancestor_ids(c, model.classes)) for c in model.order if c.name != p.root]
     by_name = "".join(f"    {{{cpp_string(name)}, {number}}},\n"
                       for number, (name, _) in sorted(enumerate(classes), key=lambda entry: entry[1][0]))
     rows = "".join("    {" + ", ".join(f"0x{sum(1 << i for i in ids if i // 64 == w) >> (64 * w):x}u"
@@ -547,7 +629,7 @@ def emit_class_table(model, p):
 
 
 def emit_factory(model, p):
-    entries = [(name, p.root) for name in p.root_names]
+    entries = [] if p.described_root else [(name, p.root) for name in p.root_names]
     for c in model.order:
         entries += [(c.name, c.name), (p.short_prefix + c.name, c.name), (f"{c.package}.{c.name}", c.name)]
     table = "".join(f"      {{{cpp_string(name)}, make<{cls}>}},\n" for name, cls in entries)
