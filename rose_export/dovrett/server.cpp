@@ -1,0 +1,17 @@
+// libDovrett.so's entry points.
+#include "dovrett/role_endpoint.hpp"
+
+#include <platform/com/server.hpp>
+
+namespace dovrett {
+namespace {
+
+constexpr com::ServerClass kClasses[] = {
+    com::ServerClassOf<RoleEndpoint>(com::CLSID_RoleEndpoint, u"Ambrel", u"RoleEndpoint"),
+};
+constexpr com::ServerTable kServer{kClasses, {&com::LIBID_Ambrel, u"Ambrel"}};
+
+}  // namespace
+}  // namespace dovrett
+
+COM_SERVER_ENTRY_POINTS(dovrett::kServer, dovrett::gServerModule)

@@ -1,0 +1,49 @@
+// Shared helpers of the add-in's tests: a clean module state per test and the texts of the
+// message boxes shown meanwhile.
+#pragma once
+
+#include "dovrett/module_data.hpp"
+
+#include <platform/com/bstr.hpp>
+#include <platform/win/message_box.hpp>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace dovrett_test {
+
+inline std::string Utf8(std::u16string_view text) { return platform::com::ToUtf8(text); }
+
+inline std::vector<std::string> Utf8(const std::vector<std::u16string>& lines) {
+  std::vector<std::string> result;
+  for (const auto& line : lines) result.push_back(Utf8(line));
+  return result;
+}
+
+// The messages of the boxes shown, without the question the handler appends.
+inline std::vector<std::string> Messages() {
+  std::vector<std::string> messages;
+  for (const auto& event : platform::win::ui::Recorder::Events()) {
+    if (event.kind != platform::win::ui::EventKind::Box) continue;
+    const std::string text = Utf8(event.text);
+    messages.push_back(text.substr(0, text.find("\r\n\r\n")));
+  }
+  return messages;
+}
+
+class ModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dovrett::ResetModuleData();
+    dovrett::RecordTrace();
+    platform::win::ui::Recorder::Clear();
+  }
+  void TearDown() override { dovrett::ResetModuleData(); }
+
+  dovrett::SymbolTables& tables() { return dovrett::Data().symbols; }
+  std::vector<std::string> trace() { return Utf8(dovrett::TakeTrace()); }
+};
+
+}  // namespace dovrett_test
