@@ -1,0 +1,10 @@
+// The symbol pass: the first pass of an export, which walks the Rose model in gRoseModel and
+// gives every item that becomes a UML element its symbol and id. Failures are reported per
+// procedure and skipped; the pass never fails as a whole.
+#pragma once
+
+namespace dovrett {
+
+void BuildSymbolTable();
+
+}  // namespace dovrett
