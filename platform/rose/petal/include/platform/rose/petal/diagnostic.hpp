@@ -1,0 +1,40 @@
+// What a load reports: errors stop the file they are in, warnings do not.
+#pragma once
+
+#include "platform/rose/petal/tree.hpp"
+
+#include <string>
+#include <vector>
+
+namespace platform::rose::petal {
+
+enum class Problem {
+  CannotOpen,
+  NotPetal,
+  Unbalanced,
+  UnterminatedString,
+  Syntax,
+  TooDeep,
+  UnknownVersion,
+  UnknownCharSet,
+  UndecodableByte,
+  MissingUnit,
+  CyclicUnit,
+  DanglingQuidu,
+  DanglingView,
+};
+
+struct Diagnostic {
+  Problem problem = Problem::Syntax;
+  bool error = true;
+  std::string file;
+  Location at;
+  std::string message;
+};
+
+// "file:line:column: error: message"
+std::string Describe(const Diagnostic& diagnostic);
+
+bool HasError(const std::vector<Diagnostic>& diagnostics);
+
+}  // namespace platform::rose::petal

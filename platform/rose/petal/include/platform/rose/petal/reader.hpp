@@ -1,0 +1,52 @@
+// Reads petal text (.mdl, .cat, .sub) into a tree, and a model with its controlled units.
+#pragma once
+
+#include "platform/rose/petal/diagnostic.hpp"
+#include "platform/rose/petal/tree.hpp"
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::rose::petal {
+
+struct ReadResult {
+  std::optional<Document> document;  // empty after an error
+  std::vector<Diagnostic> diagnostics;
+};
+
+// Reads one file's bytes; fileName is used in the diagnostics only.
+ReadResult Read(std::string_view bytes, const std::string& fileName);
+ReadResult ReadFile(const std::filesystem::path& path);
+
+// Values of the $NAME path maps used in file_name (without the '$').
+using PathMap = std::map<std::string, std::string, std::less<>>;
+
+// One file of a model: the model itself first, then each controlled unit that was loaded.
+struct ModelFile {
+  std::filesystem::path path;
+  std::string fileName;   // the unit's file_name as written; empty for the model
+  std::size_t owner = 0;  // the file holding the unit's stub
+  Location at;            // where the stub is in its owner
+  Document document;
+};
+
+struct Model {
+  std::vector<ModelFile> files;  // empty when the model file itself did not load
+  std::vector<Diagnostic> diagnostics;
+};
+
+// Loads a model and its units (is_unit TRUE, is_loaded FALSE, file_name), relative to the
+// model's folder. A missing or cyclic unit is reported and the rest loads; a quidu that names
+// no quid of any file is reported as a warning.
+Model LoadModel(const std::filesystem::path& path, const PathMap& pathMap = {});
+
+// Where a unit's file_name leads: $NAME from the map, '\' and '/' as separators, relative to
+// folder. Empty when a $NAME is not in the map.
+std::optional<std::filesystem::path> ResolveUnitPath(std::string_view fileName, const PathMap& pathMap,
+                                                     const std::filesystem::path& folder);
+
+}  // namespace platform::rose::petal

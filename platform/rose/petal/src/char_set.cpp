@@ -1,0 +1,191 @@
+#include "platform/rose/petal/char_set.hpp"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace platform::rose::petal {
+
+namespace {
+
+struct CharSetEntry {
+  int number;
+  const char* codePage;
+  // Lead bytes of a double-byte set: first..last without gapFirst..gapLast.
+  unsigned char leadFirst = 0xFF, leadLast = 0, gapFirst = 0xFF, gapLast = 0;
+};
+
+constexpr CharSetEntry kCharSets[] = {
+    {0, "ISO-8859-1"},   {1, "ISO-8859-1"},   {77, "MACINTOSH"},
+    {128, "CP932", 0x81, 0xFC, 0xA0, 0xDF},   {129, "CP949", 0x81, 0xFE},
+    {130, "JOHAB", 0x84, 0xF9},               {134, "CP936", 0x81, 0xFE},
+    {136, "CP950", 0x81, 0xFE},               {161, "CP1253"},
+    {162, "CP1254"},     {163, "CP1258"},     {177, "CP1255"},
+    {178, "CP1256"},     {186, "CP1257"},     {204, "CP1251"},
+    {222, "CP874"},      {238, "CP1250"},     {255, "CP437"},
+};
+
+const CharSetEntry* EntryOf(int charSet) {
+  for (const CharSetEntry& entry : kCharSets)
+    if (entry.number == charSet) return &entry;
+  return nullptr;
+}
+
+bool IsLatin1(const char* codePage) { return std::string_view(codePage) == "ISO-8859-1"; }
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Length of the UTF-8 sequence starting with this byte (1 for a stray byte).
+std::size_t Utf8Length(unsigned char first) {
+  if (first >= 0xF0 && first <= 0xF4) return 4;
+  if (first >= 0xE0) return first <= 0xEF ? 3 : 1;
+  if (first >= 0xC2) return 2;
+  return 1;
+}
+
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+
+struct Replacement {
+  std::size_t skip;
+  std::string_view text;
+};
+
+bool IsAscii(std::string_view bytes) {
+  for (const char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+const char* CodePageOf(int charSet) {
+  const CharSetEntry* entry = EntryOf(charSet);
+  return entry ? entry->codePage : nullptr;
+}
+
+// One iconv descriptor, kept for the life of the converter.
+class CharSetConverter::Iconv {
+ public:
+  Iconv(const char* to, const char* from) : descriptor_(iconv_open(to, from)) {
+    if (descriptor_ == reinterpret_cast<iconv_t>(-1))
+      throw std::runtime_error(std::string("no iconv conversion from ") + from + " to " + to);
+  }
+  Iconv(const Iconv&) = delete;
+  Iconv& operator=(const Iconv&) = delete;
+  ~Iconv() { iconv_close(descriptor_); }
+
+  // A sequence that does not convert is replaced: replace(the bytes left) gives the bytes it
+  // skips and what it becomes.
+  template <typename Replace>
+  std::string Convert(std::string_view bytes, Replace replace, bool& lossy) {
+    std::string out(bytes.size() * 2 + 8, '\0');
+    auto* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    std::size_t used = 0;
+    iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
+    while (inLeft > 0) {
+      char* outAt = out.data() + used;
+      std::size_t outLeft = out.size() - used;
+      const std::size_t result = iconv(descriptor_, &in, &inLeft, &outAt, &outLeft);
+      used = static_cast<std::size_t>(outAt - out.data());
+      if (result != static_cast<std::size_t>(-1)) break;
+      if (errno == E2BIG) {
+        out.resize(out.size() * 2);
+        continue;
+      }
+      lossy = true;
+      const auto [skip, replacement] = replace(std::string_view(in, inLeft));
+      const std::size_t skipped = std::min(inLeft, skip);
+      in += skipped;
+      inLeft -= skipped;
+      if (out.size() - used < replacement.size()) out.resize(out.size() * 2 + replacement.size());
+      out.replace(used, replacement.size(), replacement);
+      used += replacement.size();
+      iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
+    }
+    out.resize(used);
+    return out;
+  }
+
+ private:
+  iconv_t descriptor_;
+};
+
+CharSetConverter::CharSetConverter(int charSet, bool toUtf8) : toUtf8_(toUtf8) {
+  const CharSetEntry* entry = EntryOf(charSet);
+  if (!entry || IsLatin1(entry->codePage)) return;
+  iconv_ = toUtf8 ? std::make_unique<Iconv>("UTF-8", entry->codePage) : std::make_unique<Iconv>(entry->codePage, "UTF-8");
+  // U+FFFD, which a byte that did not decode was read as, is written as a byte that does not
+  // decode either, so that it reads back as U+FFFD.
+  if (!toUtf8) {
+    Iconv decoder("UTF-8", entry->codePage);
+    for (int byte = 0x80; byte <= 0xFF && undecodable_.empty(); ++byte) {
+      bool failed = false;
+      const std::string probe{static_cast<char>(byte), 'A'};
+      if (decoder.Convert(probe, [](std::string_view) { return Replacement{1, kReplacementCharacter}; }, failed) ==
+          std::string(kReplacementCharacter) + "A")
+        undecodable_ = probe.substr(0, 1);
+    }
+  }
+  leadFirst_ = entry->leadFirst;
+  leadLast_ = entry->leadLast;
+  leadGapFirst_ = entry->gapFirst;
+  leadGapLast_ = entry->gapLast;
+}
+
+CharSetConverter::CharSetConverter(CharSetConverter&&) noexcept = default;
+CharSetConverter& CharSetConverter::operator=(CharSetConverter&&) noexcept = default;
+CharSetConverter::~CharSetConverter() = default;
+
+std::size_t CharSetConverter::CharacterLength(unsigned char first) const {
+  const bool lead = first >= leadFirst_ && first <= leadLast_ && !(first >= leadGapFirst_ && first <= leadGapLast_);
+  return lead ? 2 : 1;
+}
+
+std::string CharSetConverter::Convert(std::string_view bytes, bool& lossy) {
+  if (IsAscii(bytes)) return std::string(bytes);
+  if (iconv_) {
+    if (toUtf8_) return iconv_->Convert(bytes, [](std::string_view) { return Replacement{1, kReplacementCharacter}; }, lossy);
+    return iconv_->Convert(bytes, [this](std::string_view rest) {
+      const std::size_t length = Utf8Length(static_cast<unsigned char>(rest[0]));
+      const bool replacementCharacter = rest.starts_with(kReplacementCharacter) && !undecodable_.empty();
+      return Replacement{length, replacementCharacter ? std::string_view(undecodable_) : std::string_view("?")};
+    }, lossy);
+  }
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  if (toUtf8_) {
+    for (const char c : bytes) AppendUtf8(out, static_cast<unsigned char>(c));
+    return out;
+  }
+  // UTF-8 to ISO-8859-1: code points above U+00FF and broken sequences become '?'.
+  for (std::size_t at = 0; at < bytes.size();) {
+    const auto first = static_cast<unsigned char>(bytes[at]);
+    const std::size_t length = Utf8Length(first);
+    if (first < 0x80) {
+      out += static_cast<char>(first);
+    } else if (length == 2 && at + 1 < bytes.size() && first <= 0xC3 &&
+               (static_cast<unsigned char>(bytes[at + 1]) & 0xC0) == 0x80) {
+      out += static_cast<char>(((first & 0x03) << 6) | (static_cast<unsigned char>(bytes[at + 1]) & 0x3F));
+    } else {
+      out += '?';
+      lossy = true;
+    }
+    at += std::min(length, bytes.size() - at);
+  }
+  return out;
+}
+
+}  // namespace platform::rose::petal

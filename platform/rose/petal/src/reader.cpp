@@ -1,0 +1,385 @@
+#include "platform/rose/petal/reader.hpp"
+
+#include "platform/rose/petal/char_set.hpp"
+
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+namespace platform::rose::petal {
+
+namespace {
+
+constexpr int kMaxDepth = 128;
+constexpr int kFirstVersion = 37;
+constexpr int kLastVersion = 50;
+
+struct Failure {
+  Problem problem;
+  Location at;
+  std::string message;
+};
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigit(c); }
+bool IsNumberStart(char c) { return IsDigit(c) || c == '-' || c == '+' || c == '.'; }
+bool IsNumberChar(char c) { return IsIdentChar(c) || c == '.' || c == '-' || c == '+'; }
+
+std::optional<int> ToInt(const Node* node) {
+  if (!node || node->kind != Node::Kind::Number) return std::nullopt;
+  int value = 0;
+  const char* end = node->text.data() + node->text.size();
+  const auto [at, error] = std::from_chars(node->text.data(), end, value);
+  if (error != std::errc() || at != end) return std::nullopt;
+  return value;
+}
+
+std::string Shown(char c) {
+  if (c >= 0x20 && c < 0x7F) return std::string("'") + c + "'";
+  static const char* const kHex = "0123456789ABCDEF";
+  const auto byte = static_cast<unsigned char>(c);
+  return std::string("byte 0x") + kHex[byte >> 4] + kHex[byte & 0xF];
+}
+
+class Parser {
+ public:
+  Parser(std::string_view bytes, const std::string& file, std::vector<Diagnostic>& diagnostics)
+      : in_(bytes), file_(file), diagnostics_(diagnostics), converter_(0, true) {}
+
+  Document Parse() {
+    Document document;
+    const std::size_t newline = in_.find('\n');
+    document.crlf = newline == std::string_view::npos || (newline > 0 && in_[newline - 1] == '\r');
+    SkipSpace();
+    if (!StartsWithPetalHeader()) throw Failure{Problem::NotPetal, Here(), "not a petal file: it does not begin with (object Petal"};
+    document.header = ParseValue(0);
+    ReadHeader(document);
+    for (SkipSpace(); !AtEnd(); SkipSpace()) {
+      if (Peek() == ')') throw Failure{Problem::Unbalanced, Here(), "unbalanced parentheses: ')' closes nothing"};
+      const Location at = Here();
+      Node node = ParseValue(0);
+      if (node.kind != Node::Kind::Object) throw Failure{Problem::Syntax, at, "expected (object ...) at the top level"};
+      document.objects.push_back(std::move(node));
+    }
+    CheckViewReferences(document);
+    return document;
+  }
+
+ private:
+  struct State {
+    std::size_t pos;
+    int line;
+    int column;
+  };
+
+  bool AtEnd() const { return state_.pos >= in_.size(); }
+  char Peek() const { return AtEnd() ? '\0' : in_[state_.pos]; }
+  Location Here() const { return {state_.line, state_.column}; }
+
+  void Advance() {
+    if (in_[state_.pos++] == '\n') {
+      ++state_.line;
+      state_.column = 1;
+    } else {
+      ++state_.column;
+    }
+  }
+
+  void SkipSpace() {
+    while (!AtEnd() && IsSpace(Peek())) Advance();
+  }
+
+  void Warn(Problem problem, Location at, std::string message) {
+    diagnostics_.push_back({problem, false, file_, at, std::move(message)});
+  }
+
+  std::string ReadIdent() {
+    const std::size_t start = state_.pos;
+    while (!AtEnd() && IsIdentChar(Peek())) Advance();
+    return std::string(in_.substr(start, state_.pos - start));
+  }
+
+  bool StartsWithPetalHeader() {
+    const State saved = state_;
+    bool petal = false;
+    if (Peek() == '(') {
+      Advance();
+      SkipSpace();
+      if (ReadIdent() == "object") {
+        SkipSpace();
+        petal = ReadIdent() == "Petal";
+      }
+    }
+    state_ = saved;
+    return petal;
+  }
+
+  void ReadHeader(Document& document) {
+    const Node& header = document.header;
+    const Node* version = header.Find("version");
+    const std::optional<int> number = ToInt(version);
+    if (!number || *number < kFirstVersion || *number > kLastVersion)
+      throw Failure{Problem::UnknownVersion, version ? version->at : header.at,
+                    version ? "unknown petal version " + version->text + " (known: 37 to 50)" : "the petal header has no version"};
+    document.version = *number;
+    const Node* charSet = header.Find("charSet");
+    if (charSet) {
+      const std::optional<int> set = ToInt(charSet);
+      if (!set || !CodePageOf(*set)) {
+        Warn(Problem::UnknownCharSet, charSet->at, "unknown character set " + charSet->text + ": read as ISO-8859-1");
+      } else {
+        document.charSet = *set;
+        converter_ = CharSetConverter(*set, true);
+      }
+    }
+  }
+
+  Failure Unclosed() const {
+    return {Problem::Unbalanced, open_.back(), "unbalanced parentheses: this '(' is not closed before the end of the file"};
+  }
+
+  Node ParseValue(int depth) {
+    if (AtEnd()) throw Unclosed();
+    Node node;
+    node.at = Here();
+    const char c = Peek();
+    if (c == '"') {
+      node.kind = Node::Kind::String;
+      node.text = ParseString();
+    } else if (c == '|') {
+      node.kind = Node::Kind::Text;
+      node.text = ParseText();
+    } else if (c == '@') {
+      Advance();
+      node.kind = Node::Kind::Reference;
+      node.text = ParseDigits();
+    } else if (c == '(') {
+      if (depth >= kMaxDepth) throw Failure{Problem::TooDeep, node.at, "nesting deeper than " + std::to_string(kMaxDepth) + " levels"};
+      ParseParenthesized(node, depth);
+    } else if (IsNumberStart(c)) {
+      node.kind = Node::Kind::Number;
+      const std::size_t start = state_.pos;
+      while (!AtEnd() && IsNumberChar(Peek())) Advance();
+      node.text = in_.substr(start, state_.pos - start);
+    } else if (IsIdentStart(c)) {
+      node.kind = Node::Kind::Word;
+      node.text = ReadIdent();
+    } else if (c == ')') {
+      throw Failure{Problem::Syntax, node.at, "expected a value before ')'"};
+    } else {
+      throw Failure{Problem::Syntax, node.at, "unexpected " + Shown(c)};
+    }
+    return node;
+  }
+
+  std::string ParseDigits() {
+    const std::size_t start = state_.pos;
+    while (!AtEnd() && IsDigit(Peek())) Advance();
+    if (state_.pos == start) throw Failure{Problem::Syntax, Here(), "expected a number after '@'"};
+    return std::string(in_.substr(start, state_.pos - start));
+  }
+
+  void ParseParenthesized(Node& node, int depth) {
+    open_.push_back(Here());
+    Advance();
+    SkipSpace();
+    const State beforeWord = state_;
+    const std::string word = IsIdentStart(Peek()) ? ReadIdent() : std::string();
+    if (word == "object") {
+      ParseObject(node, depth);
+    } else if (word == "list") {
+      ParseList(node, depth);
+    } else if (word == "value") {
+      ParseTypedValue(node, depth);
+    } else {
+      state_ = beforeWord;
+      ParseTuple(node, depth);
+    }
+    open_.pop_back();
+  }
+
+  // Reads the ')' that ends the current parenthesis, or says there is none.
+  bool AtClose() {
+    SkipSpace();
+    if (AtEnd()) throw Unclosed();
+    if (Peek() != ')') return false;
+    Advance();
+    return true;
+  }
+
+  void ParseObject(Node& node, int depth) {
+    node.kind = Node::Kind::Object;
+    SkipSpace();
+    if (!IsIdentStart(Peek())) throw Failure{Problem::Syntax, Here(), "expected the type of the object"};
+    node.type = ReadIdent();
+    for (SkipSpace(); Peek() == '"'; SkipSpace()) node.names.push_back(ParseString());
+    if (Peek() == '@') {
+      Advance();
+      node.viewId = ParseDigits();
+    }
+    while (!AtClose()) {
+      if (!IsIdentStart(Peek())) throw Failure{Problem::Syntax, Here(), "expected an attribute name or ')', not " + Shown(Peek())};
+      Attribute attribute;
+      attribute.name = ReadIdent();
+      SkipSpace();
+      attribute.value = ParseValue(depth + 1);
+      node.attributes.push_back(std::move(attribute));
+    }
+  }
+
+  void ParseList(Node& node, int depth) {
+    node.kind = Node::Kind::List;
+    SkipSpace();
+    if (IsIdentStart(Peek())) node.type = ReadIdent();
+    while (!AtClose()) {
+      if (IsIdentStart(Peek())) throw Failure{Problem::Syntax, Here(), "unexpected word in a list"};
+      node.items.push_back(ParseValue(depth + 1));
+    }
+  }
+
+  void ParseTypedValue(Node& node, int depth) {
+    node.kind = Node::Kind::Value;
+    SkipSpace();
+    if (!IsIdentStart(Peek())) throw Failure{Problem::Syntax, Here(), "expected the type of the value"};
+    node.type = ReadIdent();
+    SkipSpace();
+    node.items.push_back(ParseValue(depth + 1));
+    if (!AtClose()) throw Failure{Problem::Syntax, Here(), "expected ')' after the value"};
+  }
+
+  void ParseTuple(Node& node, int depth) {
+    node.kind = Node::Kind::Tuple;
+    bool afterComma = false;
+    while (!AtClose()) {
+      if (Peek() == ',') {
+        if (node.items.empty() || afterComma) throw Failure{Problem::Syntax, Here(), "unexpected ','"};
+        node.commas = afterComma = true;
+        Advance();
+        continue;
+      }
+      afterComma = false;
+      node.items.push_back(ParseValue(depth + 1));
+    }
+    if (afterComma) throw Failure{Problem::Syntax, Here(), "expected a value after ','"};
+  }
+
+  // Takes the character at the current position, whole: a double-byte character is not cut.
+  void TakeCharacter(std::string& raw) {
+    const std::size_t length = converter_.CharacterLength(static_cast<unsigned char>(Peek()));
+    for (std::size_t i = 0; i < length && !AtEnd() && (i == 0 || Peek() != '\n'); ++i) {
+      raw += Peek();
+      Advance();
+    }
+  }
+
+  // A line end inside a text is '\n', whatever the file's line ends.
+  static void AppendNewline(std::string& raw) {
+    while (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    raw += '\n';
+  }
+
+  std::string ParseString() {
+    const Location at = Here();
+    Advance();
+    std::string raw;
+    for (;;) {
+      if (AtEnd()) throw Failure{Problem::UnterminatedString, at, "unterminated string"};
+      const char c = Peek();
+      if (c == '"') break;
+      if (c == '\\') {
+        Advance();
+        if (Peek() == '\\' || Peek() == '"') {
+          raw += Peek();
+          Advance();
+        } else {
+          raw += '\\';
+        }
+      } else if (c == '\n') {
+        AppendNewline(raw);
+        Advance();
+      } else {
+        TakeCharacter(raw);
+      }
+    }
+    Advance();
+    return Decode(raw, at);
+  }
+
+  std::string ParseText() {
+    const Location at = Here();
+    std::string raw;
+    while (Peek() == '|') {
+      if (!raw.empty()) AppendNewline(raw);
+      Advance();
+      while (!AtEnd() && Peek() != '\n') TakeCharacter(raw);
+      while (!raw.empty() && raw.back() == '\r') raw.pop_back();
+      if (AtEnd()) break;
+      Advance();
+    }
+    return Decode(raw, at);
+  }
+
+  std::string Decode(const std::string& raw, Location at) {
+    bool lossy = false;
+    std::string text = converter_.Convert(raw, lossy);
+    if (lossy && !reportedUndecodable_) {
+      reportedUndecodable_ = true;
+      Warn(Problem::UndecodableByte, at, "a byte does not decode in this character set: read as U+FFFD");
+    }
+    return text;
+  }
+
+  static void CollectViews(const Node& node, std::set<std::string, std::less<>>& defined, std::vector<const Node*>& references) {
+    if (!node.viewId.empty()) defined.insert(node.viewId);
+    if (node.kind == Node::Kind::Reference) references.push_back(&node);
+    for (const Attribute& attribute : node.attributes) CollectViews(attribute.value, defined, references);
+    for (const Node& item : node.items) CollectViews(item, defined, references);
+  }
+
+  void CheckViewReferences(const Document& document) {
+    std::set<std::string, std::less<>> defined;
+    std::vector<const Node*> references;
+    for (const Node& object : document.objects) CollectViews(object, defined, references);
+    for (const Node* reference : references)
+      if (!defined.contains(reference->text))
+        Warn(Problem::DanglingView, reference->at, "@" + reference->text + " names no view of this file");
+  }
+
+  std::string_view in_;
+  const std::string& file_;
+  std::vector<Diagnostic>& diagnostics_;
+  CharSetConverter converter_;
+  State state_{0, 1, 1};
+  std::vector<Location> open_;
+  bool reportedUndecodable_ = false;
+};
+
+}  // namespace
+
+ReadResult Read(std::string_view bytes, const std::string& fileName) {
+  ReadResult result;
+  Parser parser(bytes, fileName, result.diagnostics);
+  try {
+    result.document = parser.Parse();
+  } catch (const Failure& failure) {
+    result.diagnostics.push_back({failure.problem, true, fileName, failure.at, failure.message});
+  }
+  return result;
+}
+
+ReadResult ReadFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    ReadResult result;
+    result.diagnostics.push_back({Problem::CannotOpen, true, path.string(), {}, "cannot open the file"});
+    return result;
+  }
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return Read(bytes, path.string());
+}
+
+}  // namespace platform::rose::petal
