@@ -126,12 +126,17 @@ class CharSetConverter::Iconv {
 CharSetConverter::CharSetConverter(int charSet, bool toUtf8) : toUtf8_(toUtf8) {
   const CharSetEntry* entry = EntryOf(charSet);
   if (!entry || IsLatin1(entry->codePage)) return;
+  leadFirst_ = entry->leadFirst;
+  leadLast_ = entry->leadLast;
+  leadGapFirst_ = entry->gapFirst;
+  leadGapLast_ = entry->gapLast;
   iconv_ = toUtf8 ? std::make_unique<Iconv>("UTF-8", entry->codePage) : std::make_unique<Iconv>(entry->codePage, "UTF-8");
   // U+FFFD, which a byte that did not decode was read as, is written as a byte that does not
   // decode either, so that it reads back as U+FFFD.
   if (!toUtf8) {
     Iconv decoder("UTF-8", entry->codePage);
     for (int byte = 0x80; byte <= 0xFF && undecodable_.empty(); ++byte) {
+      if (CharacterLength(static_cast<unsigned char>(byte)) != 1) continue;
       bool failed = false;
       const std::string probe{static_cast<char>(byte), 'A'};
       if (decoder.Convert(probe, [](std::string_view) { return Replacement{1, kReplacementCharacter}; }, failed) ==
@@ -139,10 +144,6 @@ CharSetConverter::CharSetConverter(int charSet, bool toUtf8) : toUtf8_(toUtf8) {
         undecodable_ = probe.substr(0, 1);
     }
   }
-  leadFirst_ = entry->leadFirst;
-  leadLast_ = entry->leadLast;
-  leadGapFirst_ = entry->gapFirst;
-  leadGapLast_ = entry->gapLast;
 }
 
 CharSetConverter::CharSetConverter(CharSetConverter&&) noexcept = default;

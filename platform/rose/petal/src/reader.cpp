@@ -254,7 +254,8 @@ class Parser {
   void ParseTuple(Node& node, int depth) {
     node.kind = Node::Kind::Tuple;
     bool afterComma = false;
-    while (!AtClose()) {
+    for (SkipSpace(); Peek() != ')'; SkipSpace()) {
+      if (AtEnd()) throw Unclosed();
       if (Peek() == ',') {
         if (node.items.empty() || afterComma) throw Failure{Problem::Syntax, Here(), "unexpected ','"};
         node.commas = afterComma = true;
@@ -265,6 +266,7 @@ class Parser {
       node.items.push_back(ParseValue(depth + 1));
     }
     if (afterComma) throw Failure{Problem::Syntax, Here(), "expected a value after ','"};
+    Advance();
   }
 
   // Takes the character at the current position, whole: a double-byte character is not cut.

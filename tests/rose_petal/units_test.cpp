@@ -1,0 +1,115 @@
+// A model with controlled units: units load from their file_name, a missing or cyclic one is
+// reported and the rest loads, quidu that name no quid are warnings.
+#include "platform/rose/petal/reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace petal = platform::rose::petal;
+
+namespace {
+
+std::filesystem::path RoseCorpus() {
+  const char* corpus = std::getenv("XMI_CORPUS_DIR");
+  return std::filesystem::path(corpus ? corpus : "../shared/corpus") / "rose";
+}
+
+std::vector<const petal::Diagnostic*> Of(const petal::Model& model, petal::Problem problem) {
+  std::vector<const petal::Diagnostic*> found;
+  for (const petal::Diagnostic& diagnostic : model.diagnostics)
+    if (diagnostic.problem == problem) found.push_back(&diagnostic);
+  return found;
+}
+
+// A scratch folder of petal files, removed afterwards.
+class Folder {
+ public:
+  Folder() : path_(std::filesystem::temp_directory_path() / ("petal-units-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(path_);
+  }
+  ~Folder() { std::filesystem::remove_all(path_); }
+  const std::filesystem::path& path() const { return path_; }
+
+  void Add(const std::string& name, const std::string& body) {
+    std::filesystem::create_directories((path_ / name).parent_path());
+    std::ofstream(path_ / name, std::ios::binary) << "(object Petal version 47)\n" << body;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string Unit(const std::string& name, const std::string& fileName) {
+  return "(object Class_Category \"" + name + "\" is_unit TRUE is_loaded FALSE file_name \"" + fileName + "\")";
+}
+
+}  // namespace
+
+TEST(PetalUnits, CorpusModelLoadsItsUnitsAndReportsTheMissingOne) {
+  const std::filesystem::path root = std::filesystem::absolute(RoseCorpus() / "multi-p47-jem");
+  const petal::Model model = petal::LoadModel(root / "org.eclipse.jem.beaninfo/rose/introspect.mdl", {{"WorkspaceRoot", root.string()}});
+  ASSERT_EQ(model.files.size(), 3u);
+  EXPECT_FALSE(petal::HasError(model.diagnostics));
+  EXPECT_EQ(model.files[1].path.filename(), "edocjava2.cat");
+  EXPECT_EQ(model.files[1].fileName, "$WorkspaceRoot\\org.eclipse.jem\\rose\\edocjava2.cat");
+  EXPECT_EQ(model.files[1].owner, 0u);
+  EXPECT_EQ(model.files[2].path.filename(), "beaninfo.cat");
+  EXPECT_EQ(model.files[2].document.objects.front().names.front(), "beaninfo");
+
+  const auto missing = Of(model, petal::Problem::MissingUnit);
+  ASSERT_EQ(missing.size(), 1u);
+  EXPECT_NE(missing[0]->message.find("org.eclipse.emf.Ecore.cat"), std::string::npos);
+  EXPECT_EQ(std::filesystem::path(missing[0]->file).filename(), "introspect.mdl");
+  EXPECT_EQ(missing[0]->at.line, 100);
+  // What dangles points into the missing unit only.
+  EXPECT_EQ(Of(model, petal::Problem::DanglingQuidu).size(), 24u);
+}
+
+TEST(PetalUnits, WithoutThePathMapEveryUnitIsMissing) {
+  const petal::Model model = petal::LoadModel(RoseCorpus() / "multi-p47-jem/org.eclipse.jem.beaninfo/rose/introspect.mdl");
+  ASSERT_EQ(model.files.size(), 1u);
+  EXPECT_EQ(Of(model, petal::Problem::MissingUnit).size(), 3u);
+}
+
+TEST(PetalUnits, CyclicAndBrokenUnitsAreReportedAndTheRestLoads) {
+  Folder folder;
+  folder.Add("model.mdl", "(object Design \"Logical View\" units (list L " + Unit("a", "units\\\\a.cat") + " " +
+                              Unit("bad", "units/bad.cat") + "))");
+  folder.Add("units/a.cat", "(object Class_Category \"a\" quid \"A1\" units (list L " + Unit("b", "$U\\\\b.cat") + "))");
+  folder.Add("units/b.cat", "(object Class_Category \"b\" quidu \"A1\" units (list L " + Unit("a", "units/a.cat") + "))");
+  folder.Add("units/bad.cat", "(object Class_Category \"bad\" quid \"12)");
+  const petal::Model model = petal::LoadModel(folder.path() / "model.mdl", {{"U", "units"}});
+  ASSERT_EQ(model.files.size(), 3u);
+  EXPECT_EQ(model.files[2].owner, 1u);
+  const auto cyclic = Of(model, petal::Problem::CyclicUnit);
+  ASSERT_EQ(cyclic.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(cyclic[0]->file).filename(), "b.cat");
+  EXPECT_EQ(cyclic[0]->at.line, 2);
+  const auto broken = Of(model, petal::Problem::UnterminatedString);
+  ASSERT_EQ(broken.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(broken[0]->file).filename(), "bad.cat");
+  EXPECT_TRUE(Of(model, petal::Problem::DanglingQuidu).empty());
+}
+
+TEST(PetalUnits, FileNamesResolveThroughPathMaps) {
+  const petal::PathMap map{{"A", "/root"}, {"A_1", "relative\\dir"}};
+  struct Case {
+    const char* fileName;
+    const char* folder;
+    std::optional<std::filesystem::path> expected;
+  };
+  const Case cases[] = {
+      {"$A\\x\\y.cat", "/model", "/root/x/y.cat"},
+      {"$A/x\\y.sub", "/model", "/root/x/y.sub"},
+      {"sub/u.cat", "/model", "/model/sub/u.cat"},
+      {"..\\u.cat", "/model/folder", "/model/u.cat"},
+      {"$A_1\\u.cat", "/model", "/model/relative/dir/u.cat"},
+      {"$B\\u.cat", "/model", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fileName);
+    EXPECT_EQ(petal::ResolveUnitPath(c.fileName, map, c.folder), c.expected);
+  }
+}
