@@ -34,17 +34,13 @@ const CharSetEntry* EntryOf(int charSet) {
 
 bool IsLatin1(const char* codePage) { return std::string_view(codePage) == "ISO-8859-1"; }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+// ISO-8859-1 holds U+0000..U+00FF, one or two bytes of UTF-8 each.
+void AppendLatin1AsUtf8(std::string& out, unsigned char byte) {
+  if (byte >= 0x80) {
+    out += static_cast<char>(0xC0 | (byte >> 6));
+    byte = static_cast<unsigned char>(0x80 | (byte & 0x3F));
   }
+  out += static_cast<char>(byte);
 }
 
 // Length of the UTF-8 sequence starting with this byte (1 for a stray byte).
@@ -168,7 +164,7 @@ std::string CharSetConverter::Convert(std::string_view bytes, bool& lossy) {
   std::string out;
   out.reserve(bytes.size() * 2);
   if (toUtf8_) {
-    for (const char c : bytes) AppendUtf8(out, static_cast<unsigned char>(c));
+    for (const char c : bytes) AppendLatin1AsUtf8(out, static_cast<unsigned char>(c));
     return out;
   }
   // UTF-8 to ISO-8859-1: code points above U+00FF and broken sequences become '?'.
