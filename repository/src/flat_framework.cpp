@@ -10,9 +10,12 @@
 #include "repository/xmi_output.hpp"
 #include "repository/xmi_reader.hpp"
 
+#include <xmi/flat_text.hpp>
+
 #include <cstring>
 
 using namespace REPO_NAMESPACE;
+using xmi::copyToBuffer;
 
 namespace {
 using CObject = REPO_C_TYPE(Object);

@@ -3,6 +3,7 @@
 #include "repository/xmi_features.hpp"
 #include "repository/xmi_reader.hpp"
 
+#include <xmi/flat_text.hpp>
 #include <xmi/xml_text.hpp>
 
 #include <limits>
@@ -60,19 +61,12 @@ const XMLCh* presentAttribute(const DomElement* element, const XMLCh* name) {
   return isEmpty(value) ? nullptr : value;
 }
 
-bool isBlank(const XMLCh* text) {
-  for (; text != nullptr && *text != 0; ++text) {
-    if (*text != u' ' && *text != u'\t' && *text != u'\n' && *text != u'\r') return false;
-  }
-  return true;
-}
-
 // The qualified name shown in the banner comment the writer puts in front of an element, or
 // false when the nearest node before the element (blank text aside) is no banner of this class.
 bool bannerName(const DomElement* element, const char* className, std::string& name) {
   const DOMNode* node = element->getPreviousSibling();
   while (node != nullptr && node->getNodeType() == DOMNode::TEXT_NODE &&
-         isBlank(node->getNodeValue())) {
+         xmi::isBlank(node->getNodeValue())) {
     node = node->getPreviousSibling();
   }
   if (node == nullptr || node->getNodeType() != DOMNode::COMMENT_NODE) return false;
@@ -105,21 +99,6 @@ void readLiteral(const XMLCh* value, std::int32_t& target, const EnumLiterals& l
 }
 }  // namespace
 
-std::int32_t parseDecimal(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-  // Other tools write an unlimited bound as "*"; this library writes it as -1.
-  if (text.substr(i) == "*") return -1;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  std::int64_t value = 0;
-  constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = std::min(value * 10 + (text[i] - '0'), limit);
-  }
-  if (negative) return static_cast<std::int32_t>(-value);
-  return static_cast<std::int32_t>(std::min<std::int64_t>(value, std::numeric_limits<std::int32_t>::max()));
-}
 
 // ---- the element of one object ----------------------------------------------------------------
 
@@ -173,7 +152,9 @@ void readEnumerationAttribute(const DomElement* element, const Role& role, std::
 }
 
 void readIntegerAttribute(const DomElement* element, const Role& role, std::int32_t& value) {
-  if (const XMLCh* text = presentAttribute(element, role.xmlAttribute)) value = parseDecimal(transcodeDOMString(text));
+  if (const XMLCh* text = presentAttribute(element, role.xmlAttribute)) {
+    value = xmi::parseDecimal(transcodeDOMString(text), true);
+  }
 }
 
 void readReferenceAttribute(const DomElement* element, const Role& role, Text& reference) {
@@ -217,7 +198,7 @@ bool readEnumerationElement(const DomElement* child, const Role& role, std::int3
 
 bool readIntegerElement(const DomElement* child, const Role& role, std::int32_t& value) {
   if (!role.names(child->getTagName())) return false;
-  value = parseDecimal(getElementText(child));
+  value = xmi::parseDecimal(getElementText(child), true);
   return true;
 }
 

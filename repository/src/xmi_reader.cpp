@@ -108,7 +108,7 @@ class XmiParser final : public xmi::UntrustedDomParser {
 
   void docCharacters(const XMLCh* chars, XMLSize_t length, bool cdataSection) override {
     countCharacters(length);
-    if (!cdataSection && isBlank(chars, length)) {
+    if (!cdataSection && xmi::isBlank(chars, length)) {
       heldBlanks_.append(chars, length);
       return;
     }
@@ -122,13 +122,6 @@ class XmiParser final : public xmi::UntrustedDomParser {
   }
 
  private:
-  static bool isBlank(const XMLCh* chars, XMLSize_t length) {
-    for (XMLSize_t i = 0; i < length; ++i) {
-      if (chars[i] != u' ' && chars[i] != u'\n' && chars[i] != u'\t' && chars[i] != u'\r') return false;
-    }
-    return true;
-  }
-
   void releaseHeldBlanks() {
     if (heldBlanks_.empty()) return;
     const std::u16string blanks = std::move(heldBlanks_);
@@ -353,17 +346,7 @@ HeldElement XmiImportReader::extensionItem(std::int32_t index) const {
 
 std::string transcodeDOMString(const XMLCh* text) { return narrow(text); }
 
-std::string getElementText(const DomElement* element) {
-  if (element == nullptr) return {};
-  // Adjacent text nodes are read as one, without changing the document.
-  std::string text;
-  const DOMNode* node = element->getFirstChild();
-  while (node != nullptr && node->getNodeType() != DOMNode::TEXT_NODE) node = node->getNextSibling();
-  for (; node != nullptr && node->getNodeType() == DOMNode::TEXT_NODE; node = node->getNextSibling()) {
-    xmi::appendLatin1(text, node->getNodeValue());
-  }
-  return text;
-}
+std::string getElementText(const DomElement* element) { return xmi::elementText(element); }
 
 const DomElement* getFirstChildElement(const DomElement* element) {
   return element ? nextElement(element->getFirstChild()) : nullptr;

@@ -7,6 +7,8 @@
 #include "vesk_coll.hpp"
 #include "wrapping_types.hpp"
 
+#include <xmi/flat_text.hpp>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include <ostream>
 
 using tylbur::VeskBase;
+using xmi::copyToBuffer;
 using tylbur::VeskColl;
 
 namespace {
@@ -47,18 +50,6 @@ void setOn(VeskBase* typeCode, Setter set, Value value) noexcept {
   if (auto* of = dynamic_cast<TypeCode*>(typeCode)) guarded([&] { (of->*set)(value); });
 }
 
-// At most size bytes, zero-filled after a shorter text, unterminated when the text fills the
-// buffer; the answer is the text's full length.
-std::int32_t copyToBuffer(const char* text, char* buffer, std::int32_t size) noexcept {
-  if (text == nullptr) return 0;
-  const std::size_t length = std::strlen(text);
-  if (buffer != nullptr && size > 0) {
-    const std::size_t copied = std::min(length, static_cast<std::size_t>(size));
-    std::memcpy(buffer, text, copied);
-    std::memset(buffer + copied, 0, static_cast<std::size_t>(size) - copied);
-  }
-  return static_cast<std::int32_t>(std::min<std::size_t>(length, std::numeric_limits<std::int32_t>::max()));
-}
 
 // A copy that a C caller releases with free().
 char* mallocCopy(const std::string& text) noexcept {

@@ -3,6 +3,7 @@
 #include "factory.hpp"
 #include "vesk_coll.hpp"
 
+#include <xmi/flat_text.hpp>
 #include <xmi/id_counter.hpp>
 #include <xmi/xml_text.hpp>
 
@@ -175,18 +176,11 @@ bool readNamed(VeskBase& typeCode, const DOMElement* element) {
 std::optional<std::int32_t> numberAttribute(const DOMElement* element, const char16_t* name) {
   const std::string value = attribute(element, name);
   if (value.empty()) return std::nullopt;
-  return leadingNumber(value);
+  return xmi::parseDecimal(value);
 }
 
 std::int32_t elementNumber(const DOMElement* element) {
-  // The first run of text children, read as one.
-  std::string text;
-  const DOMNode* node = element->getFirstChild();
-  while (node != nullptr && node->getNodeType() != DOMNode::TEXT_NODE) node = node->getNextSibling();
-  for (; node != nullptr && node->getNodeType() == DOMNode::TEXT_NODE; node = node->getNextSibling()) {
-    xmi::appendLatin1(text, node->getNodeValue());
-  }
-  return leadingNumber(text);
+  return xmi::parseDecimal(xmi::elementText(element));
 }
 
 const DOMElement* firstChildElement(const DOMElement* element) noexcept {
@@ -229,21 +223,5 @@ bool readEachInto(const DOMElement* child, const char16_t* wrapper, VeskColl& ty
 }
 
 std::string newXmiId() { return xmiIds.next(); }
-
-std::int32_t leadingNumber(std::string_view text) noexcept {
-  constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
-  constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  std::int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > highest + 1) break;
-  }
-  if (negative) value = -value;
-  return static_cast<std::int32_t>(value < lowest ? lowest : (value > highest ? highest : value));
-}
 
 }  // namespace tylbur::form

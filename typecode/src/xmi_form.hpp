@@ -82,8 +82,6 @@ bool readEachInto(const DOMElement* child, const char16_t* wrapper, VeskColl& ty
 
 // "X.." and the next value of the library's own counter.
 std::string newXmiId();
-// The leading decimal number of a text as atol reads it, kept within 32 bits.
-std::int32_t leadingNumber(std::string_view text) noexcept;
 
 }  // namespace form
 }  // namespace tylbur

@@ -3,8 +3,12 @@
 // carries its own copy and no symbol is shared between them.
 #pragma once
 
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XercesDefs.hpp>
+
+#include <cstddef>
 
 #include <string>
 #include <string_view>
@@ -100,6 +104,29 @@ inline std::string toLatin1(const XMLCh* text) {
   std::string out;
   appendLatin1(out, text);
   return out;
+}
+
+// The text of an element: its first run of adjacent text children, read as one, in ISO-8859-1.
+inline std::string elementText(const xercesc::DOMElement* element) {
+  std::string text;
+  if (element == nullptr) return text;
+  const xercesc::DOMNode* node = element->getFirstChild();
+  while (node != nullptr && node->getNodeType() != xercesc::DOMNode::TEXT_NODE) node = node->getNextSibling();
+  for (; node != nullptr && node->getNodeType() == xercesc::DOMNode::TEXT_NODE; node = node->getNextSibling()) {
+    appendLatin1(text, node->getNodeValue());
+  }
+  return text;
+}
+
+// Whether parser text holds nothing but XML white space (blank, tab, line feed, carriage return).
+inline bool isBlank(const XMLCh* text, std::size_t length) noexcept {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (text[i] != u' ' && text[i] != u'\t' && text[i] != u'\n' && text[i] != u'\r') return false;
+  }
+  return true;
+}
+inline bool isBlank(const XMLCh* text) noexcept {
+  return text == nullptr || isBlank(text, xercesc::XMLString::stringLen(text));
 }
 
 // Narrow text as parser text, freed with the object.

@@ -58,20 +58,6 @@ class Text {
   std::unique_ptr<char[]> value_;
 };
 
-// The buffer-copy convention of the "VB" flat functions: a bounded copy of at most size bytes
-// (zero-filled after a shorter text, unterminated when the text fills the buffer); the result
-// is always the text's full length, so a caller can tell its buffer was too short.
-inline std::int32_t copyToBuffer(const char* text, char* buffer, std::int32_t size) {
-  if (text == nullptr) return 0;
-  const std::size_t length = std::strlen(text);
-  if (buffer != nullptr && size >= 1) {
-    const std::size_t n = std::min<std::size_t>(length, static_cast<std::size_t>(size));
-    std::memcpy(buffer, text, n);
-    std::memset(buffer + n, 0, static_cast<std::size_t>(size) - n);
-  }
-  return static_cast<std::int32_t>(length);
-}
-
 // The terminated-copy convention of the import functions: *length holds the capacity on entry
 // (terminator included) and the number of characters copied on return.
 inline void copyTerminated(const char* text, char* buffer, std::int32_t* length) {

@@ -98,7 +98,4 @@ bool readCompositionElement(const DomElement* child, const Role& role, ObjectCol
 // A child element that has child nodes at all; others are never a reference role's.
 bool hasChildNodes(const DomElement* child);
 
-// Saturating decimal read: leading white space, an optional sign, digits; 0 when none.
-std::int32_t parseDecimal(std::string_view text);
-
 }  // namespace REPO_NAMESPACE

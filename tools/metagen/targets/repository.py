@@ -582,7 +582,7 @@ def emit_internal_header(model, p):
            f'#include "{p.header_dir}/metaclasses.hpp"\n',
            f'#include "{p.core_dir}/flat_boundary.hpp"\n#include "{p.core_dir}/ref_table.hpp"\n'
            f'#include "{p.core_dir}/xmi_features.hpp"\n\n',
-           f"#include <{p.c_header}>\n\n",
+           f"#include <{p.c_header}>\n\n#include <xmi/flat_text.hpp>\n\n",
            f"namespace {p.namespace} {{\n\n"]
     for e in model.enums.values():
         texts = ", ".join(cpp_string(literal) for literal in e.literals)
@@ -591,7 +591,8 @@ def emit_internal_header(model, p):
                    f"inline constexpr const XMLCh* literalXml{e.symbol}[] = {{{xml_texts}}};\n"
                    f"inline constexpr EnumLiterals literals{e.symbol}{{literalText{e.symbol}, literalXml{e.symbol}, "
                    f"{len(e.literals)}}};\n\n")
-    out.append("// The object behind a handle when it is of class T (or derived from it), else null.\n"
+    out.append("using xmi::copyToBuffer;\n\n"
+               "// The object behind a handle when it is of class T (or derived from it), else null.\n"
                f"template <typename T>\nT* as({p.c_prefix}Object* object) {{\n"
                f"  return object ? dynamic_cast<T*>(reinterpret_cast<{p.root}*>(object)) : nullptr;\n}}\n\n"
                f"template <typename T>\nconst T* as(const {p.c_prefix}Object* object) {{\n"
