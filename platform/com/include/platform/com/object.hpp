@@ -161,7 +161,8 @@ class Object : public detail::InterfaceLayer<Derived, Interfaces...> {
       if (iid == IID_IDispatch) return static_cast<IDispatch*>(static_cast<Dual*>(this));
     }
     void* found = nullptr;
-    ((found == nullptr && iid == IidOf<Interfaces>() ? (found = static_cast<Interfaces*>(this), true) : false), ...);
+    // The first listed interface with this iid wins.
+    static_cast<void>(((iid == IidOf<Interfaces>() && (found = static_cast<Interfaces*>(this)) != nullptr) || ...));
     return found;
   }
   HRESULT QueryOwn(REFIID iid, void** result) {
