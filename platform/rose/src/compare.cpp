@@ -31,17 +31,17 @@ class Comparer {
   }
 
   std::string fieldText(const Node& node, std::size_t index) const {
-    const FieldSpec& spec = Fields(node.kind())[index];
+    const FieldDef& def = Fields(node.kind())[index];
     const FieldValue& value = node.fieldAt(index);
-    if (spec.type == FieldType::Ref) return refText(std::get<Ref>(value));
-    if (spec.type == FieldType::RefList) {
+    if (def.type == FieldType::Ref) return refText(std::get<Ref>(value));
+    if (def.type == FieldType::RefList) {
       std::string text;
       for (Node* target : std::get<RefList>(value)) text += refText(Ref{target, {}}) + ",";
       return text;
     }
-    if (spec.type == FieldType::Text) return Quote(std::get<std::string>(value));
-    if (spec.type == FieldType::Named) return std::get<std::string>(value);
-    if (spec.type == FieldType::Bool) return std::get<bool>(value) ? "true" : "false";
+    if (def.type == FieldType::Text) return Quote(std::get<std::string>(value));
+    if (def.type == FieldType::Named) return std::get<std::string>(value);
+    if (def.type == FieldType::Bool) return std::get<bool>(value) ? "true" : "false";
     return std::to_string(std::get<std::int32_t>(value));
   }
 

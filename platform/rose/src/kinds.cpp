@@ -25,16 +25,16 @@ constexpr std::array<std::string_view, kKindCount> kTexts = {
 
 bool Between(Kind kind, Kind first, Kind last) { return kind >= first && kind <= last; }
 
-constexpr FieldSpec kDocumentation{"documentation", T::Text};
-constexpr FieldSpec kStereotype{"stereotype", T::Text};
-constexpr FieldSpec kOwnsMachines{"stateMachineOwner", T::Bool, ValueSet::None, "true"};
-constexpr FieldSpec kClient{"client", T::Ref};
-constexpr FieldSpec kSupplier{"supplier", T::Ref};
-constexpr FieldSpec kPublic{"access", T::Named, ValueSet::Access, "PublicAccess"};
-constexpr FieldSpec kEnclosing{"enclosing", T::Ref};
+constexpr FieldDef kDocumentation{"documentation", T::Text};
+constexpr FieldDef kStereotype{"stereotype", T::Text};
+constexpr FieldDef kOwnsMachines{"stateMachineOwner", T::Bool, ValueSet::None, "true"};
+constexpr FieldDef kClient{"client", T::Ref};
+constexpr FieldDef kSupplier{"supplier", T::Ref};
+constexpr FieldDef kPublic{"access", T::Named, ValueSet::Access, "PublicAccess"};
+constexpr FieldDef kEnclosing{"enclosing", T::Ref};
 
 // What each kind stores beyond the common item fields, in file order.
-std::vector<FieldSpec> OwnFields(Kind kind) {
+std::vector<FieldDef> OwnFields(Kind kind) {
   switch (kind) {
     case Category: return {{"global", T::Bool}, kOwnsMachines};
     case Class:
@@ -98,10 +98,10 @@ std::vector<FieldSpec> OwnFields(Kind kind) {
 }
 
 // Common view fields, then the kind's own; sizes are per kind.
-std::vector<FieldSpec> ViewFields(Kind kind) {
+std::vector<FieldDef> ViewFields(Kind kind) {
   std::string_view width = kind == ClassView ? "160" : kind == NoteView ? "150" : "100";
   std::string_view height = kind == ClassView ? "100" : kind == NoteView ? "80" : "60";
-  std::vector<FieldSpec> fields = {
+  std::vector<FieldDef> fields = {
       {"item", T::Ref}, {"x", T::Number}, {"y", T::Number},
       {"w", T::Number, ValueSet::None, width}, {"h", T::Number, ValueSet::None, height},
       {"fillRed", T::Number, ValueSet::None, "255"}, {"fillGreen", T::Number, ValueSet::None, "255"},
@@ -123,9 +123,9 @@ std::vector<FieldSpec> ViewFields(Kind kind) {
   return fields;
 }
 
-const std::array<std::vector<FieldSpec>, kKindCount>& Schema() {
+const std::array<std::vector<FieldDef>, kKindCount>& Schema() {
   static const auto schema = [] {
-    std::array<std::vector<FieldSpec>, kKindCount> all;
+    std::array<std::vector<FieldDef>, kKindCount> all;
     for (std::size_t i = 0; i < kKindCount; ++i) {
       const auto kind = static_cast<Kind>(i);
       if (IsView(kind)) {
@@ -133,7 +133,7 @@ const std::array<std::vector<FieldSpec>, kKindCount>& Schema() {
         continue;
       }
       if (IsItem(kind)) all[i] = {kDocumentation, kStereotype};
-      for (const FieldSpec& spec : OwnFields(kind)) all[i].push_back(spec);
+      for (const FieldDef& def : OwnFields(kind)) all[i].push_back(def);
     }
     return all;
   }();
@@ -165,7 +165,7 @@ std::optional<Kind> KindFromText(std::string_view text) {
   return std::nullopt;
 }
 
-std::span<const FieldSpec> Fields(Kind kind) { return Schema()[static_cast<std::size_t>(kind)]; }
+std::span<const FieldDef> Fields(Kind kind) { return Schema()[static_cast<std::size_t>(kind)]; }
 
 std::optional<std::size_t> FieldIndex(Kind kind, std::string_view field) {
   const auto fields = Fields(kind);

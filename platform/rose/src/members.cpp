@@ -422,10 +422,10 @@ const std::map<std::string_view, Handler>& Handlers() {
       {"effectAction", [](Call& c) -> Value { return FirstOf(ActionsWhen(c.node, "effect")); }},
       {"sendAction", [](Call& c) -> Value { return FirstOf(ActionsWhen(c.node, "send")); }},
       {"namedValue", [](Call& c) -> Value {
-         const FieldSpec& spec = Fields(c.node.kind())[c.self.slot];
+         const FieldDef& def = Fields(c.node.kind())[c.self.slot];
          if (!c.put) return std::get<std::string>(c.node.fieldAt(c.self.slot));
          try {
-           c.arena.set(c.node, spec.name, std::get<std::string>(c.args[0]));
+           c.arena.set(c.node, def.name, std::get<std::string>(c.args[0]));
          } catch (const ModelError& error) {
            throw Raise(error.what(), status::kInvalidArg);
          }
@@ -506,9 +506,9 @@ const std::map<std::string_view, Handler>& Handlers() {
 }
 
 Value FieldGet(Call& call, std::size_t index) {
-  const FieldSpec& spec = Fields(call.node.kind())[index];
+  const FieldDef& def = Fields(call.node.kind())[index];
   const FieldValue& value = call.node.fieldAt(index);
-  switch (spec.type) {
+  switch (def.type) {
     case FieldType::Text: return std::get<std::string>(value);
     case FieldType::Bool: return std::get<bool>(value);
     case FieldType::Number: return std::get<std::int32_t>(value);

@@ -14,14 +14,14 @@ bool Indexed(Kind kind) {
 
 }  // namespace
 
-FieldValue InitialValue(const FieldSpec& spec) {
-  switch (spec.type) {
+FieldValue InitialValue(const FieldDef& def) {
+  switch (def.type) {
     case FieldType::Text:
-    case FieldType::Named: return std::string(spec.initial);
-    case FieldType::Bool: return spec.initial == "true";
+    case FieldType::Named: return std::string(def.initial);
+    case FieldType::Bool: return def.initial == "true";
     case FieldType::Number: {
       std::int32_t value = 0;
-      for (char c : spec.initial) value = value * 10 + (c - '0');
+      for (char c : def.initial) value = value * 10 + (c - '0');
       return value;
     }
     case FieldType::Ref: return Ref{};
@@ -61,7 +61,7 @@ std::string FormatUid(std::uint64_t value) {
 
 Node::Node(Arena& arena, Kind kind, std::string name, std::uint64_t serial)
     : arena_(&arena), kind_(kind), serial_(serial), name_(std::move(name)) {
-  for (const FieldSpec& spec : Fields(kind)) fields_.push_back(InitialValue(spec));
+  for (const FieldDef& def : Fields(kind)) fields_.push_back(InitialValue(def));
 }
 
 const FieldValue& Node::field(std::string_view name) const {
@@ -213,15 +213,15 @@ void Arena::rename(Node& node, std::string name) {
 
 void Arena::set(Node& node, std::string_view field, FieldValue value) {
   const std::size_t index = IndexOrThrow(node.kind(), field);
-  const FieldSpec& spec = Fields(node.kind())[index];
-  if (!Matches(spec.type, value))
+  const FieldDef& def = Fields(node.kind())[index];
+  if (!Matches(def.type, value))
     throw ModelError("wrong value type for " + std::string(KindText(node.kind())) + "." +
                      std::string(field));
-  if (spec.type == FieldType::Named) {
-    const auto values = Values(spec.set);
+  if (def.type == FieldType::Named) {
+    const auto values = Values(def.set);
     if (std::find(values.begin(), values.end(), std::get<std::string>(value)) == values.end())
       throw ModelError("\"" + std::get<std::string>(value) + "\" is not a value of the " +
-                       std::string(ValueSetName(spec.set)) + " set");
+                       std::string(ValueSetName(def.set)) + " set");
   }
   node.fields_[index] = std::move(value);
 }

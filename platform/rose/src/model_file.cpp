@@ -33,8 +33,8 @@ std::string RefText(const Ref& ref, TextForm form) {
   return std::string("@?").append(Quote(ref.text));
 }
 
-std::string ValueText(const FieldSpec& spec, const FieldValue& value, TextForm form) {
-  switch (spec.type) {
+std::string ValueText(const FieldDef& def, const FieldValue& value, TextForm form) {
+  switch (def.type) {
     case FieldType::Text: return Quote(std::get<std::string>(value));
     case FieldType::Named: return std::get<std::string>(value);
     case FieldType::Bool: return std::get<bool>(value) ? "true" : "false";
@@ -246,8 +246,8 @@ class ModelReader {
     const auto index = FieldIndex(node.kind(), field);
     if (!index)
       throw Failure{"unknown field " + std::string(field) + " of " + std::string(KindText(node.kind()))};
-    const FieldSpec& spec = Fields(node.kind())[*index];
-    switch (spec.type) {
+    const FieldDef& def = Fields(node.kind())[*index];
+    switch (def.type) {
       case FieldType::Text: arena_->set(node, field, reader.quoted()); break;
       case FieldType::Named: arena_->set(node, field, std::string(reader.word())); break;
       case FieldType::Bool: {
@@ -268,7 +268,7 @@ class ModelReader {
         break;
       }
       case FieldType::Ref:
-      case FieldType::RefList: readRefs(reader, node, field, spec.type == FieldType::RefList); break;
+      case FieldType::RefList: readRefs(reader, node, field, def.type == FieldType::RefList); break;
     }
   }
 

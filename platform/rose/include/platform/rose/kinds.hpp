@@ -37,7 +37,7 @@ enum class FieldType : std::uint8_t { Text, Bool, Number, Ref, RefList, Named };
 
 enum class ValueSet : std::uint8_t { None, Access, ClassKind, Concurrency, Containment, StateKind };
 
-struct FieldSpec {
+struct FieldDef {
   std::string_view name;
   FieldType type;
   ValueSet set = ValueSet::None;
@@ -47,7 +47,7 @@ struct FieldSpec {
 // The kind text (12668) of a kind; views of other items answer "<item kind>View".
 ROSE_API std::string_view KindText(Kind kind);
 ROSE_API std::optional<Kind> KindFromText(std::string_view text);
-ROSE_API std::span<const FieldSpec> Fields(Kind kind);
+ROSE_API std::span<const FieldDef> Fields(Kind kind);
 ROSE_API std::optional<std::size_t> FieldIndex(Kind kind, std::string_view field);
 ROSE_API bool InGroup(Kind kind, Kind group);
 // A model item answers the common item members (100, 102, 203, 212, ...).

@@ -213,6 +213,6 @@ class ROSE_API ArenaRef {
 
 ROSE_API std::string FormatUid(std::uint64_t value);
 // The value a field has in a new node.
-ROSE_API FieldValue InitialValue(const FieldSpec& spec);
+ROSE_API FieldValue InitialValue(const FieldDef& def);
 
 }  // namespace platform::rose
