@@ -52,4 +52,8 @@ void ReportPass1Failure(std::u16string_view procedure, const std::exception& fai
   errors.ReportError(120, 122, std::u16string(procedure), DescriptionOf(failure));
 }
 
+void ReportPass2Failure(std::u16string_view procedure, const std::exception& failure) {
+  errors.ReportError(103, 122, std::u16string(procedure), DescriptionOf(failure));
+}
+
 }  // namespace palmund

@@ -37,6 +37,11 @@ struct ImportState {
   std::u16string gCloseDelim;
   std::vector<std::u16string> gExtenders;
   std::int32_t gIdCounter = 0;
+
+  // Second-pass state: the view roots of the Rose model, held while LoadData runs.
+  platform::com::ComPtr<platform::com::IDispatch> gRoseUseCaseRoot;
+  platform::com::ComPtr<platform::com::IDispatch> gRoseLogicalRoot;
+  platform::com::ComPtr<platform::com::IDispatch> gRoseComponentRoot;
 };
 
 // This thread's state.
@@ -55,5 +60,7 @@ void CloseTrace();
 std::u16string DescriptionOf(const std::exception& failure);
 // Reports a failed statement of a first-pass procedure: message 120 under title 122.
 void ReportPass1Failure(std::u16string_view procedure, const std::exception& failure);
+// Reports a failed statement of a second-pass procedure: message 103 under title 122.
+void ReportPass2Failure(std::u16string_view procedure, const std::exception& failure);
 
 }  // namespace palmund

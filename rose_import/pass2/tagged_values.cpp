@@ -1,0 +1,148 @@
+#include "pass2/tagged_values.hpp"
+
+#include "controller/import_state.hpp"
+#include "controller/utilities.hpp"
+#include "pass2/statement.hpp"
+#include "pass2/uml.hpp"
+#include "rose_automation.hpp"
+
+#include <platform/com/variant.hpp>
+#include <platform/win/text.hpp>
+
+#include <functional>
+
+namespace palmund {
+
+namespace ra = rose_automation;
+using platform::com::ComPtr;
+using platform::com::Variant;
+
+namespace {
+
+// Calls visit(tag, value, taggedValue) for each tagged value by position, the count read once; a
+// failing one is reported under the procedure's name and the next one follows.
+void ForEachTaggedValue(std::u16string_view procedure, lissow::IUMLModelElement* element,
+                        const std::function<void(const std::u16string&, const std::u16string&,
+                                                 lissow::IUMLTaggedValue&)>& visit) {
+  ComPtr<lissow::IUMLSimpleCollection> values;
+  std::int32_t count = 0;
+  Statement(procedure, [&] {
+    uml::Require(element);
+    values = uml::Get(*element, &lissow::IUMLModelElement::get_taggedValues);
+    count = uml::Count(values.Get());
+  });
+  for (std::int32_t position = 1; position <= count; ++position) {
+    Statement(procedure, [&] {
+      const ComPtr<lissow::IUMLTaggedValue> tagged = uml::As<lissow::IUMLTaggedValue>(uml::Member(values.Get(), position).Get());
+      visit(uml::Text(*tagged, &lissow::IUMLTaggedValue::get_tag), uml::Text(*tagged, &lissow::IUMLTaggedValue::get_value),
+            *tagged);
+    });
+  }
+}
+
+ComPtr<IDispatch> DefaultProperties() {
+  return ra::Object(State().gRoseModel.Get(), 12471, platform::com::IID_DefaultProperties);
+}
+
+constexpr std::u16string_view kToolMarker = u"RationalRose$";
+
+}  // namespace
+
+void SetToolProperty(IDispatch* item, std::u16string_view tool, std::u16string_view property,
+                     std::u16string_view value) {
+  const ComPtr<IDispatch> defaults = DefaultProperties();
+  const std::u16string propertyClass = ra::Text(item, 128);
+  const Variant definition = ra::Call(defaults.Get(), 445, propertyClass, tool, u"default", property);
+  if (!definition.AsObject()) {
+    ra::Call(defaults.Get(), 440, propertyClass, tool, u"default", property, u"String", u"");
+    ra::Call(defaults.Get(), 12594, tool, true);
+  }
+  ra::Call(item, 131, tool, u"default");
+  ra::Call(item, 110, tool, property, value);
+}
+
+void SetModelElementAttribs(lissow::IUMLModelElement* element, IDispatch* item) {
+  constexpr std::u16string_view procedure = u"SetModelElementAttribs";
+  Statement(procedure, [&] {
+    uml::Require(element);
+    if (uml::CountOf(*element, &lissow::IUMLModelElement::get_stereotypes) > 0) {
+      if (!uml::IsType(element, u"UMLNode")) ra::PutByName(item, u"Stereotype", GetStereotype(*element));
+    } else {
+      const std::u16string type = uml::TypeName(element);
+      if (type == u"UMLComponent" || type == u"UMLNode") ra::PutByName(item, u"Stereotype", u"");
+    }
+  });
+  ForEachTaggedValue(procedure, element, [&](const std::u16string& tag, const std::u16string& value,
+                                             lissow::IUMLTaggedValue& tagged) {
+    if (tag == u"documentation") {
+      ra::PutByName(item, u"Documentation", value);
+      return;
+    }
+    const std::size_t marker = tag.find(kToolMarker);
+    if (marker != std::u16string::npos) {
+      const std::size_t dollar = tag.find(u'$');
+      const std::size_t colon = tag.find(u':', dollar);
+      if (colon != std::u16string::npos && colon > dollar) {
+        SetToolProperty(item, std::u16string_view(tag).substr(dollar + 1, colon - dollar - 1),
+                        std::u16string_view(tag).substr(colon + 1), value);
+      }
+      return;
+    }
+    if (!IsReservedTag(tagged)) SetToolProperty(item, u"TaggedValues", tag, value);
+  });
+}
+
+void SetClassifierTaggedAttribs(lissow::IUMLModelElement* element, IDispatch* cls) {
+  ForEachTaggedValue(u"SetClassifierTaggedAttribs", element,
+                     [&](const std::u16string& tag, const std::u16string& value, lissow::IUMLTaggedValue&) {
+                       if (tag == u"persistence") ra::Put(cls, 414, value == u"persistent");
+                     });
+}
+
+void SetOperationTaggedAttribs(lissow::IUMLModelElement* element, IDispatch* operation) {
+  ForEachTaggedValue(u"SetOperationTaggedAttribs", element,
+                     [&](const std::u16string& tag, const std::u16string& value, lissow::IUMLTaggedValue&) {
+                       if (tag == u"RationalRose:Preconditions") ra::Put(operation, 418, value);
+                       if (tag == u"RationalRose:Postconditions") ra::Put(operation, 420, value);
+                     });
+}
+
+void SetNodeTaggedAttribs(lissow::IUMLModelElement* element, IDispatch* node) {
+  ForEachTaggedValue(u"SetNodeTaggedAttribs", element,
+                     [&](const std::u16string& tag, const std::u16string& value, lissow::IUMLTaggedValue&) {
+                       if (platform::win::LCase(tag) != u"rationalrose:characteristics") return;
+                       const std::u16string kind = ra::Text(node, 12668);
+                       if (kind == u"Device") ra::Put(node, 412, value);
+                       if (kind == u"Processor") ra::Put(node, 413, value);
+                     });
+}
+
+void SetComponentTaggedAttribs(lissow::IUMLModelElement* element, IDispatch* module) {
+  ForEachTaggedValue(u"SetComponentTaggedAttribs", element,
+                     [&](const std::u16string& tag, const std::u16string& value, lissow::IUMLTaggedValue&) {
+                       if (tag == u"RationalRose:AssignedLanguage") ra::Put(module, 12566, value);
+                     });
+}
+
+void SetModelTaggedAttribs(lissow::IUMLModelElement* element, IDispatch* model) {
+  constexpr std::u16string_view procedure = u"SetModelTaggedAttribs";
+  ComPtr<IDispatch> defaults;
+  Statement(procedure, [&] { defaults = ra::Object(model, 12471, platform::com::IID_DefaultProperties); });
+  ForEachTaggedValue(procedure, element,
+                     [&](const std::u16string& tag, const std::u16string& value, lissow::IUMLTaggedValue&) {
+                       if (tag.substr(0, 18) != u"RationalRose:Tool#") return;
+                       ra::Call(model, 131, value, u"default");
+                       ra::Call(defaults.Get(), 12594, value, true);
+                     });
+}
+
+void SetPackageTaggedAttribs(lissow::IUMLModelElement* package, IDispatch* category) {
+  ForEachTaggedValue(u"SetPackageTaggedAttribs", package,
+                     [&](const std::u16string& tag, const std::u16string& value, lissow::IUMLTaggedValue&) {
+                       if (platform::win::LCase(tag) == u"rationalrose:global" && platform::win::LCase(value) == u"true") {
+                         ra::Put(category, 412, true);
+                       }
+                     });
+}
+
+}  // namespace palmund
