@@ -7,6 +7,7 @@
 #include "error_handlers.hpp"
 
 #include <lissow/interfaces.hpp>
+#include <sarnec/interfaces.hpp>
 #include <platform/com/ptr.hpp>
 
 #include <cstdint>
@@ -25,7 +26,9 @@ struct ModuleData {
   platform::com::ComPtr<platform::com::IDispatch> gRoseModel;
   std::int16_t gRoseVersion = 0;  // ten times the major plus the minor version
   std::u16string gModelFileName;
+  platform::com::ComPtr<lissow::IUMLNamespace> gUMLNamespace;  // holds gUMLModel only
   platform::com::ComPtr<lissow::IUMLModel> gUMLModel;
+  platform::com::ComPtr<sarnec::_YelNamespace> gYelNamespace;
   SymbolTables symbols;
 };
 

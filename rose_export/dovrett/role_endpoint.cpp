@@ -69,13 +69,28 @@ com::ComPtr<IRoleEndpoint> EndpointOf(com::IDispatch* role) {
   return endpoint;
 }
 
-std::u16string EndpointName(IRoleEndpoint* endpoint) {
+namespace {
+std::u16string EndpointText(IRoleEndpoint* endpoint, com::HRESULT (IRoleEndpoint::*get)(com::BSTR*)) {
   if (endpoint == nullptr) return {};
-  com::BSTR name = nullptr;
-  if (endpoint->get_Name(&name) != com::S_OK) return {};
-  std::u16string text(com::View(name));
-  com::SysFreeString(name);
-  return text;
+  com::BSTR text = nullptr;
+  if ((endpoint->*get)(&text) != com::S_OK) return {};
+  std::u16string result(com::View(text));
+  com::SysFreeString(text);
+  return result;
+}
+}  // namespace
+
+std::u16string EndpointName(IRoleEndpoint* endpoint) { return EndpointText(endpoint, &IRoleEndpoint::get_Name); }
+std::u16string EndpointQualifiedName(IRoleEndpoint* endpoint) {
+  return EndpointText(endpoint, &IRoleEndpoint::get_QualifiedName);
+}
+std::u16string EndpointType(IRoleEndpoint* endpoint) { return EndpointText(endpoint, &IRoleEndpoint::get_TheType); }
+
+std::u16string EndpointStereotype(IRoleEndpoint* endpoint) {
+  if (endpoint == nullptr) return {};
+  com::Variant stereotype;
+  if (endpoint->get_Stereotype(&stereotype) != com::S_OK || stereotype.vt != com::VT_BSTR) return {};
+  return std::u16string(com::View(stereotype.bstrVal));
 }
 
 bool EndpointIsNull(IRoleEndpoint* endpoint) {

@@ -58,6 +58,10 @@ class RoleEndpoint final : public com::Object<RoleEndpoint, gServerModule, IRole
 com::ComPtr<IRoleEndpoint> EndpointOf(com::IDispatch* role);
 // The endpoint's Name, "" when there is none.
 std::u16string EndpointName(IRoleEndpoint* endpoint);
+// The other texts the same way, "" when there is none.
+std::u16string EndpointQualifiedName(IRoleEndpoint* endpoint);
+std::u16string EndpointType(IRoleEndpoint* endpoint);
+std::u16string EndpointStereotype(IRoleEndpoint* endpoint);
 bool EndpointIsNull(IRoleEndpoint* endpoint);
 
 }  // namespace dovrett

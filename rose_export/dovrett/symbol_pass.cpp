@@ -3,6 +3,7 @@
 #include "dovrett/guard.hpp"
 #include "dovrett/module_data.hpp"
 #include "dovrett/role_endpoint.hpp"
+#include "dovrett/rose_calls.hpp"
 #include "dovrett/symbol_keys.hpp"
 #include "rose_automation.hpp"
 #include "strings/export_strings.hpp"
@@ -27,40 +28,6 @@ constexpr com::DISPID kKindText = 12668;
 
 SymbolTables& Tables() { return Data().symbols; }
 bool WithStateMachines() { return Data().gRoseVersion >= 61; }
-
-std::u16string Decimal(std::int32_t number) {
-  std::u16string digits = platform::win::Str(number);
-  if (!digits.empty() && digits.front() == u' ') digits.erase(0, 1);
-  return digits;
-}
-
-// Visits items 1..count of the collection `id` of `owner`, counting in 32 bits; a failing
-// count read or item fetch is handled by the procedure's policy, and an item that could not
-// be fetched is passed over.
-void ForEachOf(const Procedure& procedure, Disp* owner, com::DISPID id, const com::IID& kind,
-               const std::function<void(Disp*, std::int32_t)>& visit) {
-  Ptr collection;
-  std::int32_t count = 0;
-  Guarded(procedure, [&] {
-    collection = ra::Object(owner, id, com::IID_Collection);
-    count = ra::Count(collection.Get());
-  });
-  for (std::int32_t i = 1; i <= count; ++i) {
-    Ptr item;
-    Guarded(procedure, [&] { item = ra::Item(collection.Get(), static_cast<std::int16_t>(i), kind); });
-    if (item) visit(item.Get(), i);
-  }
-}
-
-void ForEach(const Procedure& procedure, Disp* owner, com::DISPID id, const com::IID& kind,
-             const std::function<void(Disp*)>& visit) {
-  ForEachOf(procedure, owner, id, kind, [&](Disp* item, std::int32_t) { visit(item); });
-}
-
-// True when `item`'s parent (`parentId`) is `owner` itself.
-bool ParentIs(Disp* item, com::DISPID parentId, const com::IID& parentKind, Disp* owner) {
-  return ra::Same(ra::Object(item, parentId, parentKind).Get(), owner);
-}
 
 void EnterStereotypeOf(const Procedure& procedure, Disp* item, std::u16string_view baseClass, const std::u16string* id) {
   if (id == nullptr) return;
@@ -306,7 +273,6 @@ void EnterSubsystemHierarchy(Disp* subsystem) {
 
 // ---- dependencies and realizations
 
-bool HasBothEnds(Disp* relation) { return ra::Bool(relation, 12606) && ra::Bool(relation, 12607); }
 
 void AddRelated(std::vector<std::int32_t>& related, std::int32_t index) { related.push_back(index); }
 
@@ -379,7 +345,7 @@ void DoAClassDependency(Disp* cls) {
 void DoClassDependencies(Disp* cls) {
   const Procedure procedure{109, u"DoClassDependencies"};
   DoAClassDependency(cls);
-  ForEach(procedure, cls, 446, com::IID_Class, DoAClassDependency);
+  ForEach(procedure, cls, 446, com::IID_Class, DoClassDependencies);  // nested classes at every depth
 }
 
 void DoModuleDependencies(Disp* module) {

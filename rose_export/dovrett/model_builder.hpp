@@ -1,0 +1,10 @@
+// The second pass of the export: the UML model of the Rose model in the UML object server, with
+// the ids of the symbol pass, and the empty extension root that the diagram pass fills.
+#pragma once
+
+namespace dovrett {
+
+// Makes gUMLNamespace, gUMLModel and gYelNamespace anew and runs the build steps in their order.
+void CreateModel();
+
+}  // namespace dovrett

@@ -1,0 +1,119 @@
+#include "dovrett/package_builder.hpp"
+
+#include "dovrett/association_builder.hpp"
+#include "dovrett/build_support.hpp"
+#include "dovrett/class_builder.hpp"
+#include "dovrett/relation_builder.hpp"
+#include "dovrett/symbol_keys.hpp"
+#include "dovrett/tagged_values.hpp"
+
+#include <functional>
+
+namespace dovrett {
+namespace {
+
+namespace ra = rose_automation;
+using Disp = com::IDispatch;
+
+// The associations of the class and of its nested classes at every depth.
+void ProcessClassAssociations(const Procedure& procedure, Disp* cls, Uml* owner) {
+  ForEach(procedure, cls, 425, com::IID_Association, [&](Disp* association) { ProcessAssociation(association, owner); });
+  ForEach(procedure, cls, 446, com::IID_Class,
+          [&](Disp* nested) { ProcessClassAssociations(procedure, nested, owner); });
+}
+
+void FinishClassTree(const Procedure& procedure, Disp* cls) {
+  FinishClassBindings(cls);
+  ForEach(procedure, cls, 446, com::IID_Class, [&](Disp* nested) { FinishClassTree(procedure, nested); });
+}
+
+}  // namespace
+
+void CreatePackage(Disp* category, Uml* owner) {
+  const Procedure procedure{102, u"CreatePackage"};
+  std::u16string name;
+  std::u16string qualifiedName;
+  bool topLevel = false;
+  Guarded(procedure, [&] { name = ra::Text(category, dispid::Name); });
+  Guarded(procedure, [&] { qualifiedName = RoseQualifiedName(category); });
+  Guarded(procedure, [&] { topLevel = ra::Bool(category, 437); });
+  com::ComPtr<Uml> package(owner);
+  if (!topLevel) {
+    std::u16string id;
+    Guarded(procedure, [&] { id = ScopedId(Tables().FindScopedSymbol(qualifiedName, u"Category", u"")); });
+    Guarded(procedure, [&] { package = NewUml<Uml>(lissow::CLSID_UMLPackage); });
+    Uml* const p = package.Get();
+    Guarded(procedure, [&] { SetName(p, name); });
+    Guarded(procedure, [&] { SetXid(p, id); });
+    Guarded(procedure, [&] { SetQualifiedName(p, Qualified(owner, u"::", name)); });
+    Guarded(procedure, [&] { AddOwned(owner, p); });
+    Guarded(procedure, [&] { SetNamespaceRef(p, XidOf(owner)); });
+    Guarded(procedure, [&] { Check(Face<IUMLModelElement>(p)->put_toolObject(category)); });
+    Guarded(procedure, [&] { AddDocumentation(p, DocumentationOf(category)); });
+    Guarded(procedure, [&] {
+      if (ra::Bool(category, 412)) AddTaggedValue(p, u"RationalRose:Global", u"true");
+    });
+    Guarded(procedure, [&] {
+      const std::u16string stereotype = StereotypeOf(category);
+      if (stereotype.empty()) return;
+      const std::int32_t index = Tables().FindStereotype(stereotype, u"Package");
+      const std::u16string stereotypeId = index == kNotFound ? u"X.notfound" : Tables().Stereotype(index).Id;
+      TraceLine(u"Package uses stereotype " + stereotype + u" id " + stereotypeId);
+      AddRefTo(p, &IUMLModelElement::get_stereotypes, stereotypeId);
+    });
+    CreatePackageClientReferences(category, p);
+    AddPackageProvisionReferences(category, p);
+    Guarded(procedure, [&] { AddRoseProperties(category, p); });
+  }
+  Uml* const p = package.Get();
+  ForEach(procedure, category, 420, com::IID_Category, [&](Disp* sub) {
+    bool direct = false;
+    Guarded(procedure, [&] { direct = ParentIs(sub, 415, com::IID_Category, category); });
+    if (direct) CreatePackage(sub, p);
+  });
+  ForEach(procedure, category, 446, com::IID_UseCase, [&](Disp* useCase) {
+    ForEach(procedure, useCase, 426, com::IID_Association,
+            [&](Disp* association) { ProcessAssociation(association, p); });
+  });
+  ForEach(procedure, category, 413, com::IID_Class, [&](Disp* cls) { CreateClass(cls, p); });
+  ForEach(procedure, category, 413, com::IID_Class, [&](Disp* cls) { ProcessClassAssociations(procedure, cls, p); });
+}
+
+void FinishBindings(Disp* category) {
+  const Procedure procedure{102, u"FinishBindings"};
+  ForEach(procedure, category, 414, com::IID_Category, FinishBindings);
+  ForEach(procedure, category, 413, com::IID_Class, [&](Disp* cls) { FinishClassTree(procedure, cls); });
+}
+
+void FinishClassBindings(Disp* cls) {
+  const Procedure procedure{102, u"FinishClassBindings"};
+  std::u16string kind;
+  Guarded(procedure, [&] { kind = NamedValueText(cls, 419); });
+  if (kind != u"InstantiatedClass" && kind != u"InstantiatedUtilityClass") return;
+  ForEach(procedure, cls, 12670, com::IID_InstantiateRelation, [&](Disp* relation) {
+    bool used = false;
+    Guarded(procedure, [&] { used = HasBothEnds(relation); });
+    if (!used) return;
+    com::ComPtr<Disp> client;
+    com::ComPtr<Disp> supplier;
+    std::u16string bindingId;
+    Guarded(procedure, [&] {
+      client = ra::Object(relation, 12600, com::IID_Class);
+      supplier = ra::Object(relation, 12601, com::IID_Class);
+    });
+    Guarded(procedure, [&] {
+      const std::u16string key = MakeName3(relation, client.Get(), supplier.Get());
+      const auto binding = FindById(GlobalId(Tables().FindGlobalSymbol(key, u"Binding")));
+      bindingId = XidOf(Face<lissow::IUMLBinding>(binding.Get()).Get());
+    });
+    if (bindingId.empty()) return;
+    Guarded(procedure, [&] {
+      AddRefTo(FindById(ScopedIdOf(supplier.Get())).Get(), &IUMLModelElement::get_provisions, bindingId);
+    });
+    Guarded(procedure, [&] {
+      AddRefTo(FindById(ScopedIdOf(client.Get())).Get(), &IUMLModelElement::get_requirements, bindingId);
+    });
+  });
+}
+
+}  // namespace dovrett

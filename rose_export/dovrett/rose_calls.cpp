@@ -1,0 +1,45 @@
+#include "dovrett/rose_calls.hpp"
+
+#include <platform/win/text.hpp>
+
+namespace dovrett {
+
+namespace ra = rose_automation;
+
+void ForEachOf(const Procedure& procedure, com::IDispatch* owner, com::DISPID id, const com::IID& kind,
+               const std::function<void(com::IDispatch*, std::int32_t)>& visit, const Procedure* fetch) {
+  com::ComPtr<com::IDispatch> collection;
+  std::int32_t count = 0;
+  Guarded(procedure, [&] {
+    collection = ra::Object(owner, id, com::IID_Collection);
+    count = ra::Count(collection.Get());
+  });
+  for (std::int32_t i = 1; i <= count; ++i) {
+    com::ComPtr<com::IDispatch> item;
+    Guarded(fetch ? *fetch : procedure, [&] { item = ra::Item(collection.Get(), static_cast<std::int16_t>(i), kind); });
+    if (item) visit(item.Get(), i);
+  }
+}
+
+void ForEach(const Procedure& procedure, com::IDispatch* owner, com::DISPID id, const com::IID& kind,
+             const std::function<void(com::IDispatch*)>& visit, const Procedure* fetch) {
+  ForEachOf(procedure, owner, id, kind, [&](com::IDispatch* item, std::int32_t) { visit(item); }, fetch);
+}
+
+bool ParentIs(com::IDispatch* item, com::DISPID parentId, const com::IID& parentKind, com::IDispatch* owner) {
+  return ra::Same(ra::Object(item, parentId, parentKind).Get(), owner);
+}
+
+bool HasBothEnds(com::IDispatch* relation) { return ra::Bool(relation, 12606) && ra::Bool(relation, 12607); }
+
+std::u16string NamedValueText(com::IDispatch* item, com::DISPID id) {
+  return ra::Text(ra::Object(item, id, com::IID_NamedValue).Get(), 203);
+}
+
+std::u16string Decimal(std::int32_t number) {
+  std::u16string digits = platform::win::Str(number);
+  if (!digits.empty() && digits.front() == u' ') digits.erase(0, 1);
+  return digits;
+}
+
+}  // namespace dovrett
