@@ -29,6 +29,23 @@ void FinishClassTree(const Procedure& procedure, Disp* cls) {
 
 }  // namespace
 
+com::ComPtr<Uml> NewCategoryPackage(const Procedure& procedure, Disp* category, Uml* owner, std::u16string_view name,
+                                    std::u16string_view qualifiedName) {
+  std::u16string id;
+  com::ComPtr<Uml> package;
+  Guarded(procedure, [&] { id = ScopedId(Tables().FindScopedSymbol(qualifiedName, u"Category", u"")); });
+  Guarded(procedure, [&] { package = NewUml<Uml>(lissow::CLSID_UMLPackage); });
+  Uml* const p = package.Get();
+  Guarded(procedure, [&] { SetName(p, name); });
+  Guarded(procedure, [&] { SetXid(p, id); });
+  Guarded(procedure, [&] { SetQualifiedName(p, Qualified(owner, u"::", name)); });
+  Guarded(procedure, [&] { AddOwned(owner, p); });
+  Guarded(procedure, [&] { SetNamespaceRef(p, XidOf(owner)); });
+  Guarded(procedure, [&] { Check(Face<IUMLModelElement>(p)->put_toolObject(category)); });
+  Guarded(procedure, [&] { AddDocumentation(p, DocumentationOf(category)); });
+  return package;
+}
+
 void CreatePackage(Disp* category, Uml* owner) {
   const Procedure procedure{102, u"CreatePackage"};
   std::u16string name;
@@ -39,17 +56,8 @@ void CreatePackage(Disp* category, Uml* owner) {
   Guarded(procedure, [&] { topLevel = ra::Bool(category, 437); });
   com::ComPtr<Uml> package(owner);
   if (!topLevel) {
-    std::u16string id;
-    Guarded(procedure, [&] { id = ScopedId(Tables().FindScopedSymbol(qualifiedName, u"Category", u"")); });
-    Guarded(procedure, [&] { package = NewUml<Uml>(lissow::CLSID_UMLPackage); });
+    package = NewCategoryPackage(procedure, category, owner, name, qualifiedName);
     Uml* const p = package.Get();
-    Guarded(procedure, [&] { SetName(p, name); });
-    Guarded(procedure, [&] { SetXid(p, id); });
-    Guarded(procedure, [&] { SetQualifiedName(p, Qualified(owner, u"::", name)); });
-    Guarded(procedure, [&] { AddOwned(owner, p); });
-    Guarded(procedure, [&] { SetNamespaceRef(p, XidOf(owner)); });
-    Guarded(procedure, [&] { Check(Face<IUMLModelElement>(p)->put_toolObject(category)); });
-    Guarded(procedure, [&] { AddDocumentation(p, DocumentationOf(category)); });
     Guarded(procedure, [&] {
       if (ra::Bool(category, 412)) AddTaggedValue(p, u"RationalRose:Global", u"true");
     });

@@ -3,13 +3,20 @@
 // elements at their ends.
 #pragma once
 
+#include "dovrett/guard.hpp"
 #include "dovrett/uml_objects.hpp"
 
 #include <platform/com/ole.h>
 
+#include <string_view>
+
 namespace dovrett {
 
 void CreatePackage(com::IDispatch* category, Uml* owner);
+// A new package for the category in `owner`: name, id, qualified name, namespace, tool object and
+// documentation.
+com::ComPtr<Uml> NewCategoryPackage(const Procedure& procedure, com::IDispatch* category, Uml* owner,
+                                    std::u16string_view name, std::u16string_view qualifiedName);
 void FinishBindings(com::IDispatch* category);
 void FinishClassBindings(com::IDispatch* roseClass);
 

@@ -24,6 +24,25 @@ std::u16string CategoryId(Disp* category) {
   return ScopedId(Tables().FindScopedSymbol(RoseQualifiedName(category), u"Category", u""));
 }
 
+// Reads the two categories of a dependency; false (after the two trace lines) when either is a
+// view's root.
+bool CategoryEnds(const Procedure& procedure, Disp* dependency, com::ComPtr<Disp>& client, com::ComPtr<Disp>& supplier,
+                  std::u16string_view skipped, std::u16string_view clientLabel, std::u16string_view supplierLabel) {
+  bool topLevel = false;
+  Guarded(procedure, [&] {
+    client = ra::Object(dependency, 12608, com::IID_Category);
+    supplier = ra::Object(dependency, 12609, com::IID_Category);
+    topLevel = IsTopLevel(client.Get()) || IsTopLevel(supplier.Get());
+  });
+  if (!topLevel) return true;
+  Guarded(procedure, [&] {
+    TraceLine(skipped);
+    TraceLine(std::u16string(clientLabel) + ra::Text(client.Get(), dispid::Name) + std::u16string(supplierLabel) +
+              ra::Text(supplier.Get(), dispid::Name));
+  });
+  return false;
+}
+
 // The class and its nested classes at every depth.
 void ForClassTree(const Procedure& procedure, Disp* cls, const std::function<void(Disp*)>& visit) {
   visit(cls);
@@ -65,20 +84,9 @@ void CreatePackageDependencies(Disp* category, Uml* owner) {
       if (!used) return;
       com::ComPtr<Disp> client;
       com::ComPtr<Disp> supplier;
-      bool topLevel = false;
-      Guarded(procedure, [&] {
-        client = ra::Object(dependency, 12608, com::IID_Category);
-        supplier = ra::Object(dependency, 12609, com::IID_Category);
-        topLevel = IsTopLevel(client.Get()) || IsTopLevel(supplier.Get());
-      });
-      if (topLevel) {
-        Guarded(procedure, [&] {
-          TraceLine(u"****Attempt to use Top Level Item in a Dependency -- skip");
-          TraceLine(u"Client is " + ra::Text(client.Get(), dispid::Name) + u"  Supplier is " +
-                    ra::Text(supplier.Get(), dispid::Name));
-        });
+      if (!CategoryEnds(procedure, dependency, client, supplier, u"****Attempt to use Top Level Item in a Dependency -- skip",
+                        u"Client is ", u"  Supplier is "))
         return;
-      }
       std::u16string key;
       std::u16string id;
       Guarded(procedure, [&] {
@@ -110,20 +118,9 @@ void CreatePackageClientReferences(Disp* category, Uml* package) {
     if (!used) return;
     com::ComPtr<Disp> client;
     com::ComPtr<Disp> supplier;
-    bool topLevel = false;
-    Guarded(procedure, [&] {
-      client = ra::Object(dependency, 12608, com::IID_Category);
-      supplier = ra::Object(dependency, 12609, com::IID_Category);
-      topLevel = IsTopLevel(client.Get()) || IsTopLevel(supplier.Get());
-    });
-    if (topLevel) {
-      Guarded(procedure, [&] {
-        TraceLine(u"****Didn't add supplier ref to toplevel item");
-        TraceLine(u"Client: " + ra::Text(client.Get(), dispid::Name) + u"  Supplier: " +
-                  ra::Text(supplier.Get(), dispid::Name));
-      });
+    if (!CategoryEnds(procedure, dependency, client, supplier, u"****Didn't add supplier ref to toplevel item",
+                      u"Client: ", u"  Supplier: "))
       return;
-    }
     std::u16string id = u"X.Notfound";
     Guarded(procedure, [&] {
       id = GlobalId(Tables().FindGlobalSymbol(MakeName3(dependency, client.Get(), supplier.Get()), u"Dependency"));

@@ -3,6 +3,7 @@
 #include "dovrett/association_builder.hpp"
 #include "dovrett/build_support.hpp"
 #include "dovrett/class_builder.hpp"
+#include "dovrett/package_builder.hpp"
 #include "dovrett/relation_builder.hpp"
 #include "dovrett/tagged_values.hpp"
 
@@ -75,18 +76,11 @@ void CreateUseCasePackage(Disp* category, Uml* owner) {
   com::ComPtr<Uml> package(owner);
   if (!topLevel) {
     std::u16string name;
-    std::u16string id;
+    std::u16string qualifiedName;
     Guarded(procedure, [&] { name = ra::Text(category, dispid::Name); });
-    Guarded(procedure, [&] { id = ScopedId(Tables().FindScopedSymbol(RoseQualifiedName(category), u"Category", u"")); });
-    Guarded(procedure, [&] { package = NewUml<Uml>(lissow::CLSID_UMLPackage); });
+    Guarded(procedure, [&] { qualifiedName = RoseQualifiedName(category); });
+    package = NewCategoryPackage(procedure, category, owner, name, qualifiedName);
     Uml* const p = package.Get();
-    Guarded(procedure, [&] { SetName(p, name); });
-    Guarded(procedure, [&] { SetXid(p, id); });
-    Guarded(procedure, [&] { SetQualifiedName(p, Qualified(owner, u"::", name)); });
-    Guarded(procedure, [&] { AddOwned(owner, p); });
-    Guarded(procedure, [&] { SetNamespaceRef(p, XidOf(owner)); });
-    Guarded(procedure, [&] { Check(Face<IUMLModelElement>(p)->put_toolObject(category)); });
-    Guarded(procedure, [&] { AddDocumentation(p, DocumentationOf(category)); });
     std::u16string stereotype;
     Guarded(procedure, [&] { stereotype = StereotypeOf(category); });
     if (!stereotype.empty()) {
