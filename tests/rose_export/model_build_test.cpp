@@ -1,6 +1,7 @@
 // The second pass over stand-in models: golden graph dumps with trace and messages, the order
 // of the model's elements, the text helpers, and the faults built soundly.
 #include "dovrett/dummy_class.hpp"
+#include "dovrett/feature_builder.hpp"
 #include "dovrett/model_builder.hpp"
 #include "dovrett/symbol_pass.hpp"
 #include "dovrett/text_helpers.hpp"
@@ -24,6 +25,7 @@ using dovrett_test::ModuleTest;
 using dovrett_test::Utf8;
 using platform::rose::Access;
 using platform::rose::Fixture;
+using platform::rose::Node;
 
 std::string ReadData(const std::string& name) {
   std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "data" / name, std::ios::binary);
@@ -66,6 +68,23 @@ Fixture LogicalFixture() {
   auto templ = bank.cls("List").uid("k8").classKind("ParameterizedClass").formal("T", "class");
   auto inst = bank.cls("Accounts_List").uid("k9").classKind("InstantiatedClass");
   inst.instantiates(templ).uid("i1");
+  // Nested classes below the first level keep their associations and generalizations.
+  auto deepest = inner.nested("Deepest").uid("k10");
+  deepest.inherits(account).uid("g2");
+  f.associate(deepest, account).uid("s4");
+  auto actor = bank.cls("Teller").stereotype("Actor").uid("k11");
+  actor.nested("Badge").uid("k12");
+  actor.nested("Desk").uid("k13");
+  f.associate(actor, customer).name("/serves").uid("s5");
+  f.associate(actor, account).name("opens").derived(true).uid("s6");
+  // The exchange's own properties: a method body and a dependency between attributes.
+  auto audit = customer.op("audit", "").uid("o3");
+  f.property(audit, "UML", "MethodBody", "return 1;");
+  f.property(audit, "UML", "MethodLanguage", "C++");
+  auto total = account.attribute("total", "long").uid("a6");
+  f.property(total, "UML", "DependencySupplier", "Logical View::Banking::Customer::name");
+  f.property(total, "UML", "DependencyStereotype", "derive");
+  f.property(total, "misc", "DependencyTag:why", "sum");
   f.property(customer, "cg", "GenerateGet", "True");
   f.property(customer, "TaggedValues", "owner", "ops");
   f.property(account, "cg", "Inline", "False");
@@ -145,6 +164,73 @@ TEST_F(ModelBuildTest, EmptyUseCaseViewMakesNoModelAndTopLevelModulesAreLeaves) 
   EXPECT_NE(text.find("UMLComponent S.10002 name='solo' elementVisibility='private' qualifiedName='::solo' isLeaf"),
             std::string::npos)
       << text;
+}
+
+// A failing Rose call is reported with the name of the procedure that met it, and the rest of
+// the model is built.
+TEST_F(ModelBuildTest, FailuresNameTheirProcedureAndTheRestIsBuilt) {
+  struct Case {
+    const char* item;
+    com::DISPID dispid;
+    int after;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Logical View::Banking::Customer", 418, 0, "Error in Generate (CreateClass): injected"},
+      {"Logical View::Banking", 412, 0, "Error in Generate (CreatePackage): injected"},
+      {"Logical View::Banking::Customer::open", 423, 1, "Error in Generate (CreateExceptions): injected"},
+      {"Logical View::Banking::Customer::open", 119, 0, "Error in Generate (AddUMLProperties): injected"},
+      {"Logical View::Banking::Accounts::Account", 203, 0, "Error in Generate (CreateClass): injected"},
+      {"Logical View::Banking::Accounts_List", 12670, 1, "Error in Generate (FinishClassBindings): injected"},
+      {"Logical View::Banking::Accounts_List", 12666, 0, "Error in Generate (InstantiatedClass): injected"},
+      {"Logical View::Banking::List", 12666, 0, "Error in Generate (ParameterizeClass): injected"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    SetUp();
+    Fixture f = LogicalFixture();
+    Node* item = f.find(c.item);
+    ASSERT_NE(item, nullptr);
+    f.failOn(*item, c.dispid, {.description = "injected", .after = c.after});
+    Attach(f);
+    const std::string text = Run();
+    EXPECT_NE(text.find(std::string("message ") + c.message + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("UMLGeneralization G."), std::string::npos);
+    EXPECT_NE(text.find("UMLStereotype G."), std::string::npos);
+  }
+}
+
+// A class the symbol pass could not enter is reported; its element has no id, so the server
+// refuses it and that is reported too; the other classes are built.
+TEST_F(ModelBuildTest, ClassWithoutSymbolIsReported) {
+  Fixture f = LogicalFixture();
+  f.failOn(*f.find("Logical View::Banking::Money"), 12555, {.times = 1});
+  Attach(f);
+  const std::string text = Run();
+  EXPECT_NE(text.find("message Error in Generate (CreateClass): Subscript out of range\n"), std::string::npos);
+  EXPECT_NE(text.find("message Error in Generate (CreateClass): "), text.rfind("message Error in Generate (CreateClass): "));
+  EXPECT_EQ(text.find("qualifiedName='Banking::Money'"), std::string::npos);
+  EXPECT_NE(text.find("name='Savings'"), std::string::npos);
+}
+
+// A parameter handed to an owner that cannot hold it is traced and shown in a box, and built.
+TEST_F(ModelBuildTest, InvalidParameterOwnerIsTracedAndShown) {
+  Fixture f = LogicalFixture();
+  Attach(f);
+  dovrett::BuildSymbolTable();
+  dovrett::CreateModel();
+  trace();
+  platform::win::ui::Recorder::Clear();
+  com::IDispatch* open = f.find("Logical View::Banking::Customer::open");
+  const auto parameters = com::Get(open, 413).AsObject();
+  const auto parameter = com::Get(parameters.Get(), 203, std::int16_t{1}).AsObject();
+  const auto owner = dovrett::NewUml<lissow::IUMLAttribute>(lissow::CLSID_UMLAttribute);
+  EXPECT_TRUE(dovrett::CreateParameter(parameter.Get(), owner.Get(), nullptr));
+  EXPECT_EQ(trace(), (std::vector<std::string>{"Invalid owner type for Parameter: UMLAttribute"}));
+  const auto& events = platform::win::ui::Recorder::Events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(Utf8(events[0].text), "Invalid owner type for parameter");
+  EXPECT_EQ(Utf8(events[0].title), "UMLAttribute");
 }
 
 // The texts of XmlEscape and XmlEscapeComment, and multiplicities both ways.
