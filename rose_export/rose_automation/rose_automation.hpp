@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace rose_automation {
@@ -24,11 +25,18 @@ bool Bool(IDispatch* object, DISPID id);
 std::int16_t I2(IDispatch* object, DISPID id);
 // An object result narrowed to `kind`; empty or null gives none, a refusal throws.
 ComPtr<IDispatch> Object(IDispatch* object, DISPID id, const com::IID& kind);
+// A call's object result narrowed to `kind` in the same way.
+ComPtr<IDispatch> AsKind(const com::Variant& value, const com::IID& kind);
 
 std::int16_t Count(IDispatch* collection);
 ComPtr<IDispatch> Item(IDispatch* collection, std::int16_t index, const com::IID& kind);
 // Calls `visit` for items 1..Count, counting in 32 bits.
 void ForEach(IDispatch* collection, const com::IID& kind, const std::function<void(IDispatch*)>& visit);
+
+// Ten times the first plus the second "."-separated field of Rose's version text, each read as
+// its leading digits (blanks, tabs and line feeds passed over; no digits is 0); the second field
+// runs to the next "." or the end. No "." raises run-time error 13, beyond 16 bits error 6.
+std::int16_t VersionNumber(std::u16string_view text);
 
 // The same Rose object: one IUnknown identity (none equals none).
 bool Same(com::IUnknown* a, com::IUnknown* b);

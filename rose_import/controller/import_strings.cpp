@@ -4,7 +4,15 @@ namespace palmund {
 
 const platform::win::StringTable& ImportStrings() {
   static const platform::win::StringTable strings{
+      {81, u"User Services"},
+      {82, u"Data Services"},
+      {83, u"Business Services"},
       {103, u"Error in second pass (%1): %2.  Contact support."},
+      {104, u"Warning: Loss of information.  A <%1> element appears in a <%2> element and cannot be further processed."},
+      {107, u"Error: Could not set Rose parent (%1) of class %2"},
+      {108, u"Warning: Loss of information: Could not associate class of type \"%1\" with class of type \"%2\""},
+      {110, u"Error: Unexpected type for Module Dependency Assignment: %1"},
+      {111, u"Warning: Loss of information.  Inter-subsystem dependencies (%1 --> %2) are not supported by Rose."},
       {116, u"Error parsing XML file: %1 at line %2, col %3.  See the log file for more information."},
       {117, u"Parsing: %1: Error: %2"},
       {120, u"Error in first pass (%1): %2.  Contact Support"},
@@ -15,6 +23,7 @@ const platform::win::StringTable& ImportStrings() {
       {126, u"There are errors or warnings.  See file %1."},
       {127, u"Rose Import Error Handler"},
       {128, u"Error opening log file: "},
+      {130, u"Warning: Loss of information.  %1"},
   };
   return strings;
 }

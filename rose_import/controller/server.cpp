@@ -1,13 +1,17 @@
-// The add-in's entry points. Its public class joins the class table when the controller exists.
+// The add-in's entry points over its one public class.
+#include "controller/xml2rose.hpp"
+
 #include <platform/com/server.hpp>
 
 namespace palmund {
 namespace {
 
-platform::com::Module serverModule;
-constexpr platform::com::ServerTable server{{}, {nullptr, u"PalmundLib"}};
+constexpr com::ServerClass kClasses[] = {
+    com::ServerClassOf<XML2Rose>(com::CLSID_XML2Rose, u"Palmund", u"XML2Rose"),
+};
+constexpr com::ServerTable kServer{kClasses, {&com::LIBID_Palmund, u"Palmund"}};
 
 }  // namespace
 }  // namespace palmund
 
-COM_SERVER_ENTRY_POINTS(palmund::server, palmund::serverModule)
+COM_SERVER_ENTRY_POINTS(palmund::kServer, palmund::gServerModule)

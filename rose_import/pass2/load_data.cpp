@@ -1,8 +1,95 @@
 #include "pass2/load_data.hpp"
 
 #include "controller/import_state.hpp"
+#include "diagrams/diagram_import.hpp"
+#include "pass1/dom.hpp"
+#include "pass2/activity_models.hpp"
+#include "pass2/builders.hpp"
+#include "pass2/relationship_steps.hpp"
+#include "pass2/statement.hpp"
+#include "pass2/uml.hpp"
+#include "pass2/walk.hpp"
+#include "rose_automation.hpp"
+
+#include <platform/com/dispatch_client.h>
 
 namespace palmund {
+
+namespace ra = rose_automation;
+namespace com = platform::com;
+using com::ComPtr;
+
+namespace {
+
+using Step = void (*)(lissow::IUMLNamespace*);
+
+constexpr Step kRelationshipSteps[] = {AddInheritance, AddAssociations, AddClassParameters, AddDependencies,
+                                       AddImplementations, AddRealizations, AddMethods, AddExceptionLinks,
+                                       AddScenarios};
+constexpr Step kActivityModelSteps[] = {AddActivityModelClassifierInStates, AddActivityModelObjectFlowStates};
+constexpr std::int16_t kActivityModelVersion = 70;
+
+}  // namespace
+
+std::int16_t LoadData() {
+  constexpr std::u16string_view procedure = u"LoadData";
+  ImportState& state = State();
+  Statement(procedure, [&] { state.gRoseUseCaseRoot = ra::Object(state.gRoseModel.Get(), 422, com::IID_Category); });
+  Statement(procedure, [&] { state.gRoseLogicalRoot = ra::Object(state.gRoseModel.Get(), 417, com::IID_Category); });
+  Statement(procedure, [&] { state.gRoseComponentRoot = ra::Object(state.gRoseModel.Get(), 418, com::IID_Subsystem); });
+  ComPtr<vendle::IXMLDOMNodeList> children;
+  Statement(procedure, [&] {
+    uml::Require(state.gXMLDoc.Get());
+    const ComPtr<vendle::IXMLDOMElement> root = dom::DocumentElement(*state.gXMLDoc);
+    children = com::Narrow<vendle::IXMLDOMNodeList>(com::GetByName(root.Get(), u"childNodes").AsUnknown().Get());
+  });
+  if (!children) return 0;
+  std::int16_t result = -110;
+  std::int32_t length = 0;
+  Statement(procedure, [&] { length = dom::Length(*children); });
+  for (std::int32_t position = 0; position < length && result != 0; ++position) {
+    Statement(procedure, [&] {
+      const ComPtr<vendle::IXMLDOMElement> child = dom::AsElement(*dom::Item(*children, position));
+      if (!child || dom::TagName(*child) != u"XMI.content") return;
+      ProcessData(*child);
+      result = 0;
+    });
+  }
+  ComPtr<lissow::IUMLNamespace> model;
+  Statement(procedure, [&] { model = uml::As<lissow::IUMLNamespace>(state.gUMLModel.Get()); });
+  for (const Step step : kRelationshipSteps) Statement(procedure, [&] { step(model.Get()); });
+  if (state.gRoseVersion >= kActivityModelVersion) {
+    for (const Step step : kActivityModelSteps) Statement(procedure, [&] { step(model.Get()); });
+  }
+  Statement(procedure, [&] { AddDiagrams(uml::As<lissow::IUMLModelElement>(state.gUMLModel.Get()).Get()); });
+  state.gUMLNamespace.Reset();
+  state.gYelNamespace.Reset();
+  state.gRoseUseCaseRoot.Reset();
+  state.gRoseLogicalRoot.Reset();
+  state.gRoseComponentRoot.Reset();
+  return result;
+}
+
+void ProcessData(vendle::IXMLDOMElement& content) {
+  constexpr std::u16string_view procedure = u"ProcessData";
+  bool modelFound = false;
+  bool partial = false;
+  ForEachElementChild(procedure, &content, [&](vendle::IXMLDOMElement& child, const std::u16string& tag) {
+    if (modelFound) return;
+    if (tag == u"Model_Management.Model") {
+      modelFound = true;
+      ModelPass2(&child, nullptr, nullptr);
+    } else {
+      partial = true;
+    }
+  });
+  if (modelFound || !partial) return;
+  const ImportState& state = State();
+  Statement(procedure, [&] {
+    PackageComps2(&content, state.gRoseLogicalRoot.Get(),
+                  uml::As<lissow::IUMLNamespace>(state.gUMLModel.Get()).Get());
+  });
+}
 
 platform::com::ComPtr<platform::com::IDispatch> RoseComponentRoot() { return State().gRoseComponentRoot; }
 

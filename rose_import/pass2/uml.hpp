@@ -4,6 +4,7 @@
 #pragma once
 
 #include <lissow/interfaces.hpp>
+#include <platform/com/dispatch_client.h>
 #include <platform/com/errors.hpp>
 #include <platform/com/ptr.hpp>
 
@@ -24,10 +25,7 @@ void Require(const IUnknown* object);
 // The object as interface T; a refusal raises E_NOINTERFACE, no object raises 91.
 template <class T>
 ComPtr<T> As(IUnknown* object) {
-  Require(object);
-  ComPtr<T> result;
-  Check(object->QueryInterface(T::iid, result.OutVoid()));
-  return result;
+  return platform::com::Narrow<T>(object);
 }
 
 // A property or reference getter of an object: `uml::Get(*cls, &IUMLClassifier::get_features)`.

@@ -99,7 +99,10 @@ Node* Created(Call& call, Kind kind, std::size_t nameArg = 0) {
 // A new parameter at a 0-based position among the holder's parameters, or none.
 Value NewParameter(Call& call) {
   const auto existing = call.node.childrenOf(Parameter);
-  const std::int32_t position = call.number(3);
+  // Class parameters count their positions from 0, an operation's parameters from 1 (0 is
+  // taken as the first).
+  const std::int32_t given = call.number(3);
+  const std::int32_t position = call.node.kind() == Operation ? std::max(given - 1, 0) : given;
   if (position < 0 || static_cast<std::size_t>(position) > existing.size()) return {};
   Node& parameter = call.arena.create(call.node, Parameter, call.text(0));
   call.arena.set(parameter, "type", call.text(1));

@@ -1,0 +1,194 @@
+#include "controller/controller.hpp"
+
+#include "controller/import_state.hpp"
+#include "pass1/dom.hpp"
+#include "pass1/load_symbols.hpp"
+#include "pass2/load_data.hpp"
+#include "rose_automation.hpp"
+
+#include <platform/com/bstr.hpp>
+#include <platform/com/dispatch_client.h>
+#include <platform/win/do_events.hpp>
+#include <platform/win/message_box.hpp>
+#include <platform/win/objects.hpp>
+#include <platform/win/text.hpp>
+#include <platform/win/windows.hpp>
+
+#include <vector>
+
+namespace palmund {
+
+namespace com = platform::com;
+namespace win = platform::win;
+namespace ra = rose_automation;
+using com::Bstr;
+using com::ComPtr;
+using com::IDispatch;
+
+bool DeriveFiles(std::u16string_view xmlName, ImportFiles& files) {
+  const std::size_t separator = xmlName.find_last_of(u"/\\");
+  const std::size_t component = separator == std::u16string_view::npos ? 0 : separator + 1;
+  const std::size_t extension = win::LCase(xmlName).find(u".xml", component);
+  if (extension == std::u16string::npos) return false;
+  files.base = std::u16string(xmlName.substr(0, extension + 1));
+  files.folder = std::u16string(xmlName.substr(0, component));
+  return true;
+}
+
+std::u16string ModelFileName(std::u16string_view modelName) {
+  if (modelName.empty() || modelName == u"." || modelName == u"..") return win::FormatStamp(win::Now());
+  std::u16string name(modelName);
+  for (char16_t& c : name) {
+    if (c == u'/' || c == u'\\' || c == u':' || c < 0x20 || c == 0x7F) c = u'_';
+  }
+  return name;
+}
+
+namespace {
+
+const std::vector<std::u16string> kExtenders = {u"Corvan.Orlavane.1", u"Corvan.Orlavane.2"};
+
+// What the controller has opened, closed again on every way out.
+struct Opened {
+  bool trace = false;
+  bool errorReporting = false;
+
+  void Close() {
+    if (trace) {
+      trace = false;
+      CloseTrace();
+    }
+    if (errorReporting) {
+      errorReporting = false;
+      Errors().EndErrorHandling();
+    }
+  }
+};
+
+std::int16_t ParseFailure(vendle::IXMLDOMDocument& document, Opened& opened) {
+  ComPtr<vendle::IXMLDOMParseError> error;
+  dom::Check(document.get_parseError(error.Out()));
+  if (!error) throw com::AutomationError(com::E_POINTER);
+  Bstr url, source, reason;
+  vendle::LONG line = 0, column = 0;
+  dom::Check(error->get_url(url.Out()));
+  dom::Check(error->get_line(&line));
+  dom::Check(error->get_linepos(&column));
+  dom::Check(error->get_srcText(source.Out()));
+  dom::Check(error->get_reason(reason.Out()));
+  Errors().ReportError(116, 122, std::u16string(url.View()), win::Str(line), win::Str(column));
+  Errors().LogMessage(117, std::u16string(source.View()), std::u16string(reason.View()));
+  Trace(u"Parse error in: " + std::u16string(url.View()) + u" at line " + win::PrintNumber(line) + u", col " +
+        win::PrintNumber(column));
+  Trace(u"Error: " + std::u16string(reason.View()));
+  Trace(u"Parsing: " + std::u16string(source.View()));
+  opened.Close();
+  State().gXMLDoc.Reset();
+  return -3;
+}
+
+// Starts or attaches to Rose when neither object was passed; -4 or -5 when Rose cannot be used.
+std::int16_t ObtainRose(IDispatch* model, IDispatch* app, bool attach) {
+  ImportState& state = State();
+  if (model && app) {
+    state.gRoseModel = ComPtr<IDispatch>(model);
+    state.gRoseApp = ComPtr<IDispatch>(app);
+    state.gStartedRose = false;
+    return 0;
+  }
+  if (model || app) return -5;
+  state.gRoseApp = attach ? win::GetObject(u"Rose.Application") : win::CreateObject(u"Rose.Application");
+  state.gRoseModel = ra::Object(state.gRoseApp.Get(), 211, com::IID_Model);
+  if (!state.gRoseModel) return -4;
+  state.gStartedRose = true;
+  return 0;
+}
+
+void ReadRoseVersion() {
+  ImportState& state = State();
+  const std::u16string version = ra::Text(state.gRoseApp.Get(), 231);
+  Trace(u"Rose Version: " + version);
+  state.gRoseVersion = ra::VersionNumber(version);
+  if (state.gRoseVersion < 61) {
+    Trace(u"**** This is an old version of Rose (Rose 98)");
+    Trace(u"**********State/Activity models NOT supported**********");
+  }
+  if (state.gRoseVersion < 70) Trace(u"********Object Flows Not supported ***********");
+}
+
+void HandBack(IDispatch** variable, const ComPtr<IDispatch>& object) {
+  if (*variable) (*variable)->Release();
+  *variable = object.Get();
+  if (*variable) (*variable)->AddRef();
+}
+
+std::int16_t Import(IDispatch** model, IDispatch** app, std::u16string_view xmlName, std::int32_t flags, bool attach,
+                    const ImportFiles& files, Opened& opened) {
+  ImportState& state = State();
+  win::OSVERSIONINFOA version{};
+  version.dwOSVersionInfoSize = sizeof(version);
+  if (win::GetVersionExA(&version) == 0) return -6;
+  OpenTrace(files.base + u"pmt");
+  opened.trace = true;
+  Errors().InitErrorHandling(files.base + u"log", version.dwPlatformId == win::VER_PLATFORM_WIN32_NT);
+  opened.errorReporting = true;
+  state.gXMLDoc.Reset();
+  dom::Check(com::CoCreateInstance(com::CLSID_XMLDOMDocument, nullptr, com::CLSCTX_INPROC_SERVER,
+                                   vendle::IXMLDOMDocument::iid, state.gXMLDoc.OutVoid()));
+  if ((flags & 1) == 0) dom::Check(state.gXMLDoc->put_validateOnParse(com::VARIANT_TRUE));
+  com::VARIANT_BOOL loaded = com::VARIANT_FALSE;
+  dom::Check(state.gXMLDoc->load(Bstr(xmlName).Get(), &loaded));
+  if (!loaded) return ParseFailure(*state.gXMLDoc, opened);
+  const std::int16_t obtained = ObtainRose(*model, *app, attach);
+  if (obtained != 0) {
+    opened.Close();
+    state.gXMLDoc.Reset();
+    return obtained;
+  }
+  ReadRoseVersion();
+  win::DoEvents();
+  std::int16_t result = LoadSymbols(*state.gXMLDoc, kExtenders, u"Logical View");
+  if (result >= 0) {
+    win::DoEvents();
+    result = LoadData();
+  }
+  state.gXMLDoc.Reset();
+  opened.trace = false;
+  CloseTrace();
+  if (result >= 0) {
+    if (state.gStartedRose) {
+      HandBack(model, state.gRoseModel);
+      HandBack(app, state.gRoseApp);
+    }
+    com::Variant path(files.folder + ModelFileName(state.gModelFileName) + u".mdl");
+    ra::Call(state.gRoseApp.Get(), 215, com::ByRef(path), true);
+    if (!attach) ra::Call(state.gRoseApp.Get(), 212);
+    state.gRoseApp.Reset();
+    state.gRoseModel.Reset();
+  }
+  opened.Close();
+  return result;
+}
+
+}  // namespace
+
+std::int16_t DoImport(IDispatch** model, IDispatch** app, std::u16string_view xmlName, std::int32_t flags, bool attach) {
+  Opened opened;
+  try {
+    if (xmlName.empty()) return -1;
+    ImportFiles files;
+    if (!DeriveFiles(xmlName, files)) return -2;
+    State().gModelFileName.clear();
+    return Import(model, app, xmlName, flags, attach, files, opened);
+  } catch (const std::exception& failure) {
+    win::MsgBox(u"Failure in import controller: " + DescriptionOf(failure), win::MB_OK | win::MB_ICONSTOP,
+                u"Rose XMI Import");
+    try {
+      opened.Close();
+    } catch (const std::exception&) {
+    }
+    return -7;
+  }
+}
+
+}  // namespace palmund

@@ -1,0 +1,247 @@
+// Rose classes for classes, interfaces, data types, enumerations and actors, Rose use cases, and
+// the attributes, operations and parameters of classes.
+#include "pass2/builders.hpp"
+
+#include "controller/import_state.hpp"
+#include "pass2/rose_kinds.hpp"
+#include "pass2/statement.hpp"
+#include "pass2/tagged_values.hpp"
+
+namespace palmund {
+
+namespace ra = rose_automation;
+namespace com = platform::com;
+using com::ComPtr;
+
+namespace {
+
+// How one member of the class-like family differs from Class2.
+struct ClassFamily {
+  std::u16string_view procedure;
+  std::u16string_view unknownOwner;  // reported when the Rose parent is neither category nor class
+  std::u16string_view stereotype;    // set right after creation when not empty
+  bool classifierTags;               // SetClassifierTaggedAttribs
+  bool connectedOnly;                // created only with a relationship
+  bool walksContents;                // ClassifierOwnedElements afterwards
+};
+
+constexpr ClassFamily kClass{u"Class2", u"Unknown Owner for Class", u"", true, false, true};
+constexpr ClassFamily kInterface{u"Interface2", u"Unknown Owner for Interface", u"Interface", false, false, true};
+constexpr ClassFamily kDataType{u"DataType2", u"Unknown owner for datatype", u"type", true, true, false};
+constexpr ClassFamily kEnumeration{u"Enumeration2", u"Unknown owner for enumeration", u"type", true, true, false};
+constexpr ClassFamily kActor{u"ActorPass2", u"", u"Actor", true, false, true};
+
+// True when the classifier takes part in a relationship of any of the five kinds.
+bool IsConnected(lissow::IUMLModelElement& element) {
+  using E = lissow::IUMLModelElement;
+  const ComPtr<lissow::IUMLClassifier> classifier = uml::As<lissow::IUMLClassifier>(&element);
+  using C = lissow::IUMLClassifier;
+  const std::int32_t counts[] = {uml::CountOf(element, &E::get_provisions), uml::CountOf(element, &E::get_requirements),
+                                 uml::CountOf(*classifier, &C::get_generalizations),
+                                 uml::CountOf(*classifier, &C::get_specializations),
+                                 uml::CountOf(*classifier, &C::get_associationEnds)};
+  for (const std::int32_t count : counts) {
+    if (count > 0) return true;
+  }
+  return false;
+}
+
+// Creates the Rose class of a class-like element under a category (421) or a class (447); with
+// `anyParent` false (actors) always under the category.
+void BuildClass(const ClassFamily& family, com::IUnknown* object, IDispatch* parent, bool anyParent) {
+  const std::u16string_view procedure = family.procedure;
+  ComPtr<lissow::IUMLModelElement> element;
+  std::u16string name;
+  Statement(procedure, [&] { element = uml::As<lissow::IUMLModelElement>(object); });
+  Statement(procedure, [&] { name = uml::Name(element.Get()); });
+  if (family.connectedOnly && !Condition(procedure, [&] {
+        uml::Require(element.Get());
+        return IsConnected(*element);
+      })) {
+    return;
+  }
+  ComPtr<IDispatch> cls;
+  if (anyParent) {
+    std::u16string kind;
+    Statement(procedure, [&] { kind = ra::Text(parent, 12668); });
+    if (kind == u"Category") {
+      Statement(procedure, [&] { cls = Create(com::IID_Class, parent, 421, name); });
+    } else if (kind == u"Class") {
+      Statement(procedure, [&] { cls = Create(com::IID_Class, parent, 447, name); });
+    } else {
+      Errors().ReportError(103, 122, std::u16string(procedure), std::u16string(family.unknownOwner));
+      return;
+    }
+  } else {
+    Statement(procedure, [&] { cls = Create(com::IID_Class, parent, 421, name); });
+  }
+  if (!family.stereotype.empty()) Statement(procedure, [&] { ra::Put(cls.Get(), 212, family.stereotype); });
+  Statement(procedure, [&] { uml::SetToolObject(element.Get(), cls.Get()); });
+  Statement(procedure, [&] { SetModelElementAttribs(element.Get(), cls.Get()); });
+  if (family.classifierTags) Statement(procedure, [&] { SetClassifierTaggedAttribs(element.Get(), cls.Get()); });
+  Statement(procedure, [&] {
+    const ComPtr<lissow::IUMLGeneralizableElement> general = uml::As<lissow::IUMLGeneralizableElement>(element.Get());
+    ra::Put(cls.Get(), 412, static_cast<std::int32_t>(uml::Number(*general, &lissow::IUMLGeneralizableElement::get_isAbstract) ? -1 : 0));
+  });
+  Quietly([&] { SetNamedValue(cls.Get(), 418, ClassAccess(uml::Visibility(element.Get()))); });
+  if (family.walksContents) {
+    Statement(procedure, [&] { ClassifierOwnedElements(uml::As<lissow::IUMLClassifier>(element.Get()).Get(), cls.Get()); });
+  }
+}
+
+template <class T>
+ComPtr<T> Found(std::u16string_view procedure, IXMLDOMElement* element, lissow::IUMLNamespace* ns) {
+  ComPtr<T> object;
+  Statement(procedure, [&] { object = OwnedObject<T>(element, ns); });
+  return object;
+}
+
+// The body of an expression held by the object, or "" without one.
+template <class I>
+std::u16string BodyOf(I& object, com::HRESULT (I::*getter)(lissow::IUMLExpression**)) {
+  const ComPtr<lissow::IUMLExpression> expression = uml::Get(object, getter);
+  return expression ? uml::Text(*expression, &lissow::IUMLExpression::get_body) : std::u16string();
+}
+
+// The name of a referenced classifier, or "" without one.
+template <class I>
+std::u16string NameOf(I& object, com::HRESULT (I::*getter)(lissow::IUMLModelElement**)) {
+  const ComPtr<lissow::IUMLModelElement> referenced = uml::Get(object, getter);
+  return referenced ? uml::Name(referenced.Get()) : std::u16string();
+}
+
+}  // namespace
+
+void ClassPass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLNamespace* ns) {
+  const ComPtr<lissow::IUMLClass> cls = Found<lissow::IUMLClass>(u"ClassPass2", element, ns);
+  Class2(cls.Get(), parent);
+}
+
+void InterfacePass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLNamespace* ns) {
+  const ComPtr<lissow::IUMLInterface> interface = Found<lissow::IUMLInterface>(u"InterfacePass2", element, ns);
+  Interface2(interface.Get(), parent);
+}
+
+void DataTypePass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLNamespace* ns) {
+  const ComPtr<lissow::IUMLDataType> dataType = Found<lissow::IUMLDataType>(u"DataTypePass2", element, ns);
+  DataType2(dataType.Get(), parent);
+}
+
+void EnumerationPass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLNamespace* ns) {
+  const ComPtr<lissow::IUMLEnumeration> enumeration = Found<lissow::IUMLEnumeration>(u"EnumerationPass2", element, ns);
+  Enumeration2(enumeration.Get(), parent);
+}
+
+void Class2(lissow::IUMLClass* cls, IDispatch* parent) { BuildClass(kClass, cls, parent, true); }
+void Interface2(lissow::IUMLInterface* interface, IDispatch* parent) { BuildClass(kInterface, interface, parent, true); }
+void DataType2(lissow::IUMLDataType* dataType, IDispatch* parent) { BuildClass(kDataType, dataType, parent, true); }
+void Enumeration2(lissow::IUMLEnumeration* enumeration, IDispatch* parent) {
+  BuildClass(kEnumeration, enumeration, parent, true);
+}
+
+void ActorPass2(IXMLDOMElement* element, IDispatch* category, lissow::IUMLNamespace* ns) {
+  const ComPtr<lissow::IUMLActor> actor = Found<lissow::IUMLActor>(u"ActorPass2", element, ns);
+  BuildClass(kActor, actor.Get(), category, false);
+}
+
+void UseCasePass2(IXMLDOMElement* element, IDispatch* category, lissow::IUMLNamespace* ns) {
+  constexpr std::u16string_view procedure = u"UseCasePass2";
+  const ComPtr<lissow::IUMLModelElement> useCase = Found<lissow::IUMLModelElement>(procedure, element, ns);
+  std::u16string name;
+  ComPtr<IDispatch> roseUseCase;
+  Statement(procedure, [&] { name = uml::Name(useCase.Get()); });
+  Statement(procedure, [&] { roseUseCase = Create(com::IID_UseCase, category, 448, name); });
+  Statement(procedure, [&] { uml::SetToolObject(useCase.Get(), roseUseCase.Get()); });
+  Statement(procedure, [&] { SetModelElementAttribs(useCase.Get(), roseUseCase.Get()); });
+  Statement(procedure, [&] {
+    OwnedElementsPass2(uml::As<lissow::IUMLNamespace>(useCase.Get()).Get(), roseUseCase.Get());
+  });
+}
+
+void Attribute2(lissow::IUMLAttribute* attribute, IDispatch* cls) {
+  constexpr std::u16string_view procedure = u"Attribute2";
+  std::u16string name;
+  std::u16string initial;
+  std::u16string type;
+  Statement(procedure, [&] { name = uml::Name(attribute); });
+  Statement(procedure, [&] { initial = BodyOf(*attribute, &lissow::IUMLAttribute::GetInitialValue); });
+  Statement(procedure, [&] { type = NameOf(*attribute, &lissow::IUMLAttribute::GetType); });
+  const bool derived = !name.empty() && name.front() == u'/';
+  if (derived) name.erase(0, 1);
+  ComPtr<IDispatch> roseAttribute;
+  Statement(procedure, [&] { roseAttribute = Create(com::IID_Attribute, cls, 428, name, type, initial); });
+  Statement(procedure, [&] { uml::SetToolObject(attribute, roseAttribute.Get()); });
+  Statement(procedure, [&] { ra::Put(roseAttribute.Get(), 417, derived); });
+  Statement(procedure, [&] {
+    SetModelElementAttribs(uml::As<lissow::IUMLModelElement>(attribute).Get(), roseAttribute.Get());
+  });
+  Statement(procedure, [&] { SetNamedValue(roseAttribute.Get(), 415, ClassAccess(uml::Visibility(attribute))); });
+}
+
+void Operation2(lissow::IUMLOperation* operation, IDispatch* cls) {
+  constexpr std::u16string_view procedure = u"Operation2";
+  std::u16string name;
+  std::u16string returnType;
+  ComPtr<lissow::IUMLObjectCollection> parameters;
+  std::int16_t count = 0;
+  Statement(procedure, [&] { name = uml::Name(operation); });
+  Statement(procedure, [&] {
+    uml::Require(operation);
+    parameters = uml::Get(*operation, &lissow::IUMLOperation::get_parameters);
+    count = static_cast<std::int16_t>(uml::Count(parameters.Get()));
+  });
+  const auto parameterAt = [&](std::int16_t position) {
+    return uml::As<lissow::IUMLParameter>(uml::Member(parameters.Get(), position).Get());
+  };
+  for (std::int16_t position = 1; position <= count; ++position) {
+    Statement(procedure, [&] {
+      const ComPtr<lissow::IUMLParameter> parameter = parameterAt(position);
+      if (uml::Text(*parameter, &lissow::IUMLParameter::get_kind) != u"return") return;
+      const ComPtr<lissow::IUMLModelElement> type = uml::Get(*parameter, &lissow::IUMLParameter::GetType);
+      returnType = uml::Name(type.Get());
+    });
+  }
+  ComPtr<IDispatch> roseOperation;
+  ComPtr<lissow::IUMLModelElement> element;
+  Statement(procedure, [&] { roseOperation = Create(com::IID_Operation, cls, 427, name, returnType); });
+  Statement(procedure, [&] { uml::SetToolObject(operation, roseOperation.Get()); });
+  Statement(procedure, [&] { element = uml::As<lissow::IUMLModelElement>(operation); });
+  Statement(procedure, [&] { SetModelElementAttribs(element.Get(), roseOperation.Get()); });
+  Statement(procedure, [&] { SetOperationTaggedAttribs(element.Get(), roseOperation.Get()); });
+  Statement(procedure, [&] { SetNamedValue(roseOperation.Get(), 414, ClassAccess(uml::Visibility(operation))); });
+  Statement(procedure, [&] {
+    const std::u16string specification = uml::Text(*operation, &lissow::IUMLOperation::get_specification);
+    if (!specification.empty()) ra::Put(roseOperation.Get(), 419, specification);
+  });
+  std::int16_t counter = 1;
+  for (std::int16_t position = 1; position <= count; ++position) {
+    ComPtr<lissow::IUMLParameter> parameter;
+    std::u16string kind;
+    Statement(procedure, [&] {
+      parameter = parameterAt(position);
+      kind = uml::Text(*parameter, &lissow::IUMLParameter::get_kind);
+    });
+    if (!parameter || kind == u"return") continue;
+    std::u16string typeName;
+    std::u16string defaultValue;
+    Statement(procedure, [&] {
+      const ComPtr<lissow::IUMLModelElement> type = uml::Get(*parameter, &lissow::IUMLParameter::GetType);
+      if (!type) return;
+      typeName = uml::Name(type.Get());
+      defaultValue = BodyOf(*parameter, &lissow::IUMLParameter::GetDefaultValue);
+    });
+    ComPtr<IDispatch> roseParameter;
+    Statement(procedure, [&] {
+      com::Variant at(counter);
+      roseParameter = Create(com::IID_Parameter, roseOperation.Get(), 416, uml::Name(parameter.Get()), typeName,
+                             defaultValue, com::ByRef(at));
+    });
+    Statement(procedure, [&] {
+      SetModelElementAttribs(uml::As<lissow::IUMLModelElement>(parameter.Get()).Get(), roseParameter.Get());
+    });
+    ++counter;
+    Statement(procedure, [&] { ra::Put(roseParameter.Get(), 412, kind == u"in"); });
+  }
+}
+
+}  // namespace palmund

@@ -1,0 +1,138 @@
+// Rose scenario diagrams for collaborations and Rose objects for their classifier roles;
+// interactions and messages are only found here.
+#include "pass2/builders.hpp"
+
+#include "controller/import_state.hpp"
+#include "controller/utilities.hpp"
+#include "pass2/rose_kinds.hpp"
+#include "pass2/statement.hpp"
+
+#include <platform/win/text.hpp>
+
+namespace palmund {
+
+namespace ra = rose_automation;
+namespace com = platform::com;
+using com::ComPtr;
+
+namespace {
+
+// 2 (collaboration diagram) for the tagged value "DiagramType" "collaborationdiagram" in any
+// letter case, else 1 (sequence diagram).
+std::int16_t DiagramTypeOf(com::IUnknown* collaboration) {
+  const ComPtr<lissow::IUMLModelElement> element = uml::As<lissow::IUMLModelElement>(collaboration);
+  return platform::win::LCase(GetTaggedValue(*element, u"DiagramType")) == u"collaborationdiagram" ? 2 : 1;
+}
+
+ComPtr<IDispatch> NewScenarioDiagram(IDispatch* parent, com::DISPID id, std::u16string_view name, std::int16_t type) {
+  com::Variant kind(type);
+  return Create(com::IID_ScenarioDiagram, parent, id, name, com::ByRef(kind));
+}
+
+}  // namespace
+
+void CollaborationPass2(IXMLDOMElement* element, IDispatch* category, lissow::IUMLNamespace* ns) {
+  constexpr std::u16string_view procedure = u"CollaborationPass2";
+  ComPtr<lissow::IUMLCollaboration> collaboration;
+  std::u16string name;
+  std::int16_t type = 1;
+  ComPtr<IDispatch> diagram;
+  Statement(procedure, [&] { collaboration = OwnedObject<lissow::IUMLCollaboration>(element, ns); });
+  Statement(procedure, [&] { name = uml::Name(collaboration.Get()); });
+  Statement(procedure, [&] { type = DiagramTypeOf(collaboration.Get()); });
+  Statement(procedure, [&] { diagram = NewScenarioDiagram(category, 430, name, type); });
+  Statement(procedure, [&] { uml::SetToolObject(collaboration.Get(), diagram.Get()); });
+  ForEachElementChild(procedure, element, [&](IXMLDOMElement& child, const std::u16string&) {
+    CollaborationComps2(&child, diagram.Get(), collaboration.Get());
+  });
+}
+
+void Collaboration2(lissow::IUMLCollaboration* collaboration, IDispatch* parent) {
+  constexpr std::u16string_view procedure = u"Collaboration2";
+  std::int16_t type = 1;
+  std::u16string name;
+  std::u16string kind;
+  Statement(procedure, [&] { type = DiagramTypeOf(collaboration); });
+  Statement(procedure, [&] { name = uml::Name(collaboration); });
+  Statement(procedure, [&] { kind = ra::Text(parent, 12668); });
+  com::DISPID creator = 0;
+  if (kind == u"Category") {
+    creator = 430;
+  } else if (kind == u"UseCase") {
+    creator = 419;
+  } else {
+    Errors().ReportError(103, 122, std::u16string(procedure), u"Unexpected owner for Collaboration");
+    return;
+  }
+  ComPtr<IDispatch> diagram;
+  Statement(procedure, [&] { diagram = NewScenarioDiagram(parent, creator, name, type); });
+  Statement(procedure, [&] { uml::SetToolObject(collaboration, diagram.Get()); });
+  Statement(procedure, [&] { OwnedElementsPass2(uml::As<lissow::IUMLNamespace>(collaboration).Get(), diagram.Get()); });
+}
+
+void InteractionPass2(IXMLDOMElement* element, IDispatch* diagram, lissow::IUMLCollaboration* collaboration) {
+  constexpr std::u16string_view procedure = u"InteractionPass2";
+  ComPtr<lissow::IUMLInteraction> interaction;
+  Statement(procedure, [&] {
+    uml::Require(collaboration);
+    const ComPtr<lissow::IUMLModelElement> found = uml::MemberById(
+        uml::Get(*collaboration, &lissow::IUMLCollaboration::get_interactions).Get(), IdOf(element));
+    if (found) interaction = uml::As<lissow::IUMLInteraction>(found.Get());
+  });
+  ForEachElementChild(procedure, element, [&](IXMLDOMElement& child, const std::u16string&) {
+    InteractionComps2(&child, diagram, interaction.Get());
+  });
+}
+
+void Interaction2(lissow::IUMLInteraction* interaction, IDispatch* diagram) {
+  Statement(u"Interaction2", [&] { OwnedElementsPass2(uml::As<lissow::IUMLNamespace>(interaction).Get(), diagram); });
+}
+
+void ClassifierRolePass2(IXMLDOMElement* element, IDispatch* diagram, lissow::IUMLCollaboration* collaboration) {
+  constexpr std::u16string_view procedure = u"ClassifierRolePass2";
+  ComPtr<lissow::IUMLClassifierRole> role;
+  Statement(procedure, [&] {
+    role = OwnedObject<lissow::IUMLClassifierRole>(element, uml::As<lissow::IUMLNamespace>(collaboration).Get());
+  });
+  Statement(procedure, [&] { ClassifierRole2(role.Get(), diagram); });
+}
+
+void ClassifierRole2(lissow::IUMLClassifierRole* role, IDispatch* diagram) {
+  constexpr std::u16string_view procedure = u"ClassifierRole2";
+  std::u16string className;
+  std::u16string name;
+  ComPtr<IDispatch> object;
+  Quietly([&] {
+    uml::Require(role);
+    const ComPtr<lissow::IUMLModelElement> base = uml::Get(*role, &lissow::IUMLClassifierRole::GetBase);
+    if (base) className = uml::Name(base.Get());
+  });
+  Statement(procedure, [&] { name = uml::Name(role); });
+  Statement(procedure, [&] { object = Create(com::IID_Object, diagram, 422, name, className); });
+  if (State().gRoseVersion < 60) Statement(procedure, [&] { ra::Call(diagram, 419, object.Get(), false); });
+  Statement(procedure, [&] { uml::SetToolObject(role, object.Get()); });
+  Statement(procedure, [&] {
+    uml::Require(role);
+    const ComPtr<lissow::IUMLMultiplicity> multiplicity = uml::Get(*role, &lissow::IUMLClassifierRole::GetMultiplicity);
+    if (!multiplicity) return;
+    const std::int32_t upper = uml::Number(*multiplicity, &lissow::IUMLMultiplicity::get_upper);
+    if (upper < 0 || upper > 1) ra::Put(object.Get(), 413, true);
+  });
+  Statement(procedure, [&] {
+    const std::u16string persistence = GetTaggedValue(*uml::As<lissow::IUMLModelElement>(role), u"persistence");
+    const std::int16_t values[] = {0, 1, 2};
+    const std::u16string_view texts[] = {u"persistent", u"static", u"transient"};
+    for (int index = 0; index < 3; ++index) {
+      if (persistence == texts[index]) ra::Put(object.Get(), 12651, values[index]);
+    }
+  });
+}
+
+void MessagePass2(IXMLDOMElement* element, IDispatch*, lissow::IUMLInteraction* interaction) {
+  Statement(u"MessagePass2", [&] {
+    uml::Require(interaction);
+    uml::MemberById(uml::Get(*interaction, &lissow::IUMLInteraction::get_messages).Get(), IdOf(element));
+  });
+}
+
+}  // namespace palmund

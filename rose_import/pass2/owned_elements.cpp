@@ -1,0 +1,239 @@
+// The traversal of the second pass: container walks over XMI elements, dispatched by tag through
+// tables, and walks over first-pass collections for contents only reached through an object.
+#include "pass2/builders.hpp"
+
+#include "controller/import_state.hpp"
+#include "pass1/dom.hpp"
+#include "pass2/state_machines.hpp"
+#include "pass2/statement.hpp"
+#include "pass2/uml.hpp"
+#include "pass2/walk.hpp"
+#include "rose_automation.hpp"
+
+#include <array>
+#include <span>
+
+namespace palmund {
+
+using platform::com::ComPtr;
+
+namespace {
+
+using DomBuilder = void (*)(IXMLDOMElement*, IDispatch*, lissow::IUMLNamespace*);
+
+// One child tag of a namespace container. Without a builder the child is passed over, or, with a
+// loss kind, reported as message 104. With both, the child is built only where the Rose parent is
+// the logical view's root (under the component view's root) and reported elsewhere.
+struct ContainerRow {
+  std::u16string_view tag;
+  DomBuilder build = nullptr;
+  std::u16string_view lossKind = {};
+  std::int16_t minimumVersion = 0;
+};
+
+void BuildStateMachine(IXMLDOMElement* element, IDispatch*, lissow::IUMLNamespace* ns) {
+  uml::Require(element);
+  StateMachinePass2(*element, ns);
+}
+
+constexpr std::int16_t kStateMachineVersion = 61;
+
+constexpr std::array kPackageRows{
+    ContainerRow{u"Foundation.Core.DataType", DataTypePass2},
+    ContainerRow{u"Foundation.Data_Types.Enumeration", EnumerationPass2},
+    ContainerRow{u"Foundation.Core.Generalization"},
+    ContainerRow{u"Model_Management.Package", PackagePass2},
+    ContainerRow{u"Model_Management.Subsystem", SubsystemPass2, u"Subsystem"},
+    ContainerRow{u"Foundation.Auxiliary_Elements.Component", ComponentPass2, u"Component"},
+    ContainerRow{u"Foundation.Core.Class", ClassPass2},
+    ContainerRow{u"Foundation.Core.Interface", InterfacePass2},
+    ContainerRow{u"Behavioral_Elements.Use_Cases.UseCase", UseCasePass2},
+    ContainerRow{u"Behavioral_Elements.Use_Cases.Actor", ActorPass2},
+    ContainerRow{u"Model_Management.Model", ModelPass2},
+    ContainerRow{u"Foundation.Core.Association"},
+    ContainerRow{u"Foundation.Core.AssociationClass", ClassPass2},
+    ContainerRow{u"Behavioral_Elements.Collaborations.Collaboration", CollaborationPass2},
+    ContainerRow{u"Behavioral_Elements.State_Machines.StateMachine", BuildStateMachine, {}, kStateMachineVersion},
+    ContainerRow{u"Behavioral_Elements.State_Machines.ActivityModel", BuildStateMachine, {}, kStateMachineVersion},
+    ContainerRow{u"Behavioral_Elements.State_Machines.ClassifierInState"},
+    ContainerRow{u"Foundation.Auxiliary_Elements.Node", NodePass2},
+};
+
+constexpr std::array kSubsystemRows{
+    ContainerRow{u"Foundation.Core.DataType"},
+    ContainerRow{u"Foundation.Data_Types.Enumeration"},
+    ContainerRow{u"Foundation.Core.Generalization"},
+    ContainerRow{u"Model_Management.Package", nullptr, u"Package"},
+    ContainerRow{u"Model_Management.Subsystem", SubsystemPass2},
+    ContainerRow{u"Foundation.Auxiliary_Elements.Component", ComponentPass2},
+    ContainerRow{u"Foundation.Core.Class", nullptr, u"Class"},
+    ContainerRow{u"Foundation.Core.Interface", nullptr, u"Interface"},
+    ContainerRow{u"Behavioral_Elements.Use_Cases.UseCase", nullptr, u"UseCase"},
+    ContainerRow{u"Behavioral_Elements.Use_Cases.Actor", nullptr, u"Actor"},
+    ContainerRow{u"Model_Management.Model", nullptr, u"Model"},
+    ContainerRow{u"Foundation.Core.Association"},
+    ContainerRow{u"Foundation.Core.AssociationClass", nullptr, u"AssociationClass"},
+};
+
+constexpr std::u16string_view kOwnedElement = u"Foundation.Core.Namespace.ownedElement";
+
+void ReportLoss(std::u16string_view kind, std::u16string_view container) {
+  Errors().ReportError(104, 122, std::u16string(kind), std::u16string(container));
+}
+
+// The container's element children, when the container is an element with an accepted tag.
+void WalkContainer(std::u16string_view procedure, IXMLDOMElement* container,
+                   std::span<const std::u16string_view> acceptedTags,
+                   const std::function<void(IXMLDOMElement&, const std::u16string&)>& visit) {
+  const bool accepted = Condition(procedure, [&] {
+    uml::Require(container);
+    platform::com::LONG type = 0;
+    dom::Check(container->get_nodeType(&type));
+    if (type != vendle::NODE_ELEMENT) return false;
+    const std::u16string tag = dom::TagName(*container);
+    for (const std::u16string_view accept : acceptedTags) {
+      if (tag == accept) return true;
+    }
+    return false;
+  });
+  if (accepted) ForEachElementChild(procedure, container, visit);
+}
+
+void DispatchNamespaceChild(std::span<const ContainerRow> rows, std::u16string_view containerKind,
+                            IXMLDOMElement& child, const std::u16string& tag, IDispatch* parent,
+                            lissow::IUMLNamespace* ns) {
+  for (const ContainerRow& row : rows) {
+    if (row.tag != tag) continue;
+    if (!row.build) {
+      if (!row.lossKind.empty()) ReportLoss(row.lossKind, containerKind);
+      return;
+    }
+    const ImportState& state = State();
+    if (state.gRoseVersion < row.minimumVersion) return;
+    if (!row.lossKind.empty()) {
+      if (!rose_automation::Same(parent, state.gRoseLogicalRoot.Get())) {
+        ReportLoss(row.lossKind, containerKind);
+        return;
+      }
+      row.build(&child, state.gRoseComponentRoot.Get(), ns);
+      return;
+    }
+    row.build(&child, parent, ns);
+    return;
+  }
+}
+
+// Calls visit for each member of the collection by 1-based position, the count read once; a
+// failing member is reported under the procedure's name.
+template <class Collection>
+void ForEachMember(std::u16string_view procedure, const std::function<ComPtr<Collection>()>& collection,
+                   const std::function<void(lissow::IUMLModelElement*)>& visit) {
+  ComPtr<Collection> members;
+  std::int32_t count = 0;
+  Statement(procedure, [&] {
+    members = collection();
+    count = uml::Count(members.Get());
+  });
+  for (std::int32_t position = 1; position <= count; ++position) {
+    Statement(procedure, [&] { visit(uml::Member(members.Get(), position).Get()); });
+  }
+}
+
+}  // namespace
+
+void PackageComps2(IXMLDOMElement* container, IDispatch* category, lissow::IUMLNamespace* ns) {
+  static constexpr std::array<std::u16string_view, 2> kAccepted{kOwnedElement, u"XMI.content"};
+  WalkContainer(u"PackageComps2", container, kAccepted, [&](IXMLDOMElement& child, const std::u16string& tag) {
+    DispatchNamespaceChild(kPackageRows, u"Package", child, tag, category, ns);
+  });
+}
+
+void SubsystemComps2(IXMLDOMElement* container, IDispatch* subsystem, lissow::IUMLNamespace* ns) {
+  static constexpr std::array<std::u16string_view, 1> kAccepted{kOwnedElement};
+  WalkContainer(u"SubsystemComps2", container, kAccepted, [&](IXMLDOMElement& child, const std::u16string& tag) {
+    DispatchNamespaceChild(kSubsystemRows, u"Subsystem", child, tag, subsystem, ns);
+  });
+}
+
+void CollaborationComps2(IXMLDOMElement* container, IDispatch* diagram, lissow::IUMLCollaboration* collaboration) {
+  static constexpr std::array<std::u16string_view, 2> kAccepted{
+      kOwnedElement, u"Behavioral_Elements.Collaborations.Collaboration.interaction"};
+  WalkContainer(u"CollaborationComps2", container, kAccepted, [&](IXMLDOMElement& child, const std::u16string& tag) {
+    if (tag == u"Behavioral_Elements.Collaborations.Interaction") {
+      InteractionPass2(&child, diagram, collaboration);
+    } else if (tag == u"Behavioral_Elements.Collaborations.ClassifierRole") {
+      ClassifierRolePass2(&child, diagram, collaboration);
+    }
+  });
+}
+
+void InteractionComps2(IXMLDOMElement* container, IDispatch* diagram, lissow::IUMLInteraction* interaction) {
+  static constexpr std::array<std::u16string_view, 1> kAccepted{u"Behavioral_Elements.Collaborations.Interaction.message"};
+  WalkContainer(u"InteractionComps2", container, kAccepted, [&](IXMLDOMElement& child, const std::u16string& tag) {
+    if (tag == u"Behavioral_Elements.Collaborations.Message") MessagePass2(&child, diagram, interaction);
+  });
+}
+
+void ClassifierOwnedElements(lissow::IUMLClassifier* classifier, IDispatch* cls) {
+  constexpr std::u16string_view procedure = u"ClassifierOwnedElements";
+  ForEachMember<lissow::IUMLObjectCollection>(
+      procedure, [&] { uml::Require(classifier); return uml::Get(*classifier, &lissow::IUMLClassifier::get_features); },
+      [&](lissow::IUMLModelElement* feature) {
+        if (uml::IsType(feature, u"UMLAttribute")) {
+          Attribute2(uml::As<lissow::IUMLAttribute>(feature).Get(), cls);
+        } else if (uml::IsType(feature, u"UMLOperation")) {
+          Operation2(uml::As<lissow::IUMLOperation>(feature).Get(), cls);
+        } else if (!uml::IsType(feature, u"UMLMethod")) {
+          Trace(u"*** Unexpected feature of Classifier: " + uml::TypeName(feature));
+        }
+      });
+  ForEachMember<lissow::IUMLObjectCollection>(
+      procedure, [&] { return uml::Get(*classifier, &lissow::IUMLClassifier::get_ownedElements); },
+      [&](lissow::IUMLModelElement* owned) {
+        if (uml::IsType(owned, u"UMLClass")) {
+          Class2(uml::As<lissow::IUMLClass>(owned).Get(), cls);
+        } else if (uml::IsType(owned, u"UMLInterface")) {
+          Interface2(uml::As<lissow::IUMLInterface>(owned).Get(), cls);
+        } else if (uml::IsType(owned, u"UMLDependency") || uml::IsType(owned, u"UMLGeneralization")) {
+        } else if (uml::IsType(owned, u"UMLStateMachine") || uml::IsType(owned, u"UMLActivityModel")) {
+          if (State().gRoseVersion >= kStateMachineVersion) StateMachine2(uml::As<lissow::IUMLStateMachine>(owned).Get());
+        } else if (!uml::IsType(owned, u"UMLMethod")) {
+          Trace(u"*** Unexpected ownedElement of Classifier: " + uml::TypeName(owned));
+        }
+      });
+}
+
+void NodeOwnedElements(lissow::IUMLNode* node, IDispatch* item) {
+  ForEachMember<lissow::IUMLObjectCollection>(
+      u"ClassifierOwnedElements",
+      [&] { uml::Require(node); return uml::Get(*node, &lissow::IUMLNode::get_ownedElements); },
+      [&](lissow::IUMLModelElement* owned) {
+        if (uml::IsType(owned, u"UMLNode")) {
+          Node2(uml::As<lissow::IUMLNode>(owned).Get(), item);
+        } else if (!uml::IsType(owned, u"UMLComment")) {
+          Trace(u"*** Unexpected ownedElement of Node: " + uml::TypeName(owned));
+        }
+      });
+}
+
+void OwnedElementsPass2(lissow::IUMLNamespace* ns, IDispatch* item) {
+  uml::Require(ns);
+  const ComPtr<lissow::IUMLObjectCollection> owned = uml::Get(*ns, &lissow::IUMLNamespace::get_ownedElements);
+  const std::int32_t count = uml::Count(owned.Get());
+  for (std::int32_t position = 1; position <= count; ++position) {
+    const ComPtr<lissow::IUMLModelElement> element = uml::Member(owned.Get(), position);
+    const std::u16string type = uml::TypeName(element.Get());
+    if (type == u"UMLCollaboration") {
+      Collaboration2(uml::As<lissow::IUMLCollaboration>(element.Get()).Get(), item);
+    } else if (type == u"UMLInteraction") {
+      Interaction2(uml::As<lissow::IUMLInteraction>(element.Get()).Get(), item);
+    } else if (type == u"UMLClassifierRole") {
+      ClassifierRole2(uml::As<lissow::IUMLClassifierRole>(element.Get()).Get(), item);
+    } else if (type != u"UMLAssociationRole" && type != u"UMLMessage" && type != u"UMLUninterpretedAction" &&
+               type != u"UMLCallAction" && type != u"UMLGeneralization") {
+      Trace(u"Unexpected type for OwnedElementsPass2: " + type);
+    }
+  }
+}
+
+}  // namespace palmund

@@ -1,0 +1,299 @@
+// Rose inheritance relations from generalizations, Rose associations with both roles from
+// two-ended associations, and Rose links between the objects of two classifier roles.
+#include "pass2/relationship_steps.hpp"
+
+#include "controller/import_state.hpp"
+#include "controller/utilities.hpp"
+#include "pass2/rose_kinds.hpp"
+#include "pass2/statement.hpp"
+#include "pass2/step_walk.hpp"
+#include "pass2/tagged_values.hpp"
+
+#include <array>
+
+namespace palmund {
+
+namespace ra = rose_automation;
+namespace com = platform::com;
+using com::ComPtr;
+using com::IDispatch;
+
+std::u16string StripBraces(std::u16string_view text) {
+  const ImportState& state = State();
+  std::u16string result(text);
+  while (true) {
+    const std::size_t open = result.find(state.gOpenDelim);
+    const std::size_t close = result.find(state.gCloseDelim);
+    if (open == std::u16string::npos || close == std::u16string::npos || open >= close) return result;
+    result = result.substr(0, open) + result.substr(close + state.gCloseDelim.size());
+  }
+}
+
+std::u16string MultiplicityText(lissow::IUMLMultiplicity& multiplicity) {
+  const std::int32_t lower = uml::Number(multiplicity, &lissow::IUMLMultiplicity::get_lower);
+  const std::int32_t upper = uml::Number(multiplicity, &lissow::IUMLMultiplicity::get_upper);
+  const auto number = [](std::int32_t value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+  };
+  if (lower < 0) return u"*";
+  if (upper < 0) return number(lower) + u"..*";
+  return number(lower) + u".." + number(upper);
+}
+
+namespace {
+
+// ---- Inheritance
+
+void InheritFrom(lissow::IUMLModelElement* element, const std::u16string& type, lissow::IUMLModelElement* generalization) {
+  constexpr std::u16string_view procedure = u"AddInheritance";
+  const ComPtr<lissow::IUMLGeneralization> general = uml::As<lissow::IUMLGeneralization>(generalization);
+  const ComPtr<lissow::IUMLModelElement> parent = uml::Get(*general, &lissow::IUMLGeneralization::GetSupertype);
+  const std::u16string relationName = uml::Name(generalization);
+  const std::u16string stereotype = GetStereotype(*uml::As<lissow::IUMLModelElement>(generalization));
+  const std::u16string supplier = ra::Text(uml::ToolObject(parent.Get()).Get(), 12555);
+  com::DISPID creator = 0;
+  const char16_t* line = nullptr;
+  ComPtr<IDispatch> item;
+  if (type == u"UMLClass" || type == u"UMLActor" || type == u"UMLDataType" || type == u"UMLInterface") {
+    item = com::Narrow<IDispatch>(uml::ToolObject(element).Get(), com::IID_Class);
+    creator = 437;
+    line = u"Setting parent of class ";
+  } else if (type == u"UMLUseCase") {
+    item = com::Narrow<IDispatch>(uml::ToolObject(element).Get(), com::IID_UseCase);
+    creator = 421;
+    line = u"Setting parent of use case ";
+  } else {
+    return;
+  }
+  const std::u16string itemName = ra::Text(item.Get(), 100);
+  Trace(line + itemName + u" to " + supplier);
+  com::Variant name(relationName);
+  com::Variant parentText(supplier);
+  const ComPtr<IDispatch> relation =
+      Create(com::IID_InheritRelation, item.Get(), creator, com::ByRef(name), com::ByRef(parentText));
+  if (!relation) {
+    Errors().ReportError(107, 122, supplier, itemName);
+    return;
+  }
+  Statement(procedure, [&] { SetNamedValue(relation.Get(), 819, RelationAccess(uml::Visibility(generalization))); });
+  Statement(procedure, [&] { ra::Put(relation.Get(), 212, stereotype); });
+}
+
+// ---- Associations
+
+enum class Branch { Class, Actor, UseCase, Link, None };
+
+struct EndPair {
+  std::u16string_view first;
+  std::u16string_view second;
+  Branch branch;
+};
+
+constexpr std::array kEndPairs{
+    EndPair{u"UMLClass", u"UMLClass", Branch::Class},
+    EndPair{u"UMLDataType", u"UMLDataType", Branch::Class},
+    EndPair{u"UMLActor", u"UMLActor", Branch::Class},
+    EndPair{u"UMLInterface", u"UMLClass", Branch::Class},
+    EndPair{u"UMLClass", u"UMLActor", Branch::Class},
+    EndPair{u"UMLClass", u"UMLInterface", Branch::Class},
+    EndPair{u"UMLClass", u"UMLUseCase", Branch::Class},
+    EndPair{u"UMLInterface", u"UMLUseCase", Branch::Class},
+    EndPair{u"UMLInterface", u"UMLInterface", Branch::Class},
+    EndPair{u"UMLAssociationClass", u"UMLClass", Branch::Class},
+    EndPair{u"UMLClass", u"UMLAssociationClass", Branch::Class},
+    EndPair{u"UMLAssociationClass", u"UMLAssociationClass", Branch::Class},
+    EndPair{u"UMLActor", u"UMLUseCase", Branch::Actor},
+    EndPair{u"UMLActor", u"UMLClass", Branch::Actor},
+    EndPair{u"UMLUseCase", u"UMLActor", Branch::UseCase},
+    EndPair{u"UMLUseCase", u"UMLClass", Branch::UseCase},
+    EndPair{u"UMLUseCase", u"UMLInterface", Branch::UseCase},
+    EndPair{u"UMLUseCase", u"UMLUseCase", Branch::UseCase},
+    EndPair{u"UMLClassifierRole", u"UMLClassifierRole", Branch::Link},
+};
+
+Branch BranchOf(std::u16string_view first, std::u16string_view second) {
+  for (const EndPair& pair : kEndPairs) {
+    if (pair.first == first && pair.second == second) return pair.branch;
+  }
+  return Branch::None;
+}
+
+struct End {
+  ComPtr<lissow::IUMLAssociationEnd> end;
+  ComPtr<lissow::IUMLModelElement> classifier;
+  std::u16string type;
+};
+
+End EndAt(lissow::IUMLObjectCollection* connections, std::int32_t position) {
+  End result;
+  const ComPtr<lissow::IUMLModelElement> member = uml::Member(connections, position);
+  result.end = uml::As<lissow::IUMLAssociationEnd>(member.Get());
+  result.classifier = uml::Get(*result.end, &lissow::IUMLAssociationEnd::GetType2);
+  result.type = uml::TypeName(result.classifier.Get());
+  return result;
+}
+
+// One role from its end: r its own role, other the other role.
+void SetRole(lissow::IUMLAssociationEnd* end, IDispatch* role, IDispatch* other, std::u16string_view label,
+             std::u16string_view qualifierLabel) {
+  constexpr std::u16string_view procedure = u"AddAssociations";
+  Statement(procedure, [&] {
+    const std::u16string name = uml::Name(end);
+    if (name.empty()) return;
+    const std::u16string stripped = StripBraces(name);
+    if (stripped.empty()) return;
+    Trace(std::u16string(label) + stripped);
+    ra::Put(role, 100, stripped);
+  });
+  Statement(procedure, [&] {
+    ra::Put(role, 616, uml::Number(*end, &lissow::IUMLAssociationEnd::get_isNavigable));
+  });
+  Statement(procedure, [&] { SetNamedValue(role, 618, RelationAccess(uml::Visibility(end))); });
+  Statement(procedure, [&] {
+    if (uml::Text(*end, &lissow::IUMLAssociationEnd::get_targetScope) == u"classifier") ra::Put(role, 615, true);
+  });
+  Statement(procedure, [&] {
+    const ComPtr<lissow::IUMLReferenceCollection> constraints =
+        uml::Get(*uml::As<lissow::IUMLModelElement>(end), &lissow::IUMLModelElement::get_constraints);
+    const std::int32_t count = uml::Count(constraints.Get());
+    std::u16string text;
+    for (std::int32_t position = 1; position <= count; ++position) {
+      if (!text.empty()) text += u",";
+      const ComPtr<lissow::IUMLConstraint> constraint =
+          uml::As<lissow::IUMLConstraint>(uml::Member(constraints.Get(), position).Get());
+      const ComPtr<lissow::IUMLExpression> body = uml::Get(*constraint, &lissow::IUMLConstraint::GetBody);
+      if (body) text += uml::Text(*body, &lissow::IUMLExpression::get_body);
+    }
+    ra::Put(role, 629, text);
+  });
+  Statement(procedure, [&] {
+    const ComPtr<lissow::IUMLMultiplicity> multiplicity = uml::Get(*end, &lissow::IUMLAssociationEnd::GetMultiplicity);
+    ra::Put(role, 617, multiplicity ? MultiplicityText(*multiplicity) : std::u16string());
+  });
+  Statement(procedure, [&] {
+    const std::u16string aggregation = uml::Text(*end, &lissow::IUMLAssociationEnd::get_aggregation);
+    if (aggregation != u"composite" && aggregation != u"shared") return;
+    ra::Put(role, 614, true);
+    SetNamedValue(other, 619, aggregation == u"composite" ? u"ByValue" : u"ByReference");
+  });
+  ComPtr<lissow::IUMLObjectCollection> qualifiers;
+  std::int32_t count = 0;
+  Statement(procedure, [&] {
+    qualifiers = uml::Get(*end, &lissow::IUMLAssociationEnd::get_qualifiers);
+    count = uml::Count(qualifiers.Get());
+  });
+  for (std::int32_t position = 1; position <= count; ++position) {
+    Statement(procedure, [&] {
+      const ComPtr<lissow::IUMLModelElement> qualifier = uml::Member(qualifiers.Get(), position);
+      const ComPtr<lissow::IUMLModelElement> type =
+          uml::Get(*uml::As<lissow::IUMLStructuralFeature>(qualifier.Get()), &lissow::IUMLStructuralFeature::GetType);
+      const std::u16string typeName = type ? uml::Name(type.Get()) : std::u16string();
+      const std::u16string name = uml::Name(qualifier.Get());
+      Trace(std::u16string(qualifierLabel) + name);
+      ra::Call(role, 623, name, typeName);
+    });
+  }
+}
+
+void Associate(lissow::IUMLModelElement* association) {
+  constexpr std::u16string_view procedure = u"AddAssociations";
+  const std::u16string type = uml::TypeName(association);
+  const ComPtr<lissow::IUMLObjectCollection> connections =
+      uml::Get(*uml::As<lissow::IUMLAssociation>(association), &lissow::IUMLAssociation::get_connections);
+  const std::int32_t ends = uml::Count(connections.Get());
+  if (ends != 2) {
+    Errors().ReportError(130, 122, u"The association " + uml::Xid(association) + u" does not have exactly two ends");
+    return;
+  }
+  const End first = EndAt(connections.Get(), 1);
+  const End second = EndAt(connections.Get(), 2);
+  const std::u16string readName = uml::Name(association);
+  std::u16string name = StripBraces(type == u"UMLAssociation" ? readName : std::u16string());
+  Trace(u"For Association " + uml::Xid(association) + u", the ends are: " + uml::Xid(first.end.Get()) + u"(" +
+        first.type + u":" + uml::Name(first.classifier.Get()) + u"), " + uml::Xid(second.end.Get()) + u"(" +
+        second.type + u":" + uml::Name(second.classifier.Get()) + u")");
+  const Branch branch = BranchOf(first.type, second.type);
+  if (branch == Branch::None) {
+    Errors().ReportError(108, 122, first.type, second.type);
+    return;
+  }
+  if (branch == Branch::Link) {
+    const ComPtr<IDispatch> object = com::Narrow<IDispatch>(uml::ToolObject(first.classifier.Get()).Get(), com::IID_Object);
+    const ComPtr<IDispatch> otherObject =
+        com::Narrow<IDispatch>(uml::ToolObject(second.classifier.Get()).Get(), com::IID_Object);
+    Trace(u"Association: " + readName + u" added to object instance " + ra::Text(object.Get(), 100));
+    ra::Call(object.Get(), 417, readName, otherObject.Get());
+    Trace(u"This is a link--skip rest of association processing");
+    return;
+  }
+  ComPtr<IDispatch> roseAssociation;
+  Statement(procedure, [&] {
+    const std::u16string supplier = ra::Text(uml::ToolObject(second.classifier.Get()).Get(), 12555);
+    const bool fromUseCase = branch == Branch::UseCase;
+    const ComPtr<IDispatch> item = com::Narrow<IDispatch>(uml::ToolObject(first.classifier.Get()).Get(),
+                                                          fromUseCase ? com::IID_UseCase : com::IID_Class);
+    const std::u16string itemName = ra::Text(item.Get(), 100);
+    if (branch == Branch::Class) Trace(u"Association: '" + readName + u"' added to class " + itemName);
+    if (branch == Branch::Actor) Trace(u"Association: " + readName + u" added to actor " + itemName);
+    if (fromUseCase) Trace(u"Association: " + readName + u" added to use case " + itemName);
+    roseAssociation = Create(com::IID_Association, item.Get(), fromUseCase ? 430 : 429, u"", supplier);
+  });
+  if (!roseAssociation) {
+    Errors().ReportError(103, 122, u"AddAssociation", u"Failed to add association");
+    Trace(u"**** FAILED ****");
+    return;
+  }
+  if (!name.empty() && name.front() == u'/') {
+    name.erase(0, 1);
+    Statement(procedure, [&] { ra::Put(roseAssociation.Get(), 419, true); });
+  }
+  Statement(procedure, [&] { ra::Put(roseAssociation.Get(), 100, name); });
+  if (type != u"UMLAssociationClass") {
+    Statement(procedure, [&] { SetModelElementAttribs(association, roseAssociation.Get()); });
+    Statement(procedure, [&] { uml::SetToolObject(association, roseAssociation.Get()); });
+  } else {
+    Statement(procedure, [&] { ra::Call(roseAssociation.Get(), 418, ra::Text(uml::ToolObject(association).Get(), 12555)); });
+  }
+  const bool swapped = State().gRoseVersion >= 71;
+  ComPtr<IDispatch> role1;
+  ComPtr<IDispatch> role2;
+  Statement(procedure, [&] { role1 = ra::Object(roseAssociation.Get(), swapped ? 414 : 413, com::IID_Role); });
+  Statement(procedure, [&] { role2 = ra::Object(roseAssociation.Get(), swapped ? 413 : 414, com::IID_Role); });
+  Statement(procedure, [&] { uml::SetToolObject(first.end.Get(), role1.Get()); });
+  Statement(procedure, [&] { uml::SetToolObject(second.end.Get(), role2.Get()); });
+  SetRole(first.end.Get(), role1.Get(), role2.Get(), u"    Role 1 set to ", u"        Setting qualifier to ");
+  SetRole(second.end.Get(), role2.Get(), role1.Get(), u"    Role 2 set to ", u"Setting qualifier to ");
+}
+
+}  // namespace
+
+void AddInheritance(lissow::IUMLNamespace* ns) {
+  constexpr std::u16string_view procedure = u"AddInheritance";
+  WalkStep(
+      procedure, ns, [](lissow::IUMLModelElement* e) { return uml::IsType(e, u"UMLGeneralizableElement"); },
+      [&](lissow::IUMLModelElement* element) {
+        std::u16string type;
+        ComPtr<lissow::IUMLReferenceCollection> generalizations;
+        std::int32_t count = 0;
+        Statement(procedure, [&] {
+          type = uml::TypeName(element);
+          generalizations = uml::Get(*uml::As<lissow::IUMLGeneralizableElement>(element),
+                                     &lissow::IUMLGeneralizableElement::get_generalizations);
+          count = uml::Count(generalizations.Get());
+        });
+        for (std::int32_t position = 1; position <= count; ++position) {
+          Statement(procedure, [&] { InheritFrom(element, type, uml::Member(generalizations.Get(), position).Get()); });
+        }
+      },
+      Descend::EveryNamespace);
+}
+
+void AddAssociations(lissow::IUMLNamespace* ns) {
+  WalkStep(
+      u"AddAssociations", ns, [](lissow::IUMLModelElement* e) { return uml::IsType(e, u"UMLAssociation"); },
+      [](lissow::IUMLModelElement* association) { Statement(u"AddAssociations", [&] { Associate(association); }); },
+      Descend::OtherNamespaces);
+}
+
+}  // namespace palmund

@@ -1,0 +1,213 @@
+// Class parameters of templates, method bodies on Rose operations, exception texts, and the
+// links, object views and messages of Rose scenario diagrams.
+#include "pass2/relationship_steps.hpp"
+
+#include "controller/import_state.hpp"
+#include "controller/utilities.hpp"
+#include "pass2/rose_kinds.hpp"
+#include "pass2/statement.hpp"
+#include "pass2/step_walk.hpp"
+
+#include <platform/win/text.hpp>
+
+namespace palmund {
+
+namespace ra = rose_automation;
+namespace com = platform::com;
+using com::ComPtr;
+using com::IDispatch;
+
+namespace {
+
+ComPtr<IDispatch> ItemOf(com::IUnknown* element, const com::IID& kind) {
+  return com::Narrow<IDispatch>(uml::ToolObject(element).Get(), kind);
+}
+
+void AddTemplateParameters(lissow::IUMLModelElement* element) {
+  constexpr std::u16string_view procedure = u"AddClassParameters";
+  const ComPtr<lissow::IUMLReferenceCollection> parameters =
+      uml::Get(*element, &lissow::IUMLModelElement::get_templateParameters);
+  const std::int32_t count = uml::Count(parameters.Get());
+  if (count <= 0) return;
+  if (!uml::IsType(element, u"UMLClass") && !uml::IsType(element, u"UMLInterface")) {
+    Trace(u"****Template parameters found for unexpect type: " + uml::TypeName(element));
+    return;
+  }
+  const ComPtr<IDispatch> cls = ItemOf(element, com::IID_Class);
+  SetNamedValue(cls.Get(), 419, u"ParameterizedClass");
+  for (std::int32_t position = 1; position <= count; ++position) {
+    Statement(procedure, [&] {
+      const ComPtr<lissow::IUMLParameter> parameter =
+          uml::As<lissow::IUMLParameter>(uml::Member(parameters.Get(), position).Get());
+      const ComPtr<lissow::IUMLExpression> value = uml::Get(*parameter, &lissow::IUMLParameter::GetDefaultValue);
+      com::Variant text(value ? uml::Text(*value, &lissow::IUMLExpression::get_body) : std::u16string());
+      const ComPtr<lissow::IUMLModelElement> type = uml::Get(*parameter, &lissow::IUMLParameter::GetType);
+      const ComPtr<IDispatch> created =
+          Create(com::IID_Parameter, cls.Get(), 12667, uml::Name(parameter.Get()), uml::Name(type.Get()),
+                 com::ByRef(text), static_cast<std::int16_t>(position - 1));
+      if (created) {
+        Trace(u"Parameter: " + ra::Text(created.Get(), 100) + u" added to class: " + uml::Name(element));
+      }
+    });
+  }
+}
+
+void LinkMethod(lissow::IUMLModelElement* method) {
+  const ComPtr<lissow::IUMLMethod> body = uml::As<lissow::IUMLMethod>(method);
+  const ComPtr<lissow::IUMLModelElement> operation = uml::Get(*body, &lissow::IUMLMethod::GetSpecification);
+  if (!operation) return;
+  const ComPtr<IDispatch> roseOperation = ItemOf(operation.Get(), com::IID_Operation);
+  const std::u16string propertyClass = ra::Text(roseOperation.Get(), 128);
+  ComPtr<IDispatch> defaults = ra::Object(State().gRoseModel.Get(), 12471, com::IID_DefaultProperties);
+  if (!ra::Call(defaults.Get(), 445, propertyClass, u"UML", u"default", u"MethodBody").AsObject()) {
+    for (const std::u16string_view property : {u"MethodBody", u"MethodLanguage"}) {
+      ra::Call(defaults.Get(), 440, propertyClass, u"UML", u"default", property, u"String", u"");
+    }
+    ra::Call(defaults.Get(), 12594, u"UML", true);
+  }
+  defaults.Reset();
+  ra::Call(roseOperation.Get(), 131, u"UML", u"default");
+  const ComPtr<lissow::IUMLExpression> expression = uml::Get(*body, &lissow::IUMLMethod::GetBody);
+  uml::Require(expression.Get());
+  const std::u16string language = uml::Text(*expression, &lissow::IUMLExpression::get_language);
+  if (!language.empty()) {
+    com::Variant value(TrimString(language));
+    ra::Call(roseOperation.Get(), 110, u"UML", u"MethodLanguage", com::ByRef(value));
+  }
+  com::Variant text(uml::Text(*expression, &lissow::IUMLExpression::get_body));
+  ra::Call(roseOperation.Get(), 110, u"UML", u"MethodBody", com::ByRef(text));
+}
+
+void AppendException(lissow::IUMLModelElement* exception) {
+  constexpr std::u16string_view procedure = u"AddExceptionLinks";
+  const ComPtr<lissow::IUMLReferenceCollection> contexts =
+      uml::Get(*uml::As<lissow::IUMLException>(exception), &lissow::IUMLException::get_contexts);
+  const std::int32_t count = uml::Count(contexts.Get());
+  const std::u16string name = uml::Name(exception);
+  for (std::int32_t position = 1; position <= count; ++position) {
+    Statement(procedure, [&] {
+      const ComPtr<lissow::IUMLModelElement> operation = uml::Member(contexts.Get(), position);
+      uml::As<lissow::IUMLOperation>(operation.Get());
+      const ComPtr<IDispatch> roseOperation = ItemOf(operation.Get(), com::IID_Operation);
+      std::u16string text = ra::Text(roseOperation.Get(), 423);
+      if (!text.empty()) text += u", ";
+      ra::Put(roseOperation.Get(), 423, text + name);
+    });
+  }
+}
+
+// The synchronization value of a message's lower-cased stereotype; 0 for none.
+std::int16_t SynchronizationOf(std::u16string_view stereotype) {
+  constexpr std::u16string_view kinds[] = {u"synchronous", u"balking", u"timeout", u"asynchronous"};
+  for (std::int16_t value = 1; value <= 4; ++value) {
+    if (stereotype == kinds[value - 1]) return value;
+  }
+  return 0;
+}
+
+void CompleteScenario(lissow::IUMLModelElement* collaboration) {
+  constexpr std::u16string_view procedure = u"AddScenarios";
+  ComPtr<IDispatch> diagram;
+  Statement(procedure, [&] { diagram = ItemOf(collaboration, com::IID_ScenarioDiagram); });
+  ComPtr<lissow::IUMLObjectCollection> owned;
+  std::int32_t count = 0;
+  Statement(procedure, [&] {
+    owned = uml::Get(*uml::As<lissow::IUMLNamespace>(collaboration), &lissow::IUMLNamespace::get_ownedElements);
+    count = uml::Count(owned.Get());
+  });
+  for (std::int32_t position = 1; position <= count; ++position) {
+    Statement(procedure, [&] {
+      const ComPtr<lissow::IUMLModelElement> member = uml::Member(owned.Get(), position);
+      const std::u16string type = uml::TypeName(member.Get());
+      if (type == u"UMLClassifierRole") {
+        const ComPtr<IDispatch> object = ItemOf(member.Get(), com::IID_Object);
+        if (State().gRoseVersion <= 45) return;
+        const ComPtr<IDispatch> view = ra::AsKind(ra::Call(diagram.Get(), 419, object.Get(), false), com::IID_ItemView);
+        ra::Put(view.Get(), 203, std::int16_t{0});
+        ra::Put(view.Get(), 202, std::int16_t{0});
+      } else if (type == u"UMLAssociationRole" && ra::I2(diagram.Get(), 418) == 2) {
+        const ComPtr<lissow::IUMLAssociationRole> role = uml::As<lissow::IUMLAssociationRole>(member.Get());
+        const ComPtr<lissow::IUMLObjectCollection> ends = uml::Get(*role, &lissow::IUMLAssociationRole::get_connections);
+        const ComPtr<lissow::IUMLModelElement> first = uml::Member(ends.Get(), 1);
+        const ComPtr<lissow::IUMLModelElement> second = uml::Member(ends.Get(), 2);
+        if (!first || !second) return;
+        const auto objectAt = [](lissow::IUMLModelElement* end) {
+          const ComPtr<lissow::IUMLModelElement> classifierRole =
+              uml::Get(*uml::As<lissow::IUMLAssociationEnd>(end), &lissow::IUMLAssociationEnd::GetType2);
+          return ItemOf(classifierRole.Get(), com::IID_Object);
+        };
+        const ComPtr<IDispatch> from = objectAt(first.Get());
+        const ComPtr<IDispatch> to = objectAt(second.Get());
+        const ComPtr<IDispatch> link = ra::AsKind(ra::Call(from.Get(), 417, uml::Name(member.Get()), to.Get()), com::IID_Link);
+        uml::SetToolObject(member.Get(), link.Get());
+        const ComPtr<lissow::IUMLModelElement> base = uml::Get(*role, &lissow::IUMLAssociationRole::GetBase);
+        if (link && base) ra::Call(link.Get(), 420, ItemOf(base.Get(), com::IID_Association).Get());
+      }
+    });
+  }
+  ComPtr<lissow::IUMLObjectCollection> interactions;
+  std::int32_t interactionCount = 0;
+  Statement(procedure, [&] {
+    interactions =
+        uml::Get(*uml::As<lissow::IUMLCollaboration>(collaboration), &lissow::IUMLCollaboration::get_interactions);
+    interactionCount = uml::Count(interactions.Get());
+  });
+  std::int32_t sequence = 0;
+  for (std::int32_t i = 1; i <= interactionCount; ++i) {
+    ComPtr<lissow::IUMLObjectCollection> messages;
+    std::int32_t messageCount = 0;
+    Statement(procedure, [&] {
+      messages = uml::Get(*uml::As<lissow::IUMLInteraction>(uml::Member(interactions.Get(), i).Get()),
+                          &lissow::IUMLInteraction::get_messages);
+      messageCount = uml::Count(messages.Get());
+    });
+    for (std::int32_t m = 1; m <= messageCount; ++m) {
+      ++sequence;
+      Statement(procedure, [&] {
+        const ComPtr<lissow::IUMLModelElement> message = uml::Member(messages.Get(), m);
+        const ComPtr<lissow::IUMLMessage> sent = uml::As<lissow::IUMLMessage>(message.Get());
+        const ComPtr<IDispatch> sender = ItemOf(uml::Get(*sent, &lissow::IUMLMessage::GetSender).Get(), com::IID_Object);
+        const ComPtr<IDispatch> receiver =
+            ItemOf(uml::Get(*sent, &lissow::IUMLMessage::GetReceiver).Get(), com::IID_Object);
+        const ComPtr<IDispatch> roseMessage =
+            ra::AsKind(ra::Call(diagram.Get(), 416, uml::Name(message.Get()), sender.Get(), receiver.Get(),
+                                static_cast<std::int16_t>(sequence)),
+                       com::IID_Message);
+        const std::int16_t synchronization = SynchronizationOf(platform::win::LCase(GetStereotype(*message)));
+        if (synchronization != 0) ra::Put(roseMessage.Get(), 12652, synchronization);
+        uml::SetToolObject(message.Get(), roseMessage.Get());
+      });
+    }
+  }
+}
+
+}  // namespace
+
+void AddClassParameters(lissow::IUMLNamespace* ns) {
+  WalkStep(
+      u"AddClassParameters", ns, [](lissow::IUMLModelElement*) { return true; },
+      [](lissow::IUMLModelElement* element) { Statement(u"AddClassParameters", [&] { AddTemplateParameters(element); }); },
+      Descend::EveryNamespace);
+}
+
+void AddMethods(lissow::IUMLNamespace* ns) {
+  WalkStep(
+      u"AddMethods", ns, [](lissow::IUMLModelElement* e) { return uml::IsType(e, u"UMLMethod"); },
+      [](lissow::IUMLModelElement* method) { Statement(u"AddMethods", [&] { LinkMethod(method); }); },
+      Descend::OtherNamespaces);
+}
+
+void AddExceptionLinks(lissow::IUMLNamespace* ns) {
+  WalkStep(
+      u"AddExceptionLinks", ns, [](lissow::IUMLModelElement* e) { return uml::IsType(e, u"UMLException"); },
+      [](lissow::IUMLModelElement* exception) { Statement(u"AddExceptionLinks", [&] { AppendException(exception); }); },
+      Descend::EveryNamespace);
+}
+
+void AddScenarios(lissow::IUMLNamespace* ns) {
+  WalkStep(
+      u"AddScenarios", ns, [](lissow::IUMLModelElement* e) { return uml::TypeName(e) == u"UMLCollaboration"; },
+      CompleteScenario, Descend::OtherNamespaces);
+}
+
+}  // namespace palmund

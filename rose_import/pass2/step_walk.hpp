@@ -1,0 +1,21 @@
+// The walk the relationship steps share: the owned elements of a namespace by 1-based position,
+// the count read once, each handled when it is of the step's kind and descended into when it is
+// a namespace the step descends into.
+#pragma once
+
+#include <lissow/interfaces.hpp>
+
+#include <functional>
+#include <string_view>
+
+namespace palmund {
+
+enum class Descend { EveryNamespace, OtherNamespaces };
+
+// `handles` tells the step's kind; `handle` does the step for one element (its own statements
+// guarded). Failures of the walk itself are reported under the procedure's name.
+void WalkStep(std::u16string_view procedure, lissow::IUMLNamespace* ns,
+              const std::function<bool(lissow::IUMLModelElement*)>& handles,
+              const std::function<void(lissow::IUMLModelElement*)>& handle, Descend descend);
+
+}  // namespace palmund

@@ -1,0 +1,36 @@
+#include "pass2/walk.hpp"
+
+#include "pass1/dom.hpp"
+#include "pass2/statement.hpp"
+#include "pass2/uml.hpp"
+
+#include <limits>
+
+namespace palmund {
+
+using platform::com::ComPtr;
+
+void ForEachElementChild(std::u16string_view procedure, vendle::IXMLDOMElement* element,
+                         const std::function<void(vendle::IXMLDOMElement& child, const std::u16string& tag)>& visit) {
+  ComPtr<vendle::IXMLDOMNodeList> children;
+  std::int32_t length = 0;
+  Statement(procedure, [&] {
+    uml::Require(element);
+    children = dom::ChildNodes(*element);
+    if (children) length = dom::Length(*children);
+  });
+  constexpr std::int32_t kPositions = std::numeric_limits<std::int16_t>::max() + 1;
+  for (std::int32_t position = 0; position < length && position < kPositions; ++position) {
+    Statement(procedure, [&] {
+      const ComPtr<vendle::IXMLDOMElement> child = dom::AsElement(*dom::Item(*children, position));
+      if (child) visit(*child, dom::TagName(*child));
+    });
+  }
+}
+
+std::u16string IdOf(vendle::IXMLDOMElement* element) {
+  uml::Require(element);
+  return dom::Attribute(*element, u"xmi.id");
+}
+
+}  // namespace palmund

@@ -1,0 +1,251 @@
+// The second pass over first-pass objects built directly and documents with the same ids: the
+// Rose items of the element walk, their properties, and the relationship steps.
+#include "import_support.hpp"
+
+#include "controller/import_state.hpp"
+#include "pass1/dom.hpp"
+#include "pass2/builders.hpp"
+#include "pass2/load_data.hpp"
+#include "pass2/relationship_steps.hpp"
+
+namespace palmund_test {
+namespace {
+
+using platform::com::ToUtf16;
+
+constexpr const char* kOwned = "Foundation.Core.Namespace.ownedElement";
+
+// An element with an id and the given children.
+std::string Element(const std::string& tag, const std::string& id, const std::string& children = {}) {
+  return "<" + tag + " xmi.id='" + id + "'>" + children + "</" + tag + ">";
+}
+std::string Owned(const std::string& children) { return std::string("<") + kOwned + ">" + children + "</" + kOwned + ">"; }
+
+class SecondPassTest : public ImportTest {
+ protected:
+  // Runs ProcessData over the document's content with the trace file open; gives the trace.
+  std::string Process(const std::string& content) {
+    const ComPtr<vendle::IXMLDOMDocument> document = Load("<XMI><XMI.content>" + content + "</XMI.content></XMI>");
+    if (!document) return {};
+    const ComPtr<vendle::IXMLDOMElement> root = palmund::dom::DocumentElement(*document);
+    const ComPtr<vendle::IXMLDOMElement> contentElement =
+        palmund::dom::AsElement(*palmund::dom::Item(*palmund::dom::ChildNodes(*root), 0));
+    return Traced([&] { palmund::ProcessData(*contentElement); });
+  }
+  lissow::IUMLNamespace* Namespace() {
+    namespace_.Reset();
+    EXPECT_EQ(ComPtr<IUMLModelElement>(Model()).As(namespace_), platform::com::S_OK);
+    return namespace_.Get();
+  }
+  std::string Steps(void (*step)(lissow::IUMLNamespace*)) {
+    return Traced([&] { step(Namespace()); });
+  }
+  // The model as the stand-in dumps it, without its first line.
+  std::string Dump() const {
+    const std::string dump = rose_->dump();
+    return dump.substr(dump.find('\n') + 1);
+  }
+
+ private:
+  ComPtr<lissow::IUMLNamespace> namespace_;
+};
+
+TEST_F(SecondPassTest, PackagesSubsystemsComponentsNodesAndTheUseCaseView) {
+  StartSecondPass();
+  IUMLModelElement* model = Model();
+  const auto sales = Uml::Owned(model, "UMLPackage", "p1", "Sales");
+  Uml::Owned(sales.Get(), "UMLClass", "c1", "Account");
+  Uml::Owned(sales.Get(), "UMLSubsystem", "s2", "Lost");
+  Uml::Owned(model, "UMLPackage", "p2", "Sales");
+  const auto core = Uml::Owned(model, "UMLSubsystem", "s1", "Core");
+  Uml::Owned(core.Get(), "UMLComponent", "k1", "core_main");
+  const auto cases = Uml::Owned(model, "UMLModel", "uc", "Cases");
+  Uml::Stereotype(model, cases.Get(), "useCaseModel");
+  Uml::Owned(cases.Get(), "UMLUseCase", "u1", "Withdraw");
+  Uml::Owned(cases.Get(), "UMLActor", "a1", "Clerk");
+  const auto printer = Uml::Owned(model, "UMLNode", "n1", "Printer");
+  Uml::Stereotype(model, printer.Get(), "Device");
+  const auto host = Uml::Owned(model, "UMLNode", "n2", "Host");
+  const auto worker = Uml::Owned(host.Get(), "UMLNode", "n3", "worker");
+  Uml::Stereotype(model, worker.Get(), "process");
+  const std::string trace = Process(Element(
+      "Model_Management.Model", "model",
+      Owned(Element("Model_Management.Package", "p1",
+                    Owned(Element("Foundation.Core.Class", "c1") + Element("Model_Management.Subsystem", "s2"))) +
+            "\n  <!-- a comment -->\n" + Element("Model_Management.Package", "p2") +
+            Element("Model_Management.Subsystem", "s1",
+                    Owned(Element("Foundation.Core.Class", "c9") +
+                          Element("Foundation.Auxiliary_Elements.Component", "k1") +
+                          Element("Foundation.Core.DataType", "d9"))) +
+            Element("Model_Management.Model", "uc",
+                    Owned(Element("Behavioral_Elements.Use_Cases.UseCase", "u1") +
+                          Element("Behavioral_Elements.Use_Cases.Actor", "a1"))) +
+            Element("Foundation.Auxiliary_Elements.Node", "n1") + Element("Foundation.Auxiliary_Elements.Node", "n2") +
+            Element("foundation.core.class", "wrong-case") +
+            Element("Behavioral_Elements.State_Machines.StateMachine", "sm"))));
+  EXPECT_EQ(trace, "Pass 2 Adding Rose Category: Sales\nPass 2 Uses Existing Rose Category: Sales\n");
+  EXPECT_EQ(Boxes(),
+            "Warning: Loss of information.  A <Subsystem> element appears in a <Package> element and cannot be further "
+            "processed.\n"
+            "Warning: Loss of information.  A <Class> element appears in a <Subsystem> element and cannot be further "
+            "processed.\n");
+  EXPECT_EQ(Dump(),
+            "Model \"Imported\"\n"
+            "  Category \"Logical View\"\n"
+            "    Category \"Sales\"\n"
+            "      Class \"Account\"\n"
+            "        access = PrivateAccess\n"
+            "  Category \"Use Case View\"\n"
+            "    UseCase \"Withdraw\"\n"
+            "    Class \"Clerk\"\n"
+            "      stereotype = \"Actor\"\n"
+            "      access = PrivateAccess\n"
+            "  Subsystem \"Component View\"\n"
+            "    Subsystem \"Core\"\n"
+            "      Module \"core_main\"\n"
+            "  DeploymentDiagram \"Deployment View\"\n"
+            "  DefaultProperties\n"
+            "  Device \"Printer\"\n"
+            "  Processor \"Host\"\n"
+            "    Process \"worker\"\n");
+}
+
+TEST_F(SecondPassTest, ClassesFeaturesAndTaggedValues) {
+  StartSecondPass();
+  IUMLModelElement* model = Model();
+  const auto account = Uml::Owned(model, "UMLClass", "c1", "Account");
+  Uml::Visibility(account.Get(), "package");
+  ASSERT_EQ(Uml::As<lissow::IUMLClass>(account)->put_isAbstract(-1), platform::com::S_OK);
+  for (const auto& [tag, value] : {std::pair{"documentation", "Doc"}, {"RationalRose$cg:Gen:Flag", "on"}, {"mine", "x"},
+                                   {"Documentation", "dropped"}, {"rationalrose$x:y", "dropped"},
+                                   {"persistence", "persistent"}, {"RationalRose$NoColon", "ignored"}}) {
+    Uml::Tag(account.Get(), tag, value);
+  }
+  Uml::Owned(model, "UMLDataType", "t1", "Money");
+  Uml::Owned(model, "UMLDataType", "t2", "Boolean");
+  const auto balance = Uml::Feature(account.Get(), "UMLAttribute", "a1", "/balance");
+  Uml::Visibility(balance.Get(), "public");
+  ASSERT_EQ(Uml::As<lissow::IUMLAttribute>(balance)->SetTypeRef(platform::com::Bstr(u"t1").Get()), platform::com::S_OK);
+  ASSERT_EQ(Uml::As<lissow::IUMLAttribute>(balance)->SetInitialValue(Uml::Expression("", "0").Get()),
+            platform::com::S_OK);
+  const auto deposit = Uml::Feature(account.Get(), "UMLOperation", "o1", "deposit");
+  Uml::Visibility(deposit.Get(), "");
+  Uml::Tag(deposit.Get(), "RationalRose:Preconditions", "amount > 0");
+  Uml::Parameter(deposit.Get(), "o1.1", "amount", "in", "t1");
+  Uml::Parameter(deposit.Get(), "o1.2", "ok", "return", "t2");
+  Uml::Parameter(deposit.Get(), "o1.3", "receipt", "out", "");
+  Uml::Owned(account.Get(), "UMLInterface", "i1", "IAudit");
+  const std::string trace = Process(Element(
+      "Model_Management.Model", "model",
+      Owned(Element("Foundation.Core.Class", "c1") + Element("Foundation.Core.DataType", "t1") +
+            Element("Foundation.Core.DataType", "t2") + Element("Foundation.Data_Types.Enumeration", "t1"))));
+  EXPECT_EQ(trace, "");
+  EXPECT_EQ(Boxes(),
+            "Error in second pass (EnumerationPass2): No such interface supported.  Contact support.\n"
+            "Error in second pass (Enumeration2): Object variable or With block variable not set.  Contact support.\n"
+            "Error in second pass (Enumeration2): Object variable or With block variable not set.  Contact support.\n"
+            "Error in second pass (Enumeration2): Object variable or With block variable not set.  Contact support.\n");
+  EXPECT_EQ(Dump(),
+            "Model \"Imported\"\n"
+            "  Category \"Logical View\"\n"
+            "    Class \"Account\"\n"
+            "      documentation = \"Doc\"\n"
+            "      abstract = true\n"
+            "      persistent = true\n"
+            "      access = ImplementationAccess\n"
+            "      PropertyOverride tool=\"cg\" name=\"Gen:Flag\" value=\"on\"\n"
+            "      PropertyOverride tool=\"TaggedValues\" name=\"mine\" value=\"x\"\n"
+            "      Attribute \"balance\"\n"
+            "        type = \"Money\"\n"
+            "        initial = \"0\"\n"
+            "        access = PublicAccess\n"
+            "        derived = true\n"
+            "      Operation \"deposit\"\n"
+            "        returnType = \"Boolean\"\n"
+            "        access = ImplementationAccess\n"
+            "        precondition = \"amount > 0\"\n"
+            "        Parameter \"amount\"\n"
+            "          in = true\n"
+            "          type = \"Money\"\n"
+            "        Parameter \"receipt\"\n"
+            "      Class \"IAudit\"\n"
+            "        stereotype = \"Interface\"\n"
+            "        access = PrivateAccess\n"
+            "  Category \"Use Case View\"\n"
+            "  Subsystem \"Component View\"\n"
+            "  DeploymentDiagram \"Deployment View\"\n"
+            "  DefaultProperties\n"
+            "    PropertyDefinition class=\"Class\" tool=\"cg\" set=\"default\" name=\"Gen:Flag\" type=\"String\"\n"
+            "    PropertyDefinition class=\"Class\" tool=\"TaggedValues\" set=\"default\" name=\"mine\" type=\"String\"\n");
+}
+
+TEST_F(SecondPassTest, InheritanceAndAssociations) {
+  StartSecondPass();
+  IUMLModelElement* model = Model();
+  Uml::Owned(model, "UMLClass", "ca", "A");
+  const auto b = Uml::Owned(model, "UMLClass", "cb", "B");
+  Uml::Owned(model, "UMLDataType", "dd", "D");
+  const auto pkg = Uml::Owned(model, "UMLPackage", "pk", "P");
+  const auto g = Uml::Owned(model, "UMLGeneralization", "g1", "g");
+  Uml::Visibility(g.Get(), "public");
+  ASSERT_EQ(Uml::As<lissow::IUMLGeneralization>(g)->SetSupertypeRef(platform::com::Bstr(u"ca").Get()), platform::com::S_OK);
+  Uml::Refer(b.Get(), &lissow::IUMLGeneralizableElement::get_generalizations, "g1");
+  Uml::Refer(pkg.Get(), &lissow::IUMLGeneralizableElement::get_generalizations, "g1");
+  const auto total = Uml::Owned(model, "UMLAssociation", "as1", "/total {ordered}");
+  const auto e1 = Uml::End(total.Get(), "e1", "{x}", "ca");
+  ASSERT_EQ(Uml::As<lissow::IUMLAssociationEnd>(e1)->put_aggregation(platform::com::Bstr(u"composite").Get()),
+            platform::com::S_OK);
+  ASSERT_EQ(Uml::As<lissow::IUMLAssociationEnd>(e1)->put_targetScope(platform::com::Bstr(u"classifier").Get()),
+            platform::com::S_OK);
+  Uml::Multiplicity(e1.Get(), 0, -1);
+  const auto e2 = Uml::End(total.Get(), "e2", "items", "cb");
+  Uml::Visibility(e2.Get(), "public");
+  Uml::Multiplicity(e2.Get(), 1, 1);
+  const auto loss = Uml::Owned(model, "UMLAssociation", "as2", "typed");
+  Uml::End(loss.Get(), "e3", "", "dd");
+  Uml::End(loss.Get(), "e4", "", "ca");
+  const auto three = Uml::Owned(model, "UMLAssociation", "as3", "three");
+  for (const char* id : {"e5", "e6", "e7"}) Uml::End(three.Get(), id, "", "ca");
+  Process(Element("Model_Management.Model", "model",
+                  Owned(Element("Foundation.Core.Class", "ca") + Element("Foundation.Core.Class", "cb") +
+                        Element("Model_Management.Package", "pk"))));
+  EXPECT_EQ(Steps(palmund::AddInheritance) + Steps(palmund::AddAssociations),
+            "Setting parent of class B to Logical View::A\n"
+            "For Association as1, the ends are: e1(UMLClass:A), e2(UMLClass:B)\n"
+            "Association: '/total {ordered}' added to class A\n"
+            "    Role 2 set to items\n"
+            "For Association as2, the ends are: e3(UMLDataType:D), e4(UMLClass:A)\n");
+  EXPECT_EQ(Boxes(),
+            "Warning: Loss of information: Could not associate class of type \"UMLDataType\" with class of type \"UMLClass\"\n"
+            "Warning: Loss of information.  The association as3 does not have exactly two ends\n");
+  EXPECT_EQ(Dump(),
+            "Model \"Imported\"\n"
+            "  Category \"Logical View\"\n"
+            "    Class \"A\"\n"
+            "      access = PrivateAccess\n"
+            "    Class \"B\"\n"
+            "      access = PrivateAccess\n"
+            "      InheritRelation \"g\"\n"
+            "        client = @\"Logical View::B\"\n"
+            "        supplier = @\"Logical View::A\"\n"
+            "    Category \"P\"\n"
+            "    Association \"total \"\n"
+            "      derived = true\n"
+            "      Role \"\"\n"
+            "        item = @\"Logical View::A\"\n"
+            "        aggregate = true\n"
+            "        static = true\n"
+            "        multiplicity = \"0..*\"\n"
+            "        access = PrivateAccess\n"
+            "      Role \"items\"\n"
+            "        item = @\"Logical View::B\"\n"
+            "        multiplicity = \"1..1\"\n"
+            "        containment = ByValue\n"
+            "  Category \"Use Case View\"\n"
+            "  Subsystem \"Component View\"\n"
+            "  DeploymentDiagram \"Deployment View\"\n"
+            "  DefaultProperties\n");
+}
+
+}  // namespace
+}  // namespace palmund_test
