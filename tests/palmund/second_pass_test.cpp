@@ -247,5 +247,113 @@ TEST_F(SecondPassTest, InheritanceAndAssociations) {
             "  DefaultProperties\n");
 }
 
+TEST_F(SecondPassTest, RolesFollowTheVersionFromSevenOne) {
+  StartSecondPass(71);
+  IUMLModelElement* model = Model();
+  Uml::Owned(model, "UMLClass", "ca", "A");
+  Uml::Owned(model, "UMLClass", "cb", "B");
+  const auto association = Uml::Owned(model, "UMLAssociation", "as1", "r");
+  Uml::End(association.Get(), "e1", "first", "ca");
+  Uml::End(association.Get(), "e2", "second", "cb");
+  Process(Element("Model_Management.Model", "model",
+                  Owned(Element("Foundation.Core.Class", "ca") + Element("Foundation.Core.Class", "cb"))));
+  EXPECT_EQ(Steps(palmund::AddAssociations),
+            "For Association as1, the ends are: e1(UMLClass:A), e2(UMLClass:B)\n"
+            "Association: 'r' added to class A\n"
+            "    Role 1 set to first\n"
+            "    Role 2 set to second\n");
+  const std::string dump = Dump();
+  EXPECT_NE(dump.find("Role \"second\"\n        item = @\"Logical View::A\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("Role \"first\"\n        item = @\"Logical View::B\""), std::string::npos) << dump;
+}
+
+TEST_F(SecondPassTest, DependenciesRealizationsMethodsExceptionsAndClassParameters) {
+  StartSecondPass();
+  IUMLModelElement* model = Model();
+  const auto a = Uml::Owned(model, "UMLClass", "ca", "A");
+  Uml::Owned(model, "UMLClass", "cb", "B");
+  Uml::Owned(model, "UMLClass", "cg", "Ghost");
+  const auto audit = Uml::Owned(model, "UMLInterface", "ia", "IAudit");
+  const auto uses = Uml::Owned(model, "UMLDependency", "d1", "uses{x}");
+  Uml::Refer(uses.Get(), &lissow::IUMLDependency::get_suppliers, "cb");
+  const auto ghost = Uml::Owned(model, "UMLDependency", "d2", "haunts");
+  Uml::Refer(ghost.Get(), &lissow::IUMLDependency::get_suppliers, "cg");
+  Uml::Refer(a.Get(), &IUMLModelElement::get_requirements, "d1");
+  Uml::Refer(a.Get(), &IUMLModelElement::get_requirements, "d2");
+  Uml::Refer(audit.Get(), &lissow::IUMLClassifier::get_realizations, "ca");
+  const auto run = Uml::Feature(a.Get(), "UMLOperation", "op", "run");
+  const auto method = Uml::Owned(a.Get(), "UMLMethod", "me", "");
+  ASSERT_EQ(Uml::As<lissow::IUMLMethod>(method)->SetSpecificationRef(platform::com::Bstr(u"op").Get()),
+            platform::com::S_OK);
+  ASSERT_EQ(Uml::As<lissow::IUMLMethod>(method)->SetBody(Uml::Expression("  SQL ", "return x;").Get()),
+            platform::com::S_OK);
+  for (const char* name : {"Failed", "Late"}) {
+    const auto exception = Uml::Owned(model, "UMLException", std::string("x.") + name, name);
+    Uml::Refer(exception.Get(), &lissow::IUMLException::get_contexts, "op");
+  }
+  const auto pkg = Uml::Owned(model, "UMLPackage", "pk", "P");
+  const auto t = Uml::Owned(model, "UMLParameter", "tp", "T");
+  ASSERT_EQ(Uml::As<lissow::IUMLParameter>(t)->SetTypeRef(platform::com::Bstr(u"cb").Get()), platform::com::S_OK);
+  const auto n = Uml::Owned(model, "UMLParameter", "np", "N");
+  ASSERT_EQ(Uml::As<lissow::IUMLParameter>(n)->SetTypeRef(platform::com::Bstr(u"cb").Get()), platform::com::S_OK);
+  ASSERT_EQ(Uml::As<lissow::IUMLParameter>(n)->SetDefaultValue(Uml::Expression("", "10").Get()), platform::com::S_OK);
+  Uml::Refer(audit.Get(), &IUMLModelElement::get_templateParameters, "tp");
+  Uml::Refer(audit.Get(), &IUMLModelElement::get_templateParameters, "np");
+  Uml::Refer(pkg.Get(), &IUMLModelElement::get_templateParameters, "tp");
+  Process(Element("Model_Management.Model", "model",
+                  Owned(Element("Foundation.Core.Class", "ca") + Element("Foundation.Core.Class", "cb") +
+                        Element("Foundation.Core.Interface", "ia") + Element("Model_Management.Package", "pk"))));
+  Uml::Owned(model, "UMLClass", "late", "NotInTheDocument");
+  const std::string trace = Steps(palmund::AddClassParameters) + Steps(palmund::AddDependencies) +
+                            Steps(palmund::AddRealizations) + Steps(palmund::AddMethods) +
+                            Steps(palmund::AddExceptionLinks);
+  EXPECT_EQ(trace,
+            "Parameter: T added to class: IAudit\n"
+            "Parameter: N added to class: IAudit\n"
+            "****Template parameters found for unexpect type: UMLPackage\n"
+            "Setting class A to be dependent on B with name 'uses'\n"
+            "Setting class A to be dependent on Ghost with name 'haunts'\n"
+            "Class A realizes Logical View::IAudit\n");
+  // The classes without a Rose item fail the realization step; the unresolved supplier is reported.
+  EXPECT_EQ(Boxes(),
+            "Error in second pass (AddRealizations): Object variable or With block variable not set.  Contact support.\n"
+            "Error in second pass (AddRealizations): Object variable or With block variable not set.  Contact support.\n"
+            "Error in second pass (AddDependencies): Rose made no dependency of A on Ghost.  Contact support.\n");
+  EXPECT_EQ(Dump(),
+            "Model \"Imported\"\n"
+            "  Category \"Logical View\"\n"
+            "    Class \"A\"\n"
+            "      access = PrivateAccess\n"
+            "      Operation \"run\"\n"
+            "        access = PrivateAccess\n"
+            "        exceptions = \"Failed, Late\"\n"
+            "        PropertyOverride tool=\"UML\" name=\"MethodLanguage\" value=\"SQL\"\n"
+            "        PropertyOverride tool=\"UML\" name=\"MethodBody\" value=\"return x;\"\n"
+            "      RealizeRelation \"\"\n"
+            "        client = @\"Logical View::A\"\n"
+            "        supplier = @\"Logical View::IAudit\"\n"
+            "      ClassDependency \"uses\"\n"
+            "        client = @\"Logical View::A\"\n"
+            "        supplier = @\"Logical View::B\"\n"
+            "    Class \"B\"\n"
+            "      access = PrivateAccess\n"
+            "    Class \"IAudit\"\n"
+            "      stereotype = \"Interface\"\n"
+            "      access = PrivateAccess\n"
+            "      classKind = ParameterizedClass\n"
+            "      Parameter \"T\"\n"
+            "        type = \"B\"\n"
+            "      Parameter \"N\"\n"
+            "        type = \"B\"\n"
+            "        default = \"10\"\n"
+            "    Category \"P\"\n"
+            "  Category \"Use Case View\"\n"
+            "  Subsystem \"Component View\"\n"
+            "  DeploymentDiagram \"Deployment View\"\n"
+            "  DefaultProperties\n"
+            "    PropertyDefinition class=\"Operation\" tool=\"UML\" set=\"default\" name=\"MethodBody\" type=\"String\"\n"
+            "    PropertyDefinition class=\"Operation\" tool=\"UML\" set=\"default\" name=\"MethodLanguage\" type=\"String\"\n");
+}
+
 }  // namespace
 }  // namespace palmund_test
