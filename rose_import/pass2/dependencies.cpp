@@ -191,6 +191,13 @@ void AddClassDependencies(lissow::IUMLModelElement* element) {
 }
 
 // Adds the property definition of the tool "UML" for the class when it has none; true when added.
+// Exactly a class or an interface (not an association class): classes and interfaces are not
+// descended into by the implementation and realization steps.
+bool IsClassOrInterface(lissow::IUMLModelElement* element) {
+  const std::u16string type = uml::TypeName(element);
+  return type == u"UMLClass" || type == u"UMLInterface";
+}
+
 bool DefineUmlProperty(IDispatch* defaults, const std::u16string& propertyClass, std::u16string_view property) {
   if (ra::Call(defaults, 445, propertyClass, u"UML", u"default", property).AsObject()) return false;
   return ra::Call(defaults, 440, propertyClass, u"UML", u"default", property, u"String", u"").AsBool();
@@ -326,10 +333,7 @@ void AddImplementations(lissow::IUMLNamespace* ns) {
   constexpr std::u16string_view procedure = u"AddImplementations";
   WalkStep(
       procedure, ns,
-      [](lissow::IUMLModelElement* e) {
-        const std::u16string type = uml::TypeName(e);
-        return type == u"UMLClass" || type == u"UMLInterface";
-      },
+      IsClassOrInterface,
       [&](lissow::IUMLModelElement* element) {
         ComPtr<IDispatch> cls;
         Requirements implementations;
@@ -354,10 +358,7 @@ void AddRealizations(lissow::IUMLNamespace* ns) {
   constexpr std::u16string_view procedure = u"AddRealizations";
   WalkStep(
       procedure, ns,
-      [](lissow::IUMLModelElement* e) {
-        const std::u16string type = uml::TypeName(e);
-        return type == u"UMLClass" || type == u"UMLInterface";
-      },
+      IsClassOrInterface,
       [&](lissow::IUMLModelElement* element) {
         std::u16string supplier;
         Requirements realizations;
