@@ -1,6 +1,7 @@
 #include <platform/rose/members.hpp>
 
 #include <platform/rose/model_file.hpp>
+#include <platform/rose/petal_file.hpp>
 #include <platform/rose/operations.hpp>
 
 #include <algorithm>
@@ -205,7 +206,7 @@ const std::map<std::string_view, Handler>& Handlers() {
          const std::string previous = c.arena.model()->name();
          c.arena.rename(*c.arena.model(), c.text(0));
          try {
-           Save(c.arena, c.text(0));
+           SavePetal(c.arena, c.text(0));
          } catch (const ModelError& error) {
            c.arena.rename(*c.arena.model(), previous);
            throw Raise(error.what());

@@ -1,4 +1,5 @@
 #include <platform/rose/model_file.hpp>
+#include <platform/rose/petal_file.hpp>
 
 #include <charconv>
 #include <cstdio>
@@ -358,11 +359,13 @@ bool WriteAll(int fd, std::string_view text) {
 
 }  // namespace
 
-void Save(const Arena& arena, const std::string& path) {
+void Save(const Arena& arena, const std::string& path) { SaveText(WriteModel(arena), path); }
+
+void SaveText(std::string_view text, const std::string& path) {
   std::string temporary = path + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) throw ModelError("Cannot write model file: " + path);
-  bool written = ::fchmod(fd, 0644) == 0 && WriteAll(fd, WriteModel(arena)) && ::fsync(fd) == 0;
+  bool written = ::fchmod(fd, 0644) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
   written = ::close(fd) == 0 && written;
   if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
     std::remove(temporary.c_str());
@@ -377,7 +380,11 @@ Loaded Load(const std::string& path) {
   if (!in) return {nullptr, LoadError{0, "Cannot read model file: " + path}};
   std::ostringstream content;
   content << in.rdbuf();
-  return ReadModel(content.str());
+  const std::string text = content.str();
+  if (!IsPetal(text)) return ReadModel(text);
+  PetalLoaded petal = LoadPetal(path);
+  if (!petal.arena) return {nullptr, LoadError{0, petal.errors.empty() ? "Cannot read model file: " + path : petal.errors.front()}};
+  return {std::move(petal.arena), std::nullopt};
 }
 
 }  // namespace platform::rose

@@ -23,6 +23,7 @@ namespace platform::rose {
 
 class Arena;
 class Node;
+struct PetalOrigin;
 
 // A reference field: a node, or the supplier text that resolved to nothing.
 struct Ref {
@@ -161,6 +162,10 @@ class ROSE_API Arena {
   CallState& calls() { return calls_; }
   const CallState& calls() const { return calls_; }
 
+  // What the petal files this model came from held beyond the model, kept for saving.
+  const PetalOrigin* petalOrigin() const { return petalOrigin_.get(); }
+  void setPetalOrigin(std::shared_ptr<const PetalOrigin> origin) { petalOrigin_ = std::move(origin); }
+
  private:
   Node& make(Node* parent, Kind kind, std::string name);
   void index(Node& node);
@@ -182,6 +187,7 @@ class ROSE_API Arena {
   Index byQualifiedName_;
   Index byName_;
   CallState calls_;
+  std::shared_ptr<const PetalOrigin> petalOrigin_;
   com::ULONG references_ = 0;
   bool counted_ = false;  // freed with the last reference
 };

@@ -1,0 +1,44 @@
+// Rose's own model files (petal text: a .mdl with its .cat and .sub units) as stand-in models.
+// Loading maps what the stand-in models into nodes and keeps every other object and attribute of
+// the files; saving writes the kept text back in place around the model's current state, and a
+// model that no file gave is written in Rose's layout from its nodes alone.
+#pragma once
+
+#include <platform/rose/model_file.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::rose {
+
+// Values of the $NAME path maps of controlled units' file names (without the '$').
+using PathMap = std::map<std::string, std::string, std::less<>>;
+
+struct PetalLoaded {
+  std::unique_ptr<Arena> arena;        // null when the model file did not load
+  std::vector<std::string> errors;     // "file:line:column: error: ..."
+  std::vector<std::string> warnings;   // missing units, dangling references, undecodable bytes
+};
+
+// The model is named after `path`, as the application names a model after its file.
+ROSE_API PetalLoaded LoadPetal(const std::string& path, const PathMap& pathMap = {});
+// True when the text starts (after blank lines) with a petal header.
+ROSE_API bool IsPetal(std::string_view text);
+
+struct PetalFile {
+  std::string path;  // as loaded; empty for a model no file gave
+  std::string text;
+};
+
+// The model file first, then each controlled unit that was loaded.
+ROSE_API std::vector<PetalFile> WritePetalFiles(const Arena& arena);
+ROSE_API std::string WritePetal(const Arena& arena);
+// The model file only (units stay where they are), through a temporary file renamed over
+// `path`. Throws ModelError "Cannot write model file: <path>".
+ROSE_API void SavePetal(const Arena& arena, const std::string& path);
+
+}  // namespace platform::rose

@@ -1,0 +1,139 @@
+// Real Rose files as stand-in models: what the stand-in models comes into nodes, and a load
+// followed by a save gives every file back as the same tree.
+#include <platform/rose/compare.hpp>
+#include <platform/rose/petal_file.hpp>
+
+#include "platform/rose/petal/compare.hpp"
+#include "platform/rose/petal/reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+
+namespace rose = platform::rose;
+namespace petal = platform::rose::petal;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path RoseCorpus() {
+  const char* corpus = std::getenv("XMI_CORPUS_DIR");
+  return fs::path(corpus ? corpus : "../shared/corpus") / "rose";
+}
+
+struct Counts {
+  std::size_t classes = 0, actors = 0, attributes = 0, operations = 0, associations = 0, useCases = 0,
+              states = 0, activities = 0, diagrams = 0, objects = 0, links = 0, messages = 0;
+  bool operator==(const Counts&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Counts& c) {
+  return out << "classes " << c.classes << ", actors " << c.actors << ", attributes " << c.attributes
+             << ", operations " << c.operations << ", associations " << c.associations << ", use cases "
+             << c.useCases << ", states " << c.states << ", activities " << c.activities << ", diagrams "
+             << c.diagrams << ", objects " << c.objects << ", links " << c.links << ", messages " << c.messages;
+}
+
+// The corpus README's figures (attributes include role keys). Each scenario diagram holds its
+// interaction's objects, so p45's two interactions, each shown by a sequence and a collaboration
+// diagram, count twice.
+const std::map<std::string, Counts> kExpected = {
+    {"p37-wildlife-borland-cpp.mdl", {6, 0, 12, 21, 2, 0, 0, 0, 3, 0, 0, 0}},
+    {"p42-selabs-usecases.mdl", {0, 7, 0, 0, 45, 43, 0, 0, 6, 0, 0, 0}},
+    {"p43-dresdenocl-royloy.mdl", {18, 0, 37, 13, 18, 0, 0, 0, 4, 0, 0, 0}},
+    {"p45-alireza-arabic-sequence-collab.mdl", {9, 1, 16, 14, 18, 2, 0, 0, 11, 32, 44, 56}},
+    {"p46-jnoc-cpp-reverse-templates.mdl", {142, 0, 26, 259, 43, 0, 0, 0, 15, 0, 0, 0}},
+    {"introspect.mdl", {29, 0, 72, 44, 38, 0, 0, 0, 13, 0, 0, 0}},
+    {"p50-tetris-sequence.mdl", {4, 1, 21, 23, 9, 5, 0, 0, 11, 25, 51, 88}},
+    {"p50-karaoke-activity-swimlanes.mdl", {5, 2, 0, 0, 18, 17, 10, 40, 10, 0, 0, 0}},
+    {"p50-hcidrawing-statechart.mdl", {0, 0, 0, 0, 0, 0, 28, 0, 5, 0, 0, 0}},
+    {"p50-umldemo-gbk-rup-deployment.mdl", {23, 3, 33, 0, 20, 18, 6, 13, 35, 18, 18, 36}},
+    {"large-p50-calendar-java-reverse.mdl", {69, 0, 47, 400, 73, 0, 0, 0, 14, 0, 0, 0}},
+};
+
+void Count(const rose::Node& node, Counts& counts) {
+  using enum rose::Kind;
+  switch (node.kind()) {
+    case Class: (node.text("stereotype") == "Actor" ? counts.actors : counts.classes)++; break;
+    case Attribute: counts.attributes++; break;
+    case Operation: counts.operations++; break;
+    case Association: counts.associations++; break;
+    case UseCase: counts.useCases++; break;
+    case State: counts.states++; break;
+    case Activity: counts.activities++; break;
+    case Object: counts.objects += node.parent()->kind() == ScenarioDiagram; break;
+    case Link: counts.links++; break;
+    case Message: counts.messages++; break;
+    default: counts.diagrams += rose::IsDiagram(node.kind());
+  }
+  for (const rose::Node* child : node.children()) Count(*child, counts);
+}
+
+}  // namespace
+
+TEST(PetalModel, CorpusFilesLoadSaveAsTheSameTrees) {
+  const rose::PathMap map = {{"WorkspaceRoot", fs::absolute(RoseCorpus() / "multi-p47-jem").string()}};
+  for (const auto& entry : fs::directory_iterator(RoseCorpus())) {
+    fs::path path = entry.path();
+    if (entry.is_directory()) path = path / "org.eclipse.jem.beaninfo/rose/introspect.mdl";
+    if (path.extension() != ".mdl") continue;
+    SCOPED_TRACE(path.string());
+    rose::PetalLoaded loaded = rose::LoadPetal(path.string(), map);
+    ASSERT_TRUE(loaded.arena);
+    EXPECT_TRUE(loaded.errors.empty()) << loaded.errors.front();
+    Counts counts;
+    Count(*loaded.arena->model(), counts);
+    std::cout << path.filename().string() << ": " << counts << "\n";
+    EXPECT_EQ(counts, kExpected.at(path.filename().string()));
+    for (const rose::PetalFile& file : rose::WritePetalFiles(*loaded.arena)) {
+      petal::ReadResult original = petal::ReadFile(file.path);
+      petal::ReadResult written = petal::Read(file.text, file.path);
+      ASSERT_TRUE(original.document && written.document) << file.path;
+      const auto differences = petal::Compare(*original.document, *written.document);
+      EXPECT_TRUE(differences.empty()) << file.path << ": " << differences.front().path << " " << differences.front().what;
+    }
+  }
+}
+
+// Changes made to a loaded real file are written in place; everything else stays as it was.
+TEST(PetalModel, ChangesToALoadedFileAreWrittenInPlace) {
+  const fs::path path = RoseCorpus() / "p43-dresdenocl-royloy.mdl";
+  rose::PetalLoaded loaded = rose::LoadPetal(path.string());
+  ASSERT_TRUE(loaded.arena);
+  rose::Arena& arena = *loaded.arena;
+  rose::Node* person = arena.findUid("3896DBAF01D9");
+  rose::Node* customer = arena.findUid("3896DEAE0178");
+  rose::Node* enroll = arena.findUid("3896DE8B0073");
+  ASSERT_TRUE(person && customer && enroll);
+  arena.rename(*person, "Human");
+  arena.set(*person, "abstract", true);
+  rose::Node& added = arena.create(*customer, rose::Kind::Attribute, "email");
+  arena.set(added, "type", std::string("String"));
+  arena.remove(*enroll);
+
+  petal::ReadResult original = petal::ReadFile(path);
+  petal::ReadResult written = petal::Read(rose::WritePetal(arena), "written.mdl");
+  ASSERT_TRUE(original.document && written.document);
+  std::vector<std::string> differences;
+  for (const petal::Difference& difference : petal::Compare(*original.document, *written.document))
+    differences.push_back(difference.path + ": " + difference.what);
+  const std::vector<std::string> expected = {
+      R"(Design "Logical View"/root_category/logical_models[0]/Class "Person": names Class "Person" against Class "Human")",
+      R"(Design "Logical View"/root_category/logical_models[2]/Class "LoyaltyProgram"/operations: 1 items against 0)",
+      R"(Design "Logical View"/root_category/logical_models[3]/Class "Customer"/class_attributes: 4 items against 5)"};
+  EXPECT_EQ(differences, expected);
+
+  const petal::Node& root = *written.document->objects.front().Find("root_category");
+  const petal::Node& human = root.Find("logical_models")->items[0];
+  ASSERT_NE(human.Find("abstract"), nullptr);
+  EXPECT_EQ(human.Find("abstract")->text, "TRUE");
+  EXPECT_EQ(human.attributes.front().name, "quid");  // the class's own attributes keep their order
+  const petal::Node& email = root.Find("logical_models")->items[3].Find("class_attributes")->items.back();
+  EXPECT_EQ(email.type, "ClassAttribute");
+  EXPECT_EQ(email.names, std::vector<std::string>{"email"});
+  EXPECT_EQ(email.FindText("type"), "String");
+  EXPECT_EQ(email.FindText("quid"), added.uid());
+}
