@@ -76,10 +76,10 @@ pt::Node List(std::string type) {
   return node;
 }
 
-pt::Node ViewRef(int id) {
+pt::Node ViewRef(std::string id) {
   pt::Node node;
   node.kind = PKind::Reference;
-  node.text = std::to_string(id);
+  node.text = std::move(id);
   return node;
 }
 
@@ -134,7 +134,7 @@ std::string TextOf(const pt::Node* value) {
 bool IsTrue(const pt::Node* value) { return value && value->kind == PKind::Word && value->text == "TRUE"; }
 
 std::int32_t NumberOf(const pt::Node* value) {
-  if (!value || value->kind != PKind::Number) return 0;
+  if (!value || (value->kind != PKind::Number && value->kind != PKind::String)) return 0;
   double number = 0;
   const auto [end, error] = std::from_chars(value->text.data(), value->text.data() + value->text.size(), number);
   if (error != std::errc() || number > INT32_MAX || number < INT32_MIN) return 0;
@@ -637,7 +637,8 @@ class Mapper {
           const bool forward = TextOf(message.Find("dir")) != "ToClientFromSupplier";
           links_.push_back({&messageNode, &linkNode, forward});
           const pt::Node* ordinal = message.Find("ordinal");
-          arena_.set(messageNode, "sequence", ordinal ? NumberOf(ordinal) + 1 : std::atoi(TextOf(message.Find("sequence")).c_str()));
+          const std::int32_t sequence = ordinal ? NumberOf(ordinal) : NumberOf(message.Find("sequence")) - 1;
+          arena_.set(messageNode, "sequence", sequence < INT32_MAX ? sequence + 1 : sequence);
         }
       }
     }
@@ -1004,7 +1005,7 @@ class Emitter {
     if (node.kind() == Message) EmitDirection(node, kept, object);
     if (node.kind() == ScenarioDiagram && !kept)
       if (const auto id = mechanismId_.find(&node); id != mechanismId_.end())
-        object.attributes.push_back({"mechanism_ref", ViewRef(id->second)});
+        object.attributes.push_back({"mechanism_ref", ViewRef(std::to_string(id->second))});
     if (node.kind() == Transition) {
       EmitGuard(node, kept, object);
       if (!kept && node.parent()) {
@@ -1373,8 +1374,8 @@ class Emitter {
       const std::string from = viewOf(client);
       const std::string to = viewOf(supplier);
       if (from.empty() || to.empty()) continue;
-      object.attributes.push_back({"client", ViewRef(std::stoi(from))});
-      object.attributes.push_back({"supplier", ViewRef(std::stoi(to))});
+      object.attributes.push_back({"client", ViewRef(from)});
+      object.attributes.push_back({"supplier", ViewRef(to)});
     }
   }
 
@@ -1387,8 +1388,8 @@ class Emitter {
       const Node* node = arena_.findUid(role.FindText("quidu"));
       const std::string to = node && node->kind() == Role ? viewOf(node->ref("item").target) : std::string();
       if (to.empty()) continue;
-      role.attributes.push_back({"client", ViewRef(std::stoi(association.viewId))});
-      role.attributes.push_back({"supplier", ViewRef(std::stoi(to))});
+      role.attributes.push_back({"client", ViewRef(association.viewId)});
+      role.attributes.push_back({"supplier", ViewRef(to)});
     }
   }
 
