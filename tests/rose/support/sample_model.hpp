@@ -1,10 +1,10 @@
-// One model that uses every kind the stand-in stores, built with the fixture builder.
+// The stand-in's sample model, under the name the tests use.
 #pragma once
 
-#include <platform/rose/fixture.hpp>
+#include <platform/rose/sample.hpp>
 
 namespace rose_test {
 
-platform::rose::Fixture BuildSample(std::string modelName = "t/Sample.mdl");
+using platform::rose::BuildSample;
 
 }  // namespace rose_test

@@ -1,8 +1,6 @@
-#include "support/sample_model.hpp"
+#include <platform/rose/sample.hpp>
 
-namespace rose_test {
-
-using namespace platform::rose;
+namespace platform::rose {
 
 Fixture BuildSample(std::string modelName) {
   Fixture f{std::move(modelName)};
@@ -103,4 +101,4 @@ Fixture BuildSample(std::string modelName) {
   return f;
 }
 
-}  // namespace rose_test
+}  // namespace platform::rose
