@@ -84,8 +84,15 @@ void InteractionPass2(IXMLDOMElement* element, IDispatch* diagram, lissow::IUMLC
   });
 }
 
+// An interaction owns elements only when it is a namespace; otherwise there is nothing to walk.
 void Interaction2(lissow::IUMLInteraction* interaction, IDispatch* diagram) {
-  Statement(u"Interaction2", [&] { OwnedElementsPass2(uml::As<lissow::IUMLNamespace>(interaction).Get(), diagram); });
+  Statement(u"Interaction2", [&] {
+    uml::Require(interaction);
+    ComPtr<lissow::IUMLNamespace> ns;
+    if (platform::com::SUCCEEDED(interaction->QueryInterface(lissow::IUMLNamespace::iid, ns.OutVoid()))) {
+      OwnedElementsPass2(ns.Get(), diagram);
+    }
+  });
 }
 
 void ClassifierRolePass2(IXMLDOMElement* element, IDispatch* diagram, lissow::IUMLCollaboration* collaboration) {
@@ -120,10 +127,9 @@ void ClassifierRole2(lissow::IUMLClassifierRole* role, IDispatch* diagram) {
   });
   Statement(procedure, [&] {
     const std::u16string persistence = GetTaggedValue(*uml::As<lissow::IUMLModelElement>(role), u"persistence");
-    const std::int16_t values[] = {0, 1, 2};
-    const std::u16string_view texts[] = {u"persistent", u"static", u"transient"};
-    for (int index = 0; index < 3; ++index) {
-      if (persistence == texts[index]) ra::Put(object.Get(), 12651, values[index]);
+    constexpr std::u16string_view kPersistence[] = {u"persistent", u"static", u"transient"};
+    for (std::int16_t value = 0; value < 3; ++value) {
+      if (persistence == kPersistence[value]) ra::Put(object.Get(), 12651, value);
     }
   });
 }

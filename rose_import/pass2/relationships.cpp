@@ -199,6 +199,8 @@ void SetRole(lissow::IUMLAssociationEnd* end, IDispatch* role, IDispatch* other,
 void Associate(lissow::IUMLModelElement* association) {
   constexpr std::u16string_view procedure = u"AddAssociations";
   const std::u16string type = uml::TypeName(association);
+  // An association role gets its one link from the scenario step.
+  if (type == u"UMLAssociationRole") return;
   const ComPtr<lissow::IUMLObjectCollection> connections =
       uml::Get(*uml::As<lissow::IUMLAssociation>(association), &lissow::IUMLAssociation::get_connections);
   const std::int32_t ends = uml::Count(connections.Get());
