@@ -8,9 +8,12 @@
 #include "pass2/load_data.hpp"
 #include "pass2/relationship_steps.hpp"
 
+#include <tuple>
+
 namespace palmund_test {
 namespace {
 
+using platform::com::Bstr;
 using platform::com::ToUtf16;
 
 constexpr const char* kOwned = "Foundation.Core.Namespace.ownedElement";
@@ -353,6 +356,167 @@ TEST_F(SecondPassTest, DependenciesRealizationsMethodsExceptionsAndClassParamete
             "  DefaultProperties\n"
             "    PropertyDefinition class=\"Operation\" tool=\"UML\" set=\"default\" name=\"MethodBody\" type=\"String\"\n"
             "    PropertyDefinition class=\"Operation\" tool=\"UML\" set=\"default\" name=\"MethodLanguage\" type=\"String\"\n");
+}
+
+TEST_F(SecondPassTest, LoadDataFindsTheContentOrGivesMinus110AndReleasesTheRoots) {
+  const struct {
+    const char* what;
+    std::string document;
+    std::int16_t code;
+    const char* dump;  // what the logical view holds afterwards
+    const char* boxes = "";
+  } cases[] = {
+      {"no content: the steps still run and meet the class without a Rose item", "<XMI><XMI.header/></XMI>", -110,
+       "  Category \"Logical View\"\n  Category",
+       "Error in second pass (AddImplementations): Object variable or With block variable not set.  Contact support.\n"
+       "Error in second pass (AddRealizations): Object variable or With block variable not set.  Contact support.\n"},
+      {"a partial model", "<XMI><XMI.content>" + Element("Foundation.Core.Class", "c1") + "</XMI.content></XMI>", 0,
+       "  Category \"Logical View\"\n    Class \"Loose\""},
+      {"two top models: the first only",
+       "<XMI><XMI.content>" + Element("Model_Management.Model", "m1", Owned(Element("Foundation.Core.Class", "c1"))) +
+           Element("Model_Management.Model", "m2", Owned(Element("Foundation.Core.Class", "c1"))) +
+           "</XMI.content><XMI.content/></XMI>",
+       0, "  Category \"Logical View\"\n    Class \"Loose\"\n      access = PrivateAccess\n  Category"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    StartSecondPass();
+    Uml::Owned(Model(), "UMLClass", "c1", "Loose");
+    palmund::ImportState& state = palmund::State();
+    state.gXMLDoc = Load(c.document);
+    state.gRoseUseCaseRoot.Reset();
+    state.gRoseLogicalRoot.Reset();
+    state.gRoseComponentRoot.Reset();
+    std::int16_t code = 1;
+    Traced([&] { code = palmund::LoadData(); });
+    EXPECT_EQ(code, c.code);
+    EXPECT_NE(Dump().find(c.dump), std::string::npos) << Dump();
+    EXPECT_FALSE(palmund::RoseComponentRoot());
+    EXPECT_FALSE(state.gRoseLogicalRoot);
+    EXPECT_FALSE(state.gUMLNamespace);
+    EXPECT_TRUE(state.gUMLModel);
+    EXPECT_EQ(Boxes(), c.boxes);
+  }
+}
+
+TEST_F(SecondPassTest, ModuleBindingAndAttributeDependenciesAndImplementations) {
+  StartSecondPass();
+  IUMLModelElement* model = Model();
+  const auto core = Uml::Owned(model, "UMLSubsystem", "s1", "Core");
+  const auto main = Uml::Owned(core.Get(), "UMLComponent", "k1", "main");
+  Uml::Owned(core.Get(), "UMLComponent", "k2", "util");
+  const auto lib = Uml::Owned(model, "UMLSubsystem", "s2", "Lib");
+  const auto a = Uml::Owned(model, "UMLClass", "ca", "A");
+  const auto list = Uml::Owned(model, "UMLClass", "cl", "List");
+  const auto ints = Uml::Owned(model, "UMLClass", "ci", "IntList");
+  const auto moduleUses = Uml::Owned(model, "UMLDependency", "d1", "{a}links");
+  Uml::Stereotype(model, moduleUses.Get(), "import");
+  for (const char* supplier : {"k2", "s2", "ca"}) Uml::Refer(moduleUses.Get(), &lissow::IUMLDependency::get_suppliers, supplier);
+  Uml::Refer(main.Get(), &IUMLModelElement::get_requirements, "d1");
+  const auto layered = Uml::Owned(model, "UMLDependency", "d2", "layers");
+  Uml::Refer(layered.Get(), &lissow::IUMLDependency::get_suppliers, "s1");
+  Uml::Refer(lib.Get(), &IUMLModelElement::get_requirements, "d2");
+  const auto binding = Uml::Owned(model, "UMLBinding", "b1", "");
+  Uml::Refer(binding.Get(), &lissow::IUMLDependency::get_suppliers, "cl");
+  for (const auto& [id, name, value] : {std::tuple{"ba1", "T", " int "}, {"ba2", "N", ""}}) {
+    const auto argument = Uml::Make("UMLParameter", id, name);
+    ASSERT_EQ(Uml::As<lissow::IUMLParameter>(argument)->SetTypeRef(Bstr(u"ca").Get()), platform::com::S_OK);
+    if (*value) {
+      ASSERT_EQ(Uml::As<lissow::IUMLParameter>(argument)->SetDefaultValue(Uml::Expression("", value).Get()),
+                platform::com::S_OK);
+    }
+    ComPtr<lissow::IUMLObjectCollection> arguments;
+    ASSERT_EQ(Uml::As<lissow::IUMLBinding>(binding)->get_arguments(arguments.Out()), platform::com::S_OK);
+    ASSERT_EQ(arguments->Add(argument.Get()), platform::com::S_OK);
+  }
+  Uml::Refer(ints.Get(), &IUMLModelElement::get_requirements, "b1");
+  const auto x = Uml::Feature(a.Get(), "UMLAttribute", "ax", "x");
+  const auto y = Uml::Feature(list.Get(), "UMLAttribute", "ly", "y");
+  ASSERT_EQ(y->put_qualifiedName(Bstr(u"Logical View::List::y").Get()), platform::com::S_OK);
+  const auto derive = Uml::Owned(model, "UMLDependency", "d3", "uses");
+  Uml::Stereotype(model, derive.Get(), "derive");
+  Uml::Tag(derive.Get(), "note", " x ");
+  Uml::Refer(derive.Get(), &lissow::IUMLDependency::get_suppliers, "ly");
+  Uml::Refer(x.Get(), &IUMLModelElement::get_requirements, "d3");
+  Uml::Refer(a.Get(), &IUMLModelElement::get_implementations, "k1");
+  Uml::Refer(a.Get(), &IUMLModelElement::get_implementations, "k2");
+  Process(Element("Model_Management.Model", "model",
+                  Owned(Element("Model_Management.Subsystem", "s1",
+                                Owned(Element("Foundation.Auxiliary_Elements.Component", "k1") +
+                                      Element("Foundation.Auxiliary_Elements.Component", "k2"))) +
+                        Element("Model_Management.Subsystem", "s2") + Element("Foundation.Core.Class", "ca") +
+                        Element("Foundation.Core.Class", "cl") + Element("Foundation.Core.Class", "ci"))));
+  const std::string trace = Steps(palmund::AddDependencies) + Steps(palmund::AddImplementations);
+  EXPECT_EQ(trace,
+            "Setting module main to be dependent on util with name 'links'\n"
+            "Setting module main to be dependent on Lib with name 'links'\n"
+            "Setting module main to be dependent on A with name 'links'\n"
+            "Setting subsystem Lib to be dependent on Core with name 'layers'\n"
+            "Add Attribute dependencies for attribute: x\n"
+            "Added attribute default property: DependencyName\n"
+            "Added attribute default property: DependencySupplier\n"
+            "Added attribute default property: DependencyStereotype\n"
+            "Added attribute default property: DependencyTag:note\n"
+            "Overrode property: DependencyName: uses\n"
+            "Overrode property: DependencyStereotype: derive\n"
+            "Overrode property: DependencySupplier: Logical View::List::y\n"
+            "Overrode property: DependencyTag:note: x\n"
+            "class/interface Aimplementation Count =  2\n"
+            "class/interface Listimplementation Count =  0\n"
+            "class/interface IntListimplementation Count =  0\n");
+  EXPECT_EQ(Boxes(),
+            "Error: Unexpected type for Module Dependency Assignment: UMLClass\n"
+            "Warning: Loss of information.  Inter-subsystem dependencies (main --> A) are not supported by Rose.\n");
+  EXPECT_EQ(Dump(),
+            "Model \"Imported\"\n"
+            "  Category \"Logical View\"\n"
+            "    Class \"A\"\n"
+            "      access = PrivateAccess\n"
+            "      modules = @\"Component View::Core::main\",@\"Component View::Core::util\"\n"
+            "      Attribute \"x\"\n"
+            "        PropertyOverride tool=\"UML\" name=\"DependencyName\" value=\"uses\"\n"
+            "        PropertyOverride tool=\"UML\" name=\"DependencyStereotype\" value=\"derive\"\n"
+            "        PropertyOverride tool=\"UML\" name=\"DependencySupplier\" value=\"Logical View::List::y\"\n"
+            "        PropertyOverride tool=\"UML\" name=\"DependencyTag:note\" value=\"x\"\n"
+            "    Class \"List\"\n"
+            "      access = PrivateAccess\n"
+            "      Attribute \"y\"\n"
+            "    Class \"IntList\"\n"
+            "      access = PrivateAccess\n"
+            "      classKind = InstantiatedClass\n"
+            "      Parameter \"T\"\n"
+            "        type = \"A\"\n"
+            "        default = \"int\"\n"
+            "      Parameter \"N\"\n"
+            "        type = \"A\"\n"
+            "      InstantiateRelation \"\"\n"
+            "        client = @\"Logical View::IntList\"\n"
+            "        supplier = @\"Logical View::List\"\n"
+            "  Category \"Use Case View\"\n"
+            "  Subsystem \"Component View\"\n"
+            "    Subsystem \"Core\"\n"
+            "      Module \"main\"\n"
+            "        ModuleVisibilityRelationship \"links\"\n"
+            "          stereotype = \"import\"\n"
+            "          client = @\"Component View::Core::main\"\n"
+            "          supplier = @\"Component View::Core::util\"\n"
+            "        ModuleVisibilityRelationship \"links\"\n"
+            "          stereotype = \"import\"\n"
+            "          client = @\"Component View::Core::main\"\n"
+            "          supplier = @\"Component View::Lib\"\n"
+            "      Module \"util\"\n"
+            "    Subsystem \"Lib\"\n"
+            "      ModuleVisibilityRelationship \"layers\"\n"
+            "        client = @\"Component View::Lib\"\n"
+            "        supplier = @\"Component View::Core\"\n"
+            "  DeploymentDiagram \"Deployment View\"\n"
+            "  DefaultProperties\n"
+            "    PropertyDefinition class=\"Attribute\" tool=\"UML\" set=\"default\" name=\"DependencyName\" type=\"String\"\n"
+            "    PropertyDefinition class=\"Attribute\" tool=\"UML\" set=\"default\" name=\"DependencySupplier\" type=\"String\"\n"
+            "    PropertyDefinition class=\"Attribute\" tool=\"UML\" set=\"default\" name=\"DependencyStereotype\" type=\"String\"\n"
+            "    PropertyDefinition class=\"Attribute\" tool=\"UML\" set=\"default\" name=\"DependencyTag:note\" type=\"String\"\n");
 }
 
 }  // namespace
