@@ -8,10 +8,6 @@ namespace palmund::uml {
 using platform::com::Bstr;
 using platform::com::Variant;
 
-void Check(platform::com::HRESULT hr) {
-  if (platform::com::FAILED(hr)) throw platform::com::AutomationError(hr);
-}
-
 void Require(const IUnknown* object) {
   if (!object) throw platform::com::RuntimeError(91);
 }

@@ -3,6 +3,8 @@
 // call raises platform::com::AutomationError; a call on no object raises run-time error 91.
 #pragma once
 
+#include "pass1/dom.hpp"
+
 #include <lissow/interfaces.hpp>
 #include <platform/com/dispatch_client.h>
 #include <platform/com/errors.hpp>
@@ -18,7 +20,7 @@ using platform::com::ComPtr;
 using platform::com::IDispatch;
 using platform::com::IUnknown;
 
-void Check(platform::com::HRESULT hr);
+using dom::Check;
 // Raises run-time error 91 for no object.
 void Require(const IUnknown* object);
 

@@ -519,5 +519,43 @@ TEST_F(SecondPassTest, ModuleBindingAndAttributeDependenciesAndImplementations) 
             "    PropertyDefinition class=\"Attribute\" tool=\"UML\" set=\"default\" name=\"DependencyTag:note\" type=\"String\"\n");
 }
 
+TEST_F(SecondPassTest, ThreeTierPackagesBeforeSixAndAProcessWithoutProcessor) {
+  for (const std::int16_t version : {55, 60}) {
+    SCOPED_TRACE(version);
+    TearDown();
+    SetUp();
+    StartSecondPass(version);
+    IUMLModelElement* model = Model();
+    const auto business = Uml::Owned(model, "UMLPackage", "pb", "Business Services");
+    Uml::Owned(model, "UMLPackage", "pd", "Data Services");
+    const auto user = Uml::Owned(model, "UMLPackage", "pu", "User Services");
+    Uml::Owned(model, "UMLPackage", "po", "Other");
+    const auto tiers = Uml::Owned(model, "UMLDependency", "d1", "tiers");
+    Uml::Refer(tiers.Get(), &lissow::IUMLDependency::get_suppliers, "pd");
+    Uml::Refer(business.Get(), &IUMLModelElement::get_requirements, "d1");
+    const auto other = Uml::Owned(model, "UMLDependency", "d2", "");
+    Uml::Refer(other.Get(), &lissow::IUMLDependency::get_suppliers, "po");
+    Uml::Refer(user.Get(), &IUMLModelElement::get_requirements, "d2");
+    ASSERT_EQ(business->put_qualifiedName(Bstr(u"Logical View::Business Services").Get()), platform::com::S_OK);
+    Process(Element("Model_Management.Model", "model",
+                    Owned(Element("Model_Management.Package", "pb") + Element("Model_Management.Package", "pd") +
+                          Element("Model_Management.Package", "pu") + Element("Model_Management.Package", "po"))));
+    const std::string trace = Steps(palmund::AddDependencies);
+    const std::string blocked = "*** Dependency between 3-tier packages NOT SET: Business Services and Data Services\n";
+    const std::string made = "Setting category Business Services to be dependent on Data Services with name 'tiers'\n";
+    EXPECT_EQ(trace, (version < 60 ? blocked : made) +
+                         "Setting category User Services to be dependent on Other with name ''\n");
+    EXPECT_EQ(Dump().find("CategoryDependency \"tiers\"") != std::string::npos, version >= 60);
+  }
+  TearDown();
+  SetUp();
+  StartSecondPass();
+  const auto worker = Uml::Owned(Model(), "UMLNode", "n1", "worker");
+  Uml::Stereotype(Model(), worker.Get(), "Process");
+  Process(Element("Model_Management.Model", "model", Owned(Element("Foundation.Auxiliary_Elements.Node", "n1"))));
+  EXPECT_EQ(Boxes().find("Error in second pass (Node2): "), 0u) << Boxes();
+  EXPECT_EQ(Dump().find("worker"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace palmund_test
