@@ -200,6 +200,42 @@ TEST_F(ModelBuildTest, FailuresNameTheirProcedureAndTheRestIsBuilt) {
   }
 }
 
+// The same for failures on every item of a kind, in both fixtures.
+TEST_F(ModelBuildTest, FailuresByKindNameTheirProcedure) {
+  using platform::rose::Kind;
+  struct Case {
+    Fixture (*make)();
+    Kind kind;
+    com::DISPID dispid;
+    int after;
+    const char* message;
+  };
+  const Case cases[] = {
+      {LogicalFixture, Kind::Parameter, 414, 0, "Error in Generate (CreateParameter): injected"},
+      {LogicalFixture, Kind::Association, 203, 0, "Error in Generate (CreateAssociation): injected"},
+      {LogicalFixture, Kind::Role, 617, 0, "Error in Generate (CreateAssociationEnd): injected"},
+      {LogicalFixture, Kind::ClassDependency, 820, 0, "Error in Generate (CreateAClassDependency): injected"},
+      {LogicalFixture, Kind::InheritRelation, 819, 0, "Error in Generate (CreateAClassGeneralization): injected"},
+      {LogicalFixture, Kind::CategoryDependency, 12609, 1, "Error in Generate (CreatePackageDependencies): injected"},
+      {LogicalFixture, Kind::CategoryDependency, 12609, 2,
+       "Error in Generate (CreatePackageClientReferences): injected"},
+      {ComponentFixture, Kind::ModuleVisibilityRelationship, 12609, 1,
+       "Error in Generate (CreateModuleDependencies): injected"},
+      {ComponentFixture, Kind::Model, 439, 0, "Error in Generate (CreateUseCaseModel): injected"},
+      {ComponentFixture, Kind::Category, 203, 0, "Error in Generate (CreateUseCasePackage): injected"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    SetUp();
+    Fixture f = c.make();
+    f.failOn(c.kind, c.dispid, {.description = "injected", .after = c.after});
+    Attach(f);
+    const std::string text = Run();
+    EXPECT_NE(text.find(std::string("message ") + c.message + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("UMLStereotype G."), std::string::npos);
+  }
+}
+
 // A class the symbol pass could not enter is reported; its element has no id, so the server
 // refuses it and that is reported too; the other classes are built.
 TEST_F(ModelBuildTest, ClassWithoutSymbolIsReported) {
@@ -231,6 +267,35 @@ TEST_F(ModelBuildTest, InvalidParameterOwnerIsTracedAndShown) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(Utf8(events[0].text), "Invalid owner type for parameter");
   EXPECT_EQ(Utf8(events[0].title), "UMLAttribute");
+}
+
+// Overridden properties by tool, one tool tag per tool (case counts), stereotypes per base
+// class, constraints per exact text.
+TEST_F(ModelBuildTest, PropertiesStereotypesAndConstraints) {
+  Fixture f;
+  auto a = f.logicalView().cls("A").uid("k1").stereotype("S");
+  a.attribute("x", "int").uid("a1").stereotype("S");
+  auto b = f.logicalView().cls("B").uid("k2").stereotype("S");
+  f.property(a, "cg", "P", "1");
+  f.property(a, "CG", "P", "2");
+  f.property(b, "cg", "Q", "3");
+  f.property(a, "TaggedValues", "T", "v");
+  f.property(a, "UML", "Note", "never");
+  auto link = f.associate(a, b).uid("s1");
+  link.role(1).constraints("ordered");
+  link.role(2).constraints("Ordered");
+  Attach(f);
+  const std::string text = Run();
+  EXPECT_NE(text.find("UMLModel G.1 name='Bank' elementVisibility='private' {RationalRose:Tool#0=cg} "
+                      "{RationalRose:Tool#1=CG}\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("{RationalRose$cg:P=1} {RationalRose$CG:P=2} {T=v} isRoot"), std::string::npos);
+  EXPECT_EQ(text.find("never"), std::string::npos);
+  EXPECT_NE(text.find("baseClass='Class' extendedElements=[S.10001 S.10003]"), std::string::npos);
+  EXPECT_NE(text.find("baseClass='Attribute' extendedElements=[S.10002]"), std::string::npos);
+  EXPECT_NE(text.find("Body=(:'ordered')"), std::string::npos);
+  EXPECT_NE(text.find("Body=(:'Ordered')"), std::string::npos);
 }
 
 // The texts of XmlEscape and XmlEscapeComment, and multiplicities both ways.
