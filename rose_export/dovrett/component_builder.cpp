@@ -26,7 +26,7 @@ com::ComPtr<Uml> DependencyIn(const Procedure& procedure, Uml* owner, std::u16st
                               std::u16string_view id, std::u16string_view createdLine,
                               std::u16string_view existingLine, Disp* stereotyped, Disp* supplier) {
   com::ComPtr<Uml> element;
-  Guarded(procedure, [&] { element = OwnedItem(owner, id); });
+  Guarded(procedure, [&] { element = FindById(id); });
   if (element) {
     Guarded(procedure, [&] {
       if (IsUMLType(element.Get(), u"UMLDependency"))

@@ -245,7 +245,7 @@ void CreateConstraint(std::u16string_view text, Uml* element) {
     const std::int32_t index = tables.FindGlobalSymbol(text, u"Constraint");
     if (index != kNotFound) {
       id = tables.Global(index).Id;
-      constraint = OwnedItem(Data().gUMLModel.Get(), id);
+      constraint = FindById(id);
       return;
     }
     id = tables.Global(tables.EnterGlobalSymbol(text, u"", u"Constraint")).Id;

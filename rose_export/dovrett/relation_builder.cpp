@@ -95,7 +95,7 @@ void CreatePackageDependencies(Disp* category, Uml* owner) {
       });
       if (id.empty()) return;  // no element can be made without its id
       com::ComPtr<Uml> element;
-      Guarded(procedure, [&] { element = OwnedItem(owner, id); });
+      Guarded(procedure, [&] { element = FindById(id); });
       if (!element) {
         Guarded(procedure, [&] { TraceLine(u"Create Package Dependency: " + key + u"--Id " + id); });
         element = NewDependency(procedure, key, id, owner, dependency);
@@ -188,7 +188,7 @@ void CreateAClassDependency(Disp* cls, Uml* owner) {
       supplierElement = FindById(supplierId);
     });
     com::ComPtr<Uml> element;
-    Guarded(procedure, [&] { element = OwnedItem(owner, id); });
+    Guarded(procedure, [&] { element = FindById(id); });
     if (!element) {
       Guarded(procedure, [&] { TraceLine(u"Create Class Dependency: " + key + u" @" + id); });
       element = NewDependency(procedure, key, id, owner, dependency);

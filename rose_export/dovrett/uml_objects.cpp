@@ -2,8 +2,6 @@
 
 #include "dovrett/module_data.hpp"
 
-#include <platform/com/variant.hpp>
-
 namespace dovrett {
 
 using lissow::IUMLElement;
@@ -33,14 +31,6 @@ void SetNamespaceRef(Uml* element, std::u16string_view id) {
   PutText(element, &IUMLModelElement::SetNamespaceRef, id);
 }
 void AddOwned(Uml* owner, Uml* element) { AddTo(owner, &IUMLNamespace::get_ownedElements, element); }
-
-com::ComPtr<IUMLModelElement> OwnedItem(Uml* owner, std::u16string_view id) {
-  com::ComPtr<IUMLObjectCollection> owned;
-  Check(Face<IUMLNamespace>(owner)->get_ownedElements(owned.Out()));
-  com::ComPtr<IUMLModelElement> found;
-  Check(owned->Item(com::Variant(id), found.Out()));
-  return found;
-}
 
 com::ComPtr<IUMLModelElement> FindById(std::u16string_view id) {
   const com::Bstr key(id);

@@ -89,9 +89,9 @@ void SetVisibility(Uml* element, std::u16string_view visibility);
 void SetNamespaceRef(Uml* element, std::u16string_view id);
 void AddOwned(Uml* owner, Uml* element);  // to the owner's ownedElements
 
-// The member of the owner's ownedElements with that id; none when absent.
-com::ComPtr<IUMLModelElement> OwnedItem(Uml* owner, std::u16string_view id);
-// The element of the export's UML model registry with that id; none when absent.
+// The element of the export with that id, through the server's id index; none when absent.
+// An id names one element per export, so this also answers "is it among its owner's elements"
+// without a walk over the owner's collection.
 com::ComPtr<IUMLModelElement> FindById(std::u16string_view id);
 
 // A Rose access text as a UML visibility: public, protected, else private.
