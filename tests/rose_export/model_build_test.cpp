@@ -118,7 +118,9 @@ class ModelBuildTest : public ModuleTest {
 TEST_F(ModelBuildTest, LogicalViewGolden) {
   Fixture f = LogicalFixture();
   Attach(f);
+  f.logCalls();
   ExpectGolden(Run(), "model_logical.golden");
+  EXPECT_TRUE(f.writes().empty());  // nothing of this model needs the dummy class
 }
 
 // Subsystems, components and their dependencies; the use-case model with an actor and a
@@ -340,10 +342,10 @@ TEST_F(ModelBuildTest, DummyClassIsMadeOnceAndOnlyTwoWritesReachRose) {
   auto second = logical.scenarioDiagram("Second", 2);
   second.object("b").uid("b2");
   Attach(f);
+  f.logCalls();
   dovrett::BuildSymbolTable();
   dovrett::CreateModel();
   platform::win::ui::Recorder::Clear();
-  f.logCalls();
   com::IDispatch* d1 = f.find("Logical View::First");
   com::IDispatch* d2 = f.find("Logical View::Second");
   EXPECT_FALSE(dovrett::ExportableDiagram(d1));
