@@ -1,5 +1,6 @@
 // The second pass over stand-in models: golden graph dumps with trace and messages, the order
 // of the model's elements, the text helpers, and the faults built soundly.
+#include "dovrett/class_builder.hpp"
 #include "dovrett/dummy_class.hpp"
 #include "dovrett/feature_builder.hpp"
 #include "dovrett/model_builder.hpp"
@@ -361,6 +362,10 @@ TEST_F(ModelBuildTest, DummyClassIsMadeOnceAndOnlyTwoWritesReachRose) {
                             "objects with no class specified."}));
   const std::string graph = dovrett_test::DumpGraph(dovrett::Data().gUMLModel.Get());
   EXPECT_NE(graph.find("UMLClass S.10003 name='<DummyClass>'"), std::string::npos) << graph;
+  trace();
+  dovrett::CreateClass(f.find("Logical View::<DummyClass>"), dovrett::Data().gUMLModel.Get());
+  EXPECT_EQ(trace(), (std::vector<std::string>{"Attempted to enter <DummyClass> twice -- skipping"}));
+  EXPECT_EQ(dovrett_test::DumpGraph(dovrett::Data().gUMLModel.Get()), graph);
 }
 
 }  // namespace
