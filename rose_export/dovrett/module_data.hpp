@@ -30,6 +30,11 @@ struct ModuleData {
   platform::com::ComPtr<lissow::IUMLModel> gUMLModel;
   platform::com::ComPtr<sarnec::_YelNamespace> gYelNamespace;
   SymbolTables symbols;
+  // The XMI header's texts and the diagram pass's placeholder comment.
+  std::u16string gEncoding;
+  std::u16string gExporter;
+  std::u16string gExporterVersion;
+  std::u16string gDummyElementId;
 };
 
 ModuleData& Data();

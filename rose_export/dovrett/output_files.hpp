@@ -1,0 +1,41 @@
+// The export's two output files, the XMI file (base path + "xml") and the trace file (base
+// path + "dvt"), and the writers of XMI lines. The XMI file is written under a temporary name
+// and moved over the target only when it is complete, so a failed export leaves an earlier
+// file as it was. Tests can record the XMI text instead of (or besides) a file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace dovrett {
+
+// True when both files are open (or the base path is empty). A file that cannot be created is
+// reported with message 129 and nothing stays open.
+bool OpenOutputFiles(std::u16string_view basePath, bool unicode);
+// Closes both files and moves the XMI file into place; false (after message 129) when a file
+// could not be written completely.
+bool CloseOutputFiles();
+
+// Indentation is a count of blanks; below 1 writes none. Without an open stream both throw.
+void WriteXmlLine(std::u16string_view text, std::int16_t indent);
+void WriteXmlText(std::u16string_view text, std::int16_t indent);
+
+// The start line, the body and the end line; the end line is written also when the body fails,
+// so no element is left open.
+template <class Body>
+void WriteEnclosed(std::u16string_view startLine, std::u16string_view endLine, std::int16_t indent, Body&& body) {
+  WriteXmlLine(startLine, indent);
+  try {
+    body();
+  } catch (...) {
+    WriteXmlLine(endLine, indent);
+    throw;
+  }
+  WriteXmlLine(endLine, indent);
+}
+
+void RecordXml();
+std::u16string TakeXml();  // the recorded text, lines ended by LF; recording goes on
+
+}  // namespace dovrett

@@ -1,0 +1,205 @@
+#include "dovrett/xmi_document.hpp"
+
+#include "dovrett/module_data.hpp"
+#include "dovrett/output_files.hpp"
+#include "dovrett/text_helpers.hpp"
+#include "dovrett/uml_reads.hpp"
+#include "dovrett/xmi_writer.hpp"
+#include "frame/registry_string.hpp"
+
+#include <platform/com/variant.hpp>
+
+namespace dovrett {
+namespace {
+
+using Indent = std::int16_t;
+
+Indent In(Indent indent, int levels = 1) { return static_cast<Indent>(indent + 2 * levels); }
+
+// Runs one statement; a failure is reported with message 122 naming the procedure.
+template <class Statement>
+void ExtensionStep(std::u16string_view procedure, Statement&& statement) {
+  Guarded(Procedure{122, procedure}, std::forward<Statement>(statement));
+}
+
+std::u16string_view Trimmed(std::u16string_view text) {
+  const auto first = text.find_first_not_of(u' ');
+  if (first == std::u16string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(u' ') - first + 1);
+}
+
+void TextElement(std::u16string_view element, std::u16string_view text, Indent indent) {
+  WriteXmlLine(u"<" + std::u16string(element) + u">" + XmlEscape(text) + u"</" + std::u16string(element) + u">",
+               indent);
+}
+
+void BodyElement(std::u16string_view marker, const std::u16string* body, Indent indent) {
+  const std::u16string outer = u"Foundation.Data_Types." + std::u16string(marker);
+  WriteEnclosed(u"<" + outer + u">", u"</" + outer + u">", indent, [&] {
+    WriteEnclosed(u"<" + outer + u".body>", u"</" + outer + u".body>", In(indent), [&] {
+      if (body != nullptr) WriteXmlLine(XmlEscape(*body), In(indent, 2));
+    });
+  });
+}
+
+void OutputPresentationProps(lissow::IUMLPresentation* presentation, Indent indent) {
+  WriteEnclosed(u"<Foundation.Auxiliary_Elements.Presentation.geometry>",
+                u"</Foundation.Auxiliary_Elements.Presentation.geometry>", indent, [&] {
+                  const auto geometry = Read<&lissow::IUMLPresentation::GetGeometry>(presentation);
+                  std::u16string body;
+                  if (geometry) body = Read<&lissow::IUMLGeometry::get_body>(geometry.Get());
+                  BodyElement(u"Geometry", geometry ? &body : nullptr, In(indent));
+                });
+  WriteEnclosed(u"<Foundation.Auxiliary_Elements.Presentation.style>",
+                u"</Foundation.Auxiliary_Elements.Presentation.style>", indent, [&] {
+                  const auto style = Read<&lissow::IUMLPresentation::GetStyle>(presentation);
+                  std::u16string body;
+                  if (style) body = Read<&lissow::IUMLGraphicMarker::get_body>(style.Get());
+                  BodyElement(u"GraphicMarker", style ? &body : nullptr, In(indent));
+                });
+}
+
+void OutputPresentationAssns(lissow::IUMLPresentation* presentation, Indent indent) {
+  const auto model = Read<&lissow::IUMLPresentation::GetModel>(presentation);
+  if (!model) return;
+  WriteEnclosed(u"<Foundation.Auxiliary_Elements.Presentation.model>",
+                u"</Foundation.Auxiliary_Elements.Presentation.model>", indent,
+                [&] { WriteReference(model.Get(), In(indent)); });
+}
+
+void OutputElement(sarnec::_YelModelElement* element, Indent indent) {
+  const std::u16string id = Read<&sarnec::_YelModelElement::get_extId>(element);
+  const std::u16string tag = Read<&sarnec::_YelModelElement::get_TypeUML>(element);
+  WriteEnclosed(u"<" + tag + u" xmi.id = '" + id + u"'>", u"</" + tag + u">", indent, [&] {
+    com::VARIANT_BOOL isElement = 0;
+    const com::Bstr type(u"YelModelElement");
+    Check(element->IsUMLType(type.Get(), &isElement));
+    if (isElement == 0) return;
+    const com::LONG count = Read<&sarnec::_YelModelElement::CountOwneddiagrams>(element);
+    if (count < 1) return;
+    WriteEnclosed(u"<yelOwnedDiagram>", u"</yelOwnedDiagram>", In(indent), [&] {
+      for (com::LONG n = 1; n <= count; ++n) {
+        com::Variant index(n);
+        com::ComPtr<sarnec::_YelDiagram> diagram;
+        Check(element->GetOwnedDiagram(&index, diagram.Out()));
+        OutputDiagram(diagram.Get(), In(indent, 2));
+      }
+    });
+  });
+}
+
+}  // namespace
+
+void WriteXmiDocument(std::u16string_view exporter, std::u16string_view exporterVersion, bool unicode, bool nt) {
+  ModuleData& data = Data();
+  data.gExporter = exporter;
+  data.gExporterVersion = exporterVersion;
+  WriteXmiHeader(unicode, nt);
+  try {
+    WriteModel(data.gUMLModel.Get(), 4);
+  } catch (const std::exception& error) {
+    ReportError(124, 120, std::u16string(u"Model"), DescriptionOf(error));
+  }
+  WriteXmlLine(u"</XMI.content>", 2);
+  OutputExtensions(data.gYelNamespace.Get(), exporter, 2);
+  data.gUMLNamespace.Reset();
+  data.gYelNamespace.Reset();
+  WriteXmlLine(u"</XMI>", 0);
+}
+
+void WriteXmiHeader(bool unicode, bool nt) {
+  ModuleData& data = Data();
+  const std::u16string locale(
+      Trimmed(GetRegistryString(com::HKEY_CURRENT_USER, u"Control Panel\\International", u"Locale", nt)));
+  if (unicode) {
+    data.gEncoding = u"UTF-16";
+  } else {
+    data.gEncoding = locale.ends_with(u"0411") ? u"Shift-JIS" : u"ISO-8859-1";
+  }
+  WriteXmlLine(u"<?xml version = '1.0' encoding = '" + data.gEncoding + u"' ?>", 0);
+  WriteXmlLine(u"<!DOCTYPE XMI SYSTEM 'uml.dtd' [", 0);
+  OutputExtensionDtd();
+  WriteXmlLine(u"<!ENTITY bs \"&#38;#08;\">", 0);
+  WriteXmlLine(u"<!ENTITY vt \"&#38;#11;\">", 0);
+  WriteXmlLine(u"<!ENTITY ff \"&#38;#12;\">", 0);
+  WriteXmlLine(u"]>", 0);
+  WriteXmlLine(u"<XMI xmi.version = '1.0'>", 0);
+  WriteXmlLine(u"<XMI.header>", 2);
+  WriteXmlLine(u"<XMI.documentation>", 4);
+  WriteXmlLine(u"<XMI.exporter>" + data.gExporter + u"</XMI.exporter>", 6);
+  WriteXmlLine(u"<XMI.exporterVersion>" + data.gExporterVersion + u"</XMI.exporterVersion>", 6);
+  WriteXmlLine(u"</XMI.documentation>", 4);
+  WriteXmlLine(u"<XMI.metamodel xmi.name = 'UML' xmi.version = '1.1'/>", 4);
+  WriteXmlLine(u"</XMI.header>", 2);
+  WriteXmlLine(u"<XMI.content>", 2);
+}
+
+void OutputExtensionDtd() {
+  for (std::u16string_view line : {
+           u"<!ELEMENT yelToolName (#PCDATA)>",
+           u"<!ELEMENT yelDiagramName (#PCDATA)>",
+           u"<!ELEMENT yelDiagramStyle (#PCDATA)>",
+           u"<!ELEMENT yelDiagramPresentation (Foundation.Auxiliary_Elements.Presentation*)>",
+           u"<!ELEMENT YelDiagram (yelDiagramName, yelToolName, yelDiagramStyle, yelDiagramPresentation*)>",
+           u"<!ATTLIST YelDiagram xmi.id ID #REQUIRED>",
+           u"<!ELEMENT yelOwnedDiagram (YelDiagram*)>",
+           u"<!ELEMENT YelModelElement (yelOwnedDiagram*)>",
+           u"<!ATTLIST YelModelElement xmi.id ID #REQUIRED>",
+       }) {
+    WriteXmlLine(line, 0);
+  }
+}
+
+void OutputExtensions(sarnec::_YelNamespace* root, std::u16string_view extender, std::int16_t indent) {
+  constexpr std::u16string_view kProcedure = u"OutputExtensions";
+  com::LONG count = 0;
+  ExtensionStep(kProcedure, [&] { count = Read<&sarnec::_YelNamespace::CountOwnedElements>(root); });
+  if (count < 1) return;
+  WriteEnclosed(u"<XMI.extensions xmi.extender = '" + std::u16string(extender) + u"'>", u"</XMI.extensions>", indent,
+                [&] {
+                  for (com::LONG n = 1; n <= count; ++n) {
+                    ExtensionStep(kProcedure, [&] {
+                      com::Variant index(n);
+                      com::ComPtr<sarnec::_YelModelElement> element;
+                      Check(root->GetOwnedElement(&index, element.Out()));
+                      OutputElement(element.Get(), In(indent));
+                    });
+                  }
+                });
+}
+
+void OutputDiagram(sarnec::_YelDiagram* diagram, std::int16_t indent) {
+  const std::u16string id = Read<&sarnec::_YelDiagram::get_extId>(diagram);
+  WriteEnclosed(u"<YelDiagram xmi.id = '" + id + u"'>", u"</YelDiagram>", indent, [&] {
+    TextElement(u"yelDiagramName", Read<&sarnec::_YelDiagram::get_diagramName>(diagram), In(indent));
+    TextElement(u"yelToolName", Read<&sarnec::_YelDiagram::get_toolName>(diagram), In(indent));
+    TextElement(u"yelDiagramStyle", Read<&sarnec::_YelDiagram::get_style>(diagram), In(indent));
+    ExtensionStep(u"OutputDiagram", [&] {
+      const com::LONG count = Read<&sarnec::_YelDiagram::CountPresentations>(diagram);
+      if (count < 1) return;
+      WriteEnclosed(u"<yelDiagramPresentation>", u"</yelDiagramPresentation>", In(indent), [&] {
+        for (com::LONG n = 1; n <= count; ++n) {
+          ExtensionStep(u"OutputDiagram", [&] {
+            com::Variant index(n);
+            com::ComPtr<lissow::IUMLPresentation> presentation;
+            Check(diagram->GetPresentation(&index, presentation.Out()));
+            OutputPresentation(presentation.Get(), In(indent, 2));
+          });
+        }
+      });
+    });
+  });
+}
+
+void OutputPresentation(lissow::IUMLPresentation* presentation, std::int16_t indent) {
+  const std::u16string id = XidOf(presentation);
+  constexpr std::u16string_view kProcedure = u"OutputPresentation";
+  ExtensionStep(kProcedure, [&] {
+    WriteXmlLine(u"<Foundation.Auxiliary_Elements.Presentation xmi.id='" + id + u"'>", indent);
+  });
+  ExtensionStep(kProcedure, [&] { OutputPresentationProps(presentation, In(indent)); });
+  ExtensionStep(kProcedure, [&] { OutputPresentationAssns(presentation, In(indent)); });
+  ExtensionStep(kProcedure, [&] { WriteXmlLine(u"</Foundation.Auxiliary_Elements.Presentation>", indent); });
+}
+
+}  // namespace dovrett

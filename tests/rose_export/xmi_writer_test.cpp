@@ -1,0 +1,301 @@
+// The XMI writer over UML objects built as the model builder leaves them: a golden document of
+// every element kind with its features, and the failure paths that must still close every
+// element: unresolvable references, missing types, a failing feature, unknown owned elements.
+#include "dovrett/module_data.hpp"
+#include "dovrett/output_files.hpp"
+#include "dovrett/xmi_writer.hpp"
+#include "dovrett_support.hpp"
+#include "uml_fixture.hpp"
+
+#include <platform/com/bstr.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace com = platform::com;
+using namespace lissow;
+using com::ComPtr;
+using dovrett::AddOwned;
+using dovrett::SetNamespaceRef;
+using dovrett_test::Element;
+using dovrett_test::Messages;
+using dovrett_test::Refer;
+using dovrett_test::Utf8;
+
+std::filesystem::path DataFile(const char* name) { return std::filesystem::path(__FILE__).parent_path() / "data" / name; }
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Compares with the golden file; XMI_UPDATE_GOLDEN=1 rewrites it.
+void ExpectGolden(const char* name, const std::string& text) {
+  const auto path = DataFile(name);
+  if (const char* update = std::getenv("XMI_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  EXPECT_EQ(text, ReadFile(path)) << "golden file " << path;
+}
+
+class XmiWriterTest : public dovrett_test::ModuleTest {
+ protected:
+  void SetUp() override {
+    ModuleTest::SetUp();
+    dovrett::RecordXml();
+    dovrett::Data().gExporter = u"Corvan.Orlavane.2";
+  }
+  void TearDown() override {
+    dovrett::TakeXml();
+    ModuleTest::TearDown();
+  }
+
+  std::string Written() { return Utf8(dovrett::TakeXml()); }
+
+  // The model G.1 "Bank" and a registered holder for elements outside it.
+  ComPtr<IUMLModel> NewModel() {
+    auto model = Element<IUMLModel>(CLSID_UMLModel, u"G.1", u"Bank");
+    space_ = dovrett::NewUml<IUMLNamespace>(CLSID_UMLNamespace);
+    AddOwned(space_.Get(), model.Get());
+    dovrett::Data().gUMLModel = model;
+    return model;
+  }
+
+  ComPtr<IUMLNamespace> space_;
+};
+
+// A model with an element of every kind the builder makes, with the features each writes.
+ComPtr<IUMLModel> BuildModel(ComPtr<IUMLModel> model) {
+  auto shop = Element<IUMLPackage>(CLSID_UMLPackage, u"S.10000", u"Shop");
+  dovrett::PutText(shop.Get(), &IUMLModelElement::put_extensionId, u"G.9");
+  SetNamespaceRef(shop.Get(), u"G.1");
+  AddOwned(model.Get(), shop.Get());
+
+  auto money = Element<IUMLDataType>(CLSID_UMLDataType, u"S.10003", u"Money");
+  AddOwned(shop.Get(), money.Get());
+
+  auto order = Element<IUMLClass>(CLSID_UMLClass, u"S.10001", u"Order<{x}>");
+  dovrett::PutFlag(order.Get(), &IUMLClass::put_isActive, true);
+  dovrett::SetVisibility(order.Get(), u"public");
+  SetNamespaceRef(order.Get(), u"S.10000");
+  Refer(order.Get(), &IUMLModelElement::get_stereotypes, u"G.5");
+  Refer(order.Get(), &IUMLGeneralizableElement::get_generalizations, u"X.1");
+  dovrett_test::AddTagged(order.Get(), u"documentation", u"a&b");
+  dovrett_test::AddTagged(order.Get(), u"persistence", u"");
+  AddOwned(shop.Get(), order.Get());
+
+  auto total = Element<IUMLAttribute>(CLSID_UMLAttribute, u"S.10002", u"total");
+  dovrett::Check(total->SetTypeRef(com::Bstr(u"S.10003").Get()));
+  dovrett::Check(total->SetMultiplicity(dovrett_test::Multiplicity(0, -1).Get()));
+  dovrett::Check(total->SetInitialValue(dovrett_test::Expression(u"", u"0").Get()));
+  auto add = Element<IUMLOperation>(CLSID_UMLOperation, u"S.10004", u"add");
+  dovrett::PutText(add.Get(), &IUMLOperation::put_specification, u"x & y");
+  auto amount = Element<IUMLParameter>(CLSID_UMLParameter, u"G.10", u"amount");
+  dovrett::Check(amount->SetTypeRef(com::Bstr(u"X.Notfound").Get()));
+  ComPtr<IUMLObjectCollection> features;
+  dovrett::Check(order->get_features(features.Out()));
+  dovrett::Check(features->Add(dovrett::Face<IUMLModelElement>(total.Get()).Get()));
+  dovrett::Check(features->Add(dovrett::Face<IUMLModelElement>(add.Get()).Get()));
+  ComPtr<IUMLObjectCollection> parameters;
+  dovrett::Check(add->get_parameters(parameters.Out()));
+  dovrett::Check(parameters->Add(dovrett::Face<IUMLModelElement>(amount.Get()).Get()));
+
+  auto generalization = Element<IUMLGeneralization>(CLSID_UMLGeneralization, u"X.1", u"{Order->Money}{g1}");
+  dovrett::Check(generalization->SetSubtypeRef(com::Bstr(u"S.10001").Get()));
+  dovrett::Check(generalization->SetSupertypeRef(com::Bstr(u"S.10003").Get()));
+  AddOwned(shop.Get(), generalization.Get());
+
+  auto owns = Element<IUMLAssociation>(CLSID_UMLAssociation, u"X.2", u"owns{s1}");
+  auto end1 = Element<IUMLAssociationEnd>(CLSID_UMLAssociationEnd, u"X.3", u"order{s1a}");
+  dovrett::PutFlag(end1.Get(), &IUMLAssociationEnd::put_isNavigable, true);
+  dovrett::PutText(end1.Get(), &IUMLAssociationEnd::put_aggregation, u"composite");
+  dovrett::Check(end1->SetMultiplicity(dovrett_test::Multiplicity(1, 1).Get()));
+  dovrett::Check(end1->SetType2Ref(com::Bstr(u"S.10001").Get()));
+  auto end2 = Element<IUMLAssociationEnd>(CLSID_UMLAssociationEnd, u"X.4", u"money{s1b}");
+  dovrett::Check(end2->SetType2Ref(com::Bstr(u"X.NOTFOUND").Get()));
+  ComPtr<IUMLObjectCollection> connections;
+  dovrett::Check(owns->get_connections(connections.Out()));
+  dovrett::Check(connections->Add(dovrett::Face<IUMLModelElement>(end1.Get()).Get()));
+  dovrett::Check(connections->Add(dovrett::Face<IUMLModelElement>(end2.Get()).Get()));
+  AddOwned(shop.Get(), owns.Get());
+
+  auto uses = Element<IUMLDependency>(CLSID_UMLDependency, u"X.5", u"{Order?Money}{d1}");
+  Refer(uses.Get(), &IUMLDependency::get_clients, u"S.10001");
+  Refer(uses.Get(), &IUMLDependency::get_suppliers, u"X.missing");
+  AddOwned(shop.Get(), uses.Get());
+
+  auto entity = Element<IUMLStereotype>(CLSID_UMLStereotype, u"G.5", u"entity");
+  dovrett::PutText(entity.Get(), &IUMLStereotype::put_baseClass, u"Class");
+  Refer(entity.Get(), &IUMLStereotype::get_extendedElements, u"S.10001");
+  Refer(entity.Get(), &IUMLStereotype::get_extendedElements, u"X.gone");
+  Refer(entity.Get(), &IUMLStereotype::get_extendedElements, u"S.10003");
+  AddOwned(model.Get(), entity.Get());
+
+  auto note = Element<IUMLComment>(CLSID_UMLComment, u"G.7", u"a -- note");
+  AddOwned(model.Get(), note.Get());
+
+  auto buy = Element<IUMLUseCase>(CLSID_UMLUseCase, u"S.10006", u"Buy");
+  for (const char16_t* location : {u"start", u"end<"}) {
+    auto point = dovrett::NewUml<IUMLExtensionPoint>(CLSID_UMLExtensionPoint);
+    dovrett::SetXid(point.Get(), location);
+    dovrett::Check(point->SetBody(dovrett_test::Expression(u"", location).Get()));
+    dovrett::AddTo(buy.Get(), &IUMLUseCase::get_extensionPoints, point.Get());
+  }
+  AddOwned(model.Get(), buy.Get());
+
+  auto life = Element<IUMLStateMachine>(CLSID_UMLStateMachine, u"S.10007", u"Life");
+  dovrett::Check(life->SetContextRef(com::Bstr(u"S.10001").Get()));
+  auto top = Element<IUMLCompositeState>(CLSID_UMLCompositeState, u"G.11", u"top");
+  auto start = Element<IUMLPseudoState>(CLSID_UMLPseudoState, u"X.6", u"{start}");
+  dovrett::PutText(start.Get(), &IUMLPseudoState::put_kind, u"initial");
+  Refer(start.Get(), &IUMLStateVertex::get_outgoing, u"X.8");
+  auto open = Element<IUMLSimpleState>(CLSID_UMLSimpleState, u"X.7", u"Open");
+  Refer(open.Get(), &IUMLStateVertex::get_incoming, u"X.8");
+  dovrett::AddTo(top.Get(), &IUMLCompositeState::get_subStates, start.Get());
+  dovrett::AddTo(top.Get(), &IUMLCompositeState::get_subStates, open.Get());
+  dovrett::Check(life->put_top(dovrett::Face<IUMLState>(top.Get()).Get()));
+  auto go = Element<IUMLTransition>(CLSID_UMLTransition, u"X.8", u"go");
+  dovrett::Check(go->SetSourceRef(com::Bstr(u"X.6").Get()));
+  dovrett::Check(go->SetTargetRef(com::Bstr(u"X.7").Get()));
+  dovrett::Check(go->SetTriggerRef(com::Bstr(u"X.9").Get()));
+  auto guard = Element<IUMLGuard>(CLSID_UMLGuard, u"G.12");
+  dovrett::Check(guard->SetExpression(dovrett_test::Expression(u"", u"n > 0").Get()));
+  dovrett::Check(go->put_guard(guard.Get()));
+  auto effect = Element<IUMLActionSequence>(CLSID_UMLActionSequence, u"G.13");
+  auto call = Element<IUMLCallAction>(CLSID_UMLCallAction, u"G.14", u"ring");
+  dovrett::PutText(call.Get(), &IUMLCallAction::put_mode, u"synchronous");
+  auto argument = dovrett::NewUml<IUMLArgument>(CLSID_UMLArgument);
+  dovrett::Check(argument->SetValue(dovrett_test::Expression(u"", u"1").Get()));
+  ComPtr<IUMLSimpleCollection> arguments;
+  dovrett::Check(call->get_actualArguments(arguments.Out()));
+  dovrett::Check(arguments->Add(argument.Get()));
+  dovrett::AddTo(effect.Get(), &IUMLActionSequence::get_actions, call.Get());
+  dovrett::Check(go->put_effect(effect.Get()));
+  dovrett::AddTo(life.Get(), &IUMLStateMachine::get_transitions, go.Get());
+  AddOwned(model.Get(), life.Get());
+  auto finish = Element<IUMLSignalEvent>(CLSID_UMLSignalEvent, u"X.9", u"finish{e1}");
+  AddOwned(model.Get(), finish.Get());
+
+  auto kinds = Element<IUMLEnumeration>(CLSID_UMLEnumeration, u"S.10008", u"Kind");
+  auto literal = dovrett::NewUml<IUMLEnumerationLiteral>(CLSID_UMLEnumerationLiteral);
+  dovrett::PutText(literal.Get(), &IUMLEnumerationLiteral::put_name, u"big");
+  ComPtr<IUMLSimpleCollection> literals;
+  dovrett::Check(kinds->get_literals(literals.Out()));
+  dovrett::Check(literals->Add(literal.Get()));
+  AddOwned(model.Get(), kinds.Get());
+
+  auto core = Element<IUMLSubsystem>(CLSID_UMLSubsystem, u"S.10009", u"Core");
+  AddOwned(core.Get(), Element<IUMLClass>(CLSID_UMLClass, u"S.10010", u"Engine").Get());
+  AddOwned(model.Get(), core.Get());
+
+  // A transition has no owned-element row.
+  AddOwned(model.Get(), Element<IUMLTransition>(CLSID_UMLTransition, u"X.10", u"stray").Get());
+  return model;
+}
+
+TEST_F(XmiWriterTest, EveryElementKindMatchesTheGoldenDocument) {
+  auto model = BuildModel(NewModel());
+  dovrett::WriteModel(model.Get(), 4);
+  const std::string text = Written();
+  ExpectGolden("xmi_writer.golden", text);
+  // The unresolvable supplier is reported once, by the dependency's references.
+  EXPECT_EQ(Messages(), std::vector<std::string>{
+                            "Error writing UML Object: Associations of Dependency.  File will not be usable."});
+  EXPECT_EQ(trace(), (std::vector<std::string>{
+                         "Unable to find type for Parameter: amount",
+                         "Unable to find type for AssociationEnd: money{s1b}",
+                         "**** Bad Extended Element Link for stereotype: entity 2/ 3",
+                         "<!-- Unknown ownedElement: UMLTransition -->",
+                     }));
+  const std::u16string document = u"<XMI>\n" + platform::com::ToUtf16(text) + u"</XMI>\n";
+  EXPECT_EQ(dovrett_test::ParseErrors(document), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A writer that reports its failures closes its element and goes on; one that passes them on
+// closes its element before the failure leaves it.
+TEST_F(XmiWriterTest, FailingFeaturesStillCloseTheirElements) {
+  NewModel();
+  auto cls = Element<IUMLClass>(CLSID_UMLClass, u"S.1", u"C");
+  AddOwned(space_.Get(), cls.Get());
+  ASSERT_TRUE(dovrett::WriteElement(u"Guard", cls.Get(), 0));  // a class is no guard
+  EXPECT_EQ(Written(),
+            "<Behavioral_Elements.State_Machines.Guard xmi.id = 'S.1'>\n"
+            "  <Foundation.Core.ModelElement.name>C</Foundation.Core.ModelElement.name>\n"
+            "  <Foundation.Core.ModelElement.visibility xmi.value = 'private'/>\n"
+            "  <Behavioral_Elements.State_Machines.Guard.expression>\n"
+            "  </Behavioral_Elements.State_Machines.Guard.expression>\n"
+            "</Behavioral_Elements.State_Machines.Guard>\n");
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0], "Error writing UML Object: Guard.  File will not be usable.");
+
+  auto guard = Element<IUMLGuard>(CLSID_UMLGuard, u"G.2", u"g");
+  EXPECT_THROW(dovrett::WriteElement(u"Class", guard.Get(), 0), std::exception);
+  const std::string text = Written();
+  EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1), "</Foundation.Core.Class>\n");
+}
+
+TEST_F(XmiWriterTest, UnresolvableReferencesAreWrittenAsEmptyReferences) {
+  NewModel();
+  auto cls = Element<IUMLClass>(CLSID_UMLClass, u"S.1", u"C");
+  Refer(cls.Get(), &IUMLModelElement::get_constraints, u"X.none");
+  Refer(cls.Get(), &IUMLModelElement::get_constraints, u"S.1");
+  SetNamespaceRef(cls.Get(), u"X.nowhere");
+  AddOwned(space_.Get(), cls.Get());
+  dovrett::WriteElement(u"Comment", cls.Get(), 0);
+  EXPECT_EQ(Written(),
+            "<Foundation.Auxiliary_Elements.Comment xmi.id = 'S.1'>\n"
+            "  <Foundation.Core.ModelElement.name>C</Foundation.Core.ModelElement.name>\n"
+            "  <Foundation.Core.ModelElement.visibility xmi.value = 'private'/>\n"
+            "  <Foundation.Core.ModelElement.constraint>\n"
+            "    <UNKNOWN.UML.TYPE.EMPTYREFERENCE xmi.idref = ''/> <!--  -->\n"
+            "    <Foundation.Core.Class xmi.idref = 'S.1'/> <!-- C -->\n"
+            "  </Foundation.Core.ModelElement.constraint>\n"
+            "  <Foundation.Core.ModelElement.namespace>\n"
+            "    <Model_Management.Model xmi.idref = 'G.1'/> <!-- Bank -->\n"
+            "  </Foundation.Core.ModelElement.namespace>\n"
+            "</Foundation.Auxiliary_Elements.Comment>\n");
+  EXPECT_EQ(Messages(), std::vector<std::string>{
+                            "Error writing UML Object: Associations of ModelElement.  File will not be usable."});
+}
+
+TEST_F(XmiWriterTest, ReferencesNameTheirTargetsType) {
+  NewModel();
+  struct Case {
+    const com::CLSID* clsid;
+    const char* line;
+  } cases[] = {
+      {&CLSID_UMLComment, "<Foundation.Auxiliary_Elements.Comment xmi.idref = 'G.7'/> <!-- Comment @ G.7 -->\n"},
+      {&CLSID_UMLPartition, "<Foundation.Core.ModelElement xmi.idref = 'G.7'/> <!-- a-&#45;b&lt; -->\n"},
+      {&CLSID_UMLSendAction, "<UNKNOWN.UML.TYPE.UMLSendAction xmi.idref = 'G.7'/> <!-- a-&#45;b&lt; -->\n"},
+      {&CLSID_UMLStateVertex,
+       "<Behavioral_Elements.State_Machines.StateVertex xmi.idref = 'G.7'/> <!-- a-&#45;b&lt; -->\n"},
+  };
+  for (const Case& c : cases) {
+    auto target = Element<IUMLModelElement>(*c.clsid, u"G.7", u"a--b<");
+    dovrett::WriteReference(target.Get(), 2);
+    EXPECT_EQ(Written(), std::string("  ") + c.line);
+  }
+  dovrett::WriteReference(nullptr, 0);
+  EXPECT_EQ(Written(), "<UNKNOWN.UML.TYPE.EMPTYREFERENCE xmi.idref = ''/> <!--  -->\n");
+}
+
+TEST(StripBraces, RemovesSpansUntilNoneIsLeft) {
+  const std::pair<std::u16string, std::u16string> cases[] = {
+      {u"Order{S.12}", u"Order"}, {u"a{x}b{y}c", u"abc"}, {u"{A-B}{17}", u""},
+      {u"a{b{c}d}e", u"ad}e"},    {u"a}b{c}", u"a}b{c}"}, {u"{x", u"{x"},
+  };
+  for (const auto& [text, stripped] : cases) EXPECT_EQ(dovrett::StripBraces(text), stripped) << Utf8(text);
+  // No length limit: a span far past 32767 characters goes too.
+  EXPECT_EQ(dovrett::StripBraces(std::u16string(40000, u'a') + u"{id}"), std::u16string(40000, u'a'));
+}
+
+}  // namespace
