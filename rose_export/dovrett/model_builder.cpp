@@ -2,6 +2,7 @@
 
 #include "dovrett/build_support.hpp"
 #include "dovrett/component_builder.hpp"
+#include "dovrett/diagram_pass.hpp"
 #include "dovrett/package_builder.hpp"
 #include "dovrett/relation_builder.hpp"
 #include "dovrett/stereotypes.hpp"
@@ -47,6 +48,7 @@ void CreateModel() {
   LinkUseCaseGeneralizations(model);
   CreateClassDependencies(root(417, com::IID_Category).Get(), model);
   CreateUMLStereotypes(model);
+  Guarded(procedure, [] { CreatePackageDiagrams(nullptr); });
 }
 
 }  // namespace dovrett

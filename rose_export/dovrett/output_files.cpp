@@ -7,8 +7,6 @@
 #include <platform/com/errors.hpp>
 #include <platform/win/text_stream.hpp>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -32,11 +30,14 @@ thread_local XmlOutput xml;
 
 fs::path NativePath(std::u16string_view path) { return fs::path(com::ToUtf8(path)); }
 
-// An existing file that may not be written is refused like a file that cannot be created.
+// A read-only file (no write permission for anyone, whoever runs the export) is refused like
+// a file that cannot be created.
 void RequireWritable(std::u16string_view path) {
-  const fs::path native = NativePath(path);
   std::error_code error;
-  if (fs::exists(native, error) && ::access(native.c_str(), W_OK) != 0) throw com::RuntimeError(70);
+  const fs::file_status status = fs::status(NativePath(path), error);
+  if (error || !fs::exists(status)) return;
+  constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  if ((status.permissions() & kWrite) == fs::perms::none) throw com::RuntimeError(70);
 }
 
 void ReportFileFailure(std::u16string_view fileName, std::u16string_view description) {
@@ -83,9 +84,13 @@ bool OpenOutputFiles(std::u16string_view basePath, bool unicode) {
     OpenTraceFile(xml.trace, unicode);
     return true;
   } catch (const std::exception& error) {
-    if (!xml.stream) xml.partial.clear();
     ReportFileFailure(failedFile, DescriptionOf(error));
   }
+  if (xml.stream) {
+    Guarded(kSkipFailures, [] { xml.stream->Close(); });
+    xml.stream.reset();
+  }
+  DiscardPartial();
   CloseOutputFiles();
   return false;
 }

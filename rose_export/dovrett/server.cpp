@@ -1,4 +1,5 @@
 // libDovrett.so's entry points.
+#include "dovrett/dovrett.hpp"
 #include "dovrett/role_endpoint.hpp"
 
 #include <platform/com/server.hpp>
@@ -8,6 +9,7 @@ namespace {
 
 constexpr com::ServerClass kClasses[] = {
     com::ServerClassOf<RoleEndpoint>(com::CLSID_RoleEndpoint, u"Ambrel", u"RoleEndpoint"),
+    com::ServerClassOf<Dovrett>(com::CLSID_Dovrett, u"Ambrel", u"Dovrett"),
 };
 constexpr com::ServerTable kServer{kClasses, {&com::LIBID_Ambrel, u"Ambrel"}};
 
