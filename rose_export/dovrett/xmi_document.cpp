@@ -33,30 +33,28 @@ void TextElement(std::u16string_view element, std::u16string_view text, Indent i
                indent);
 }
 
-void BodyElement(std::u16string_view marker, const std::u16string* body, Indent indent) {
+// The presentation's geometry or style element: the marker element and its body, with the held
+// object's body text when it holds one.
+template <auto Held, auto Body>
+void PresentationPart(lissow::IUMLPresentation* presentation, std::u16string_view feature,
+                      std::u16string_view marker, Indent indent) {
+  const std::u16string element = u"Foundation.Auxiliary_Elements.Presentation." + std::u16string(feature);
   const std::u16string outer = u"Foundation.Data_Types." + std::u16string(marker);
-  WriteEnclosed(u"<" + outer + u">", u"</" + outer + u">", indent, [&] {
-    WriteEnclosed(u"<" + outer + u".body>", u"</" + outer + u".body>", In(indent), [&] {
-      if (body != nullptr) WriteXmlLine(XmlEscape(*body), In(indent, 2));
+  WriteEnclosed(u"<" + element + u">", u"</" + element + u">", indent, [&] {
+    const auto held = Read<Held>(presentation);
+    WriteEnclosed(u"<" + outer + u">", u"</" + outer + u">", In(indent), [&] {
+      WriteEnclosed(u"<" + outer + u".body>", u"</" + outer + u".body>", In(indent, 2), [&] {
+        if (held) WriteXmlLine(XmlEscape(Read<Body>(held.Get())), In(indent, 3));
+      });
     });
   });
 }
 
 void OutputPresentationProps(lissow::IUMLPresentation* presentation, Indent indent) {
-  WriteEnclosed(u"<Foundation.Auxiliary_Elements.Presentation.geometry>",
-                u"</Foundation.Auxiliary_Elements.Presentation.geometry>", indent, [&] {
-                  const auto geometry = Read<&lissow::IUMLPresentation::GetGeometry>(presentation);
-                  std::u16string body;
-                  if (geometry) body = Read<&lissow::IUMLGeometry::get_body>(geometry.Get());
-                  BodyElement(u"Geometry", geometry ? &body : nullptr, In(indent));
-                });
-  WriteEnclosed(u"<Foundation.Auxiliary_Elements.Presentation.style>",
-                u"</Foundation.Auxiliary_Elements.Presentation.style>", indent, [&] {
-                  const auto style = Read<&lissow::IUMLPresentation::GetStyle>(presentation);
-                  std::u16string body;
-                  if (style) body = Read<&lissow::IUMLGraphicMarker::get_body>(style.Get());
-                  BodyElement(u"GraphicMarker", style ? &body : nullptr, In(indent));
-                });
+  PresentationPart<&lissow::IUMLPresentation::GetGeometry, &lissow::IUMLGeometry::get_body>(presentation, u"geometry",
+                                                                                             u"Geometry", indent);
+  PresentationPart<&lissow::IUMLPresentation::GetStyle, &lissow::IUMLGraphicMarker::get_body>(presentation, u"style",
+                                                                                              u"GraphicMarker", indent);
 }
 
 void OutputPresentationAssns(lissow::IUMLPresentation* presentation, Indent indent) {
