@@ -17,6 +17,12 @@ function(add_com_server name)
   target_link_options(${name} PRIVATE -Wl,--version-script=${XMI_COM_SERVER_EXPORTS})
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${XMI_COM_SERVER_EXPORTS})
   set_property(GLOBAL APPEND PROPERTY XMI_COM_SERVERS ${name})
+  # Every link registers the server into the build tree's registry, which the host reads.
+  add_dependencies(${name} xmi-regsvr)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E env XMI_COM_REGISTRY=${XMI_COM_REGISTRY_FILE} $<TARGET_FILE:xmi-regsvr>
+            $<TARGET_FILE:${name}> > /dev/null
+    VERBATIM)
 endfunction()
 
 # Defined once every directory has added its servers.

@@ -1,0 +1,133 @@
+// xmi-rose as a process: command lines, exit statuses and what it says and leaves on disk.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string output;  // standard output and standard error
+};
+
+class XmiRoseTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("xmi_rose_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "empty.reg") << "; xmi-toolkit registry 1\n";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  // Runs xmi-rose with the arguments; `environment` is put before it as `env` assignments.
+  Outcome Run(const std::string& arguments, const std::string& environment = "") const {
+    const std::string command =
+        "cd " + dir_.string() + " && env " + environment + " " XMI_ROSE_BINARY " " + arguments + " 2>&1";
+    Outcome outcome;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return outcome;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) outcome.output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+  }
+
+  std::string EmptyRegistry() const { return "XMI_COM_REGISTRY=" + Path("empty.reg"); }
+
+  fs::path dir_;
+};
+
+std::string Contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(XmiRoseTest, BadCommandLinesAreUsageErrors) {
+  for (const std::string arguments : {"", "bogus", "export", "export a.mdl b.xml c", "import", "sample",
+                                      "compare a.mdl", "export a.mdl --unicode --mbcs", "import a.xml --start --attach",
+                                      "export a.mdl --rose-version", "export a.mdl --nonsense"}) {
+    const Outcome outcome = Run(arguments);
+    EXPECT_EQ(outcome.status, 64) << arguments;
+    EXPECT_NE(outcome.output.find("usage: xmi-rose export"), std::string::npos) << arguments;
+  }
+}
+
+TEST_F(XmiRoseTest, AModelThatDoesNotLoadIsNamedWithItsLine) {
+  std::ofstream(Path("broken.mdl")) << "\n(object Petal\n    version    47\n    charSet 0)\n\n(object Design \"Logical View\"\n    is_unit TRUE\n";
+  const Outcome broken = Run("export broken.mdl broken.xml");
+  EXPECT_EQ(broken.status, 65);
+  EXPECT_NE(broken.output.find("broken.mdl:"), std::string::npos) << broken.output;
+  EXPECT_NE(broken.output.find("error"), std::string::npos) << broken.output;
+
+  const Outcome missing = Run("export missing.mdl missing.xml");
+  EXPECT_EQ(missing.status, 65);
+  EXPECT_NE(missing.output.find("missing.mdl: cannot read the model file"), std::string::npos) << missing.output;
+  EXPECT_FALSE(fs::exists(Path("missing.xml")));
+}
+
+TEST_F(XmiRoseTest, AServerThatIsNotRegisteredIsNamed) {
+  ASSERT_EQ(Run("sample model.mdl").status, 0);
+  const Outcome exported = Run("export model.mdl model.xml", EmptyRegistry());
+  EXPECT_EQ(exported.status, 69);
+  EXPECT_NE(exported.output.find("cannot create Ambrel.Dovrett"), std::string::npos) << exported.output;
+
+  std::ofstream(Path("in.xml")) << "<XMI/>";
+  const Outcome imported = Run("import in.xml", EmptyRegistry());
+  EXPECT_EQ(imported.status, 69);
+  EXPECT_NE(imported.output.find("cannot create Palmund.XML2Rose"), std::string::npos) << imported.output;
+  // The staging folder is gone, the input untouched.
+  for (const auto& entry : fs::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().filename().string().rfind(".xmi-rose-", 0), std::string::npos);
+  EXPECT_EQ(Contents(Path("in.xml")), "<XMI/>");
+}
+
+TEST_F(XmiRoseTest, AnExistingModelAtOutIsLeftWithoutForce) {
+  std::ofstream(Path("in.xml")) << "<XMI/>";
+  std::ofstream(Path("out.mdl")) << "keep";
+  const Outcome outcome = Run("import in.xml out.mdl");
+  EXPECT_EQ(outcome.status, 73);
+  EXPECT_NE(outcome.output.find("out.mdl exists; --force replaces it"), std::string::npos) << outcome.output;
+  EXPECT_EQ(Contents(Path("out.mdl")), "keep");
+}
+
+TEST_F(XmiRoseTest, TheSampleWritesPetalAndComparesEqualToItself) {
+  const Outcome sample = Run("sample first.mdl");
+  ASSERT_EQ(sample.status, 0) << sample.output;
+  EXPECT_EQ(Contents(Path("first.mdl")).find("\r\n(object Petal"), 0u);
+  ASSERT_EQ(Run("sample second.mdl").status, 0);
+  EXPECT_EQ(Contents(Path("first.mdl")), Contents(Path("second.mdl")));  // deterministic
+  const Outcome same = Run("compare first.mdl second.mdl");
+  EXPECT_EQ(same.status, 0) << same.output;
+  EXPECT_NE(same.output.find("equal except 0 expected losses"), std::string::npos) << same.output;
+}
+
+TEST_F(XmiRoseTest, CompareListsDifferencesOutsideTheLosses) {
+  ASSERT_EQ(Run("sample a.mdl").status, 0);
+  std::string text = Contents(Path("a.mdl"));
+  const std::string from = "\"Overdraft\"";
+  ASSERT_NE(text.find(from), std::string::npos);
+  text.replace(text.find(from), from.size(), "\"Underflow\"");
+  std::ofstream(Path("b.mdl"), std::ios::binary) << text;
+
+  const Outcome different = Run("compare a.mdl b.mdl");
+  EXPECT_EQ(different.status, 1);
+  EXPECT_NE(different.output.find("deposit (Operation) exceptions: \"Overdraft\" / \"Underflow\""), std::string::npos)
+      << different.output;
+  std::ofstream(Path("losses.txt")) << "# reason\nOperation.exceptions   changed on purpose\n";
+  const Outcome listed = Run("compare a.mdl b.mdl --losses losses.txt");
+  EXPECT_EQ(listed.status, 0) << listed.output;
+  EXPECT_NE(listed.output.find("equal except 1 expected losses"), std::string::npos) << listed.output;
+}
+
+}  // namespace
