@@ -6,6 +6,7 @@
 #include <platform/rose/fixture.hpp>
 #include <platform/rose/members.hpp>
 #include <platform/rose/model_file.hpp>
+#include <platform/rose/petal_file.hpp>
 
 #include <benchmark/benchmark.h>
 
@@ -83,6 +84,37 @@ void BM_Load(benchmark::State& state) {
   ReportItems(state, f.arena());
 }
 
+// Rose's own files: a generated model saved and loaded as petal, and the largest real file.
+void BM_SavePetal(benchmark::State& state) {
+  Fixture f = BuildWithBuilder(static_cast<int>(state.range(0)));
+  std::size_t bytes = 0;
+  for (auto _ : state) bytes = WritePetal(f.arena()).size();
+  ReportItems(state, f.arena());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+void LoadPetalFile(benchmark::State& state, const std::string& path) {
+  std::size_t nodes = 0;
+  for (auto _ : state) {
+    PetalLoaded loaded = LoadPetal(path);
+    if (!loaded.arena) return state.SkipWithError("the model did not load");
+    nodes = loaded.arena->nodeCount();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * nodes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(path)));
+  state.counters["nodes"] = static_cast<double>(nodes);
+}
+
+void BM_LoadPetal(benchmark::State& state) {
+  Fixture f = BuildWithBuilder(static_cast<int>(state.range(0)));
+  const std::string path = (std::filesystem::temp_directory_path() / "rose_standin_bench_petal.mdl").string();
+  SavePetal(f.arena(), path);
+  LoadPetalFile(state, path);
+  std::filesystem::remove(path);
+}
+
+void BM_LoadLargestRoseFile(benchmark::State& state) { LoadPetalFile(state, PETAL_LARGEST_FILE); }
+
 void BM_Compare(benchmark::State& state) {
   Fixture left = BuildWithBuilder(static_cast<int>(state.range(0)));
   Fixture right = BuildWithBuilder(static_cast<int>(state.range(0)));
@@ -110,6 +142,9 @@ BENCHMARK(BM_BuildWithBuilder)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisec
 BENCHMARK(BM_BuildByCalls)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePetal)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPetal)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLargestRoseFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Compare)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InvokeSmallTable);
 BENCHMARK(BM_InvokeLargeTable);

@@ -428,13 +428,15 @@ struct PendingRef {
 
 class Mapper {
  public:
-  Mapper(Arena& arena, PetalOrigin& origin) : arena_(arena), origin_(origin) {}
+  Mapper(Arena& arena, PetalOrigin& origin, std::string modelName)
+      : arena_(arena), origin_(origin), modelName_(std::move(modelName)) {}
 
   void Run() {
     const pt::Node* design = nullptr;
     for (const pt::Node& object : origin_.files.front().document.objects)
       if (object.type == "Design") design = &object;
-    Node& model = arena_.create(arena_.application(), Model, "");
+    // Named at once: a later rename re-indexes every node.
+    Node& model = arena_.create(arena_.application(), Model, modelName_);
     if (design) MapDesign(*design, model);
     EnsureRoots(model);
     ResolveRefs();
@@ -826,6 +828,7 @@ class Mapper {
 
   Arena& arena_;
   PetalOrigin& origin_;
+  std::string modelName_;
   std::vector<PendingRef> pending_;
   std::vector<std::optional<std::unordered_map<std::string, const pt::Node*>>> mechanisms_;
   std::size_t file_ = 0;
@@ -1423,13 +1426,11 @@ PetalLoaded LoadPetal(const std::string& path, const PathMap& pathMap) {
   }
   auto arena = std::make_unique<Arena>(Arena::Empty{});
   try {
-    Mapper(*arena, *origin).Run();
+    Mapper(*arena, *origin, path).Run();
   } catch (const ModelError& error) {
     result.errors.push_back(path + ": " + error.what());
     return result;
   }
-  arena->rename(*arena->model(), path);
-  origin->kept[arena->model()].name = path;
   arena->setPetalOrigin(std::move(origin));
   result.arena = std::move(arena);
   return result;
