@@ -6,6 +6,7 @@
 #include "error_handlers.hpp"
 
 #include <lissow/interfaces.hpp>
+#include <sarnec/interfaces.hpp>
 #include <platform/com/ptr.hpp>
 #include <platform/win/text_stream.hpp>
 #include <vendle/xmldom.hpp>
@@ -15,9 +16,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace palmund {
+
+// The ids an owner's object collection took in this first pass.
+struct HeldIds {
+  platform::com::ComPtr<lissow::IUMLObjectCollection> collection;  // kept, so its address stays its own
+  std::unordered_set<std::u16string> ids;
+};
 
 struct ImportState {
   // Controller state.
@@ -32,11 +41,15 @@ struct ImportState {
   // First-pass state.
   platform::com::ComPtr<lissow::IUMLNamespace> gUMLNamespace;
   platform::com::ComPtr<lissow::IUMLModel> gUMLModel;
-  platform::com::ComPtr<platform::com::IUnknown> gYelNamespace;  // the extension namespace
+  platform::com::ComPtr<sarnec::_YelNamespace> gYelNamespace;
   std::u16string gOpenDelim;
   std::u16string gCloseDelim;
   std::vector<std::u16string> gExtenders;
   std::int32_t gIdCounter = 0;
+  // Pseudostate kinds the object model refused, by the vertex's id, for the second pass.
+  std::unordered_map<std::u16string, std::u16string> refusedPseudostateKinds;
+  // While the first pass runs: the ids each owner collection holds, by collection.
+  std::unordered_map<lissow::IUMLObjectCollection*, HeldIds> heldIds;
 
   // Second-pass state: the view roots of the Rose model, held while LoadData runs.
   platform::com::ComPtr<platform::com::IDispatch> gRoseUseCaseRoot;

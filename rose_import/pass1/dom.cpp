@@ -50,12 +50,6 @@ std::u16string Attribute(vendle::IXMLDOMElement& element, std::u16string_view na
   return std::u16string(value.View());
 }
 
-std::u16string Text(vendle::IXMLDOMNode& node) {
-  Bstr text;
-  Check(node.get_text(text.Out()));
-  return std::u16string(text.View());
-}
-
 ComPtr<vendle::IXMLDOMElement> DocumentElement(vendle::IXMLDOMDocument& document) {
   ComPtr<vendle::IXMLDOMElement> element;
   Check(document.get_documentElement(element.Out()));

@@ -2,6 +2,7 @@
 // raises platform::com::AutomationError, which the calling procedure reports.
 #pragma once
 
+#include <platform/com/bstr.hpp>
 #include <platform/com/ptr.hpp>
 #include <vendle/xmldom.hpp>
 
@@ -30,7 +31,13 @@ std::int32_t NodeType(vendle::IXMLDOMNode& node);
 ComPtr<vendle::IXMLDOMElement> AsElement(vendle::IXMLDOMNode& node);
 std::u16string TagName(vendle::IXMLDOMElement& element);
 std::u16string Attribute(vendle::IXMLDOMElement& element, std::u16string_view name);
-std::u16string Text(vendle::IXMLDOMNode& node);
+// The concatenated text of a node's or element's content.
+template <class Node>
+std::u16string Text(Node& node) {
+  platform::com::Bstr text;
+  Check(node.get_text(text.Out()));
+  return std::u16string(text.View());
+}
 ComPtr<vendle::IXMLDOMElement> DocumentElement(vendle::IXMLDOMDocument& document);
 
 }  // namespace palmund::dom

@@ -1,23 +1,15 @@
-// The readers as far as they exist: no element is read yet, so a partial model is never
-// handled and a top model or an extension block leaves the state as it is.
 #include "pass1/element_readers.hpp"
 
-#include "pass1/dom.hpp"
+#include "pass1/readers.hpp"
 
 namespace palmund {
 
-void ModelPass1(vendle::IXMLDOMElement&, lissow::IUMLNamespace&, std::u16string_view) {}
-
-bool OwnedElementComposition(vendle::IXMLDOMElement& element, lissow::IUMLModel&) {
-  platform::com::ComPtr<vendle::IXMLDOMNodeList> children = dom::ChildNodes(element);
-  if (!children) return true;
-  const std::int32_t length = dom::Length(*children);
-  for (std::int32_t index = 0; index < length; ++index) {
-    if (dom::NodeType(*dom::Item(*children, index)) == vendle::NODE_ELEMENT) return false;
-  }
-  return true;
+void ModelPass1(vendle::IXMLDOMElement& element, lissow::IUMLNamespace& parent, std::u16string_view defaultCategory) {
+  pass1::Construct(pass1::ModelPass1, element, parent, defaultCategory);
 }
 
-void XMI_Extensions(vendle::IXMLDOMElement&) {}
+bool OwnedElementComposition(vendle::IXMLDOMElement& element, lissow::IUMLModel& owner) {
+  return pass1::ReadContainment(pass1::OwnedElementComposition, element, owner);
+}
 
 }  // namespace palmund

@@ -4,6 +4,7 @@
 #include "controller/utilities.hpp"
 #include "pass1/dom.hpp"
 #include "pass1/element_readers.hpp"
+#include "pass1/steps.hpp"
 
 #include <platform/com/activation.hpp>
 #include <platform/win/text.hpp>
@@ -15,7 +16,10 @@
 namespace palmund {
 
 using platform::com::ComPtr;
-using dom::Check;
+using pass1::ChildrenOf;
+using pass1::ForEachChild;
+using pass1::NewObject;
+using pass1::Statement;
 
 namespace {
 
@@ -23,52 +27,19 @@ constexpr std::array<std::u16string_view, 8> kDocumentationTags = {
     u"XMI.owner",    u"XMI.contact",         u"XMI.longDescription", u"XMI.shortDescription",
     u"XMI.exporter", u"XMI.exporterVersion", u"XMI.exporterID",      u"XMI.notice"};
 
-template <class Interface>
-ComPtr<Interface> NewObject(const platform::com::CLSID& clsid) {
-  ComPtr<Interface> object;
-  Check(platform::com::CoCreateInstance(clsid, nullptr, platform::com::CLSCTX_INPROC_SERVER, Interface::iid,
-                                        object.OutVoid()));
-  return object;
-}
-
-// Runs one statement of a procedure; a failure is reported under the procedure's name and the
-// procedure goes on.
-void Statement(std::u16string_view procedure, const std::function<void()>& statement) {
-  try {
-    statement();
-  } catch (const std::exception& failure) {
-    ReportPass1Failure(procedure, failure);
-  }
-}
-
-// Calls visit(node, index) for each node of the list, by index; a failing step is reported and
-// the walk goes on with the next node. visit answers false to stop the walk.
-void ForEachChild(std::u16string_view procedure, vendle::IXMLDOMNodeList& children,
-                  const std::function<bool(vendle::IXMLDOMNode&)>& visit) {
-  std::int32_t length = 0;
-  Statement(procedure, [&] { length = dom::Length(children); });
-  for (std::int32_t index = 0; index < length; ++index) {
-    bool goOn = true;
-    Statement(procedure, [&] { goOn = visit(*dom::Item(children, index)); });
-    if (!goOn) return;
-  }
-}
-
-ComPtr<vendle::IXMLDOMNodeList> ChildrenOf(std::u16string_view procedure, vendle::IXMLDOMElement& element) {
-  ComPtr<vendle::IXMLDOMNodeList> children;
-  Statement(procedure, [&] { children = dom::ChildNodes(element); });
-  return children;
-}
-
 void SetUpFirstPass(const std::vector<std::u16string>& extenderIds) {
   ImportState& state = State();
   Statement(u"LoadSymbols", [&] { state.gUMLNamespace = NewObject<lissow::IUMLNamespace>(lissow::CLSID_UMLNamespace); });
   Statement(u"LoadSymbols", [&] { state.gUMLModel = NewObject<lissow::IUMLModel>(lissow::CLSID_UMLModel); });
-  state.gYelNamespace.Reset();
+  Statement(u"LoadSymbols", [&] {
+    state.gYelNamespace = NewObject<sarnec::_YelNamespace>(platform::com::CLSID_YelNamespace);
+  });
   state.gOpenDelim = u"{";
   state.gCloseDelim = u"}";
   state.gIdCounter = 1;
   state.gExtenders = extenderIds;
+  state.refusedPseudostateKinds.clear();
+  state.heldIds.clear();
 }
 
 }  // namespace
@@ -103,6 +74,7 @@ std::int16_t LoadSymbols(vendle::IXMLDOMDocument& document, const std::vector<st
     }
     return true;
   });
+  State().heldIds.clear();
   // A refused header stands, also after a content block read before it.
   if (contentRead && !refused) result = 0;
   return result;
@@ -200,12 +172,16 @@ bool XMI_Content(vendle::IXMLDOMElement& content, std::u16string_view defaultCat
   ForEachChild(procedure, *children, [&](vendle::IXMLDOMNode& node) {
     ComPtr<vendle::IXMLDOMElement> element = dom::AsElement(node);
     if (!element) return true;
-    if (dom::TagName(*element) == u"Model_Management.Model") {
+    const std::u16string tag = dom::TagName(*element);
+    if (modelFound) {
+      // Only the first top model is read: what follows it is lost, and said so.
+      Errors().ReportError(124, 122, std::u16string(procedure), tag);
+    } else if (tag == u"Model_Management.Model") {
       modelFound = true;
       if (state.gUMLNamespace) ModelPass1(*element, *state.gUMLNamespace, defaultCategory);
-      return false;
+    } else {
+      otherFound = true;
     }
-    otherFound = true;
     return true;
   });
   if (modelFound || !otherFound) return modelFound;

@@ -19,6 +19,7 @@ const std::vector<std::u16string> kExtenders = {u"Corvan.Orlavane.1", u"Corvan.O
 std::string Document(const std::string& body) { return "<XMI xmi.version='1.0'>" + body + "</XMI>"; }
 
 const std::string kModel = "<XMI.content><Model_Management.Model xmi.id='m1'/></XMI.content>";
+const std::string kModelLines = "Pass 1 Processing Model: m1\nCompleted Pass 1 Processing Model: \n";
 
 TEST_F(LoadSymbolsTest, CodesAndHeaderTraceLines) {
   const struct {
@@ -29,14 +30,14 @@ TEST_F(LoadSymbolsTest, CodesAndHeaderTraceLines) {
   } cases[] = {
       {"no content", "<XMI.header/>", -100, ""},
       {"content without elements", "<XMI.content>\n  <!-- none -->\n</XMI.content>", -100, ""},
-      {"a later empty content", kModel + "<XMI.content/>", -100, ""},
-      {"header without documentation or metamodel", "<XMI.header><other/></XMI.header>" + kModel, 0, ""},
+      {"a later empty content", kModel + "<XMI.content/>", -100, kModelLines},
+      {"header without documentation or metamodel", "<XMI.header><other/></XMI.header>" + kModel, 0, kModelLines},
       {"UML 1.1 in any case",
        "<XMI.header><XMI.metamodel xmi.name='uMl' xmi.version='1.1' href='UML.xml'><x/>t<y/></XMI.metamodel>"
        "</XMI.header>" + kModel,
        0,
        "Metamodel Name: uMl\nMetamodel Version: 1.1\nMetamodel href: UML.xml\n"
-       "XMI.metamodel element present: x\nXMI.metamodel element present: y\n"},
+       "XMI.metamodel element present: x\nXMI.metamodel element present: y\n" + kModelLines},
       {"MOF", "<XMI.header><XMI.metamodel xmi.name='MOF' xmi.version='1.1'/></XMI.header>" + kModel, -103,
        "Metamodel Name: MOF\n"},
       {"no metamodel name", "<XMI.header><XMI.metamodel/></XMI.header>" + kModel, -103, "Metamodel Name: \n"},
@@ -55,12 +56,13 @@ TEST_F(LoadSymbolsTest, CodesAndHeaderTraceLines) {
        "</XMI.documentation></XMI.header>" + kModel,
        0,
        "XMI.owner present\nXMI.contact present\nXMI.longDescription present\nXMI.shortDescription present\n"
-       "XMI.exporter present\nXMI.exporterVersion present\nXMI.exporterID present\nXMI.notice present\n"},
+       "XMI.exporter present\nXMI.exporterVersion present\nXMI.exporterID present\nXMI.notice present\n" +
+           kModelLines},
       {"content before a refused header",
        kModel + "<XMI.header><XMI.metamodel xmi.name='UML' xmi.version='1.3'/></XMI.header>", -104,
-       "Metamodel Name: UML\nMetamodel Version: 1.3\n"},
+       kModelLines + "Metamodel Name: UML\nMetamodel Version: 1.3\n"},
       {"content before a refused documentation",
-       kModel + "<XMI.header><XMI.documentation><XMI.comment/></XMI.documentation></XMI.header>", -102, ""},
+       kModel + "<XMI.header><XMI.documentation><XMI.comment/></XMI.documentation></XMI.header>", -102, kModelLines},
       {"wrong-case tags are passed over", "<xmi.content><Model_Management.Model/></xmi.content>", -100, ""},
   };
   for (const auto& c : cases) {
@@ -95,7 +97,7 @@ TEST_F(LoadSymbolsTest, EachRunSetsUpTheFirstPassState) {
 
 TEST_F(LoadSymbolsTest, PartialModelGoesIntoTheDummyModel) {
   ComPtr<vendle::IXMLDOMDocument> document = Load(Document(
-      "<XMI.content><Foundation.Core.Class xmi.id='c1'/><Model_Management.Package xmi.id='p1'/></XMI.content>"));
+      "<XMI.content><Foundation.Core.Class xmi.id='c1'/><Foundation.Core.Operation xmi.id='o1'/></XMI.content>"));
   EXPECT_EQ(palmund::LoadSymbols(*document, kExtenders, u"Logical View"), -100);
   ASSERT_TRUE(palmund::State().gUMLModel);
   Bstr xid, name;
@@ -104,8 +106,10 @@ TEST_F(LoadSymbolsTest, PartialModelGoesIntoTheDummyModel) {
   EXPECT_EQ(xid.View(), u"X.DummyModel");
   EXPECT_EQ(name.View(), u"Dummy");
   const std::vector<std::u16string> boxes = BoxTexts();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_TRUE(boxes[0].starts_with(u"Unhandled partial model element: <XMI.content>")) << platform::com::ToUtf8(boxes[0]);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_TRUE(boxes[0].starts_with(u"Error: Unhandled <ownedElement> element: Foundation.Core.Operation"))
+      << platform::com::ToUtf8(boxes[0]);
+  EXPECT_TRUE(boxes[1].starts_with(u"Unhandled partial model element: <XMI.content>")) << platform::com::ToUtf8(boxes[1]);
 }
 
 TEST_F(LoadSymbolsTest, ReferenceIdOfTheFirstReferenceChild) {

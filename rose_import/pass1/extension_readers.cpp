@@ -1,0 +1,193 @@
+// The diagram extension readers: the XMI.extensions block into extension elements under the
+// extension namespace, each with its diagrams and their presentations. Texts and ids are
+// copied as they stand; nothing is compared with the model here.
+#include "pass1/element_readers.hpp"
+
+#include "controller/import_state.hpp"
+#include "controller/utilities.hpp"
+#include "pass1/readers.hpp"
+
+#include <platform/com/variant.hpp>
+
+namespace palmund {
+
+namespace {
+
+using namespace pass1;
+using lissow::IUMLPresentation;
+
+// Reads a geometry or graphic-marker element into a new object of its class, attached to the
+// presentation by the setter.
+template <class Interface, const platform::com::CLSID& clsid, const char16_t* bodyTag,
+          lissow::HRESULT (IUMLPresentation::*attach)(Interface*)>
+void BodyPass1(std::u16string_view procedure, vendle::IXMLDOMElement& element, IUnknown& owner) {
+  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
+  if (!children) return;
+  Statement(procedure, [&] {
+    const ComPtr<Interface> body = NewObject<Interface>(clsid);
+    Put(*body, &Interface::put_body, TrimString(GetString(children.Get(), bodyTag)));
+    Check((View<IUMLPresentation>(owner).Get()->*attach)(body.Get()));
+  });
+}
+
+constexpr char16_t kGeometryBody[] = u"Foundation.Data_Types.Geometry.body";
+constexpr char16_t kMarkerBody[] = u"Foundation.Data_Types.GraphicMarker.body";
+
+void GeometryPass1(vendle::IXMLDOMElement& element, IUnknown& presentation) {
+  BodyPass1<lissow::IUMLGeometry, lissow::CLSID_UMLGeometry, kGeometryBody, &IUMLPresentation::SetGeometry>(
+      u"GeometryPass1", element, presentation);
+}
+
+void GraphicMarkerPass1(vendle::IXMLDOMElement& element, IUnknown& presentation) {
+  BodyPass1<lissow::IUMLGraphicMarker, lissow::CLSID_UMLGraphicMarker, kMarkerBody, &IUMLPresentation::SetStyle>(
+      u"GraphicMarkerPass1", element, presentation);
+}
+
+constexpr ContainmentRow kGeometry[] = {{u"Foundation.Data_Types.Geometry", GeometryPass1}};
+constexpr ContainmentRow kStyle[] = {{u"Foundation.Data_Types.GraphicMarker", GraphicMarkerPass1}};
+const ContainmentReader ProcessGeometry{u"ProcessGeometry", u"geometry", kGeometry};
+const ContainmentReader ProcessStyle{u"ProcessStyle", u"style", kStyle};
+
+void ProcessPresentationDetail(vendle::IXMLDOMElement& element, sarnec::_YelDiagram& diagram) {
+  constexpr std::u16string_view procedure = u"ProcessPresentationDetail";
+  ComPtr<IUMLPresentation> presentation;
+  Statement(procedure, [&] {
+    presentation = NewObject<IUMLPresentation>(lissow::CLSID_UMLPresentation);
+    Put(*presentation, &IUMLPresentation::put_xid, dom::Attribute(element, u"xmi.id"));
+    if (Get(*presentation, &IUMLPresentation::get_xid).empty()) {
+      Put(*presentation, &IUMLPresentation::put_xid, NewId());
+    }
+  });
+  if (!presentation) return;
+  Statement(procedure, [&] {
+    IUMLPresentation* added = presentation.Get();
+    Check(diagram.AddPresentation(&added));
+  });
+  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
+  if (!children) return;
+  ForEachElement(procedure, *children, [&](vendle::IXMLDOMElement& child) {
+    const std::u16string tag = dom::TagName(child);
+    if (tag == u"Foundation.Auxiliary_Elements.Presentation.model") {
+      ReadReferences(ProcessPresentationAssn, child, *presentation);
+    } else if (tag == u"Foundation.Auxiliary_Elements.Presentation.geometry") {
+      ReadContainment(ProcessGeometry, child, *presentation);
+    } else if (tag == u"Foundation.Auxiliary_Elements.Presentation.style") {
+      ReadContainment(ProcessStyle, child, *presentation);
+    }
+    return true;
+  });
+}
+
+void ProcessPresentation(vendle::IXMLDOMElement& element, sarnec::_YelDiagram& diagram) {
+  constexpr std::u16string_view procedure = u"ProcessPresentation";
+  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
+  if (!children) return;
+  ForEachElement(procedure, *children, [&](vendle::IXMLDOMElement& child) {
+    if (dom::TagName(child) == u"Foundation.Auxiliary_Elements.Presentation") ProcessPresentationDetail(child, diagram);
+    return true;
+  });
+}
+
+bool ProcessYelDiagram(vendle::IXMLDOMElement& element, sarnec::_YelDiagram& diagram) {
+  constexpr std::u16string_view procedure = u"ProcessYelDiagram";
+  bool isDiagram = false;
+  Statement(procedure, [&] { isDiagram = dom::TagName(element) == u"YelDiagram"; });
+  if (!isDiagram) return false;
+  Statement(procedure, [&] { Put(diagram, &sarnec::_YelDiagram::put_extId, dom::Attribute(element, u"xmi.id")); });
+  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
+  if (!children) return true;
+  ForEachElement(procedure, *children, [&](vendle::IXMLDOMElement& child) {
+    const std::u16string tag = dom::TagName(child);
+    if (tag == u"yelDiagramName") {
+      Put(diagram, &sarnec::_YelDiagram::put_diagramName, TrimString(dom::Text(child)));
+    } else if (tag == u"yelToolName") {
+      Put(diagram, &sarnec::_YelDiagram::put_toolName, TrimString(dom::Text(child)));
+    } else if (tag == u"yelDiagramStyle") {
+      Put(diagram, &sarnec::_YelDiagram::put_style, TrimString(dom::Text(child)));
+    } else if (tag == u"yelDiagramPresentation") {
+      ProcessPresentation(child, diagram);
+    }
+    return true;
+  });
+  return true;
+}
+
+bool ProcessYelModelElementSymbols(vendle::IXMLDOMElement& child, sarnec::_YelModelElement& element) {
+  constexpr std::u16string_view procedure = u"ProcessYelModelElementSymbols";
+  std::u16string tag;
+  Statement(procedure, [&] { tag = dom::TagName(child); });
+  if (tag == u"documentation") {
+    Statement(procedure, [&] { Put(element, &sarnec::_YelModelElement::put_documentation, dom::Text(child)); });
+    return true;
+  }
+  if (tag != u"yelOwnedDiagram") return false;
+  ComPtr<vendle::IXMLDOMNodeList> diagrams = ChildrenOf(procedure, child);
+  if (!diagrams) return true;
+  ForEachElement(procedure, *diagrams, [&](vendle::IXMLDOMElement& diagramElement) {
+    const ComPtr<sarnec::_YelDiagram> diagram = NewObject<sarnec::_YelDiagram>(platform::com::CLSID_YelDiagram);
+    if (ProcessYelDiagram(diagramElement, *diagram)) {
+      sarnec::_YelDiagram* added = diagram.Get();
+      Check(element.AddOwnedDiagram(&added));
+    }
+    return true;
+  });
+  return true;
+}
+
+// YelModelElementPass1 and YelPackagePass1.
+template <class Interface>
+void YelElementPass1(std::u16string_view procedure, std::u16string_view kind, const platform::com::CLSID& clsid,
+                     vendle::IXMLDOMElement& element, sarnec::_YelNamespace& space) {
+  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
+  if (!children) return;
+  std::u16string id;
+  Statement(procedure, [&] { id = dom::Attribute(element, u"xmi.id"); });
+  ComPtr<sarnec::_YelModelElement> extension;
+  Statement(procedure, [&] {
+    extension = NewObject<Interface>(clsid).template As<sarnec::_YelModelElement>();
+    if (!extension) throw platform::com::AutomationError(platform::com::E_NOINTERFACE);
+    Put(*extension, &sarnec::_YelModelElement::put_extId, id);
+  });
+  Trace(u"Pass 1 Processing " + std::u16string(kind) + u": " + id);
+  if (!extension) return;
+  Statement(procedure, [&] {
+    // A second element under a held id would be refused and its diagrams lost: said so.
+    platform::com::Variant key(id);
+    ComPtr<sarnec::_YelModelElement> held;
+    Check(space.GetOwnedElement(&key, held.Out()));
+    if (held) {
+      Errors().ReportError(124, 122, std::u16string(procedure), id);
+      return;
+    }
+    sarnec::_YelModelElement* added = extension.Get();
+    Check(space.AddOwnedElement(&added));
+  });
+  ForEachElement(procedure, *children, [&](vendle::IXMLDOMElement& child) {
+    if (!ProcessYelModelElementSymbols(child, *extension)) {
+      Errors().ReportError(121, 122, std::u16string(kind), dom::TagName(child));
+    }
+    return true;
+  });
+}
+
+}  // namespace
+
+void XMI_Extensions(vendle::IXMLDOMElement& element) {
+  constexpr std::u16string_view procedure = u"XMI_Extensions";
+  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
+  sarnec::_YelNamespace* space = State().gYelNamespace.Get();
+  if (!children || space == nullptr) return;
+  ForEachElement(procedure, *children, [&](vendle::IXMLDOMElement& child) {
+    const std::u16string tag = dom::TagName(child);
+    if (tag == u"YelModelElement") {
+      YelElementPass1<sarnec::_YelModelElement>(u"YelModelElementPass1", u"YelModelElement",
+                                                platform::com::CLSID_YelModelElement, child, *space);
+    } else if (tag == u"YelPackage") {
+      YelElementPass1<sarnec::_YelPackage>(u"YelPackagePass1", u"YelPackage", platform::com::CLSID_YelPackage, child,
+                                           *space);
+    }
+    return true;
+  });
+}
+
+}  // namespace palmund

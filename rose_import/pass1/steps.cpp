@@ -1,0 +1,61 @@
+#include "pass1/steps.hpp"
+
+#include "controller/import_state.hpp"
+
+namespace palmund::pass1 {
+
+void Statement(std::u16string_view procedure, const std::function<void()>& statement) {
+  try {
+    statement();
+  } catch (const std::exception& failure) {
+    ReportPass1Failure(procedure, failure);
+  }
+}
+
+ComPtr<vendle::IXMLDOMNodeList> ChildrenOf(std::u16string_view procedure, vendle::IXMLDOMElement& element) {
+  ComPtr<vendle::IXMLDOMNodeList> children;
+  Statement(procedure, [&] { children = dom::ChildNodes(element); });
+  return children;
+}
+
+void ForEachChild(std::u16string_view procedure, vendle::IXMLDOMNodeList& children,
+                  const std::function<bool(vendle::IXMLDOMNode&)>& visit) {
+  std::int32_t length = 0;
+  Statement(procedure, [&] { length = dom::Length(children); });
+  for (std::int32_t index = 0; index < length; ++index) {
+    bool goOn = true;
+    Statement(procedure, [&] { goOn = visit(*dom::Item(children, index)); });
+    if (!goOn) return;
+  }
+}
+
+void ForEachElement(std::u16string_view procedure, vendle::IXMLDOMNodeList& children,
+                    const std::function<bool(vendle::IXMLDOMElement&)>& visit) {
+  ForEachChild(procedure, children, [&](vendle::IXMLDOMNode& node) {
+    ComPtr<vendle::IXMLDOMElement> element = dom::AsElement(node);
+    return !element || visit(*element);
+  });
+}
+
+ComPtr<IUnknown> NewObject(const platform::com::CLSID& clsid) {
+  ComPtr<IUnknown> object;
+  Check(platform::com::CoCreateInstance(clsid, nullptr, platform::com::CLSCTX_INPROC_SERVER,
+                                        platform::com::IidOf<IUnknown>(), object.OutVoid()));
+  if (!object) throw platform::com::AutomationError(platform::com::E_POINTER);
+  return object;
+}
+
+std::u16string XidOf(IUnknown& object) { return Get(*View<lissow::IUMLElement>(object), &lissow::IUMLElement::get_xid); }
+
+std::u16string QualifiedNameOf(IUnknown& object) {
+  return Get(*View<lissow::IUMLModelElement>(object), &lissow::IUMLModelElement::get_qualifiedName);
+}
+
+bool IsUMLType(IUnknown& object, std::u16string_view className) {
+  const Bstr name(className);
+  lissow::LONG answer = 0;
+  Check(View<lissow::IUMLElement>(object)->IsUMLType(name.Get(), &answer));
+  return answer != 0;
+}
+
+}  // namespace palmund::pass1
