@@ -20,6 +20,8 @@ namespace rose = platform::rose;
 using com::ToUtf16;
 
 const std::string kModelDocument = "<XMI><XMI.content><Model_Management.Model xmi.id='m'/></XMI.content></XMI>";
+// What the first pass traces for that document.
+const std::string kModelLines = "Pass 1 Processing Model: m\nCompleted Pass 1 Processing Model: \n";
 
 enum class Given { None, NoRose, NoCurrentModel, VersionQueryFails, ModelOnly, RosePassed, Attach };
 
@@ -121,15 +123,15 @@ TEST_F(ControllerTest, ResultCodesFilesBoxesAndRose) {
        "<XMI><XMI.header><XMI.metamodel xmi.name='MOF' xmi.version='1.1'/></XMI.header></XMI>", "m.xml",
        Given::None, -103, "m.pmt\nm.xml\n", "Rose Version: 7.0.9420.17\nMetamodel Name: MOF\n", "", 1, 0},
       {"a model saved under the time stamp", "M.XML", kModelDocument, "M.XML", Given::None, 0,
-       stamp_ + ".mdl\nM.XML\nM.pmt\n", "Rose Version: 7.0.9420.17\n", "", 1, 1},
+       stamp_ + ".mdl\nM.XML\nM.pmt\n", "Rose Version: 7.0.9420.17\n" + kModelLines, "", 1, 1},
       {"a folder named d.xml", "d.xml/a.xmlx", kModelDocument, "d.xml/a.xmlx", Given::None, 0, "d.xml\n",
-       "Rose Version: 7.0.9420.17\n", "", 1, 1},
+       "Rose Version: 7.0.9420.17\n" + kModelLines, "", 1, 1},
       {"Rose passed in is closed too", "m.xml", kModelDocument, "m.xml", Given::RosePassed, 0,
-       stamp_ + ".mdl\nm.pmt\nm.xml\n", "Rose Version: 7.0.9420.17\n", "", 0, 1},
+       stamp_ + ".mdl\nm.pmt\nm.xml\n", "Rose Version: 7.0.9420.17\n" + kModelLines, "", 0, 1},
       {"flags 0 validate: no grammar", "m.xml", kModelDocument, "m.xml", Given::None, -3, "m.log\nm.pmt\nm.xml\n", "",
        "", 0, 0, 0},
       {"an attached Rose stays open", "m.xml", kModelDocument, "m.xml", Given::Attach, 0,
-       stamp_ + ".mdl\nm.pmt\nm.xml\n", "Rose Version: 7.0.9420.17\n", "", 0, 0},
+       stamp_ + ".mdl\nm.pmt\nm.xml\n", "Rose Version: 7.0.9420.17\n" + kModelLines, "", 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -192,7 +194,7 @@ TEST_F(ControllerTest, VersionTextsAndTheirWarnings) {
     SCOPED_TRACE(c.version);
     rose_->version(c.version);
     EXPECT_EQ(Import(scratch_.path("v.xml"), Given::RosePassed, true, 1).code, 0);
-    EXPECT_EQ(Read("v.pmt"), std::string("Rose Version: ") + c.version + "\n" + c.warnings);
+    EXPECT_EQ(Read("v.pmt"), std::string("Rose Version: ") + c.version + "\n" + c.warnings + kModelLines);
     EXPECT_EQ(palmund::State().gRoseVersion, c.number);
   }
   rose_->version("4000.0.1");
