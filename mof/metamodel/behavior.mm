@@ -1,5 +1,5 @@
 # Behavioral features, operations, exceptions and parameters; constraints, type aliases and
-# tags. Features stand in write order; the held values stand where the comments say.
+# tags. Features stand in write order.
 
 package Model
 
@@ -11,20 +11,22 @@ class Operation : BehavioralFeature
 
 class Exception : BehavioralFeature
 
-# The multiplicity, a held value, follows the direction.
 class Parameter : TypedElement
   enumeration  direction                  _DirectionKind
+  value        multiplicity               _MultiplicityType flat=Parameter
 
 enumeration Constraint::_EvaluationKind
   immediate deferred
 
-# The expression, a held value, comes first.
 class Constraint : ModelElement
+  value        expression                 CORBA_Any        adopt
   string       language
   enumeration  evaluationPolicy           Constraint::_EvaluationKind
   references   constrainedElements        ModelElement
 
 class TypeAlias : TypedElement
 
-# Its tag id, value list and tagged elements come with the held values.
 class Tag : ModelElement
+  string       tagId
+  valuelist    values                     CORBA_Any
+  references   elements                   ModelElement

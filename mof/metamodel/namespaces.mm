@@ -52,5 +52,5 @@ class Import : ModelElement
 class Association : Classifier
   boolean      isDerived                  flat=Association
 
-# Its type code is a held value.
 class DataType : Classifier
+  value        typeCode                   CORBA_TypeCode

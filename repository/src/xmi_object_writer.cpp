@@ -27,18 +27,6 @@ void indentStartTag(XmiOutput& out, int indent) {
   out.indent(indent);
 }
 
-void openRole(XmiOutput& out, const char* element, int indent) {
-  indentStartTag(out, indent);
-  out << '<' << element << '>';
-  out.endLine();
-}
-
-void closeRole(XmiOutput& out, const char* element, int indent) {
-  out.indent(indent);
-  out << "</" << element << '>';
-  out.endLine();
-}
-
 void attributeStart(XmiOutput& out, const Role& role) { out << role.attribute << " = '"; }
 
 // The rest of an element that stands for an object of another document, after "<name ".
@@ -60,6 +48,18 @@ void appendXPointer(std::string& href, const char* uuid, const char* id) {
   }
 }
 }  // namespace
+
+void openRole(XmiOutput& out, const char* element, int indent) {
+  indentStartTag(out, indent);
+  out << '<' << element << '>';
+  out.endLine();
+}
+
+void closeRole(XmiOutput& out, const char* element, int indent) {
+  out.indent(indent);
+  out << "</" << element << '>';
+  out.endLine();
+}
 
 namespace {
 

@@ -48,7 +48,7 @@ TEST(Symbols, TheLibraryExportsExactlyTheListedFlatFunctions) {
   std::set_difference(exported.begin(), exported.end(), listed.begin(), listed.end(), std::back_inserter(extra));
   EXPECT_TRUE(missing.empty()) << "listed but not exported:" << joined(missing);
   EXPECT_TRUE(extra.empty()) << "exported but not listed:" << joined(extra);
-  EXPECT_EQ(listed.size(), 141u);
+  EXPECT_EQ(listed.size(), 178u);
 }
 
 TEST(Symbols, NoneOfTheUmlLibrarysOwnFunctions) {

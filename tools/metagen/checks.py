@@ -2,23 +2,23 @@
 
 from collections import defaultdict
 
-from .model import HELD_KINDS, IDENTIFIER, READONLY_KINDS, REFERENCE_KINDS, MetamodelError
+from .model import HELD_KINDS, IDENTIFIER, READONLY_KINDS, REFERENCE_KINDS, VALUE_KINDS, MetamodelError
 from .names import flat_functions, member_names, member_shapes
 
 
-def check(model, root, reserved, capacity=None, described_root=False, extensions=()):
+def check(model, root, reserved, capacity=None, described_root=False, extensions=(), value_types=()):
     """Fails at the first fault; fixes the class order and the class ids.
 
     root: the name of the target's root class, which no described class may take unless
     described_root (then it is the one class without bases, and keeps id 0);
     reserved: flat names the target makes itself; capacity: how many class ids (the root's 0
     included) the target has room for, None when unbounded; extensions: what of
-    model.EXTENSIONS the target offers.
+    model.EXTENSIONS the target offers; value_types: the names of the target's plain value types.
     """
     for e in model.enums.values():
         check_enumeration(e, model, extensions)
     for c in model.classes.values():
-        check_class(c, model, root, described_root, extensions)
+        check_class(c, model, root, described_root, extensions, value_types)
     model.order = dependency_order(model.classes)
     for number, c in enumerate([c for c in model.order if c.name != root], 1):
         c.id = number
@@ -48,7 +48,7 @@ def check_enumeration(e, model, extensions):
             raise MetamodelError(e.where, f"literal {literal} twice in {e.name}")
 
 
-def check_class(c, model, root, described_root, extensions):
+def check_class(c, model, root, described_root, extensions, value_types):
     if c.name == root:
         if not described_root:
             raise MetamodelError(c.where, f"{c.name} is the root class")
@@ -73,12 +73,20 @@ def check_class(c, model, root, described_root, extensions):
         if f.role in roles:
             raise MetamodelError(f.where, f"role {f.role} twice in {c.name}")
         roles.add(f.role)
-        check_feature(c, f, model, extensions)
+        check_feature(c, f, model, extensions, value_types)
 
 
-def check_feature(c, f, model, extensions):
+def check_feature(c, f, model, extensions, value_types):
     if f.kind == "enumeration" and f.type not in model.enums:
         raise MetamodelError(f.where, f"unknown enumeration {f.type}")
+    if f.kind in VALUE_KINDS:
+        if "values" not in extensions:
+            raise MetamodelError(f.where, f"unknown kind {f.kind!r}")
+        if f.type not in value_types:
+            raise MetamodelError(f.where, f"unknown value type {f.type}")
+    if f.adopt and ("values" not in extensions or f.kind != "value"):
+        raise MetamodelError(f.where, "adopt is for values held through a pointer" if "values" in extensions
+                             else "unknown option 'adopt'")
     if f.kind in HELD_KINDS + REFERENCE_KINDS and f.type not in model.classes:
         raise MetamodelError(f.where, f"unknown class {f.type}")
     if f.kind == "composition" and f.type != "any" and f.type not in model.classes:

@@ -11,15 +11,17 @@ IDENTIFIER = re.compile(r"[A-Za-z_]\w*")
 
 SIMPLE_KINDS = ("string", "boolean", "integer", "enumeration")  # fit into the attribute list
 HELD_KINDS = ("embedded", "optional")                            # data values held by value
+VALUE_KINDS = ("value", "valuelist")  # plain values of the target's own value types
 REFERENCE_KINDS = ("reference", "references")
-KINDS = SIMPLE_KINDS + HELD_KINDS + REFERENCE_KINDS + ("composition",)
+KINDS = SIMPLE_KINDS + HELD_KINDS + VALUE_KINDS + REFERENCE_KINDS + ("composition",)
 UNTYPED_KINDS = ("string", "boolean", "integer")
 READONLY_KINDS = REFERENCE_KINDS + ("composition",)
 OPTIONS = {"readonly": False, "flat": True, "names": True, "backref": True,
-           "transient": False}  # option: takes "=value"
-# What a profile may add to the format: the option transient, the line kind operation and
-# enumerations declared inside a class.
-EXTENSIONS = ("transient", "operation", "nested-enumeration")
+           "transient": False, "adopt": False}  # option: takes "=value"
+# What a profile may add to the format: the option transient, the line kind operation,
+# enumerations declared inside a class, and plain values (the kinds value and valuelist, the
+# option adopt).
+EXTENSIONS = ("transient", "operation", "nested-enumeration", "values")
 
 
 class MetamodelError(Exception):
@@ -38,6 +40,7 @@ class Feature:
     backref: str     # "Class.role" set on each child read into the composition
     where: str
     transient: bool = False  # held in memory only: never written nor read
+    adopt: bool = False      # a value held through an owned pointer that its setter takes over
 
     @property
     def member(self):

@@ -3,7 +3,7 @@
 import re
 from collections import namedtuple
 
-from .model import HELD_KINDS, SIMPLE_KINDS
+from .model import HELD_KINDS, SIMPLE_KINDS, VALUE_KINDS
 
 Members = namedtuple("Members", "setter getter ref_getter")
 
@@ -17,6 +17,8 @@ def member_names(f):
         return Members("set" + upper, "get" + upper, None)
     if f.kind == "reference":
         return Members(f"set{upper}_ref", "get" + upper, f"get{upper}_ref")
+    if f.adopt:
+        return Members("set" + upper, "get" + upper, None)
     return Members(None, "get" + upper, None)
 
 
@@ -33,6 +35,10 @@ def member_shapes(f):
         return [(m.setter, "set_enum"), (m.getter, "get_int")]
     if f.kind in HELD_KINDS:
         return [(m.getter, "get_held")]
+    if f.adopt:
+        return [(m.setter, "set_adopted"), (m.getter, "get_adopted")]
+    if f.kind in VALUE_KINDS:
+        return [(m.getter, "get_value")]
     if f.kind == "reference":
         return [(m.setter, "set_ref"), (m.getter, "get_target"), (m.ref_getter, "get_text"),
                 (m.ref_getter, "vb_text")]

@@ -91,4 +91,4 @@ def parse_feature(words, where):
         options[key] = value
     names = options["names"].split(",") if "names" in options else []
     return Feature(kind, role, ftype, "readonly" in options, options.get("flat", ""), names,
-                   options.get("backref", ""), where, "transient" in options)
+                   options.get("backref", ""), where, "transient" in options, "adopt" in options)

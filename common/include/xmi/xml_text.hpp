@@ -85,11 +85,13 @@ inline bool fitsAttributeValue(const char* text) {
   return true;
 }
 
-// Parser text to ISO-8859-1: code units up to U+00FF keep their value, every other character
-// (a surrogate pair counts as one) becomes '?'.
-inline void appendLatin1(std::string& out, const XMLCh* text) {
+// UTF-16 text (the parser's, or any terminated 16-bit units) to ISO-8859-1: code units up to
+// U+00FF keep their value, every other character (a surrogate pair counts as one) becomes '?'.
+template <typename Unit>
+void appendLatin1(std::string& out, const Unit* text) {
+  static_assert(sizeof(Unit) == 2, "UTF-16 code units");
   if (text == nullptr) return;
-  for (const XMLCh* p = text; *p != 0; ++p) {
+  for (const Unit* p = text; *p != 0; ++p) {
     const auto unit = static_cast<char16_t>(*p);
     if (unit <= 0xFF) {
       out += static_cast<char>(unit);
@@ -106,15 +108,29 @@ inline std::string toLatin1(const XMLCh* text) {
   return out;
 }
 
-// The text of an element: its first run of adjacent text children, read as one, in ISO-8859-1.
-inline std::string elementText(const xercesc::DOMElement* element) {
-  std::string text;
-  if (element == nullptr) return text;
+// The text of an element is its first run of adjacent text children, read as one: each of them
+// goes to append.
+template <typename Append>
+void forEachElementTextNode(const xercesc::DOMElement* element, Append&& append) {
+  if (element == nullptr) return;
   const xercesc::DOMNode* node = element->getFirstChild();
   while (node != nullptr && node->getNodeType() != xercesc::DOMNode::TEXT_NODE) node = node->getNextSibling();
   for (; node != nullptr && node->getNodeType() == xercesc::DOMNode::TEXT_NODE; node = node->getNextSibling()) {
-    appendLatin1(text, node->getNodeValue());
+    append(node->getNodeValue());
   }
+}
+
+// The text of an element in ISO-8859-1.
+inline std::string elementText(const xercesc::DOMElement* element) {
+  std::string text;
+  forEachElementTextNode(element, [&](const XMLCh* value) { appendLatin1(text, value); });
+  return text;
+}
+
+// The text of an element as the parser's UTF-16.
+inline std::u16string elementUnits(const xercesc::DOMElement* element) {
+  std::u16string text;
+  forEachElementTextNode(element, [&](const XMLCh* value) { text += value; });
   return text;
 }
 

@@ -65,6 +65,21 @@ void contentReferences(XmiOutput& out, const RootObject& self, const Role& role,
                        std::int32_t style);
 void contentComposition(XmiOutput& out, const RootObject& self, const Role& role, ObjectCollection& members,
                         int indent, std::int32_t style);
+// A role element's start tag and end tag, each on a line of its own.
+void openRole(XmiOutput& out, const char* element, int indent);
+void closeRole(XmiOutput& out, const char* element, int indent);
+// A plain value that is no model object: always content, in the form the value writes.
+template <typename Value>
+void contentValue(XmiOutput& out, const Role& role, const Value& value, int indent, std::int32_t style) {
+  openRole(out, role.element(style), indent);
+  value.externalize(out, indent + 1, style);
+  closeRole(out, role.element(style), indent);
+}
+// A list of plain values: one role element per value, nothing for an empty list.
+template <typename List>
+void contentValueList(XmiOutput& out, const Role& role, const List& values, int indent, std::int32_t style) {
+  values.forEachValue([&](const auto& value) { contentValue(out, role, value, indent, style); });
+}
 // One reference as an idref, uuid or link element, or as a comment.
 void writeReference(XmiOutput& out, int indent, const char* reference, const char* targetElement,
                     RefTablePtr* table);
@@ -89,6 +104,19 @@ bool readIntegerElement(const DomElement* child, const Role& role, std::int32_t&
 bool readEmbeddedElement(const DomElement* child, const Role& role, RootObject& value, const char* path);
 bool readOptionalElement(const DomElement* child, const Role& role, RootObject& value, bool& present,
                          const char* path);
+// A plain value reads itself from its role element; a list reads one new value per element.
+template <typename Value>
+bool readValueElement(const DomElement* child, const Role& role, Value& value) {
+  if (!role.names(child->getTagName())) return false;
+  value.internalize(child);
+  return true;
+}
+template <typename List>
+bool readValueListElement(const DomElement* child, const Role& role, List& values) {
+  if (!role.names(child->getTagName())) return false;
+  values.readValue(child);
+  return true;
+}
 bool readReferenceElement(const DomElement* child, const Role& role, Text& reference);
 bool readReferencesElement(const DomElement* child, const Role& role, ReferenceCollection& references);
 // Children read into a composition; pointBack, when given, is called on each added child.

@@ -15,7 +15,7 @@ from dataclasses import dataclass, replace
 from ..binding import read_binding
 from ..checks import check
 from ..emit import banner
-from ..model import GENERATOR, HELD_KINDS, REFERENCE_KINDS, REPOSITORY, SIMPLE_KINDS, repository_path
+from ..model import GENERATOR, HELD_KINDS, REFERENCE_KINDS, REPOSITORY, SIMPLE_KINDS, VALUE_KINDS, repository_path
 from ..names import flat_functions, member_names
 
 
@@ -33,6 +33,11 @@ class Profile:
     # includes), and the factory takes its three names like any class's.
     described_root: bool = False
     extensions: tuple = ()   # what of model.EXTENSIONS the description may use
+    # Plain values (the kinds value and valuelist): (description name, C handle type) of each
+    # value type and of the list type, and the header that declares them.
+    value_types: tuple = ()
+    value_list: tuple = ()
+    values_header: str = ""
 
 
 class Library:
@@ -66,7 +71,8 @@ def generate(profile, model, files):
     p = Library(profile)
     core = p.binding.core_copies(REPOSITORY)
     p.capacity = visited_capacity(core["visited.hpp"])
-    check(model, p.root, framework_names(core["flat_framework.h"], p), p.capacity, p.described_root, p.extensions)
+    check(model, p.root, framework_names(core["flat_framework.h"], p), p.capacity, p.described_root, p.extensions,
+          [name for name, _ in p.value_types])
     names = Names(p, model.classes)
     folder = repository_path(os.path.dirname(files[0]))
     outputs = {
@@ -143,6 +149,7 @@ def emit_header(model, p):
            "#pragma once\n\n",
            f'#include "{p.core_dir}/collections.hpp"\n#include "{p.core_dir}/ref_table.hpp"\n'
            f'#include "{p.core_dir}/root_object.hpp"\n\n',
+           f"#include <{p.values_header}>\n\n" if p.values_header else "",
            f"namespace {p.namespace} {{\n\n",
            f"using {p.object_coll} = ObjectCollection;\n",
            f"using {p.reference_coll} = ReferenceCollection;\n\n"]
@@ -291,6 +298,21 @@ def member_declarations(f, p):
                 "}",
                 "// The value when present, else null; marks nothing.",
                 f"const {p.root}* {m.getter}() const noexcept {{ return {f.presence} ? &{member} : nullptr; }}"]
+    if f.adopt:
+        value = type_name(f.type)
+        return ["// Takes the value over, unless another holder owns it (false, nothing changes); null puts a",
+                "// new empty value in. The value held before is no longer this object's.",
+                f"bool {m.setter}({value}* value) {{ return {member}.adopt(value); }}",
+                f"{value}* {m.getter}() noexcept {{ return {member}.get(); }}",
+                f"const {value}* {m.getter}() const noexcept {{ return {member}.get(); }}"]
+    if f.kind == "value":
+        value = type_name(f.type)
+        return [f"{value}& {m.getter}() noexcept {{ return {member}; }}",
+                f"const {value}& {m.getter}() const noexcept {{ return {member}; }}"]
+    if f.kind == "valuelist":
+        values = p.value_list[0]
+        return [f"{values}& {m.getter}() noexcept {{ return {member}; }}",
+                f"const {values}& {m.getter}() const noexcept {{ return {member}; }}"]
     if f.kind == "reference":
         return [f"void {m.setter}(const char* reference) {{ setReferenceString({member}, reference); }}",
                 f"{p.root}* {m.getter}() const {{ return resolveReference({member}.get()); }}",
@@ -315,13 +337,19 @@ def storage_declarations(f, p):
         return [f"{f.type} {f.member};"]
     if f.kind == "optional":
         return [f"{f.type} {f.member};", f"bool {f.presence} = false;"]
+    if f.adopt:
+        return [f"Adopted<{type_name(f.type)}> {f.member};"]
+    if f.kind == "value":
+        return [f"{type_name(f.type)} {f.member};"]
+    if f.kind == "valuelist":
+        return [f"{p.value_list[0]} {f.member}{{listTrueType<{type_name(f.type)}>}};"]
     if f.kind == "references":
         return []  # in the class's ReferenceLists block
     return [f"{p.object_coll} {f.member}{{this}};"]
 
 
-# What each walk does with one feature, by kind; {name}, {role}, {member}, {literals}, {present},
-# {target} and {pointBack} are filled in per feature.
+# What each walk does with one feature, by kind; {name}, {role}, {member}, {value}, {literals},
+# {present}, {target} and {pointBack} are filled in per feature.
 CONTENT = {
     "string": "contentString(out, {role}, {member}, indent, style);",
     "boolean": "contentBoolean(out, {role}, {member}, indent, style);",
@@ -329,6 +357,8 @@ CONTENT = {
     "enumeration": "contentEnumeration(out, {role}, {member}, {literals}, indent, style);",
     "embedded": "contentEmbedded(out, {role}, {member}, indent, style);",
     "optional": "if ({present}) contentEmbedded(out, {role}, {member}, indent, style);",
+    "value": "contentValue(out, {role}, {value}, indent, style);",
+    "valuelist": "contentValueList(out, {role}, {member}, indent, style);",
     "reference": "contentReference(out, *this, {role}, {member}, {target}, indent, style);",
     "references": "contentReferences(out, *this, {role}, {member}, {target}, indent, style);",
     "composition": "contentComposition(out, *this, {role}, {member}, indent, style);",
@@ -340,6 +370,8 @@ ATTRIBUTE_LIST = {
     "enumeration": "attListEnumeration(out, {role}, {member}, {literals});",
     "embedded": "pending += 1;  // {name} is written as content",
     "optional": "pending += 1;  // {name} is written as content",
+    "value": "pending += 1;  // {name} is written as content",
+    "valuelist": "pending += 1;  // {name} is written as content, even when empty",
     "reference": "pending += attListReference(out, {role}, {member}, indent, lineOpen);",
     "references": "pending += attListReferences(out, {role}, {member}, indent, lineOpen);",
 }
@@ -358,6 +390,8 @@ READ_ELEMENT = {
     "enumeration": "if (readEnumerationElement(child, {role}, {member}, {literals})) return true;",
     "embedded": "if (readEmbeddedElement(child, {role}, {member}, documentPath)) return true;",
     "optional": "if (readOptionalElement(child, {role}, {member}, {present}, documentPath)) return true;",
+    "value": "if (readValueElement(child, {role}, {value})) return true;",
+    "valuelist": "if (readValueListElement(child, {role}, {member})) return true;",
     "reference": "if (readReferenceElement(child, {role}, {member})) return true;",
     "references": "if ({role}.names(child->getTagName())) return readReferencesElement(child, {role}, {filled});",
     "composition": "if (readCompositionElement(child, {role}, {member}, *this, documentPath{pointBack})) return true;",
@@ -377,6 +411,7 @@ def for_feature(template, c, f, names):
     member = f"(lists_ ? lists_->{f.member} : noReferences())" if f.kind == "references" else f.member
     return template.format(
         name=f.role, role=role_constant(c, f), member=member, filled=f"lists().{f.member}",
+        value=f"*{f.member}" if f.adopt else f.member,
         literals="literals" + f.type.replace("::", "_"), present=f.presence,
         target=names.element(f.type) if f.kind in REFERENCE_KINDS else "",
         pointBack=f", {point_back(c, f)}" if f.backref else "")
@@ -447,7 +482,7 @@ UNUSED_PARAMETER = re.compile(r"([(,]\s*)([\w:]+[&*]?\s+)(?!visited\b)(\w+)(?=[,
 
 def emit_writing(c, names, p, root=False):
     n, bases = c.name, c.bases if root else bases_of(c, p)
-    attributes = c.own(*SIMPLE_KINDS, *HELD_KINDS)
+    attributes = c.own(*SIMPLE_KINDS, *HELD_KINDS, *VALUE_KINDS)
     references = c.own(*REFERENCE_KINDS, written_only=True)
     compositions = c.own("composition", written_only=True)
     content = "(XmiOutput& out, VisitedClasses& visited, int indent, std::int32_t style)"
@@ -498,14 +533,15 @@ def emit_reading(c, names, p, root=False):
              for_features(READ_ATTRIBUTE, c, c.own(*SIMPLE_KINDS, *REFERENCE_KINDS, read_only=True), names)),
         function(f"bool {n}::internalizeContent(const DomElement* child, const char* documentPath)",
                  ["if (" + " || ".join(asked) + ") return true;"] +
-                 for_features(READ_ELEMENT, c, c.own(*SIMPLE_KINDS, *HELD_KINDS), names) +
+                 for_features(READ_ELEMENT, c, c.own(*SIMPLE_KINDS, *HELD_KINDS, *VALUE_KINDS), names) +
                  [f"return {n}::internalizeRefs(child, documentPath);"]),
         refs,
     ])
 
 
 # shape: (C result, C parameters after the handle, body reaching the object as o); {cls},
-# {member} and {type} are filled in per function, {obj}, {refs} and {objs} per profile.
+# {member}, {type}, {handle} and {value} are filled in per function, {obj}, {refs} and {objs}
+# per profile.
 SHAPES = {
     "set_text": ("void", "const char* text",
                  "if (auto* o = as<{cls}>(object)) o->{member}(text);"),
@@ -522,6 +558,12 @@ SHAPES = {
                  "if (auto* o = as<{cls}>(object)) o->{member}(static_cast<{type}>(value));"),
     "get_int": ("int32_t", "", "const auto* o = as<{cls}>(object);\n  return o ? o->{member}() : 0;"),
     "get_held": ("{obj}*", "", "auto* o = as<{cls}>(object);\n  return o ? handle(o->{member}()) : nullptr;"),
+    "get_value": ("{handle}*", "",
+                  "auto* o = as<{cls}>(object);\n  return o ? reinterpret_cast<{handle}*>(&o->{member}()) : nullptr;"),
+    "set_adopted": ("void", "{handle}* value",
+                    "if (auto* o = as<{cls}>(object)) o->{member}(reinterpret_cast<{value}*>(value));"),
+    "get_adopted": ("{handle}*", "",
+                    "auto* o = as<{cls}>(object);\n  return o ? reinterpret_cast<{handle}*>(o->{member}()) : nullptr;"),
     "get_target": ("{obj}*", "",
                    "const auto* o = as<{cls}>(object);\n"
                    "  return o ? handle(o->{member}()) : nullptr;"),
@@ -538,15 +580,22 @@ def c_types(p):
     return {"obj": f"{p.c_prefix}Object", "refs": f"{p.c_prefix}ReferenceColl", "objs": f"{p.c_prefix}ObjectColl"}
 
 
+def value_handle(f, p):
+    """The C handle type of a value feature's value or list."""
+    if f.kind == "valuelist":
+        return p.value_list[1]
+    return dict(p.value_types).get(f.type, "")
+
+
 # The shapes that only read take a const handle.
 READING_SHAPES = ("get_text", "vb_text", "get_bool", "get_int", "get_target")
 
 
-def c_declaration(name, shape, p):
+def c_declaration(name, shape, f, p):
     result, params, _ = SHAPES[shape]
     handle = f"const {p.c_prefix}Object* object" if shape in READING_SHAPES else f"{p.c_prefix}Object* object"
-    args = ", ".join([handle] + ([params] if params else []))
-    return f"{result.format(**c_types(p))} {name}({args})"
+    args = ", ".join([handle] + ([params.format(handle=value_handle(f, p))] if params else []))
+    return f"{result.format(handle=value_handle(f, p), **c_types(p))} {name}({args})"
 
 
 def emit_flat_functions(c, p):
@@ -554,12 +603,13 @@ def emit_flat_functions(c, p):
     out = []
     for f in c.features:
         for name, member, shape in flat_functions(f):
-            result = SHAPES[shape][0].format(**c_types(p))
-            body = SHAPES[shape][2].format(cls=c.name, member=member, type=type_name(f.type), **c_types(p))
+            result = SHAPES[shape][0].format(handle=value_handle(f, p), **c_types(p))
+            body = SHAPES[shape][2].format(cls=c.name, member=member, type=type_name(f.type),
+                                           handle=value_handle(f, p), value=type_name(f.type), **c_types(p))
             body = body.replace("\n  ", "\n    ")
             call = (f"shielded([&] {{\n    {body}\n  }});" if result == "void" else
                     f"return shielded([&]() -> {result} {{\n    {body}\n  }});")
-            out.append(f"{p.export} {c_declaration(name, shape, p)} {{\n  {call}\n}}\n")
+            out.append(f"{p.export} {c_declaration(name, shape, f, p)} {{\n  {call}\n}}\n")
     return "".join(out)
 
 
@@ -675,7 +725,7 @@ def emit_c_header(model, p):
     for c in model.order:
         if c.features:
             out.append(f"/* {c.name} */\n")
-            out += [f"{p.binding.c_api} {c_declaration(name, shape, p)};\n"
+            out += [f"{p.binding.c_api} {c_declaration(name, shape, f, p)};\n"
                     for f in c.features for name, _, shape in flat_functions(f)]
     return "".join(out)
 
