@@ -106,7 +106,8 @@ void CORBA_Any::externalize(XmiOutput& out, int indent, std::int32_t /*style*/) 
 bool CORBA_Any::internalize(const DomElement* role) {
   if (role == nullptr || !role->hasChildNodes()) return false;
   const DomElement* any = getFirstChildElement(role);
-  if (any == nullptr || !xercesc::XMLString::equals(any->getTagName(), u"XMI.any")) return true;
+  if (any == nullptr) return false;
+  if (!xercesc::XMLString::equals(any->getTagName(), u"XMI.any")) return true;
   const std::string type = transcodeDOMString(any->getAttribute(u"xmi.type"));
   if (type == "long" || type == "uLong") {
     setLong(xmi::parseDecimal(xmi::elementText(any)));

@@ -48,8 +48,8 @@ class FERRAND_EXPORT CORBA_Any {
 
   // The one-line "XMI.any" element; the style does not change it.
   void externalize(XmiOutput& out, int indent, std::int32_t style) const;
-  // From the role element that holds the "XMI.any" element: false when the role element is
-  // empty; another first element or an unknown type leaves the value as it was.
+  // From the role element that holds the "XMI.any" element: false when the role element has no
+  // element; another first element or an unknown type leaves the value as it was.
   bool internalize(const DomElement* role);
 
   bool hasOwner() const noexcept { return owned_; }
