@@ -105,22 +105,6 @@ std::string documentWith(const std::string& content) {
          "\n</XMI.content>\n</XMI>\n";
 }
 
-std::string firstDifference(const std::string& expected, const std::string& actual) {
-  if (expected == actual) return {};
-  std::istringstream left(expected);
-  std::istringstream right(actual);
-  std::string a;
-  std::string b;
-  for (int line = 1;; ++line) {
-    const bool moreLeft = static_cast<bool>(std::getline(left, a));
-    const bool moreRight = static_cast<bool>(std::getline(right, b));
-    if (!moreLeft && !moreRight) return "same lines, different line ends";
-    if (!moreLeft) a = "<end>";
-    if (!moreRight) b = "<end>";
-    if (a != b) return "line " + std::to_string(line) + ":\n  " + a + "\n  " + b;
-  }
-}
-
 std::size_t occurrences(const std::string& text, const std::string& part) {
   std::size_t count = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;

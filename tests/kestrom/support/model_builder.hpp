@@ -3,6 +3,8 @@
 // sample models that the package tests and the whole-model test share.
 #pragma once
 
+#include "../../support/first_difference.hpp"
+
 #include "support/test_support.hpp"
 
 #include <cstdint>
@@ -40,8 +42,7 @@ KestromObject* readFirst(const std::string& path, KestromRefTable* table);
 KestromObject* readText(const ScratchDir& dir, const std::string& text);
 // An XMI document around the given content elements.
 std::string documentWith(const std::string& content);
-// "" when equal, else the first differing line of each.
-std::string firstDifference(const std::string& expected, const std::string& actual);
+using test_support::firstDifference;
 std::size_t occurrences(const std::string& text, const std::string& part);
 
 // Builds a model and answers its root; called once per document, so it must build the same

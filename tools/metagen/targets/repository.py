@@ -288,8 +288,7 @@ def member_declarations(f, p):
         return [f"void {m.setter}({enum} value) noexcept {{ {member} = value; }}",
                 f"{enum} {m.getter}() const noexcept {{ return static_cast<{enum}>({member}); }}"]
     if f.kind == "embedded":
-        return [f"{p.root}* {m.getter}() noexcept {{ return &{member}; }}",
-                f"const {p.root}* {m.getter}() const noexcept {{ return &{member}; }}"]
+        return getter_pair(f"{p.root}*", m.getter, f"&{member}")
     if f.kind == "optional":
         return ["// Marks the value present: the getter is the only way to change it.",
                 f"{p.root}* {m.getter}() noexcept {{",
@@ -302,17 +301,12 @@ def member_declarations(f, p):
         value = type_name(f.type)
         return ["// Takes the value over, unless another holder owns it (false, nothing changes); null puts a",
                 "// new empty value in. The value held before is no longer this object's.",
-                f"bool {m.setter}({value}* value) {{ return {member}.adopt(value); }}",
-                f"{value}* {m.getter}() noexcept {{ return {member}.get(); }}",
-                f"const {value}* {m.getter}() const noexcept {{ return {member}.get(); }}"]
+                f"bool {m.setter}({value}* value) {{ return {member}.adopt(value); }}"] + \
+            getter_pair(f"{value}*", m.getter, f"{member}.get()")
     if f.kind == "value":
-        value = type_name(f.type)
-        return [f"{value}& {m.getter}() noexcept {{ return {member}; }}",
-                f"const {value}& {m.getter}() const noexcept {{ return {member}; }}"]
+        return getter_pair(f"{type_name(f.type)}&", m.getter, member)
     if f.kind == "valuelist":
-        values = p.value_list[0]
-        return [f"{values}& {m.getter}() noexcept {{ return {member}; }}",
-                f"const {values}& {m.getter}() const noexcept {{ return {member}; }}"]
+        return getter_pair(f"{p.value_list[0]}&", m.getter, member)
     if f.kind == "reference":
         return [f"void {m.setter}(const char* reference) {{ setReferenceString({member}, reference); }}",
                 f"{p.root}* {m.getter}() const {{ return resolveReference({member}.get()); }}",
@@ -322,8 +316,13 @@ def member_declarations(f, p):
                 "// Makes no block: an object that holds no list answers the empty one.",
                 f"const {p.reference_coll}& {m.getter}() const noexcept {{ "
                 f"return lists_ ? lists_->{member} : noReferences(); }}"]
-    return [f"{p.object_coll}& {m.getter}() noexcept {{ return {member}; }}",
-            f"const {p.object_coll}& {m.getter}() const noexcept {{ return {member}; }}"]
+    return getter_pair(f"{p.object_coll}&", m.getter, member)
+
+
+def getter_pair(result, getter, expression):
+    """A getter that hands out the object's own part, and its const twin."""
+    return [f"{result} {getter}() noexcept {{ return {expression}; }}",
+            f"const {result} {getter}() const noexcept {{ return {expression}; }}"]
 
 
 def storage_declarations(f, p):
