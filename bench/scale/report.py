@@ -85,11 +85,14 @@ def main(path):
            "after/file <=2", "built model", "EMF heap"], memory)
 
     print()
+    mof_report(runs, sizes)
+
+    print()
     print("Scaling from N = 10 000 to N = 100 000 (time ratio; 10 is linear)")
     rows = []
     if (10000, "1") in runs or (100000, "1") in runs:
         for style, phases in (("1", ("export", "import", "dom", "sax")), ("0", ("export", "import", "dom", "sax")),
-                              ("emf", ("emf_save", "emf_load"))):
+                              ("mof1", ("export", "import", "dom")), ("emf", ("emf_save", "emf_load"))):
             small, large = runs.get((10000, style), {}), runs.get((100000, style), {})
             for phase in phases:
                 if phase in small and phase in large:
@@ -100,6 +103,35 @@ def main(path):
         table(["style", "phase", "100k/10k", "<=11"], rows)
     else:
         print("(needs N = 10000 and N = 100000)")
+
+
+def mof_report(runs, sizes):
+    """Ferrand beside Kestrom: its import against the DOM parse, or against Kestrom's ratio."""
+    rows = []
+    for n in sizes:
+        run, uml = runs.get((n, "mof1")), runs.get((n, "1"), {})
+        if not run or not all(p in run for p in ("export", "import", "dom")):
+            continue
+        export, imported, dom = run["export"], run["import"], run["dom"]
+        mb = number(export, "bytes") / 1e6
+        to_dom = number(imported, "seconds") / number(dom, "seconds")
+        uml_to_dom = number(uml["import"], "seconds") / number(uml["dom"], "seconds") if "import" in uml else None
+        limit = max(1.25, uml_to_dom or 0)
+        file_mib = number(export, "bytes") / 2**20
+        after = (number(imported, "after_rss_kb") - number(imported, "base_rss_kb")) / 1024
+        rows.append([
+            n, int(number(export, "objects")), f"{mb:.1f}",
+            f"{rate(number(export, 'objects'), number(export, 'seconds')) / 1e3:.0f}k",
+            f"{mb / number(export, 'seconds'):.0f}",
+            f"{rate(number(imported, 'objects'), number(imported, 'seconds')) / 1e3:.0f}k",
+            f"{mb / number(imported, 'seconds'):.1f}", f"{number(dom, 'seconds'):.3f}",
+            f"{to_dom:.2f} {mark(to_dom <= limit)}", f"{uml_to_dom:.2f}" if uml_to_dom else "-",
+            f"{number(imported, 'peak_rss_kb') / 1024:.0f}", f"{number(dom, 'peak_rss_kb') / 1024:.0f}",
+            f"{after / file_mib:.2f} {mark(after <= 2 * file_mib)}",
+        ])
+    print("Ferrand, MOF model in style 1 (objects/s in thousands, MB/s, MiB)")
+    table(["N", "objects", "file MB", "export o/s", "MB/s", "import o/s", "MB/s", "DOM s",
+           "import/DOM <=1.25 or UML's", "UML import/DOM", "import peak", "DOM peak", "after/file <=2"], rows)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@
 #include <kestrom/kestrom.h>
 
 #include "../measure.hpp"
+#include "parse_floor.hpp"
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -38,6 +39,8 @@ namespace {
 
 using bench::bestOf;
 using bench::fileBytes;
+using bench::runDom;
+using bench::XercesSession;
 using bench::seconds;
 using bench::statusKb;
 using bench::trimmedRssKb;
@@ -285,16 +288,6 @@ int runImport(const char* file, int reps) {
 
 // ---- the parser floors ------------------------------------------------------------------------
 
-// Reads every external entity as empty, as the library's reader does when not validating.
-class EmptyEntities final : public xercesc::XMLEntityResolver {
- public:
-  xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* id) override {
-    static const XMLByte nothing[] = {0};
-    const XMLCh* systemId = id->getSystemId() ? id->getSystemId() : u"";
-    return new xercesc::MemBufInputSource(nothing, 0, systemId, false);
-  }
-};
-
 // Counts the elements; reads every external entity as empty.
 class ElementCounter final : public xercesc::DefaultHandler {
  public:
@@ -305,55 +298,6 @@ class ElementCounter final : public xercesc::DefaultHandler {
   }
   long elements = 0;
 };
-
-struct XercesSession {
-  XercesSession() { xercesc::XMLPlatformUtils::Initialize(); }
-  ~XercesSession() { xercesc::XMLPlatformUtils::Terminate(); }
-  XercesSession(const XercesSession&) = delete;
-  XercesSession& operator=(const XercesSession&) = delete;
-};
-
-long countElements(const xercesc::DOMNode* node) {
-  long count = node->getNodeType() == xercesc::DOMNode::ELEMENT_NODE ? 1 : 0;
-  for (const xercesc::DOMNode* child = node->getFirstChild(); child; child = child->getNextSibling()) {
-    count += countElements(child);
-  }
-  return count;
-}
-
-int runDom(const char* file, int reps) {
-  const XercesSession session;
-  const long before = trimmedRssKb();
-  long elements = 0;
-  double best = std::numeric_limits<double>::max();
-  for (int rep = 0; rep < reps; ++rep) {
-    xercesc::SecurityManager limits;
-    limits.setEntityExpansionLimit(10000);
-    EmptyEntities entities;
-    auto parser = std::make_unique<xercesc::XercesDOMParser>();
-    XMLCh* path = xercesc::XMLString::transcode(file);
-    // Parsing and releasing the document, as the library's import does.
-    const double parse = seconds([&] {
-      parser->setValidationScheme(xercesc::XercesDOMParser::Val_Never);
-      parser->setLoadExternalDTD(false);
-      parser->setDoNamespaces(false);
-      parser->setCreateEntityReferenceNodes(false);
-      parser->setSecurityManager(&limits);
-      parser->setXMLEntityResolver(&entities);
-      parser->parse(xercesc::LocalFileInputSource(path));
-    });
-    xercesc::XMLString::release(&path);
-    if (parser->getErrorCount() != 0 || parser->getDocument() == nullptr) {
-      std::fprintf(stderr, "parse of %s failed\n", file);
-      return 1;
-    }
-    elements = countElements(parser->getDocument());
-    best = std::min(best, parse + seconds([&] { parser.reset(); }));
-  }
-  std::printf("phase=dom elements=%ld bytes=%ld seconds=%.6f base_rss_kb=%ld peak_rss_kb=%ld\n", elements,
-              fileBytes(file), best, before, statusKb("VmHWM"));
-  return 0;
-}
 
 int runSax(const char* file, int reps) {
   const XercesSession session;
