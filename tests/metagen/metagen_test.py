@@ -14,9 +14,9 @@ from metagen.model import EXTENSIONS, MetamodelError  # noqa: E402
 from metagen.parser import parse_files  # noqa: E402
 
 
-def check_description(path, capacity=None, described_root=False, extensions=()):
+def check_description(path, capacity=None, described_root=False, extensions=(), value_types=()):
     model = parse_files([path])
-    check(model, "Root", {"setXid"}, capacity, described_root, extensions)
+    check(model, "Root", {"setXid"}, capacity, described_root, extensions, value_types)
     return model
 
 
@@ -31,9 +31,9 @@ class ChecksTest(unittest.TestCase):
             f.write(text)
         return self.path
 
-    def assertFault(self, text, line, message, capacity=None, described_root=False, extensions=()):
+    def assertFault(self, text, line, message, capacity=None, described_root=False, extensions=(), value_types=()):
         with self.assertRaises(MetamodelError) as raised:
-            check_description(self.describe(text), capacity, described_root, extensions)
+            check_description(self.describe(text), capacity, described_root, extensions, value_types)
         self.assertIn(f"{self.path}:{line}: error: {message}", str(raised.exception))
 
     def test_faults_name_file_and_line(self):
@@ -59,6 +59,9 @@ class ChecksTest(unittest.TestCase):
             ("package P\nclass A\n  operation all references\n", 3, "unknown kind 'operation'"),
             ("package P\nclass A\nenumeration A::_K\n  x\n", 3,
              "enumeration A::_K: no enumerations inside classes here"),
+            ("package P\nclass A\n  value v Any\n", 3, "unknown kind 'value'"),
+            ("package P\nclass A\n  valuelist v Any\n", 3, "unknown kind 'valuelist'"),
+            ("package P\nclass A\n  embedded e A adopt\n", 3, "unknown option 'adopt'"),
         ]
         for text, line, message in cases:
             with self.subTest(message):
@@ -88,6 +91,24 @@ class ChecksTest(unittest.TestCase):
         for text, line, message in cases:
             with self.subTest(message):
                 self.assertFault(text, line, message, None, True, EXTENSIONS)
+
+    def test_plain_values_name_the_targets_value_types(self):
+        root = "package P\nclass Root\n"
+        model = check_description(self.describe(
+            root + "class A : Root\n  value v Any adopt\n  value m Range\n  valuelist l Any\n"),
+            None, True, EXTENSIONS, ["Any", "Range"])
+        self.assertEqual([(f.kind, f.adopt) for f in model.classes["A"].features],
+                         [("value", True), ("value", False), ("valuelist", False)])
+        cases = [
+            (root + "class A : Root\n  value v Missing\n", 4, "unknown value type Missing"),
+            (root + "class A : Root\n  valuelist l A\n", 4, "unknown value type A"),
+            (root + "class A : Root\n  valuelist l Any adopt\n", 4, "adopt is for values held through a pointer"),
+            (root + "class A : Root\n  references r A adopt\n", 4, "adopt is for values held through a pointer"),
+            (root + "class A : Root\n  value v\n", 4, "value v needs a type"),
+        ]
+        for text, line, message in cases:
+            with self.subTest(message):
+                self.assertFault(text, line, message, None, True, EXTENSIONS, ["Any", "Range"])
 
     def test_class_ids_stop_at_the_capacity(self):
         classes = "".join(f"class C{n}\n" for n in range(1, 5))
