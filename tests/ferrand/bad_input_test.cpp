@@ -111,4 +111,54 @@ TEST_F(BadInputTest, ExternalEntitiesReadAsEmpty) {
   EXPECT_EQ(importAll(reader.get()).find("root:"), std::string::npos);
 }
 
+// Values, multiplicities and TypeCodes that make no sense read as what they can be, and the
+// document writes back; a reference no character matches fails the parse with a record.
+TEST_F(BadInputTest, HostileValuesReadWithoutHarm) {
+  std::string deepAlias = "<XMI.VeskLong/>";
+  for (int i = 0; i < 100; ++i) deepAlias = "<XMI.VeskAlias><XMI.CorbaTypeCode>" + deepAlias + "</XMI.CorbaTypeCode></XMI.VeskAlias>";
+  std::string manyTypeCodes;
+  for (int i = 0; i < 1000; ++i) manyTypeCodes += i % 2 ? "<XMI.VeskShort/>" : "<XMI.VeskAlias/>";
+  const struct {
+    const char* what;
+    std::string content;
+    bool parses;
+  } cases[] = {
+      {"a long text", "<Model:Constant><Model:Constant.value><XMI.any xmi.type='string'>" + std::string(100000, 'x') +
+                          "</XMI.any></Model:Constant.value></Model:Constant>", true},
+      {"nested any", "<Model:Constant><Model:Constant.value><XMI.any xmi.type='long'><XMI.any xmi.type='long'>1"
+                     "</XMI.any></XMI.any></Model:Constant.value></Model:Constant>", true},
+      {"a lone surrogate reference", "<Model:Constant><Model:Constant.value><XMI.any xmi.type='wstring'>&#xD800;"
+                                     "</XMI.any></Model:Constant.value></Model:Constant>", false},
+      {"fields inside fields", "<Model:Attribute><Model:StructuralFeature.multiplicity><XMI.field><XMI.field>1"
+                               "</XMI.field></XMI.field><Model:MultiplicityType lower='x' upper=''/>"
+                               "</Model:StructuralFeature.multiplicity></Model:Attribute>", true},
+      {"values of another class's role", "<Model:Class><Model:Tag.values><XMI.any xmi.type='long'>1</XMI.any>"
+                                         "</Model:Tag.values><Model:DataType.typeCode/></Model:Class>", true},
+      {"aliases 100 deep", "<Model:DataType><Model:DataType.typeCode><XMI.CorbaTypeCode>" + deepAlias +
+                               "</XMI.CorbaTypeCode></Model:DataType.typeCode></Model:DataType>", true},
+      {"a thousand TypeCodes", "<Model:DataType><Model:DataType.typeCode><XMI.CorbaTypeCode>" + manyTypeCodes +
+                                   "</XMI.CorbaTypeCode></Model:DataType.typeCode></Model:DataType>", true},
+      {"TypeCode parts alone", "<Model:DataType><Model:DataType.typeCode><XMI.CorbaTypeCode><XMI.VeskField/>"
+                               "<XMI.VeskUnionMbr/><XMI.VeskEnumLabel/></XMI.CorbaTypeCode></Model:DataType.typeCode>"
+                               "</Model:DataType>", true},
+      {"a union of nothing", "<Model:DataType><Model:DataType.typeCode><XMI.CorbaTypeCode><XMI.VeskUnion>"
+                             "<XMI.VeskUnion.discriminator><XMI.VeskNothing/></XMI.VeskUnion.discriminator>"
+                             "<XMI.VeskUnion.members><Model:Class/></XMI.VeskUnion.members></XMI.VeskUnion>"
+                             "</XMI.CorbaTypeCode></Model:DataType.typeCode></Model:DataType>", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(scratch_.path("values.xml"), documentWith(c.content));
+    const Reader reader(initializeImport(scratch_.path("values.xml").c_str(), nullptr, 0));
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(importParseOK(reader.get()), c.parses ? -1 : 0);
+    if (c.parses) {
+      EXPECT_NE(importAll(reader.get()).find("</XMI.content>"), std::string::npos);
+    } else {
+      EXPECT_GE(errorRecord(reader.get()).severity, 1);
+      EXPECT_EQ(countImportableContents(reader.get()), 0);
+    }
+  }
+}
+
 }  // namespace

@@ -2,11 +2,20 @@
 // into another document, written and read back: the second write gives the same bytes.
 #include "support/ferrand_support.hpp"
 
+#include <dlfcn.h>
+
 #include <string>
 
 namespace {
 
 using namespace ferrand_test;
+
+// A TypeCode from the library loaded with this one; only the factory is reached by its name.
+TylburTypeCode* newTypeCode(const char* name) {
+  using Create = TylburTypeCode* (*)(const char*);
+  const auto create = reinterpret_cast<Create>(dlsym(RTLD_DEFAULT, "VESKCreate"));
+  return create ? create(name) : nullptr;
+}
 
 class RoundTripTest : public FerrandTest {
  protected:
@@ -48,6 +57,22 @@ class RoundTripTest : public FerrandTest {
     setLanguage(constraint, "OCL");
     setEvaluationPolicy(constraint, 1);
     addRefs(getConstrainedElements(constraint), {"c1", "uuid=u-p1", "tc"});
+    setString4CORBA_Any(getExpression(constraint), "self.name <> ''");
+    FerrandObject* constant = add(contents, "Constant", "k2", "limit");
+    setLong4CORBA_Any(getValue(constant), -40);
+    setType_ref(constant, "dt");
+    FerrandObject* dataType = add(contents, "DataType", "dt", "Count");
+    setTC(getTypeCode(dataType), newTypeCode("VeskUlong"));
+    FerrandObject* tag = add(contents, "Tag", "tg", "owner");
+    setTagId(tag, "org.example.owner");
+    FerrandAny* number = CreateCORBA_Any();
+    setLong4CORBA_Any(number, 3);
+    FerrandAny* text = CreateCORBA_Any();
+    const uint16_t letters[] = {'W', 0x00e9, 0x4e2d, 0};
+    setWString4CORBA_Any(text, letters);
+    Add_Simple(getValues(tag), number);
+    Add_Simple(getValues(tag), text);
+    addRefs(getElements(tag), {"c1", "uuid=u-c0", "tc"});
 
     FerrandObject* base = addWithUuid(contents, "Class", "c0", "u-c0");
     setName(base, "Base");
@@ -69,6 +94,9 @@ class RoundTripTest : public FerrandTest {
     setIsChangeable(attribute, 1);
     setIsDerived(attribute, 1);
     setType_ref(attribute, "tc");
+    set_lower_MultiplicityType(getMultiplicity(attribute), 1);
+    set_upper_MultiplicityType(getMultiplicity(attribute), -1);
+    set_is_ordered_MultiplicityType(getMultiplicity(attribute), 1);
     FerrandObject* operation = add(getContents(type), "Operation", "o1", "pay");
     setIsQuery(operation, 1);
     setName(addWithUuid(getContents(type), "Exception", "x1", "u-x1"), "Refused");
@@ -76,6 +104,7 @@ class RoundTripTest : public FerrandTest {
     FerrandObject* parameter = add(getContents(operation), "Parameter", "o1.p", "amount");
     setDirection(parameter, 2);
     setType_ref(parameter, "c0");
+    set_is_unique_MultiplicityType(getMultiplicity_Parameter(parameter), 1);
 
     FerrandObject* association = add(contents, "Association", "s1", "buys");
     setIsDerived_Association(association, 1);
@@ -84,6 +113,7 @@ class RoundTripTest : public FerrandTest {
     setAggregation(end, 1);
     setIsChangeable_AssociationEnd(end, 1);
     setType_ref(end, "c1");
+    set_upper_MultiplicityType(getMultiplicity_AssociationEnd(end), 5);
     FerrandObject* reference = add(getContents(type), "Reference", "r1", "bought");
     setReferencedEnd_ref(reference, "s1.e");
     setExposedEnd_ref(reference, "s1.e");
@@ -124,6 +154,9 @@ TEST_F(RoundTripTest, EveryClassAndFeatureInBothStyles) {
     EXPECT_EQ(getExposedEnd_ref(findById("r1")), nullptr);
     EXPECT_STREQ(getReferencedEnd_ref(findById("r1")), "anid=s1.e");
     EXPECT_EQ(Count_Reference(getRequiredElements(findById("c1"))), 0);
+    EXPECT_EQ(get_upper_MultiplicityType(getMultiplicity(findById("a1"))), -1);
+    EXPECT_EQ(Count_Simple(getValues(findById("tg"))), 2);
+    EXPECT_NE(getTC(getTypeCode(findById("dt"))), nullptr);
   }
 }
 

@@ -51,6 +51,22 @@ TEST(Symbols, TheLibraryExportsExactlyTheListedFlatFunctions) {
   EXPECT_EQ(listed.size(), 178u);
 }
 
+// Of the TypeCode library, loaded with this one, only the factory is called by name; its other
+// names are this library's own too.
+TEST(Symbols, TheTypeCodeLibraryIsReachedThroughItsFactoryAlone) {
+  const std::set<std::string> offered = elf_symbols::exported(TYLBUR_LIBRARY_PATH, elf_symbols::Kind::all);
+  std::set<std::string> taken;
+  for (const std::string& name : elf_symbols::imported(FERRAND_LIBRARY_PATH, elf_symbols::Kind::all)) {
+    if (offered.contains(name)) taken.insert(name);
+  }
+  EXPECT_EQ(taken, std::set<std::string>{"VESKCreate"});
+  const std::set<std::string> exported = elf_symbols::exportedCFunctions(FERRAND_LIBRARY_PATH);
+  for (const char* shared : {"isA", "getClassType", "VBgetClassType", "export", "Add_Object", "Count_Object",
+                             "Item_Object_inx", "Item_Object_pKey", "Remove_Object_inx", "Remove_Object_pKey"}) {
+    EXPECT_TRUE(offered.contains(shared) && exported.contains(shared)) << shared;
+  }
+}
+
 TEST(Symbols, NoneOfTheUmlLibrarysOwnFunctions) {
   const std::set<std::string> exported = elf_symbols::exportedCFunctions(FERRAND_LIBRARY_PATH);
   for (const char* name : {"setQualifiedName", "getQualifiedName", "VBgetQualifiedName", "setToolObject",

@@ -5,6 +5,8 @@
 #include <dlfcn.h>
 
 #include <climits>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@ class TypeCodes {
     create_ = reinterpret_cast<Create>(symbol("VESKCreate"));
     destroy_ = reinterpret_cast<Destroy>(symbol("VESKDestroy"));
     className_ = reinterpret_cast<ClassName>(symbol("getClassType"));
+    text_ = reinterpret_cast<Text>(symbol("toString"));
   }
   TypeCodes(const TypeCodes&) = delete;
   TypeCodes& operator=(const TypeCodes&) = delete;
@@ -31,11 +34,17 @@ class TypeCodes {
     const char* name = typeCode ? className_(typeCode) : nullptr;
     return name ? name : "";
   }
+  // The IDL-like text; empty when there is none.
+  std::string text(const TylburTypeCode* typeCode) const {
+    const std::unique_ptr<char, decltype(&std::free)> text(text_(typeCode), &std::free);
+    return text ? text.get() : "";
+  }
 
  private:
   using Create = TylburTypeCode* (*)(const char*);
   using Destroy = void (*)(TylburTypeCode*);
   using ClassName = const char* (*)(const TylburTypeCode*);
+  using Text = char* (*)(const TylburTypeCode*);
   void* symbol(const char* name) const {
     void* found = library_ ? dlsym(library_, name) : nullptr;
     EXPECT_NE(found, nullptr) << name;
@@ -45,6 +54,7 @@ class TypeCodes {
   Create create_ = nullptr;
   Destroy destroy_ = nullptr;
   ClassName className_ = nullptr;
+  Text text_ = nullptr;
 };
 
 std::u16string units(const uint16_t* text) {
@@ -619,19 +629,28 @@ TEST_F(ValuesTest, TheTypeCodeReaderKeepsTheLastGoodTypeCode) {
   }
 }
 
-// Every kind of TypeCode in both styles: read, written, read and written again to the same bytes.
+// Every kind of TypeCode in both styles: read, written, read and written again to the same bytes,
+// each with the text it was read with.
 TEST_F(ValuesTest, TypeCodesOfEveryKindSurviveRoundTrips) {
-  const auto dataTypes = keep(readAll(std::string(FERRAND_TEST_DATA_DIR) + "/values/type_codes.xmi", nullptr));
-  ASSERT_EQ(dataTypes.size(), 1u);
-  FerrandObjectColl* contents = getContents(dataTypes[0]);
-  ASSERT_EQ(Count_Object(contents), 12);
-  for (int32_t i = 1; i <= Count_Object(contents); ++i) {
-    SCOPED_TRACE(getName(Item_Object_inx(contents, i)));
-    EXPECT_NE(getTC(getTypeCode(Item_Object_inx(contents, i))), nullptr);
-  }
+  const std::vector<std::string> texts = {
+      "long", "double", "Thing", "typedef sequence <long, 10>  LongSeq", "string<10>", "wstring<20>", "array",
+      "enum E{A, B};", "struct S{long x;}", "union U switch(long) {case 1:short a; }", "exception", "boolean"};
+  const auto read = keep(readAll(std::string(FERRAND_TEST_DATA_DIR) + "/values/type_codes.xmi", nullptr));
+  ASSERT_EQ(read.size(), 1u);
+  const auto textsOf = [&](FerrandObject* package) {
+    std::vector<std::string> found;
+    FerrandObjectColl* contents = getContents(package);
+    for (int32_t i = 1; i <= Count_Object(contents); ++i) {
+      found.push_back(typeCodes_.text(getTC(getTypeCode(Item_Object_inx(contents, i)))));
+    }
+    return found;
+  };
+  EXPECT_EQ(textsOf(read[0]), texts);
   for (const std::int32_t style : {0, 1}) {
     SCOPED_TRACE(style);
-    roundTrip({dataTypes[0]}, style);
+    const auto back = roundTrip({read[0]}, style);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(textsOf(back[0]), texts);
   }
 }
 

@@ -25,9 +25,9 @@ bool readAt(const std::string& image, std::uint64_t offset, T& value) {
 }
 }  // namespace detail
 
-// The defined, visible symbols of a 64-bit ELF shared object (only its functions, or every
-// function and object); empty when the file is no such object.
-inline std::set<std::string> exported(const std::string& path, Kind kind) {
+// The visible symbols of a 64-bit ELF shared object that it defines, or that it takes from
+// others (only functions, or every function and object); empty when the file is no such object.
+inline std::set<std::string> dynamicSymbols(const std::string& path, Kind kind, bool defined) {
   std::ifstream in(path, std::ios::binary);
   const std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   Elf64_Ehdr header{};
@@ -51,13 +51,16 @@ inline std::set<std::string> exported(const std::string& path, Kind kind) {
       const bool visible = ELF64_ST_BIND(symbol.st_info) != STB_LOCAL &&
                            ELF64_ST_VISIBILITY(symbol.st_other) != STV_HIDDEN;
       const char* start = image.data() + strings.sh_offset + symbol.st_name;
-      if (wanted && visible && symbol.st_shndx != SHN_UNDEF) {
+      if (wanted && visible && (symbol.st_shndx != SHN_UNDEF) == defined) {
         names.emplace(start, strnlen(start, strings.sh_size - symbol.st_name));
       }
     }
   }
   return names;
 }
+
+inline std::set<std::string> exported(const std::string& path, Kind kind) { return dynamicSymbols(path, kind, true); }
+inline std::set<std::string> imported(const std::string& path, Kind kind) { return dynamicSymbols(path, kind, false); }
 
 // The unmangled functions: a library's flat C interface.
 inline std::set<std::string> exportedCFunctions(const std::string& path) {
