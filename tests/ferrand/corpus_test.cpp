@@ -91,16 +91,14 @@ std::string withoutGeneratedIds(std::string document) {
 class CorpusTest : public FerrandTest, public ::testing::WithParamInterface<const char*> {
  protected:
   std::string readAndWrite(const std::string& from, const std::string& to) {
-    const auto objects = readAll(from, CreateRefTable("corpus", ""));
-    std::vector<Owned> owned(objects.begin(), objects.end());
-    FerrandStream* out = initializeExport(to.c_str(), nullptr, "t", "MOF", "1.3", "1", 0);
-    initializeContent(out);
-    for (const Owned& object : owned) exportObject(out, object.get(), 1);
-    finalizeContent(out);
-    EXPECT_EQ(finalizeExport(out), -1);
-    owned.clear();
+    std::string written;
+    {
+      const auto objects = readAll(from, CreateRefTable("corpus", ""));
+      const std::vector<Owned> owned(objects.begin(), objects.end());
+      written = writeDocument(to, objects, 1);
+    }
     popAllTables();
-    return readFile(to);
+    return written;
   }
 };
 

@@ -97,19 +97,8 @@ class ValuesTest : public FerrandTest {
   std::vector<FerrandObject*> roundTrip(std::initializer_list<FerrandObject*> objects, std::int32_t style) {
     const std::string first = writeDocument(scratch_.path("first.xml"), objects, style);
     const auto back = keep(readAll(scratch_.path("first.xml"), CreateRefTable("", nullptr)));
-    std::vector<FerrandObject*> copies(back.begin(), back.end());
-    const std::string path = scratch_.path("second.xml");
-    writeDocumentOf(path, copies, style);
-    EXPECT_EQ(readFile(path), first);
+    EXPECT_EQ(writeDocument(scratch_.path("second.xml"), back, style), first);
     return back;
-  }
-  static void writeDocumentOf(const std::string& path, const std::vector<FerrandObject*>& objects, std::int32_t style) {
-    switch (objects.size()) {
-      case 1: writeDocument(path, {objects[0]}, style); break;
-      case 2: writeDocument(path, {objects[0], objects[1]}, style); break;
-      case 3: writeDocument(path, {objects[0], objects[1], objects[2]}, style); break;
-      default: FAIL() << objects.size() << " objects";
-    }
   }
 
   TypeCodes typeCodes_;
@@ -215,8 +204,7 @@ TEST_F(ValuesTest, ConstantsOfEveryKindWriteTheirValues) {
   expectContent("constants_style0.xmi", {number, text, letters, empty}, 0);
   expectContent("constants_style1.xmi", {number, text, letters, empty}, 1);
 
-  writeFile(scratch_.path("in.xml"), writeDocument(scratch_.path("out.xml"), {number, text, letters, empty}, 0));
-  const auto back = keep(readAll(scratch_.path("in.xml"), nullptr));
+  const auto back = roundTrip({number, text, letters, empty}, 0);
   ASSERT_EQ(back.size(), 4u);
   EXPECT_EQ(getTp4CORBA_Any(getValue(back[0])), 108);
   EXPECT_EQ(getLong4CORBA_Any(getValue(back[0])), -5);
@@ -500,8 +488,7 @@ TEST_F(ValuesTest, FeaturesWithMultiplicitiesInBothStyles) {
 
   for (const std::int32_t style : {0, 1}) {
     SCOPED_TRACE(style);
-    writeFile(scratch_.path("in.xml"), writeDocument(scratch_.path("out.xml"), {feature, parameter}, style));
-    const auto back = keep(readAll(scratch_.path("in.xml"), nullptr));
+    const auto back = roundTrip({feature, parameter}, style);
     ASSERT_EQ(back.size(), 2u);
     FerrandMultiplicity* read = getMultiplicity(back[0]);
     EXPECT_EQ(get_lower_MultiplicityType(read), 1);

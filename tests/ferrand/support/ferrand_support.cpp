@@ -73,6 +73,10 @@ std::vector<std::string> refs(FerrandReferenceColl* references) {
 
 std::string writeDocument(const std::string& path, std::initializer_list<FerrandObject*> objects,
                           std::int32_t style) {
+  return writeDocument(path, std::vector<FerrandObject*>(objects), style);
+}
+
+std::string writeDocument(const std::string& path, const std::vector<FerrandObject*>& objects, std::int32_t style) {
   FerrandHeader* header = createExportHeader();
   setExportHeader(header, "xmi.version", "1.1");
   setExportHeader(header, "timestamp", "Mon Jan  1 00:00:00 2024");

@@ -73,6 +73,7 @@ std::vector<std::string> refs(FerrandReferenceColl* references);
 // Writes the objects as one document with a fixed header; answers the document's text.
 std::string writeDocument(const std::string& path, std::initializer_list<FerrandObject*> objects,
                           std::int32_t style);
+std::string writeDocument(const std::string& path, const std::vector<FerrandObject*>& objects, std::int32_t style);
 // What a document holds between its content tags.
 std::string contentOf(const std::string& document);
 // An XMI document around the given content elements.
