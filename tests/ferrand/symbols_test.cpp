@@ -51,12 +51,13 @@ TEST(Symbols, TheLibraryExportsExactlyTheListedFlatFunctions) {
   EXPECT_EQ(listed.size(), 178u);
 }
 
-// Of the TypeCode library, loaded with this one, only the factory is called by name; its other
-// names are this library's own too.
+// Of the TypeCode library, loaded with this one, only the factory is called by name; the names
+// the two share are this library's own too.
 TEST(Symbols, TheTypeCodeLibraryIsReachedThroughItsFactoryAlone) {
   const std::set<std::string> offered = elf_symbols::exported(TYLBUR_LIBRARY_PATH, elf_symbols::Kind::all);
   std::set<std::string> taken;
-  for (const std::string& name : elf_symbols::imported(FERRAND_LIBRARY_PATH, elf_symbols::Kind::all)) {
+  // Functions only: the sanitizer build's type checks also read the TypeCode root's type information.
+  for (const std::string& name : elf_symbols::imported(FERRAND_LIBRARY_PATH, elf_symbols::Kind::functions)) {
     if (offered.contains(name)) taken.insert(name);
   }
   EXPECT_EQ(taken, std::set<std::string>{"VESKCreate"});
