@@ -195,6 +195,7 @@ void ClassifierOwnedElements(lissow::IUMLClassifier* classifier, IDispatch* cls)
         } else if (uml::IsType(owned, u"UMLInterface")) {
           Interface2(uml::As<lissow::IUMLInterface>(owned).Get(), cls);
         } else if (uml::IsType(owned, u"UMLDependency") || uml::IsType(owned, u"UMLGeneralization")) {
+          return;  // the relationship steps make these
         } else if (uml::IsType(owned, u"UMLStateMachine") || uml::IsType(owned, u"UMLActivityModel")) {
           if (State().gRoseVersion >= kStateMachineVersion) StateMachine2(uml::As<lissow::IUMLStateMachine>(owned).Get());
         } else if (!uml::IsType(owned, u"UMLMethod")) {

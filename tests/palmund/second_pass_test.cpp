@@ -557,5 +557,133 @@ TEST_F(SecondPassTest, ThreeTierPackagesBeforeSixAndAProcessWithoutProcessor) {
   EXPECT_EQ(Dump().find("worker"), std::string::npos);
 }
 
+TEST_F(SecondPassTest, KindSettingsFromTaggedValues) {
+  StartSecondPass();
+  IUMLModelElement* model = Model();
+  Uml::Tag(model, "RationalRose:Tool#1", "cg");
+  const auto pkg = Uml::Owned(model, "UMLPackage", "p1", "Shared");
+  Uml::Tag(pkg.Get(), "RationalRose:Global", "TRUE");
+  const auto local = Uml::Owned(model, "UMLPackage", "p2", "Local");
+  Uml::Tag(local.Get(), "rationalrose:global", "yes");
+  const auto printer = Uml::Owned(model, "UMLNode", "n1", "Printer");
+  Uml::Stereotype(model, printer.Get(), "device");
+  Uml::Tag(printer.Get(), "RationalRose:Characteristics", "laser");
+  const auto host = Uml::Owned(model, "UMLNode", "n2", "Host");
+  Uml::Tag(host.Get(), "rationalrose:characteristics", "x86");
+  const auto core = Uml::Owned(model, "UMLSubsystem", "s1", "Core");
+  const auto module = Uml::Owned(core.Get(), "UMLComponent", "k1", "main");
+  Uml::Tag(module.Get(), "RationalRose:AssignedLanguage", "C++");
+  Uml::Stereotype(model, module.Get(), "exe");
+  Process(Element("Model_Management.Model", "model",
+                  Owned(Element("Model_Management.Package", "p1") + Element("Model_Management.Package", "p2") +
+                        Element("Foundation.Auxiliary_Elements.Node", "n1") +
+                        Element("Foundation.Auxiliary_Elements.Node", "n2") +
+                        Element("Model_Management.Subsystem", "s1",
+                                Owned(Element("Foundation.Auxiliary_Elements.Component", "k1"))))));
+  EXPECT_EQ(Boxes(), "");
+  // Global only for "true" in any case; node stereotypes are not copied; a module gets its own.
+  EXPECT_EQ(Dump(),
+            "Model \"Imported\"\n"
+            "  Category \"Logical View\"\n"
+            "    Category \"Shared\"\n"
+            "      global = true\n"
+            "    Category \"Local\"\n"
+            "  Category \"Use Case View\"\n"
+            "  Subsystem \"Component View\"\n"
+            "    Subsystem \"Core\"\n"
+            "      Module \"main\"\n"
+            "        stereotype = \"exe\"\n"
+            "        language = \"C++\"\n"
+            "  DeploymentDiagram \"Deployment View\"\n"
+            "  DefaultProperties\n"
+            "  Device \"Printer\"\n"
+            "    characteristics = \"laser\"\n"
+            "  Processor \"Host\"\n"
+            "    characteristics = \"x86\"\n");
+}
+
+TEST_F(SecondPassTest, RoleSettingsAndUseCaseAssociations) {
+  StartSecondPass();
+  IUMLModelElement* model = Model();
+  Uml::Owned(model, "UMLClass", "ca", "Account");
+  Uml::Owned(model, "UMLClass", "ck", "Key");
+  const auto withdraw = Uml::Owned(model, "UMLUseCase", "uw", "Withdraw");
+  Uml::Owned(model, "UMLActor", "ac", "Clerk");
+  const auto keyed = Uml::Owned(model, "UMLAssociation", "as1", "keyed");
+  const auto e1 = Uml::End(keyed.Get(), "e1", "{one}owner", "ca");
+  ASSERT_EQ(Uml::As<lissow::IUMLAssociationEnd>(e1)->put_isNavigable(-1), platform::com::S_OK);
+  ASSERT_EQ(Uml::As<lissow::IUMLAssociationEnd>(e1)->put_aggregation(Bstr(u"shared").Get()), platform::com::S_OK);
+  Uml::Visibility(e1.Get(), "package");  // roles map any other visibility to "ProtectedAccess"
+  const auto qualifier = Uml::Make("UMLAttribute", "q1", "id");
+  ASSERT_EQ(Uml::As<lissow::IUMLAttribute>(qualifier)->SetTypeRef(Bstr(u"ck").Get()), platform::com::S_OK);
+  ComPtr<lissow::IUMLObjectCollection> qualifiers;
+  ASSERT_EQ(Uml::As<lissow::IUMLAssociationEnd>(e1)->get_qualifiers(qualifiers.Out()), platform::com::S_OK);
+  ASSERT_EQ(qualifiers->Add(qualifier.Get()), platform::com::S_OK);
+  const auto e2 = Uml::End(keyed.Get(), "e2", "", "ck");
+  for (const auto& [id, body] : {std::pair{"k.a", "a"}, {"k.empty", ""}, {"k.b", "b"}}) {
+    const auto constraint = Uml::Owned(model, "UMLConstraint", id, "");
+    ASSERT_EQ(Uml::As<lissow::IUMLConstraint>(constraint)->SetBody(Uml::Expression("", body).Get()), platform::com::S_OK);
+    Uml::Refer(e2.Get(), &IUMLModelElement::get_constraints, id);
+  }
+  const auto uses = Uml::Owned(model, "UMLAssociation", "as2", "uses");
+  Uml::End(uses.Get(), "e3", "", "uw");
+  Uml::End(uses.Get(), "e4", "", "ac");
+  Uml::Owned(model, "UMLPackage", "pk", "P");
+  const auto refused = Uml::Owned(model, "UMLGeneralization", "g1", "");
+  ASSERT_EQ(Uml::As<lissow::IUMLGeneralization>(refused)->SetSupertypeRef(Bstr(u"pk").Get()), platform::com::S_OK);
+  Uml::Refer(withdraw.Get(), &lissow::IUMLGeneralizableElement::get_generalizations, "g1");
+  Process(Element("Model_Management.Model", "model",
+                  Owned(Element("Foundation.Core.Class", "ca") + Element("Foundation.Core.Class", "ck") +
+                        Element("Behavioral_Elements.Use_Cases.UseCase", "uw") +
+                        Element("Behavioral_Elements.Use_Cases.Actor", "ac") + Element("Model_Management.Package", "pk"))));
+  EXPECT_EQ(Steps(palmund::AddInheritance) + Steps(palmund::AddAssociations),
+            "Setting parent of use case Withdraw to Logical View::P\n"
+            "For Association as1, the ends are: e1(UMLClass:Account), e2(UMLClass:Key)\n"
+            "Association: 'keyed' added to class Account\n"
+            "    Role 1 set to owner\n"
+            "        Setting qualifier to id\n"
+            "For Association as2, the ends are: e3(UMLUseCase:Withdraw), e4(UMLActor:Clerk)\n"
+            "Association: uses added to use case Withdraw\n");
+  // Rose refuses a category as the parent of a use case: 107, which says "class".
+  EXPECT_EQ(Boxes(),
+            "Error: Could not set Rose parent (Logical View::P) of class Withdraw\n");
+  EXPECT_EQ(Dump(),
+            "Model \"Imported\"\n"
+            "  Category \"Logical View\"\n"
+            "    Class \"Account\"\n"
+            "      access = PrivateAccess\n"
+            "    Class \"Key\"\n"
+            "      access = PrivateAccess\n"
+            "    UseCase \"Withdraw\"\n"
+            "    Class \"Clerk\"\n"
+            "      stereotype = \"Actor\"\n"
+            "      access = PrivateAccess\n"
+            "    Category \"P\"\n"
+            "    Association \"keyed\"\n"
+            "      Role \"owner\"\n"
+            "        item = @\"Logical View::Account\"\n"
+            "        aggregate = true\n"
+            "        navigable = true\n"
+            "        access = ProtectedAccess\n"
+            "        Attribute \"id\"\n"
+            "          type = \"Key\"\n"
+            "      Role \"\"\n"
+            "        item = @\"Logical View::Key\"\n"
+            "        constraints = \"a,,b\"\n"
+            "        access = PrivateAccess\n"
+            "        containment = ByReference\n"
+            "    Association \"uses\"\n"
+            "      Role \"\"\n"
+            "        item = @\"Logical View::Withdraw\"\n"
+            "        access = PrivateAccess\n"
+            "      Role \"\"\n"
+            "        item = @\"Logical View::Clerk\"\n"
+            "        access = PrivateAccess\n"
+            "  Category \"Use Case View\"\n"
+            "  Subsystem \"Component View\"\n"
+            "  DeploymentDiagram \"Deployment View\"\n"
+            "  DefaultProperties\n");
+}
+
 }  // namespace
 }  // namespace palmund_test
