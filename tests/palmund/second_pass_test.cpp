@@ -66,11 +66,6 @@ TEST_F(SecondPassTest, PackagesSubsystemsComponentsNodesAndTheUseCaseView) {
   Uml::Stereotype(model, cases.Get(), "useCaseModel");
   Uml::Owned(cases.Get(), "UMLUseCase", "u1", "Withdraw");
   Uml::Owned(cases.Get(), "UMLActor", "a1", "Clerk");
-  const auto printer = Uml::Owned(model, "UMLNode", "n1", "Printer");
-  Uml::Stereotype(model, printer.Get(), "Device");
-  const auto host = Uml::Owned(model, "UMLNode", "n2", "Host");
-  const auto worker = Uml::Owned(host.Get(), "UMLNode", "n3", "worker");
-  Uml::Stereotype(model, worker.Get(), "process");
   const std::string trace = Process(Element(
       "Model_Management.Model", "model",
       Owned(Element("Model_Management.Package", "p1",
@@ -83,7 +78,6 @@ TEST_F(SecondPassTest, PackagesSubsystemsComponentsNodesAndTheUseCaseView) {
             Element("Model_Management.Model", "uc",
                     Owned(Element("Behavioral_Elements.Use_Cases.UseCase", "u1") +
                           Element("Behavioral_Elements.Use_Cases.Actor", "a1"))) +
-            Element("Foundation.Auxiliary_Elements.Node", "n1") + Element("Foundation.Auxiliary_Elements.Node", "n2") +
             Element("foundation.core.class", "wrong-case") +
             Element("Behavioral_Elements.State_Machines.StateMachine", "sm"))));
   EXPECT_EQ(trace, "Pass 2 Adding Rose Category: Sales\nPass 2 Uses Existing Rose Category: Sales\n");
@@ -107,10 +101,24 @@ TEST_F(SecondPassTest, PackagesSubsystemsComponentsNodesAndTheUseCaseView) {
             "    Subsystem \"Core\"\n"
             "      Module \"core_main\"\n"
             "  DeploymentDiagram \"Deployment View\"\n"
-            "  DefaultProperties\n"
-            "  Device \"Printer\"\n"
-            "  Processor \"Host\"\n"
-            "    Process \"worker\"\n");
+            "  DefaultProperties\n");
+}
+
+TEST_F(SecondPassTest, NodesBecomeDevicesProcessorsAndProcesses) {
+  StartSecondPass();
+  IUMLModelElement* model = Model();
+  const auto printer = Uml::Owned(model, "UMLNode", "n1", "Printer");
+  Uml::Stereotype(model, printer.Get(), "Device");
+  const auto host = Uml::Owned(model, "UMLNode", "n2", "Host");
+  const auto worker = Uml::Owned(host.Get(), "UMLNode", "n3", "worker");
+  Uml::Stereotype(model, worker.Get(), "process");
+  Process(Element("Model_Management.Model", "model",
+                  Owned(Element("Foundation.Auxiliary_Elements.Node", "n1") +
+                        Element("Foundation.Auxiliary_Elements.Node", "n2"))));
+  EXPECT_EQ(Boxes(), "");
+  // Devices and processors belong to the model; a node without stereotype is a processor.
+  const std::string dump = Dump();
+  EXPECT_EQ(dump.substr(dump.find("  Device")), "  Device \"Printer\"\n  Processor \"Host\"\n    Process \"worker\"\n");
 }
 
 TEST_F(SecondPassTest, ClassesFeaturesAndTaggedValues) {
