@@ -3,6 +3,7 @@
 // written leaving earlier files intact.
 #include "dovrett/export_entry.hpp"
 #include "dovrett_support.hpp"
+#include "uml_fixture.hpp"
 
 #include <platform/com/activation.hpp>
 #include <platform/com/dispatch_client.h>
@@ -236,6 +237,62 @@ TEST_F(ExportEntryTest, EmptyModelMatchesTheGoldenFiles) {
   ExpectGoldenFile(dir_ / "Empty.xml", "empty.xml");
   ExpectGoldenFile(dir_ / "Empty.dvt", "empty.dvt");
   EXPECT_FALSE(fs::exists(dir_ / "Empty.log"));
+}
+
+}  // namespace
+
+namespace {
+
+std::u16string UnicodeOf(const std::string& bytes) {
+  std::u16string text;
+  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+  }
+  return text;
+}
+
+TEST_F(ExportEntryTest, MbcsOutputInLatin1AndShiftJis) {
+  struct Case {
+    const char16_t* locale;
+    const char* encoding;
+    const char* name;  // UTF-8
+    const char* bytes;  // as the file holds it
+  } cases[] = {
+      {u"00000409", "ISO-8859-1", "Caf\xC3\xA9", "Caf\xE9"},
+      {u"00000411", "Shift-JIS", "\xE6\xB3\xA8\xE6\x96\x87", "\x92\x8D\x95\xB6"},
+  };
+  for (const Case& c : cases) {
+    Set(u"PlatformId", u"2");
+    com::registry::SetValue(com::HKEY_CURRENT_USER, u"Control Panel\\International", u"Locale", c.locale);
+    Fixture f;
+    f.logicalView().cls(c.name).uid("k1");
+    ASSERT_EQ(ExportXml(f.modelObject(), Path("m.xml"), dovrett::kForceMbcs), 0);
+    const std::string xml = ReadBytes(dir_ / "m.xml");
+    EXPECT_EQ(Lines(xml).at(0), std::string("<?xml version = '1.0' encoding = '") + c.encoding + "' ?>");
+    EXPECT_NE(xml.find(std::string("<Foundation.Core.ModelElement.name>") + c.bytes + "</"), std::string::npos)
+        << c.encoding;
+  }
+}
+
+// Rose faults are logged and reported, the export still answers 0 and its file parses; names
+// with markup, dashes, control and non-Latin characters are escaped.
+TEST_F(ExportEntryTest, FaultsAndAwkwardNamesStillGiveAFileThatParses) {
+  Fixture f;
+  f.version("7.0");
+  auto logical = f.logicalView();
+  auto awkward = logical.cls("a<b&c--d\x01 \xC3\xA9\xE6\xB3\xA8").uid("k1");
+  auto broken = logical.cls("Broken").uid("k2");
+  f.associate(awkward, broken).uid("s1");
+  f.failOn(broken.node(), 12555, {});
+  ASSERT_EQ(ExportXml(f.modelObject(), Path("m.xml")), 0);
+  const std::u16string xml = UnicodeOf(ReadBytes(dir_ / "m.xml"));
+  EXPECT_EQ(dovrett_test::ParseErrors(xml), "");
+  EXPECT_NE(Utf8(xml).find("<Foundation.Core.ModelElement.name>a&lt;b&amp;c--d? \xC3\xA9\xE6\xB3\xA8<"),
+            std::string::npos);
+  EXPECT_NE(ReadUnicode(dir_ / "m.log").find("Injected failure"), std::string::npos);
+  const auto messages = Messages();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), "There are errors or warnings.  See file: " + Utf8(Path("m.log")));
 }
 
 }  // namespace

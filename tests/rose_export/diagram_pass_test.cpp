@@ -1,0 +1,149 @@
+// The diagram pass through whole exports of stand-in models: one model per diagram family with
+// golden XMI and trace files, and the presentation texts the import reads back.
+#include "dovrett/diagram_views.hpp"
+#include "dovrett/export_entry.hpp"
+#include "dovrett_support.hpp"
+#include "uml_fixture.hpp"
+
+#include <platform/rose/fixture.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace com = platform::com;
+namespace fs = std::filesystem;
+using dovrett_test::Messages;
+using dovrett_test::Utf8;
+using platform::rose::Fixture;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::u16string Unicode(const std::string& bytes) {
+  std::u16string text;
+  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+  }
+  return text;
+}
+
+fs::path DataFile(const std::string& name) { return fs::path(__FILE__).parent_path() / "data" / name; }
+
+// XMI_UPDATE_GOLDEN=1 rewrites the golden file.
+void ExpectGoldenFile(const fs::path& written, const std::string& golden) {
+  if (const char* update = std::getenv("XMI_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
+    fs::copy_file(written, DataFile(golden), fs::copy_options::overwrite_existing);
+  }
+  EXPECT_EQ(ReadBytes(written), ReadBytes(DataFile(golden))) << golden;
+}
+
+class DiagramPassTest : public dovrett_test::ModuleTest {
+ protected:
+  void SetUp() override {
+    ModuleTest::SetUp();
+    dir_ = fs::temp_directory_path() / ("dovrett_diagrams_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    ModuleTest::TearDown();
+    fs::remove_all(dir_);
+  }
+
+  // Exports the model and compares both files with their golden copies; the XMI file parses.
+  void ExportAndCompare(Fixture& f, const std::string& name) {
+    ASSERT_EQ(dovrett::ExportXML(f.modelObject(), com::ToUtf16((dir_ / (name + ".xml")).string()), 0), 0);
+    ExpectGoldenFile(dir_ / (name + ".xml"), name + ".xml");
+    ExpectGoldenFile(dir_ / (name + ".dvt"), name + ".dvt");
+    EXPECT_EQ(dovrett_test::ParseErrors(Unicode(ReadBytes(dir_ / (name + ".xml")))), "");
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(DiagramPassTest, ClassDiagramWithClassesNotesAndRelations) {
+  Fixture f;
+  f.version("7.0");
+  auto logical = f.logicalView();
+  auto order = logical.cls("Order").uid("k1");
+  auto item = logical.cls("Item<&>").uid("k2");
+  auto base = logical.cls("Base").uid("k3");
+  item.inherits(base).uid("g1");
+  f.associate(order, item).roleA("order", "1").roleB("items", "0..*").uid("s1");
+  order.realizes(base).uid("r1");
+  auto main = logical.classDiagram("Main & more").uid("d1");
+  main.show(order).at(100, -20).size(150, 60).fill(255, 255, 255).line(0, 0, 0).font("Arial, Bold=", 10);
+  main.show(item).at(300, 40).size(120, 50);
+  main.show(base);
+  main.note("a <note>");
+  main.note("label", 1);
+  main.note("a <note>");
+  ExportAndCompare(f, "class_diagram");
+}
+
+TEST_F(DiagramPassTest, ScenarioDiagramsOfBothTypes) {
+  Fixture f;
+  f.version("7.0");
+  auto logical = f.logicalView();
+  auto order = logical.cls("Order").uid("k1");
+  auto item = logical.cls("Item").uid("k2");
+  auto owns = f.associate(order, item).uid("s1");
+  for (int type : {1, 2}) {
+    auto scenario = logical.scenarioDiagram(type == 1 ? "Checkout" : "Paying", type).uid(type == 1 ? "q1" : "q2");
+    auto buyer = scenario.object("buyer", &order).uid(type == 1 ? "b1" : "b3");
+    auto seller = scenario.object("seller", &item).uid(type == 1 ? "b2" : "b4");
+    scenario.link(buyer, seller, &owns);
+    scenario.message("pay", buyer, seller, 1);
+    scenario.message("ship", seller, buyer, 2);
+    auto diagram = scenario.diagram();
+    diagram.show(buyer.node());
+    diagram.show(seller.node());
+  }
+  ExportAndCompare(f, "scenario_diagrams");
+}
+
+TEST_F(DiagramPassTest, ModuleAndDeploymentDiagrams) {
+  Fixture f;
+  f.version("7.0");
+  auto root = f.component();
+  auto core = root.subsystem("Core").uid("y1");
+  auto main = root.module("main").uid("y2");
+  auto util = root.module("util").uid("y3");
+  main.dependsOn(util).uid("v1");
+  auto modules = root.moduleDiagram("Modules").uid("md1");
+  modules.show(main);
+  modules.show(util);
+  modules.show(core);
+  auto server = f.deployment().device("Server").uid("n1");
+  auto cpu = f.deployment().processor("Cpu").uid("n2");
+  server.connect(cpu);
+  ExportAndCompare(f, "module_deployment");
+}
+
+// Collaboration diagrams are drawn from version 4.6 on; sequence diagrams at any version.
+TEST_F(DiagramPassTest, CollaborationDiagramsNeedVersionAbove45) {
+  for (const char* version : {"4.5", "4.6"}) {
+    Fixture f;
+    f.version(version);
+    auto logical = f.logicalView();
+    auto order = logical.cls("Order").uid("k1");
+    auto scenario = logical.scenarioDiagram("Paying", 2).uid("q2");
+    scenario.diagram().show(scenario.object("buyer", &order).uid("b1").node());
+    ASSERT_EQ(dovrett::ExportXML(f.modelObject(), com::ToUtf16((dir_ / "m.xml").string()), 0), 0);
+    const std::string xml = Utf8(Unicode(ReadBytes(dir_ / "m.xml")));
+    EXPECT_EQ(xml.find("<yelDiagramStyle>CollaborationDiagram</yelDiagramStyle>") != std::string::npos,
+              std::string(version) == "4.6")
+        << version;
+  }
+}
+
+}  // namespace
