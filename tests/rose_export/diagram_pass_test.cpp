@@ -147,3 +147,54 @@ TEST_F(DiagramPassTest, CollaborationDiagramsNeedVersionAbove45) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> MessagesStartingWith(const std::string& prefix) {
+  std::vector<std::string> found;
+  for (const std::string& message : Messages()) {
+    if (message.starts_with(prefix)) found.push_back(message);
+  }
+  return found;
+}
+
+// Realize relations of two diagrams refer to one placeholder comment; a view whose item cannot
+// be read is reported by its presentation procedure and the walk goes on.
+TEST_F(DiagramPassTest, RelationPlaceholderAndFailingViews) {
+  Fixture f;
+  f.version("7.0");
+  auto logical = f.logicalView();
+  auto order = logical.cls("Order").uid("k1");
+  auto base = logical.cls("Base").uid("k2");
+  auto broken = logical.cls("Broken").uid("k3");
+  auto realize = order.realizes(base).uid("r1");
+  for (const char* name : {"One", "Two"}) {
+    auto diagram = logical.classDiagram(name);
+    diagram.show(realize.node());
+  }
+  auto third = logical.classDiagram("Three");
+  third.show(broken);
+  third.show(order);
+  f.failOn(broken.node(), 12555, {.description = "no name today"});
+  ASSERT_EQ(dovrett::ExportXML(f.modelObject(), com::ToUtf16((dir_ / "m.xml").string()), 0), 0);
+  const std::string xml = Utf8(Unicode(ReadBytes(dir_ / "m.xml")));
+  std::size_t placeholders = 0;
+  for (std::size_t at = xml.find(">Placeholder for relation presentations<"); at != std::string::npos;
+       at = xml.find(">Placeholder for relation presentations<", at + 1)) {
+    ++placeholders;
+  }
+  EXPECT_EQ(placeholders, 1u);
+  const std::string dvt = Utf8(Unicode(ReadBytes(dir_ / "m.dvt")));
+  std::size_t realizes = 0;
+  for (std::size_t at = dvt.find("Create UMLPresentation for Realize Rel # "); at != std::string::npos;
+       at = dvt.find("Create UMLPresentation for Realize Rel # ", at + 1)) {
+    ++realizes;
+  }
+  EXPECT_EQ(realizes, 2u);
+  EXPECT_FALSE(MessagesStartingWith("Exception in diagram export (AddPresentationForClass) : no name today").empty());
+  // The next view of the same diagram still gets its presentation.
+  EXPECT_NE(dvt.find("** Class model id is S.10001"), std::string::npos);
+  EXPECT_EQ(dovrett_test::ParseErrors(Unicode(ReadBytes(dir_ / "m.xml"))), "");
+}
+
+}  // namespace
