@@ -417,6 +417,19 @@ std::u16string StyleText(const PresentationRow& row, Rose view, const Found_& fo
   return {};
 }
 
+// The presentation's geometry (the view's dimensions) and style, each a new object.
+void GiveGeometry(lissow::IUMLPresentation* presentation, Rose view) {
+  auto geometry = NewUml<lissow::IUMLGeometry>(lissow::CLSID_UMLGeometry);
+  PutText(geometry.Get(), &lissow::IUMLGeometry::put_body, FindDimensions(view));
+  Check(presentation->SetGeometry(geometry.Get()));
+}
+
+void GiveStyle(lissow::IUMLPresentation* presentation, std::u16string_view style) {
+  auto marker = NewUml<lissow::IUMLGraphicMarker>(lissow::CLSID_UMLGraphicMarker);
+  PutText(marker.Get(), &lissow::IUMLGraphicMarker::put_body, style);
+  Check(presentation->SetStyle(marker.Get()));
+}
+
 void AddTo(sarnec::_YelDiagram* diagram, lissow::IUMLPresentation* presentation) {
   lissow::IUMLPresentation* added = presentation;
   Check(diagram->AddPresentation(&added));
@@ -457,16 +470,8 @@ void AddPresentation(const PresentationRow& row, Rose view, sarnec::_YelDiagram*
   if (row.find == Find::Role) {
     Guarded(step, [&] { TraceLine(u"Role Presentation: " + id + u", refers to " + found->modelId); });
   }
-  Guarded(step, [&] {
-    auto geometry = NewUml<lissow::IUMLGeometry>(lissow::CLSID_UMLGeometry);
-    PutText(geometry.Get(), &lissow::IUMLGeometry::put_body, FindDimensions(view));
-    Check(presentation->SetGeometry(geometry.Get()));
-  });
-  Guarded(step, [&] {
-    auto marker = NewUml<lissow::IUMLGraphicMarker>(lissow::CLSID_UMLGraphicMarker);
-    PutText(marker.Get(), &lissow::IUMLGraphicMarker::put_body, StyleText(row, view, *found));
-    Check(presentation->SetStyle(marker.Get()));
-  });
+  Guarded(step, [&] { GiveGeometry(presentation.Get(), view); });
+  Guarded(step, [&] { GiveStyle(presentation.Get(), StyleText(row, view, *found)); });
   if (row.addWhenComplete) {
     Guarded(step, [&] { AddTo(diagram, presentation.Get()); });
     if (!row.added.empty()) {
@@ -508,16 +513,8 @@ void AddPresentationForNoteView(Rose view, sarnec::_YelDiagram* diagram, bool is
   Guarded(step, [&] { TraceLine(u"Create UMLPresentation for NoteView @ " + id); });
   Guarded(step, [&] { TraceLine(u"**Text=" + rose::Text(view, 423)); });
   Guarded(step, [&] { Check(presentation->SetModelRef(com::Bstr(CreateComment(rose::Text(view, 423))).Get())); });
-  Guarded(step, [&] {
-    auto geometry = NewUml<lissow::IUMLGeometry>(lissow::CLSID_UMLGeometry);
-    PutText(geometry.Get(), &lissow::IUMLGeometry::put_body, FindDimensions(view));
-    Check(presentation->SetGeometry(geometry.Get()));
-  });
-  Guarded(step, [&] {
-    auto marker = NewUml<lissow::IUMLGraphicMarker>(lissow::CLSID_UMLGraphicMarker);
-    PutText(marker.Get(), &lissow::IUMLGraphicMarker::put_body, u"Note:" + FindFontLineFillStyle(view));
-    Check(presentation->SetStyle(marker.Get()));
-  });
+  Guarded(step, [&] { GiveGeometry(presentation.Get(), view); });
+  Guarded(step, [&] { GiveStyle(presentation.Get(), u"Note:" + FindFontLineFillStyle(view)); });
 }
 
 void ExploreItemView2(Rose view, sarnec::_YelDiagram* diagram) {

@@ -1,73 +1,37 @@
 // The diagram pass through whole exports of stand-in models: one model per diagram family with
 // golden XMI and trace files, and the presentation texts the import reads back.
-#include "dovrett/diagram_views.hpp"
 #include "dovrett/export_entry.hpp"
 #include "dovrett_support.hpp"
 #include "uml_fixture.hpp"
 
 #include <platform/rose/fixture.hpp>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 namespace com = platform::com;
 namespace fs = std::filesystem;
+using dovrett_test::ExpectGolden;
+using dovrett_test::FromUnicode;
 using dovrett_test::Messages;
+using dovrett_test::ReadBytes;
 using dovrett_test::Utf8;
 using platform::rose::Fixture;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::u16string Unicode(const std::string& bytes) {
-  std::u16string text;
-  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-    text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
-  }
-  return text;
-}
-
-fs::path DataFile(const std::string& name) { return fs::path(__FILE__).parent_path() / "data" / name; }
-
-// XMI_UPDATE_GOLDEN=1 rewrites the golden file.
-void ExpectGoldenFile(const fs::path& written, const std::string& golden) {
-  if (const char* update = std::getenv("XMI_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
-    fs::copy_file(written, DataFile(golden), fs::copy_options::overwrite_existing);
-  }
-  EXPECT_EQ(ReadBytes(written), ReadBytes(DataFile(golden))) << golden;
-}
-
 class DiagramPassTest : public dovrett_test::ModuleTest {
  protected:
-  void SetUp() override {
-    ModuleTest::SetUp();
-    dir_ = fs::temp_directory_path() / ("dovrett_diagrams_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    ModuleTest::TearDown();
-    fs::remove_all(dir_);
-  }
 
   // Exports the model and compares both files with their golden copies; the XMI file parses.
   void ExportAndCompare(Fixture& f, const std::string& name) {
     ASSERT_EQ(dovrett::ExportXML(f.modelObject(), com::ToUtf16((dir_ / (name + ".xml")).string()), 0), 0);
-    ExpectGoldenFile(dir_ / (name + ".xml"), name + ".xml");
-    ExpectGoldenFile(dir_ / (name + ".dvt"), name + ".dvt");
-    EXPECT_EQ(dovrett_test::ParseErrors(Unicode(ReadBytes(dir_ / (name + ".xml")))), "");
+    ExpectGolden(ReadBytes(dir_ / (name + ".xml")), name + ".xml");
+    ExpectGolden(ReadBytes(dir_ / (name + ".dvt")), name + ".dvt");
+    EXPECT_EQ(dovrett_test::ParseErrors(FromUnicode(ReadBytes(dir_ / (name + ".xml")))), "");
   }
 
-  fs::path dir_;
+  dovrett_test::ScratchFolder scratch_{"dovrett_diagrams_"};
+  const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(DiagramPassTest, ClassDiagramWithClassesNotesAndRelations) {
@@ -139,7 +103,7 @@ TEST_F(DiagramPassTest, CollaborationDiagramsNeedVersionAbove45) {
     auto scenario = logical.scenarioDiagram("Paying", 2).uid("q2");
     scenario.diagram().show(scenario.object("buyer", &order).uid("b1").node());
     ASSERT_EQ(dovrett::ExportXML(f.modelObject(), com::ToUtf16((dir_ / "m.xml").string()), 0), 0);
-    const std::string xml = Utf8(Unicode(ReadBytes(dir_ / "m.xml")));
+    const std::string xml = Utf8(FromUnicode(ReadBytes(dir_ / "m.xml")));
     EXPECT_EQ(xml.find("<yelDiagramStyle>CollaborationDiagram</yelDiagramStyle>") != std::string::npos,
               std::string(version) == "4.6")
         << version;
@@ -177,14 +141,14 @@ TEST_F(DiagramPassTest, RelationPlaceholderAndFailingViews) {
   third.show(order);
   f.failOn(broken.node(), 12555, {.description = "no name today"});
   ASSERT_EQ(dovrett::ExportXML(f.modelObject(), com::ToUtf16((dir_ / "m.xml").string()), 0), 0);
-  const std::string xml = Utf8(Unicode(ReadBytes(dir_ / "m.xml")));
+  const std::string xml = Utf8(FromUnicode(ReadBytes(dir_ / "m.xml")));
   std::size_t placeholders = 0;
   for (std::size_t at = xml.find(">Placeholder for relation presentations<"); at != std::string::npos;
        at = xml.find(">Placeholder for relation presentations<", at + 1)) {
     ++placeholders;
   }
   EXPECT_EQ(placeholders, 1u);
-  const std::string dvt = Utf8(Unicode(ReadBytes(dir_ / "m.dvt")));
+  const std::string dvt = Utf8(FromUnicode(ReadBytes(dir_ / "m.dvt")));
   std::size_t realizes = 0;
   for (std::size_t at = dvt.find("Create UMLPresentation for Realize Rel # "); at != std::string::npos;
        at = dvt.find("Create UMLPresentation for Realize Rel # ", at + 1)) {
@@ -194,7 +158,7 @@ TEST_F(DiagramPassTest, RelationPlaceholderAndFailingViews) {
   EXPECT_FALSE(MessagesStartingWith("Exception in diagram export (AddPresentationForClass) : no name today").empty());
   // The next view of the same diagram still gets its presentation.
   EXPECT_NE(dvt.find("** Class model id is S.10001"), std::string::npos);
-  EXPECT_EQ(dovrett_test::ParseErrors(Unicode(ReadBytes(dir_ / "m.xml"))), "");
+  EXPECT_EQ(dovrett_test::ParseErrors(FromUnicode(ReadBytes(dir_ / "m.xml"))), "");
 }
 
 }  // namespace

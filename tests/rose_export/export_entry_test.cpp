@@ -22,27 +22,14 @@ namespace {
 
 namespace com = platform::com;
 namespace fs = std::filesystem;
+using dovrett_test::ExpectGolden;
+using dovrett_test::FromUnicode;
 using dovrett_test::Messages;
+using dovrett_test::ReadBytes;
 using dovrett_test::Utf8;
 using platform::rose::Fixture;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The text of a UTF-16LE file with its byte-order mark.
-std::string ReadUnicode(const fs::path& path) {
-  const std::string bytes = ReadBytes(path);
-  if (bytes.size() < 2 || bytes.substr(0, 2) != "\xFF\xFE") return "(no byte-order mark)";
-  std::u16string text;
-  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-    text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
-  }
-  return Utf8(text);
-}
+std::string ReadUnicode(const fs::path& path) { return Utf8(FromUnicode(ReadBytes(path))); }
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -55,16 +42,11 @@ class ExportEntryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::win::ui::Recorder::Clear();
-    dir_ = fs::temp_directory_path() / ("dovrett_entry_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     ASSERT_EQ(com::CreateByProgId(u"Ambrel.Dovrett", dovrett_), com::S_OK);
   }
   void TearDown() override {
     dovrett_.Reset();
     platform::win::testing::SetDoEventsHook({});
-    fs::remove_all(dir_);
   }
 
   // Settings of the stand-ins, in a copy of the registry that the servers were registered in.
@@ -87,7 +69,8 @@ class ExportEntryTest : public ::testing::Test {
   }
   std::u16string Path(const std::string& name) const { return com::ToUtf16((dir_ / name).string()); }
 
-  fs::path dir_;
+  dovrett_test::ScratchFolder scratch_{"dovrett_entry_"};
+  const fs::path& dir_ = scratch_.path();
   com::ComPtr<com::IDispatch> dovrett_;
   std::unique_ptr<com::registry::ScopedRegistry> settings_;
 };
@@ -218,38 +201,18 @@ TEST_F(ExportEntryTest, OutputThatCannotBeWrittenLeavesEarlierFilesIntact) {
 
 namespace {
 
-std::filesystem::path DataFile(const std::string& name) {
-  return std::filesystem::path(__FILE__).parent_path() / "data" / name;
-}
-
-// XMI_UPDATE_GOLDEN=1 rewrites the golden file.
-void ExpectGoldenFile(const fs::path& written, const std::string& golden) {
-  if (const char* update = std::getenv("XMI_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
-    fs::copy_file(written, DataFile(golden), fs::copy_options::overwrite_existing);
-  }
-  EXPECT_EQ(ReadBytes(written), ReadBytes(DataFile(golden))) << golden;
-}
-
 TEST_F(ExportEntryTest, EmptyModelMatchesTheGoldenFiles) {
   Fixture f;
   f.version("7.0");
   ASSERT_EQ(ExportXml(f.modelObject(), Path("Empty.xml")), 0);
-  ExpectGoldenFile(dir_ / "Empty.xml", "empty.xml");
-  ExpectGoldenFile(dir_ / "Empty.dvt", "empty.dvt");
+  ExpectGolden(ReadBytes(dir_ / "Empty.xml"), "empty.xml");
+  ExpectGolden(ReadBytes(dir_ / "Empty.dvt"), "empty.dvt");
   EXPECT_FALSE(fs::exists(dir_ / "Empty.log"));
 }
 
 }  // namespace
 
 namespace {
-
-std::u16string UnicodeOf(const std::string& bytes) {
-  std::u16string text;
-  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-    text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
-  }
-  return text;
-}
 
 TEST_F(ExportEntryTest, MbcsOutputInLatin1AndShiftJis) {
   struct Case {
@@ -285,7 +248,7 @@ TEST_F(ExportEntryTest, FaultsAndAwkwardNamesStillGiveAFileThatParses) {
   f.associate(awkward, broken).uid("s1");
   f.failOn(broken.node(), 12555, {});
   ASSERT_EQ(ExportXml(f.modelObject(), Path("m.xml")), 0);
-  const std::u16string xml = UnicodeOf(ReadBytes(dir_ / "m.xml"));
+  const std::u16string xml = FromUnicode(ReadBytes(dir_ / "m.xml"));
   EXPECT_EQ(dovrett_test::ParseErrors(xml), "");
   EXPECT_NE(Utf8(xml).find("<Foundation.Core.ModelElement.name>a&lt;b&amp;c--d? \xC3\xA9\xE6\xB3\xA8<"),
             std::string::npos);

@@ -9,7 +9,14 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLString.hpp>
 
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 namespace dovrett_test {
 
@@ -34,6 +41,43 @@ ComPtr<lissow::IUMLExpression> Expression(std::u16string_view language, std::u16
   dovrett::PutText(expression.Get(), &lissow::IUMLExpression::put_language, language);
   dovrett::PutText(expression.Get(), &lissow::IUMLExpression::put_body, body);
   return expression;
+}
+
+ScratchFolder::ScratchFolder(const std::string& prefix)
+    : path_(std::filesystem::temp_directory_path() /
+            (prefix + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code error;
+  std::filesystem::remove_all(path_, error);
+}
+
+std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::u16string FromUnicode(const std::string& bytes) {
+  if (!bytes.starts_with("\xFF\xFE")) return u"(no byte-order mark)";
+  std::u16string text;
+  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+  }
+  return text;
+}
+
+void ExpectGolden(const std::string& bytes, const std::string& goldenName) {
+  const auto path = std::filesystem::path(__FILE__).parent_path() / "data" / goldenName;
+  if (const char* update = std::getenv("XMI_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  EXPECT_EQ(bytes, ReadBytes(path)) << "golden file " << path;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <lissow/interfaces.hpp>
 #include <sarnec/interfaces.hpp>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,25 @@ void Refer(com::IUnknown* element, com::HRESULT (I::*list)(lissow::IUMLReference
 void AddTagged(com::IUnknown* element, std::u16string_view tag, std::u16string_view value);
 ComPtr<lissow::IUMLMultiplicity> Multiplicity(com::LONG lower, com::LONG upper);
 ComPtr<lissow::IUMLExpression> Expression(std::u16string_view language, std::u16string_view body);
+
+// A new empty folder for the running test, removed with the object.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::string& prefix);
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  ~ScratchFolder();
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadBytes(const std::filesystem::path& path);
+// The text of UTF-16LE bytes after their byte-order mark.
+std::u16string FromUnicode(const std::string& bytes);
+// Compares with the golden file of the tests' data folder; XMI_UPDATE_GOLDEN=1 rewrites it.
+void ExpectGolden(const std::string& bytes, const std::string& goldenName);
 
 // The error text of parsing the document without validation; "" when it is well-formed.
 std::string ParseErrors(std::u16string_view document);

@@ -9,9 +9,6 @@
 
 #include <platform/com/bstr.hpp>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -24,24 +21,6 @@ using dovrett_test::Element;
 using dovrett_test::Messages;
 using dovrett_test::Refer;
 using dovrett_test::Utf8;
-
-std::filesystem::path DataFile(const char* name) { return std::filesystem::path(__FILE__).parent_path() / "data" / name; }
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Compares with the golden file; XMI_UPDATE_GOLDEN=1 rewrites it.
-void ExpectGolden(const char* name, const std::string& text) {
-  const auto path = DataFile(name);
-  if (const char* update = std::getenv("XMI_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
-    std::ofstream(path, std::ios::binary) << text;
-  }
-  EXPECT_EQ(text, ReadFile(path)) << "golden file " << path;
-}
 
 class XmiWriterTest : public dovrett_test::ModuleTest {
  protected:
@@ -202,7 +181,7 @@ TEST_F(XmiWriterTest, EveryElementKindMatchesTheGoldenDocument) {
   auto model = BuildModel(NewModel());
   dovrett::WriteModel(model.Get(), 4);
   const std::string text = Written();
-  ExpectGolden("xmi_writer.golden", text);
+  dovrett_test::ExpectGolden(text, "xmi_writer.golden");
   // The unresolvable supplier is reported once, by the dependency's references.
   EXPECT_EQ(Messages(), std::vector<std::string>{
                             "Error writing UML Object: Associations of Dependency.  File will not be usable."});
