@@ -126,7 +126,8 @@ void ScenarioDiagramOf(sarnec::_YelModelElement* extension, Rose diagram) {
   if (diagram == nullptr || !ExportableDiagram(diagram)) return;
   const std::int16_t type = rose::I2(diagram, 418);
   if (type == 1) CreateDiagram(kSequenceDiagram, extension, diagram);
-  if (type == 2 && Data().gRoseVersion > 45) CreateDiagram(kCollaborationDiagram, extension, diagram);
+  // Like the model build, from 6.0 on: no presentation refers to an element never built.
+  if (type == 2 && Data().gRoseVersion >= 60) CreateDiagram(kCollaborationDiagram, extension, diagram);
 }
 
 constexpr OwnerDiagrams kClassDiagrams{u"GenerateClassDiagram",

@@ -93,9 +93,9 @@ TEST_F(DiagramPassTest, ModuleAndDeploymentDiagrams) {
   ExportAndCompare(f, "module_deployment");
 }
 
-// Collaboration diagrams are drawn from version 4.6 on; sequence diagrams at any version.
-TEST_F(DiagramPassTest, CollaborationDiagramsNeedVersionAbove45) {
-  for (const char* version : {"4.5", "4.6"}) {
+// Collaboration diagrams are drawn from version 6.0 on, as their model part is built.
+TEST_F(DiagramPassTest, CollaborationDiagramsFromVersion60) {
+  for (const char* version : {"4.6", "5.9", "6.0"}) {
     Fixture f;
     f.version(version);
     auto logical = f.logicalView();
@@ -105,7 +105,7 @@ TEST_F(DiagramPassTest, CollaborationDiagramsNeedVersionAbove45) {
     ASSERT_EQ(dovrett::ExportXML(f.modelObject(), com::ToUtf16((dir_ / "m.xml").string()), 0), 0);
     const std::string xml = Utf8(FromUnicode(ReadBytes(dir_ / "m.xml")));
     EXPECT_EQ(xml.find("<yelDiagramStyle>CollaborationDiagram</yelDiagramStyle>") != std::string::npos,
-              std::string(version) == "4.6")
+              std::string(version) == "6.0")
         << version;
   }
 }
