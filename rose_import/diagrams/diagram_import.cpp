@@ -1,8 +1,161 @@
-// Diagrams are not drawn yet.
 #include "diagrams/diagram_import.hpp"
+
+#include "controller/import_state.hpp"
+#include "diagrams/class_diagrams.hpp"
+#include "diagrams/diagram_statement.hpp"
+#include "diagrams/other_diagrams.hpp"
+#include "pass2/load_data.hpp"
+#include "pass2/uml.hpp"
+#include "rose_automation.hpp"
+
+#include <platform/com/variant.hpp>
+#include <platform/win/text.hpp>
+
+#include <sarnec/interfaces.hpp>
 
 namespace palmund {
 
-void AddDiagrams(lissow::IUMLModelElement*) {}
+namespace com = platform::com;
+namespace ra = rose_automation;
+using com::ComPtr;
+using com::IDispatch;
+
+namespace {
+
+constexpr std::u16string_view kAddDiagrams = u"AddDiagrams";
+constexpr std::u16string_view kYelModelElement22 = u"YelModelElement22";
+constexpr std::u16string_view kYelDiagram2 = u"YelDiagram2";
+
+// Runs AddDiagrams on each member of a collection, the count read once.
+void AddDiagramsOf(const ComPtr<lissow::IUMLObjectCollection>& members) {
+  std::int32_t count = 0;
+  DiagramStatement(kAddDiagrams, [&] { count = uml::Count(members.Get()); });
+  for (std::int32_t position = 1; position <= count; ++position) {
+    ComPtr<lissow::IUMLModelElement> member;
+    DiagramStatement(kAddDiagrams, [&] { member = uml::Member(members.Get(), position); });
+    AddDiagrams(member.Get());
+  }
+}
+
+// The subsystem a module diagram goes under: the component view's root for the top category,
+// the owner itself otherwise; none with message 114 for another category.
+bool ModuleDiagramSubsystem(IDispatch* owner, ComPtr<IDispatch>& subsystem) {
+  std::u16string kind;
+  DiagramStatement(kYelDiagram2, [&] { kind = ra::Text(owner, 12668); });
+  if (kind != u"Category") {
+    DiagramStatement(kYelDiagram2, [&] { subsystem = com::Narrow<IDispatch>(owner, com::IID_Subsystem); });
+    return true;
+  }
+  if (DiagramCondition(kYelDiagram2, [&] { return ra::Bool(owner, 437); })) {
+    subsystem = RoseComponentRoot();
+    return true;
+  }
+  std::u16string name;
+  DiagramStatement(kYelDiagram2, [&] { name = ra::Text(owner, 100); });
+  Errors().ReportError(114, 122, name);
+  return false;
+}
+
+}  // namespace
+
+void AddDiagrams(lissow::IUMLModelElement* element) {
+  std::u16string extensionId;
+  DiagramStatement(kAddDiagrams, [&] {
+    uml::Require(element);
+    extensionId = uml::Text(*element, &lissow::IUMLModelElement::get_extensionId);
+  });
+  const bool machine = DiagramCondition(kAddDiagrams, [&] { return uml::IsType(element, u"UMLStateMachine"); });
+  if (!extensionId.empty()) {
+    ComPtr<sarnec::_YelModelElement> extension;
+    DiagramStatement(kAddDiagrams, [&] {
+      const ComPtr<sarnec::_YelNamespace> extensions = uml::As<sarnec::_YelNamespace>(State().gYelNamespace.Get());
+      com::Variant key(extensionId);
+      uml::Check(extensions->GetOwnedElement(&key, extension.Out()));
+    });
+    ComPtr<IDispatch> owner;
+    DiagramStatement(kAddDiagrams, [&] {
+      if (!machine) {
+        owner = uml::ToolObject(element);
+        return;
+      }
+      const ComPtr<lissow::IUMLModelElement> context =
+          uml::Get(*uml::As<lissow::IUMLStateMachine>(element), &lissow::IUMLStateMachine::GetContext);
+      uml::Require(context.Get());
+      owner = uml::ToolObject(context.Get());
+    });
+    YelModelElement22(extension.Get(), owner.Get());
+  }
+  if (DiagramCondition(kAddDiagrams, [&] { return uml::IsType(element, u"UMLNamespace"); })) {
+    ComPtr<lissow::IUMLObjectCollection> owned;
+    DiagramStatement(kAddDiagrams, [&] {
+      owned = uml::Get(*uml::As<lissow::IUMLNamespace>(element), &lissow::IUMLNamespace::get_ownedElements);
+    });
+    AddDiagramsOf(owned);
+  }
+  // The substates of a machine's top state and of every composite state below it.
+  ComPtr<lissow::IUMLState> composite;
+  if (machine) {
+    DiagramStatement(kAddDiagrams, [&] {
+      composite = uml::Get(*uml::As<lissow::IUMLStateMachine>(element), &lissow::IUMLStateMachine::get_top);
+    });
+  } else if (DiagramCondition(kAddDiagrams, [&] { return uml::IsType(element, u"UMLCompositeState"); })) {
+    DiagramStatement(kAddDiagrams, [&] { composite = uml::As<lissow::IUMLState>(element); });
+  }
+  if (composite) {
+    ComPtr<lissow::IUMLObjectCollection> subStates;
+    DiagramStatement(kAddDiagrams, [&] {
+      subStates = uml::Get(*uml::As<lissow::IUMLCompositeState>(composite.Get()),
+                           &lissow::IUMLCompositeState::get_subStates);
+    });
+    if (subStates) AddDiagramsOf(subStates);
+  }
+}
+
+void YelModelElement22(sarnec::_YelModelElement* extension, IDispatch* owner) {
+  std::int32_t count = 0;
+  DiagramStatement(kYelModelElement22, [&] {
+    uml::Require(extension);
+    count = uml::Number(*extension, &sarnec::_YelModelElement::CountOwneddiagrams);
+  });
+  for (std::int32_t index = 1; index <= count; ++index) {
+    ComPtr<sarnec::_YelDiagram> diagram;
+    std::u16string tool;
+    DiagramStatement(kYelModelElement22, [&] {
+      com::Variant position(index);
+      uml::Check(extension->GetOwnedDiagram(&position, diagram.Out()));
+      uml::Require(diagram.Get());
+      tool = uml::Text(*diagram, &sarnec::_YelDiagram::get_toolName);
+    });
+    if (platform::win::LCase(tool) == u"rational rose 98") {
+      YelDiagram2(diagram.Get(), owner);
+    } else {
+      Trace(u"Unhandled diagram tool type: " + tool);
+    }
+  }
+}
+
+void YelDiagram2(sarnec::_YelDiagram* diagram, IDispatch* owner) {
+  std::u16string style;
+  DiagramStatement(kYelDiagram2, [&] {
+    uml::Require(diagram);
+    style = uml::Text(*diagram, &sarnec::_YelDiagram::get_style);
+  });
+  const std::u16string kind = platform::win::LCase(style);
+  const std::int16_t version = State().gRoseVersion;
+  if (kind == u"modulediagram") {
+    ComPtr<IDispatch> subsystem;
+    if (ModuleDiagramSubsystem(owner, subsystem)) CreateModuleDiagram(diagram, subsystem.Get());
+  } else if (kind == u"sequencediagram" || kind == u"collaborationdiagram") {
+    CreateScenarioDiagram(diagram, owner, kind == u"sequencediagram" ? 1 : 2);
+  } else if (kind == u"classdiagram") {
+    CreateClassDiagram(diagram, owner);
+  } else if (kind == u"statediagram" || kind == u"activitydiagram") {
+    if (version >= 61) CreateStateActivityDiagram(diagram, owner, kind == u"statediagram");
+  } else if (kind == u"deploymentdiagram") {
+    CreateDeploymentDiagram(diagram, State().gRoseModel.Get());
+  } else {
+    Trace(u"**** Unexpected diagram type: " + style);
+  }
+}
 
 }  // namespace palmund

@@ -1,11 +1,17 @@
-// The diagram step: the diagrams of the extension elements drawn into the Rose model.
+// The diagram step: the diagrams of each element's extension element, made by the supported
+// tool, handed to the creator of their kind. Failures are reported as message 113.
 #pragma once
 
 #include <lissow/interfaces.hpp>
+#include <platform/com/ole.h>
+#include <sarnec/interfaces.hpp>
 
 namespace palmund {
 
 // Draws the diagrams of the element and of everything below it.
 void AddDiagrams(lissow::IUMLModelElement* element);
+// The owned diagrams of the extension element, under the owner's Rose item.
+void YelModelElement22(sarnec::_YelModelElement* extension, platform::com::IDispatch* owner);
+void YelDiagram2(sarnec::_YelDiagram* diagram, platform::com::IDispatch* owner);
 
 }  // namespace palmund

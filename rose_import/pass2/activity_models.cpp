@@ -1,10 +1,229 @@
-// The activity-model steps are not built yet: they make nothing.
 #include "pass2/activity_models.hpp"
+
+#include "controller/utilities.hpp"
+#include "pass2/rose_item.hpp"
+#include "pass2/statement.hpp"
+#include "pass2/tagged_values.hpp"
+#include "pass2/uml.hpp"
+#include "rose_automation.hpp"
+
+#include <platform/com/variant.hpp>
+
+#include <functional>
 
 namespace palmund {
 
-void AddActivityModelClassifierInStates(lissow::IUMLNamespace*) {}
+namespace com = platform::com;
+namespace ra = rose_automation;
+using com::ComPtr;
+using com::IDispatch;
+using com::Variant;
 
-void AddActivityModelObjectFlowStates(lissow::IUMLNamespace*) {}
+namespace {
+
+constexpr std::u16string_view kClassifierInStates = u"AddActivityModelClassifierInStates";
+constexpr std::u16string_view kObjectFlowStates = u"AddActivityModelObjectFlowStates";
+constexpr std::u16string_view kAdClassifierInsStates = u"AdClassifierInsStates";
+constexpr std::u16string_view kClassifierInState2 = u"ClassifierInState2";
+constexpr std::u16string_view kAddObjectFlowStates = u"AddObjectFlowStates";
+
+// Calls visit with each activity model of the namespace and of its packages, at any depth.
+void ForEachActivityModel(std::u16string_view procedure, lissow::IUMLNamespace* ns,
+                          const std::function<void(lissow::IUMLStateMachine*)>& visit) {
+  ComPtr<lissow::IUMLObjectCollection> owned;
+  std::int32_t count = 0;
+  Statement(procedure, [&] {
+    uml::Require(ns);
+    owned = uml::Get(*ns, &lissow::IUMLNamespace::get_ownedElements);
+    count = uml::Count(owned.Get());
+  });
+  for (std::int32_t position = 1; position <= count; ++position) {
+    ComPtr<lissow::IUMLModelElement> element;
+    Statement(procedure, [&] { element = uml::Member(owned.Get(), position); });
+    if (Condition(procedure, [&] { return uml::IsType(element.Get(), u"UMLActivityModel"); })) {
+      ComPtr<lissow::IUMLStateMachine> model;
+      Statement(procedure, [&] { model = uml::As<lissow::IUMLStateMachine>(element.Get()); });
+      if (model) visit(model.Get());
+    } else if (Condition(procedure, [&] { return uml::IsType(element.Get(), u"UMLPackage"); })) {
+      ComPtr<lissow::IUMLNamespace> package;
+      Statement(procedure, [&] { package = uml::As<lissow::IUMLNamespace>(element.Get()); });
+      if (package) ForEachActivityModel(procedure, package.Get(), visit);
+    }
+  }
+}
+
+// The top state of the activity model when it is a composite state; none otherwise.
+ComPtr<lissow::IUMLCompositeState> CompositeTop(std::u16string_view procedure, lissow::IUMLStateMachine* model) {
+  ComPtr<lissow::IUMLState> top;
+  Statement(procedure, [&] { top = uml::Get(*model, &lissow::IUMLStateMachine::get_top); });
+  ComPtr<lissow::IUMLCompositeState> composite;
+  if (Condition(procedure, [&] { return uml::IsType(top.Get(), u"UMLCompositeState"); })) {
+    Statement(procedure, [&] { composite = uml::As<lissow::IUMLCompositeState>(top.Get()); });
+  }
+  return composite;
+}
+
+template <class Visit>
+void ForEachSubState(std::u16string_view procedure, lissow::IUMLCompositeState* state, Visit&& visit) {
+  ComPtr<lissow::IUMLObjectCollection> subStates;
+  std::int32_t count = 0;
+  Statement(procedure, [&] {
+    uml::Require(state);
+    subStates = uml::Get(*state, &lissow::IUMLCompositeState::get_subStates);
+    count = uml::Count(subStates.Get());
+  });
+  for (std::int32_t position = 1; position <= count; ++position) {
+    ComPtr<lissow::IUMLModelElement> vertex;
+    Statement(procedure, [&] { vertex = uml::Member(subStates.Get(), position); });
+    if (vertex) visit(vertex.Get());
+  }
+}
+
+template <class Visit>
+void ForEachOutgoing(lissow::IUMLModelElement* vertex, Visit&& visit) {
+  ComPtr<lissow::IUMLReferenceCollection> outgoing;
+  std::int32_t count = 0;
+  Statement(kAddObjectFlowStates, [&] {
+    outgoing = uml::Get(*uml::As<lissow::IUMLStateVertex>(vertex), &lissow::IUMLStateVertex::get_outgoing);
+    count = uml::Count(outgoing.Get());
+  });
+  for (std::int32_t position = 1; position <= count; ++position) {
+    ComPtr<lissow::IUMLTransition> transition;
+    Statement(kAddObjectFlowStates, [&] {
+      transition = uml::As<lissow::IUMLTransition>(uml::Member(outgoing.Get(), position).Get());
+    });
+    if (!transition) continue;
+    ComPtr<lissow::IUMLModelElement> target;
+    Statement(kAddObjectFlowStates, [&] { target = uml::Get(*transition, &lissow::IUMLTransition::GetTarget); });
+    visit(transition.Get(), target.Get());
+  }
+}
+
+ComPtr<lissow::IUMLClassifierInState> TypeState(lissow::IUMLModelElement* flowState) {
+  const ComPtr<lissow::IUMLModelElement> typeState =
+      uml::Get(*uml::As<lissow::IUMLObjectFlowState>(flowState), &lissow::IUMLObjectFlowState::GetTypeState);
+  uml::Require(typeState.Get());
+  return uml::As<lissow::IUMLClassifierInState>(typeState.Get());
+}
+
+// Names the new flow after the transition, gives it the transition's attributes and links it.
+void KeepFlow(lissow::IUMLTransition* transition, IDispatch* flow) {
+  Statement(kAddObjectFlowStates, [&] { ra::Put(flow, 100, uml::Name(transition)); });
+  SetModelElementAttribs(uml::As<lissow::IUMLModelElement>(transition).Get(), flow);
+  Statement(kAddObjectFlowStates, [&] { uml::SetToolObject(transition, flow); });
+}
+
+}  // namespace
+
+void AddActivityModelClassifierInStates(lissow::IUMLNamespace* ns) {
+  ForEachActivityModel(kClassifierInStates, ns, [](lissow::IUMLStateMachine* model) {
+    ComPtr<IDispatch> roseMachine;
+    Statement(kClassifierInStates, [&] {
+      roseMachine = RoseItemOf(uml::As<lissow::IUMLModelElement>(model).Get(), com::IID_StateMachine);
+    });
+    const ComPtr<lissow::IUMLCompositeState> top = CompositeTop(kClassifierInStates, model);
+    if (top) AdClassifierInsStates(top.Get(), roseMachine.Get());
+  });
+}
+
+void AddActivityModelObjectFlowStates(lissow::IUMLNamespace* ns) {
+  ForEachActivityModel(kObjectFlowStates, ns, [](lissow::IUMLStateMachine* model) {
+    const ComPtr<lissow::IUMLCompositeState> top = CompositeTop(kObjectFlowStates, model);
+    if (top) AddObjectFlowStates(top.Get());
+  });
+}
+
+void AdClassifierInsStates(lissow::IUMLCompositeState* state, IDispatch* roseMachine) {
+  ForEachSubState(kAdClassifierInsStates, state, [&](lissow::IUMLModelElement* vertex) {
+    if (Condition(kAdClassifierInsStates, [&] { return uml::IsType(vertex, u"UMLObjectFlowState"); })) {
+      ComPtr<lissow::IUMLClassifierInState> typeState;
+      Statement(kAdClassifierInsStates, [&] { typeState = TypeState(vertex); });
+      const ComPtr<IDispatch> object = ClassifierInState2(typeState.Get(), roseMachine);
+      Statement(kAdClassifierInsStates, [&] { uml::SetToolObject(vertex, object.Get()); });
+    } else if (Condition(kAdClassifierInsStates, [&] { return uml::IsType(vertex, u"UMLCompositeState"); })) {
+      ComPtr<IDispatch> machines;
+      std::int16_t count = 0;
+      Statement(kAdClassifierInsStates, [&] {
+        const ComPtr<IDispatch> owner =
+            ra::Object(RoseItemOf(vertex, com::IID_IRoseItem).Get(), 12790, com::IID_StateMachineOwner);
+        machines = ra::Object(owner.Get(), 12744, com::IID_Collection);
+        count = ra::Count(machines.Get());
+      });
+      ComPtr<lissow::IUMLCompositeState> composite;
+      Statement(kAdClassifierInsStates, [&] { composite = uml::As<lissow::IUMLCompositeState>(vertex); });
+      for (std::int32_t position = 1; position <= count; ++position) {
+        ComPtr<IDispatch> nested;
+        Statement(kAdClassifierInsStates, [&] {
+          nested = ra::Item(machines.Get(), static_cast<std::int16_t>(position), com::IID_StateMachine);
+        });
+        AdClassifierInsStates(composite.Get(), nested.Get());
+      }
+    }
+  });
+}
+
+ComPtr<IDispatch> ClassifierInState2(lissow::IUMLClassifierInState* classifierInState, IDispatch* roseMachine) {
+  ComPtr<IDispatch> object;
+  Statement(kClassifierInState2, [&] {
+    object = ra::AsKind(ra::Call(roseMachine, 12852, uml::Name(classifierInState)), com::IID_Object);
+  });
+  Statement(kClassifierInState2, [&] {
+    uml::Require(classifierInState);
+    const ComPtr<lissow::IUMLModelElement> type =
+        uml::Get(*classifierInState, &lissow::IUMLClassifierInState::GetType);
+    ra::Put(object.Get(), 412, uml::Name(type.Get()));
+  });
+  Statement(kClassifierInState2, [&] { uml::SetToolObject(classifierInState, object.Get()); });
+  Statement(kClassifierInState2, [&] {
+    const std::u16string persistence =
+        GetTaggedValue(*uml::As<lissow::IUMLModelElement>(classifierInState), u"persistence");
+    std::int16_t value = -1;
+    if (persistence == u"persistent") value = 0;
+    if (persistence == u"static") value = 1;
+    if (persistence == u"transient") value = 2;
+    if (value >= 0) ra::Put(object.Get(), 12651, value);
+  });
+  return object;
+}
+
+void AddObjectFlowStates(lissow::IUMLCompositeState* state) {
+  ForEachSubState(kAddObjectFlowStates, state, [&](lissow::IUMLModelElement* vertex) {
+    if (Condition(kAddObjectFlowStates, [&] { return uml::IsType(vertex, u"UMLObjectFlowState"); })) {
+      ComPtr<IDispatch> object;
+      Statement(kAddObjectFlowStates, [&] { object = RoseItemOf(vertex, com::IID_Object); });
+      ForEachOutgoing(vertex, [&](lissow::IUMLTransition* transition, lissow::IUMLModelElement* target) {
+        if (!Condition(kAddObjectFlowStates, [&] { return uml::IsType(target, u"UMLActionState"); })) return;
+        ComPtr<IDispatch> flow;
+        Statement(kAddObjectFlowStates, [&] {
+          const ComPtr<IDispatch> activity = RoseItemOf(target, com::IID_Activity);
+          flow = ra::AsKind(ra::Call(object.Get(), 12843, Variant(activity.Get())), com::IID_ObjectFlow);
+        });
+        KeepFlow(transition, flow.Get());
+      });
+    } else if (Condition(kAddObjectFlowStates, [&] { return uml::IsType(vertex, u"UMLActionState"); })) {
+      ComPtr<IDispatch> activity;
+      Statement(kAddObjectFlowStates, [&] { activity = RoseItemOf(vertex, com::IID_Activity); });
+      ForEachOutgoing(vertex, [&](lissow::IUMLTransition* transition, lissow::IUMLModelElement* target) {
+        if (!Condition(kAddObjectFlowStates, [&] { return uml::IsType(target, u"UMLObjectFlowState"); })) return;
+        ComPtr<IDispatch> inState, object, flow;
+        Statement(kAddObjectFlowStates, [&] {
+          const ComPtr<lissow::IUMLModelElement> in =
+              uml::Get(*TypeState(target), &lissow::IUMLClassifierInState::GetInState);
+          inState = RoseItemOf(in.Get(), com::IID_State);
+        });
+        Statement(kAddObjectFlowStates, [&] { object = RoseItemOf(target, com::IID_Object); });
+        Statement(kAddObjectFlowStates, [&] {
+          flow = ra::AsKind(ra::Call(activity.Get(), 12839, Variant(object.Get())), com::IID_ObjectFlow);
+        });
+        KeepFlow(transition, flow.Get());
+        Statement(kAddObjectFlowStates, [&] { ra::Call(flow.Get(), 12842, Variant(inState.Get())); });
+      });
+    } else if (Condition(kAddObjectFlowStates, [&] { return uml::IsType(vertex, u"UMLCompositeState"); })) {
+      ComPtr<lissow::IUMLCompositeState> composite;
+      Statement(kAddObjectFlowStates, [&] { composite = uml::As<lissow::IUMLCompositeState>(vertex); });
+      if (composite) AddObjectFlowStates(composite.Get());
+    }
+  });
+}
 
 }  // namespace palmund

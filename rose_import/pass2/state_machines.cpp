@@ -1,10 +1,360 @@
-// State machines are not built yet: the dispatch calls in and nothing is made.
 #include "pass2/state_machines.hpp"
+
+#include "controller/import_state.hpp"
+#include "pass1/dom.hpp"
+#include "pass2/statement.hpp"
+#include "pass2/tagged_values.hpp"
+#include "pass2/uml.hpp"
+#include "rose_automation.hpp"
+
+#include <platform/com/variant.hpp>
+
+#include <functional>
 
 namespace palmund {
 
-void StateMachinePass2(vendle::IXMLDOMElement&, lissow::IUMLNamespace*) {}
+namespace com = platform::com;
+namespace ra = rose_automation;
+using com::ComPtr;
+using com::IDispatch;
+using com::Variant;
 
-void StateMachine2(lissow::IUMLStateMachine*) {}
+namespace {
+
+constexpr std::u16string_view kStateMachinePass2 = u"StateMachinePass2";
+constexpr std::u16string_view kStateMachine2 = u"StateMachine2";
+constexpr std::u16string_view kStateVertex2 = u"StateVertex2";
+constexpr std::u16string_view kPartition2 = u"Partition2";
+constexpr std::u16string_view kTransition2 = u"Transition2";
+
+// Visits members 1..count of a collection seen as interface T; the count and each member are
+// statements of the procedure.
+template <class T>
+void ForEachMember(std::u16string_view procedure, lissow::IUMLObjectCollection* collection,
+                   const std::function<void(T*)>& visit) {
+  std::int32_t count = 0;
+  Statement(procedure, [&] { count = uml::Count(collection); });
+  for (std::int32_t position = 1; position <= count; ++position) {
+    ComPtr<T> member;
+    Statement(procedure, [&] { member = uml::As<T>(uml::Member(collection, position).Get()); });
+    if (member) visit(member.Get());
+  }
+}
+
+std::u16string Body(lissow::IUMLExpression* expression) {
+  uml::Require(expression);
+  return uml::Text(*expression, &lissow::IUMLExpression::get_body);
+}
+
+std::u16string GuardText(lissow::IUMLGuard* guard) {
+  return Body(uml::Get(*guard, &lissow::IUMLGuard::GetExpression).Get());
+}
+
+ComPtr<lissow::IUMLObjectCollection> Actions(lissow::IUMLActionSequence* sequence) {
+  uml::Require(sequence);
+  return uml::Get(*sequence, &lissow::IUMLActionSequence::get_actions);
+}
+
+// What a vertex becomes in Rose.
+enum class VertexItem { None, Activity, State, Decision, SyncItem, Refused };
+
+struct Placement {
+  VertexItem item = VertexItem::None;
+  std::u16string_view stateKind;  // "Initial", "Final", "History" or none
+};
+
+std::u16string PseudostateKind(lissow::IUMLStateVertex* vertex) {
+  return uml::Text(*uml::As<lissow::IUMLPseudoState>(vertex), &lissow::IUMLPseudoState::get_kind);
+}
+
+// A junction becomes a decision like a branch; a kind Rose has no item for is refused.
+Placement PseudostatePlacement(std::u16string_view kind) {
+  if (kind == u"initial") return {VertexItem::State, u"Initial"};
+  if (kind == u"final") return {VertexItem::State, u"Final"};
+  if (kind == u"shallowHistory" || kind == u"deepHistory") return {VertexItem::State, u"History"};
+  if (kind == u"branch" || kind == u"junction") return {VertexItem::Decision, {}};
+  if (kind == u"fork" || kind == u"join") return {VertexItem::SyncItem, {}};
+  return {VertexItem::Refused, {}};
+}
+
+Placement PlacementOf(lissow::IUMLStateVertex* vertex) {
+  if (uml::IsType(vertex, u"UMLActivityState") || uml::IsType(vertex, u"UMLActionState")) {
+    return {VertexItem::Activity, {}};
+  }
+  if (uml::IsType(vertex, u"UMLObjectFlowState")) return {VertexItem::None, {}};
+  if (uml::IsType(vertex, u"UMLPseudoState")) return PseudostatePlacement(PseudostateKind(vertex));
+  return {VertexItem::State, {}};
+}
+
+ComPtr<IDispatch> NewVertexItem(IDispatch* roseMachine, VertexItem item, const std::u16string& name) {
+  switch (item) {
+    case VertexItem::Activity: return ra::AsKind(ra::Call(roseMachine, 12738, name), com::IID_Activity);
+    case VertexItem::State: return ra::AsKind(ra::Call(roseMachine, 217, name), com::IID_State);
+    case VertexItem::Decision: return ra::AsKind(ra::Call(roseMachine, 12739, name), com::IID_Decision);
+    case VertexItem::SyncItem: return ra::AsKind(ra::Call(roseMachine, 12784, name), com::IID_SyncItem);
+    case VertexItem::None:
+    case VertexItem::Refused: break;
+  }
+  return {};
+}
+
+void AddStateActions(lissow::IUMLActionSequence* sequence, IDispatch* roseItem, com::DISPID creator) {
+  if (sequence == nullptr) return;
+  ComPtr<lissow::IUMLObjectCollection> actions;
+  Statement(kStateVertex2, [&] { actions = Actions(sequence); });
+  ForEachMember<lissow::IUMLModelElement>(kStateVertex2, actions.Get(), [&](lissow::IUMLModelElement* action) {
+    Statement(kStateVertex2, [&] {
+      const ComPtr<IDispatch> roseAction = ra::AsKind(ra::Call(roseItem, creator, uml::Name(action)), com::IID_Action);
+      uml::SetToolObject(action, roseAction.Get());
+    });
+  });
+}
+
+// ",x,y" for the arguments x and y; "" without arguments.
+std::u16string ArgumentsText(lissow::IUMLModelElement* action) {
+  const ComPtr<lissow::IUMLSimpleCollection> arguments =
+      uml::Get(*uml::As<lissow::IUMLAction>(action), &lissow::IUMLAction::get_actualArguments);
+  std::u16string text;
+  const std::int32_t count = uml::Count(arguments.Get());
+  for (std::int32_t position = 1; position <= count; ++position) {
+    const ComPtr<lissow::IUMLArgument> argument =
+        uml::As<lissow::IUMLArgument>(uml::Member(arguments.Get(), position).Get());
+    text += u',';
+    text += Body(uml::Get(*argument, &lissow::IUMLArgument::GetValue).Get());
+  }
+  return text;
+}
+
+// One Rose event per effect action of an internal transition that has a trigger and an effect.
+void AddInternalTransition(lissow::IUMLTransition* transition, IDispatch* roseItem) {
+  ComPtr<lissow::IUMLModelElement> trigger;
+  ComPtr<lissow::IUMLActionSequence> effect;
+  ComPtr<lissow::IUMLGuard> guard;
+  Statement(kStateVertex2, [&] { trigger = uml::Get(*transition, &lissow::IUMLTransition::GetTrigger); });
+  Statement(kStateVertex2, [&] { effect = uml::Get(*transition, &lissow::IUMLTransition::get_effect); });
+  if (!trigger || !effect) return;
+  Statement(kStateVertex2, [&] { guard = uml::Get(*transition, &lissow::IUMLTransition::get_guard); });
+  std::u16string eventName;
+  Statement(kStateVertex2, [&] { eventName = uml::Name(trigger.Get()); });
+  ComPtr<lissow::IUMLObjectCollection> actions;
+  Statement(kStateVertex2, [&] { actions = Actions(effect.Get()); });
+  ForEachMember<lissow::IUMLModelElement>(kStateVertex2, actions.Get(), [&](lissow::IUMLModelElement* action) {
+    ComPtr<IDispatch> event;
+    Statement(kStateVertex2, [&] {
+      event = ra::AsKind(ra::Call(roseItem, 12635, eventName, uml::Name(action)), com::IID_Event);
+    });
+    SetModelElementAttribs(action, event.Get());
+    Statement(kStateVertex2, [&] { ra::Put(event.Get(), 215, ArgumentsText(action)); });
+    if (guard) Statement(kStateVertex2, [&] { ra::Put(event.Get(), 12622, GuardText(guard.Get())); });
+  });
+}
+
+// Entry and exit actions, internal transitions and, for a composite state, its nested machine.
+void StateSteps(lissow::IUMLStateVertex* vertex, const std::u16string& name, IDispatch* roseItem) {
+  ComPtr<lissow::IUMLState> state;
+  Statement(kStateVertex2, [&] { state = uml::As<lissow::IUMLState>(vertex); });
+  if (!state) return;
+  ComPtr<lissow::IUMLActionSequence> entry, exit;
+  Statement(kStateVertex2, [&] { entry = uml::Get(*state, &lissow::IUMLState::get_entryActionSequence); });
+  AddStateActions(entry.Get(), roseItem, 12637);
+  Statement(kStateVertex2, [&] { exit = uml::Get(*state, &lissow::IUMLState::get_exitActionSequence); });
+  AddStateActions(exit.Get(), roseItem, 12638);
+  ComPtr<lissow::IUMLObjectCollection> internals;
+  Statement(kStateVertex2, [&] { internals = uml::Get(*state, &lissow::IUMLState::get_internalTransitions); });
+  if (internals) {
+    ForEachMember<lissow::IUMLTransition>(kStateVertex2, internals.Get(), [&](lissow::IUMLTransition* transition) {
+      AddInternalTransition(transition, roseItem);
+    });
+  }
+  if (!Condition(kStateVertex2, [&] { return uml::IsType(vertex, u"UMLCompositeState"); })) return;
+  ComPtr<IDispatch> nested;
+  Statement(kStateVertex2, [&] {
+    nested = ra::AsKind(ra::Call(roseItem, 12774, name + u"States"), com::IID_StateMachine);
+  });
+  ComPtr<lissow::IUMLObjectCollection> subStates;
+  Statement(kStateVertex2, [&] {
+    subStates = uml::Get(*uml::As<lissow::IUMLCompositeState>(vertex), &lissow::IUMLCompositeState::get_subStates);
+  });
+  ForEachMember<lissow::IUMLStateVertex>(kStateVertex2, subStates.Get(),
+                                         [&](lissow::IUMLStateVertex* sub) { StateVertex2(sub, nested.Get()); });
+}
+
+}  // namespace
+
+void StateMachinePass2(vendle::IXMLDOMElement& element, lissow::IUMLNamespace* ns) {
+  std::u16string id;
+  Statement(kStateMachinePass2, [&] { id = dom::Attribute(element, u"xmi.id"); });
+  ComPtr<lissow::IUMLStateMachine> machine;
+  Statement(kStateMachinePass2, [&] {
+    uml::Require(ns);
+    machine = uml::As<lissow::IUMLStateMachine>(
+        uml::MemberById(uml::Get(*ns, &lissow::IUMLNamespace::get_ownedElements).Get(), id).Get());
+  });
+  if (machine) StateMachine2(machine.Get());
+}
+
+void StateMachine2(lissow::IUMLStateMachine* machine) {
+  if (!Condition(kStateMachine2, [&] {
+        uml::Require(machine);
+        return true;
+      })) {
+    return;
+  }
+  std::u16string name;
+  ComPtr<lissow::IUMLModelElement> context;
+  Statement(kStateMachine2, [&] { name = uml::Name(machine); });
+  Statement(kStateMachine2, [&] { context = uml::Get(*machine, &lissow::IUMLStateMachine::GetContext); });
+  if (!context) {
+    std::u16string xid;
+    Statement(kStateMachine2, [&] { xid = uml::Xid(machine); });
+    Trace(u"Failed to find context for state machine @ " + xid);
+    return;
+  }
+  ComPtr<IDispatch> owner, roseMachine;
+  Statement(kStateMachine2, [&] {
+    owner = ra::Object(uml::ToolObject(context.Get()).Get(), 12790, com::IID_StateMachineOwner);
+  });
+  Statement(kStateMachine2, [&] {
+    roseMachine = ra::AsKind(ra::Call(owner.Get(), 12745, name), com::IID_StateMachine);
+  });
+  Statement(kStateMachine2, [&] { uml::SetToolObject(machine, roseMachine.Get()); });
+  Statement(kStateMachine2, [&] {
+    SetModelElementAttribs(uml::As<lissow::IUMLModelElement>(machine).Get(), roseMachine.Get());
+  });
+
+  ComPtr<lissow::IUMLState> top;
+  Statement(kStateMachine2, [&] { top = uml::Get(*machine, &lissow::IUMLStateMachine::get_top); });
+  if (!top) {
+    Trace(u"****Activity Model: " + name + u" has no top state");
+    return;
+  }
+  if (!Condition(kStateMachine2, [&] { return uml::IsType(top.Get(), u"UMLCompositeState"); })) {
+    Trace(u"****Activity Model: " + name + u" Top state is not composite");
+    return;
+  }
+  ComPtr<lissow::IUMLObjectCollection> subStates;
+  Statement(kStateMachine2, [&] {
+    subStates = uml::Get(*uml::As<lissow::IUMLCompositeState>(top.Get()), &lissow::IUMLCompositeState::get_subStates);
+  });
+  ForEachMember<lissow::IUMLStateVertex>(kStateMachine2, subStates.Get(), [&](lissow::IUMLStateVertex* vertex) {
+    StateVertex2(vertex, roseMachine.Get());
+  });
+
+  if (Condition(kStateMachine2, [&] { return uml::IsType(machine, u"UMLActivityModel"); })) {
+    ComPtr<lissow::IUMLObjectCollection> partitions;
+    Statement(kStateMachine2, [&] {
+      partitions = uml::Get(*uml::As<lissow::IUMLActivityModel>(machine), &lissow::IUMLActivityModel::get_ownedPartitions);
+    });
+    ForEachMember<lissow::IUMLPartition>(kStateMachine2, partitions.Get(), [&](lissow::IUMLPartition* partition) {
+      Partition2(partition, roseMachine.Get());
+    });
+  }
+
+  ComPtr<lissow::IUMLObjectCollection> transitions;
+  Statement(kStateMachine2, [&] { transitions = uml::Get(*machine, &lissow::IUMLStateMachine::get_transitions); });
+  ForEachMember<lissow::IUMLTransition>(kStateMachine2, transitions.Get(),
+                                        [&](lissow::IUMLTransition* transition) { Transition2(transition); });
+}
+
+void StateVertex2(lissow::IUMLStateVertex* vertex, IDispatch* roseMachine) {
+  std::u16string name;
+  Statement(kStateVertex2, [&] { name = uml::Name(vertex); });
+  Placement placement;
+  Statement(kStateVertex2, [&] { placement = PlacementOf(vertex); });
+  if (placement.item == VertexItem::None) return;
+  if (placement.item == VertexItem::Refused) {
+    Statement(kStateVertex2, [&] {
+      throw com::AutomationError(com::E_INVALIDARG, u"Rose has no item for the pseudostate " + uml::Xid(vertex) +
+                                                        u" of kind " + PseudostateKind(vertex));
+    });
+    return;
+  }
+  ComPtr<IDispatch> item;
+  Statement(kStateVertex2, [&] { item = NewVertexItem(roseMachine, placement.item, name); });
+  Statement(kStateVertex2, [&] { SetModelElementAttribs(uml::As<lissow::IUMLModelElement>(vertex).Get(), item.Get()); });
+  Statement(kStateVertex2, [&] { uml::SetToolObject(vertex, item.Get()); });
+  if (!placement.stateKind.empty()) {
+    Statement(kStateVertex2, [&] {
+      ra::Put(ra::Object(item.Get(), 423, com::IID_NamedValue).Get(), 203, placement.stateKind);
+    });
+    return;
+  }
+  if (Condition(kStateVertex2, [&] { return uml::IsType(vertex, u"UMLState"); })) StateSteps(vertex, name, item.Get());
+}
+
+void Partition2(lissow::IUMLPartition* partition, IDispatch* roseMachine) {
+  Statement(kPartition2, [&] {
+    const ComPtr<IDispatch> lane = ra::AsKind(ra::Call(roseMachine, 12779, uml::Name(partition)), com::IID_SwimLane);
+    uml::SetToolObject(partition, lane.Get());
+  });
+}
+
+void Transition2(lissow::IUMLTransition* transition) {
+  if (!Condition(kTransition2, [&] {
+        uml::Require(transition);
+        return true;
+      })) {
+    return;
+  }
+  std::u16string xid;
+  Statement(kTransition2, [&] { xid = uml::Xid(transition); });
+  ComPtr<lissow::IUMLModelElement> source, target;
+  Statement(kTransition2, [&] { source = uml::Get(*transition, &lissow::IUMLTransition::GetSource); });
+  Statement(kTransition2, [&] { target = uml::Get(*transition, &lissow::IUMLTransition::GetTarget); });
+  if (!source || !target) {
+    Trace(u"*** Transition @ " + xid + u" has missing start and/or end state");
+    return;
+  }
+  if (Condition(kTransition2, [&] { return uml::IsType(target.Get(), u"UMLObjectFlowState"); })) {
+    Trace(u"*** Transition @ " + xid + u" target is Object Flow State");
+    return;
+  }
+  if (Condition(kTransition2, [&] { return uml::IsType(source.Get(), u"UMLObjectFlowState"); })) {
+    Trace(u"*** Transition @ " + xid + u" source is Object Flow State");
+    return;
+  }
+  ComPtr<lissow::IUMLModelElement> trigger;
+  Statement(kTransition2, [&] { trigger = uml::Get(*transition, &lissow::IUMLTransition::GetTrigger); });
+  std::u16string eventName;
+  if (trigger) Statement(kTransition2, [&] { eventName = uml::Name(trigger.Get()); });
+  ComPtr<IDispatch> sourceItem, targetItem;
+  Statement(kTransition2, [&] { sourceItem = uml::ToolObject(source.Get()); });
+  Statement(kTransition2, [&] { targetItem = uml::ToolObject(target.Get()); });
+
+  ComPtr<IDispatch> roseTransition;
+  if (State().gRoseVersion >= 65) {
+    Statement(kTransition2, [&] {
+      roseTransition = ra::AsKind(ra::Call(sourceItem.Get(), 12814, eventName, Variant(targetItem.Get())),
+                                    com::IID_Transition);
+    });
+  } else {
+    Quietly([&] {
+      const ComPtr<IDispatch> targetState = com::Narrow<IDispatch>(targetItem.Get(), com::IID_State);
+      roseTransition = ra::AsKind(ra::Call(sourceItem.Get(), 426, eventName, Variant(targetState.Get())),
+                                    com::IID_Transition);
+    });
+  }
+  Statement(kTransition2, [&] { uml::SetToolObject(transition, roseTransition.Get()); });
+  if (!roseTransition) return;
+
+  SetModelElementAttribs(uml::As<lissow::IUMLModelElement>(transition).Get(), roseTransition.Get());
+  ComPtr<lissow::IUMLGuard> guard;
+  Statement(kTransition2, [&] { guard = uml::Get(*transition, &lissow::IUMLTransition::get_guard); });
+  if (guard) {
+    Statement(kTransition2, [&] {
+      ra::Put(ra::Object(roseTransition.Get(), 12633, com::IID_Event).Get(), 12622, GuardText(guard.Get()));
+    });
+  }
+  ComPtr<lissow::IUMLActionSequence> effect;
+  Statement(kTransition2, [&] { effect = uml::Get(*transition, &lissow::IUMLTransition::get_effect); });
+  if (!effect) return;
+  ComPtr<lissow::IUMLObjectCollection> actions;
+  Statement(kTransition2, [&] { actions = Actions(effect.Get()); });
+  ForEachMember<lissow::IUMLModelElement>(kTransition2, actions.Get(), [&](lissow::IUMLModelElement* action) {
+    Statement(kTransition2, [&] {
+      Errors().ReportError(115, 122, uml::Name(action), ra::Text(sourceItem.Get(), 100), ra::Text(targetItem.Get(), 100));
+    });
+  });
+}
 
 }  // namespace palmund

@@ -1,0 +1,298 @@
+#include "diagrams/class_diagrams.hpp"
+
+#include "controller/import_state.hpp"
+#include "diagrams/diagram_statement.hpp"
+#include "diagrams/geometry_style.hpp"
+#include "diagrams/presentations.hpp"
+#include "pass2/rose_item.hpp"
+#include "pass2/uml.hpp"
+#include "rose_automation.hpp"
+
+#include <platform/com/variant.hpp>
+
+#include <vector>
+
+namespace palmund {
+
+namespace com = platform::com;
+namespace ra = rose_automation;
+using com::ComPtr;
+using com::IDispatch;
+using com::Variant;
+
+namespace {
+
+constexpr std::u16string_view kCreateClassDiagram = u"CreateClassDiagram";
+constexpr std::u16string_view kClassPresentation = u"ClassPresentation";
+constexpr std::u16string_view kClassAssociations = u"ClassAssociations";
+constexpr std::u16string_view kCreateModuleDiagram = u"CreateModuleDiagram";
+constexpr std::u16string_view kModulePresentation = u"ModulePresentation";
+constexpr std::u16string_view kModulePresentation2 = u"ModulePresentation2";
+
+// How one kind of item goes onto a diagram: the list of shown items, the add operation and
+// the trace lines, the word in them being the kind's.
+struct Showing {
+  const com::IID* kind;
+  com::DISPID shown;
+  std::u16string_view alreadyShown;
+  std::u16string_view failed;
+};
+
+// The Rose item of the element, or message 109 with the element's type and none.
+ComPtr<IDispatch> ItemOrReport(std::u16string_view routine, lissow::IUMLModelElement* element,
+                               const std::u16string& type, const com::IID& kind) {
+  ComPtr<IDispatch> item;
+  DiagramStatement(routine, [&] { item = RoseItemOf(element, kind); });
+  if (!item) Errors().ReportError(109, 122, type);
+  return item;
+}
+
+// Adds the item unless the diagram shows it already (by qualified name); true when added.
+template <class Add>
+bool Show(std::u16string_view routine, IDispatch* diagram, IDispatch* item, const Showing& showing, Add&& add) {
+  std::u16string name;
+  DiagramStatement(routine, [&] { name = ra::Text(item, 100); });
+  if (DiagramCondition(routine, [&] { return diagrams::Holds(diagram, showing.shown, ra::Text(item, 12555)); })) {
+    Trace(std::u16string(showing.alreadyShown) + name);
+    return false;
+  }
+  if (DiagramCondition(routine, add)) return true;
+  Trace(std::u16string(showing.failed) + name);
+  return false;
+}
+
+bool StartsWith(std::u16string_view text, std::u16string_view prefix) { return text.starts_with(prefix); }
+
+// The association of an association class's Rose class, else the item itself.
+ComPtr<IDispatch> AssociationOf(IDispatch* item) {
+  if (ra::Text(item, 12668) == u"Class") return ra::Object(item, 440, com::IID_Association);
+  return ComPtr<IDispatch>(item);
+}
+
+bool AddedByName(IDispatch* diagram, std::u16string_view member, IDispatch* item) {
+  Variant argument(item);
+  const Variant added = com::CallByName(diagram, member, com::ByRef(argument));
+  return !added.IsEmpty() && added.AsBool();
+}
+
+}  // namespace
+
+void CreateClassDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner) {
+  std::u16string name, kind;
+  DiagramStatement(kCreateClassDiagram, [&] { name = diagrams::DiagramName(diagram); });
+  DiagramStatement(kCreateClassDiagram, [&] { kind = ra::Text(owner, 12668); });
+  ComPtr<IDispatch> classDiagram;
+  if (kind == u"Category" || kind == u"UseCase") {
+    const bool category = kind == u"Category";
+    classDiagram = diagrams::FindOrAdd(kCreateClassDiagram, owner, category ? 416 : 414, name, [&] {
+      return ra::AsKind(ra::Call(owner, category ? 422 : 416, name), com::IID_ClassDiagram);
+    });
+  }
+  diagrams::Processing(u"Class Diagram", name, [&] {
+    diagrams::ForEachPresentation(kCreateClassDiagram, diagram, [&](lissow::IUMLPresentation* presentation) {
+      ClassPresentation(presentation, classDiagram.Get());
+    });
+    ClassAssociations(diagram, classDiagram.Get());
+  });
+}
+
+void ClassPresentation(lissow::IUMLPresentation* presentation, IDispatch* classDiagram) {
+  const auto [element, type] =
+      diagrams::ShownBy(kClassPresentation, presentation, u"Class diagram presentation skipped -- no model element: ");
+  if (!element) return;
+  std::u16string style;
+  DiagramStatement(kClassPresentation, [&] { style = LowerStyleText(*presentation); });
+
+  if (type == u"UMLClass" || type == u"UMLInterface" || type == u"UMLActor" || type == u"UMLAssociationClass") {
+    const ComPtr<IDispatch> cls = ItemOrReport(kClassPresentation, element.Get(), type, com::IID_Class);
+    if (!cls) return;
+    if (StartsWith(style, u"association")) {
+      Trace(u"Association role of AssociationClass --skipped");
+      return;
+    }
+    const Showing showing{&com::IID_Class, 416, u"Did not add class--already in diagram: ",
+                          u"ClassPresentation--Failed adding class: "};
+    if (!Show(kClassPresentation, classDiagram, cls.Get(), showing,
+              [&] { return ra::Call(classDiagram, 412, Variant(cls.Get())).AsBool(); })) {
+      return;
+    }
+    ComPtr<IDispatch> view;
+    DiagramStatement(kClassPresentation, [&] {
+      view = ra::AsKind(ra::Call(classDiagram, 427, Variant(cls.Get())), com::IID_ClassView);
+    });
+    SetViewGeometry(view.Get(), *presentation);
+    SetClassViewStyle(view.Get(), *presentation);
+  } else if (type == u"UMLPackage" || type == u"UMLUseCase") {
+    const bool package = type == u"UMLPackage";
+    const Showing showing = package ? Showing{&com::IID_Category, 417, u"Did not add Category--already in diagram: ",
+                                              u"ClassPresentation--Failed adding category: "}
+                                    : Showing{&com::IID_UseCase, 425, u"Did not add Use case--already in diagram: ",
+                                              u"ClassPresentation--Failed adding use case: "};
+    const ComPtr<IDispatch> item = ItemOrReport(kClassPresentation, element.Get(), type, *showing.kind);
+    if (!item) return;
+    if (!Show(kClassPresentation, classDiagram, item.Get(), showing,
+              [&] { return ra::Call(classDiagram, package ? 413 : 423, Variant(item.Get())).AsBool(); })) {
+      return;
+    }
+    ComPtr<IDispatch> view;
+    DiagramStatement(kClassPresentation, [&] {
+      view = ra::AsKind(ra::Call(classDiagram, 207, Variant(item.Get())), com::IID_IRoseItemView);
+    });
+    SetViewGeometry(view.Get(), *presentation);
+  } else if (type == u"UMLComment") {
+    CommentPresentation(presentation, classDiagram);
+  } else if (type != u"UMLAssociation" && type != u"UMLAssociationEnd" && type != u"UMLGeneralization" &&
+             type != u"UMLDependency") {
+    Trace(u"**** ClassPresentation--Unexpected type: " + type);
+  }
+}
+
+void ClassAssociations(sarnec::_YelDiagram* diagram, IDispatch* classDiagram) {
+  std::vector<ComPtr<lissow::IUMLModelElement>> wanted;
+  diagrams::ForEachPresentation(kClassAssociations, diagram, [&](lissow::IUMLPresentation* presentation) {
+    std::u16string style;
+    DiagramStatement(kClassAssociations, [&] { style = LowerStyleText(*presentation); });
+    const ComPtr<lissow::IUMLModelElement> element = diagrams::ModelOf(kClassAssociations, presentation);
+    if (!element || !StartsWith(style, u"association") ||
+        !DiagramCondition(kClassAssociations, [&] { return uml::IsType(element.Get(), u"UMLAssociation"); })) {
+      return;
+    }
+    ComPtr<IDispatch> view;
+    DiagramStatement(kClassAssociations, [&] {
+      const ComPtr<IDispatch> association = AssociationOf(RoseItemOf(element.Get(), com::IID_IRoseItem).Get());
+      view = ra::AsKind(ra::Call(classDiagram, 207, Variant(association.Get())), com::IID_IRoseItemView);
+    });
+    if (view && style.size() > 12) SetNotViewStyle(view.Get(), std::u16string_view(style).substr(12));
+    wanted.push_back(element);
+  });
+
+  ComPtr<IDispatch> shown;
+  DiagramStatement(kClassAssociations, [&] { shown = ra::Object(classDiagram, 422, com::IID_Collection); });
+  for (const auto& element : wanted) {
+    ComPtr<IDispatch> item;
+    DiagramStatement(kClassAssociations, [&] { item = uml::ToolObject(element.Get()); });
+    if (!item) {
+      std::u16string xid;
+      DiagramStatement(kClassAssociations, [&] { xid = uml::Xid(element.Get()); });
+      Errors().ReportError(112, 122, xid);
+      continue;
+    }
+    DiagramStatement(kClassAssociations, [&] {
+      const ComPtr<IDispatch> association = AssociationOf(item.Get());
+      const ComPtr<IDispatch> member =
+          ra::AsKind(ra::Call(shown.Get(), 213, ra::Text(association.Get(), 102)), com::IID_Association);
+      if (member) ra::Call(shown.Get(), 210, Variant(member.Get()));
+    });
+  }
+  std::int32_t count = 0;
+  DiagramStatement(kClassAssociations, [&] { count = ra::Count(shown.Get()); });
+  for (std::int32_t index = 1; index <= count; ++index) {
+    DiagramStatement(kClassAssociations, [&] {
+      const ComPtr<IDispatch> association =
+          ra::Item(shown.Get(), static_cast<std::int16_t>(index), com::IID_Association);
+      if (!ra::Call(classDiagram, 421, Variant(association.Get())).AsBool()) {
+        Trace(u"**** ClassAssociations failed removing assn: " + ra::Text(association.Get(), 102));
+      }
+    });
+  }
+}
+
+void CreateModuleDiagram(sarnec::_YelDiagram* diagram, IDispatch* subsystem) {
+  std::u16string name;
+  DiagramStatement(kCreateModuleDiagram, [&] { name = diagrams::DiagramName(diagram); });
+  const ComPtr<IDispatch> moduleDiagram = diagrams::FindOrAdd(kCreateModuleDiagram, subsystem, 415, name, [&] {
+    return ra::AsKind(ra::Call(subsystem, 418, name), com::IID_ModuleDiagram);
+  });
+  diagrams::Processing(u"Module Diagram", name, [&] {
+    diagrams::ForEachPresentation(kCreateModuleDiagram, diagram, [&](lissow::IUMLPresentation* presentation) {
+      ModulePresentation(presentation, moduleDiagram.Get());
+    });
+    diagrams::ForEachPresentation(kCreateModuleDiagram, diagram, [&](lissow::IUMLPresentation* presentation) {
+      ModulePresentation2(presentation, moduleDiagram.Get());
+    });
+  });
+}
+
+void ModulePresentation(lissow::IUMLPresentation* presentation, IDispatch* moduleDiagram) {
+  const auto [element, type] = diagrams::ShownBy(kModulePresentation, presentation, u"Module diagram presentation skipped -- no model element: ");
+  if (!element) return;
+  if (type == u"UMLComponent" || type == u"UMLSubsystem") {
+    const bool component = type == u"UMLComponent";
+    const Showing showing =
+        component ? Showing{&com::IID_Module, 418, u"Did not add module--already in diagram: ",
+                            u"ModulePresentation--Failed adding module: "}
+                  : Showing{&com::IID_Subsystem, 419, u"Did not add subsystem--already in diagram: ",
+                            u"ModulePresentation--Failed adding subsystem: "};
+    const ComPtr<IDispatch> item = ItemOrReport(kModulePresentation, element.Get(), type, *showing.kind);
+    if (!item) return;
+    if (!Show(kModulePresentation, moduleDiagram, item.Get(), showing, [&] {
+          return AddedByName(moduleDiagram, component ? u"AddModule" : u"AddSubsystem", item.Get());
+        })) {
+      return;
+    }
+    ComPtr<IDispatch> view;
+    DiagramStatement(kModulePresentation, [&] {
+      view = ra::AsKind(ra::Call(moduleDiagram, 207, Variant(item.Get())), com::IID_IRoseItemView);
+    });
+    if (view) SetViewGeometry(view.Get(), *presentation);
+  } else if (type == u"UMLComment") {
+    CommentPresentation(presentation, moduleDiagram);
+  } else if (type != u"UMLInterface" && type != u"UMLDependency") {
+    Trace(u"**** ModulePresentation--Unexpected type: " + type);
+  }
+}
+
+void ModulePresentation2(lissow::IUMLPresentation* presentation, IDispatch* moduleDiagram) {
+  const auto [element, type] = diagrams::ShownBy(kModulePresentation2, presentation, u"Module diagram presentation skipped -- no model element: ");
+  if (!element) return;
+  if (type == u"UMLInterface") {
+    const ComPtr<IDispatch> cls = ItemOrReport(kModulePresentation2, element.Get(), type, com::IID_Class);
+    if (!cls) return;
+    ComPtr<IDispatch> view;
+    DiagramStatement(kModulePresentation2, [&] {
+      view = ra::AsKind(ra::Call(moduleDiagram, 207, Variant(cls.Get())), com::IID_IRoseItemView);
+    });
+    if (view) SetViewGeometry(view.Get(), *presentation);
+  } else if (type != u"UMLComponent" && type != u"UMLSubsystem" && type != u"UMLDependency" &&
+             type != u"UMLComment") {
+    Trace(u"**** ModulePresentation2--Unexpected type: " + type);
+  }
+}
+
+void CommentPresentation(lissow::IUMLPresentation* presentation, IDispatch* diagram) {
+  std::u16string style;
+  DiagramStatement(kClassPresentation, [&] { style = LowerStyleText(*presentation); });
+  const std::size_t colon = style.find(u':');
+  if (colon == std::u16string::npos) {
+    Trace(u"Comment presentation skipped -- malformed Comment style");
+    return;
+  }
+  const std::u16string_view prefix = std::u16string_view(style).substr(0, colon + 1);
+  if (prefix != u"note:" && prefix != u"label:") {
+    Trace(u"Comment presentation skipped -- unknown Comment style");
+    return;
+  }
+  const bool note = prefix == u"note:";
+  const std::u16string_view rest = std::u16string_view(style).substr(colon + 1);
+  std::u16string text;
+  DiagramStatement(kClassPresentation, [&] {
+    uml::Require(presentation);
+    text = uml::Name(uml::Get(*presentation, &lissow::IUMLPresentation::GetModel).Get());
+  });
+  if (text.empty()) return;
+  ComPtr<IDispatch> view;
+  DiagramStatement(kClassPresentation, [&] {
+    view = ra::AsKind(ra::Call(diagram, 218, text, static_cast<std::int16_t>(note ? 2 : 1)), com::IID_NoteView);
+  });
+  SetViewGeometry(view.Get(), *presentation);
+  if (note) {
+    SetNotViewStyle(view.Get(), rest);
+    return;
+  }
+  SetLabelViewStyle(view.Get(), rest);
+  DiagramStatement(kClassPresentation, [&] {
+    ra::Put(view.Get(), 203, static_cast<std::int16_t>(ra::I2(view.Get(), 203) / 2));
+  });
+}
+
+}  // namespace palmund

@@ -1,0 +1,13 @@
+#include "diagrams/diagram_statement.hpp"
+
+#include "controller/import_state.hpp"
+
+#include <string>
+
+namespace palmund {
+
+void ReportDiagramFailure(std::u16string_view routine, const std::exception& failure) {
+  Errors().ReportError(113, 122, std::u16string(routine), DescriptionOf(failure));
+}
+
+}  // namespace palmund

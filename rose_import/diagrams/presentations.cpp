@@ -1,0 +1,91 @@
+#include "diagrams/presentations.hpp"
+
+#include "controller/import_state.hpp"
+#include "diagrams/diagram_statement.hpp"
+#include "pass2/uml.hpp"
+#include "rose_automation.hpp"
+
+#include <platform/com/variant.hpp>
+
+namespace palmund::diagrams {
+
+namespace com = platform::com;
+namespace ra = rose_automation;
+
+std::u16string DiagramName(sarnec::_YelDiagram* diagram) {
+  uml::Require(diagram);
+  return uml::Text(*diagram, &sarnec::_YelDiagram::get_diagramName);
+}
+
+void ForEachPresentation(std::u16string_view routine, sarnec::_YelDiagram* diagram,
+                         const std::function<void(lissow::IUMLPresentation*)>& visit) {
+  std::int32_t count = 0;
+  DiagramStatement(routine, [&] {
+    uml::Require(diagram);
+    count = uml::Number(*diagram, &sarnec::_YelDiagram::CountPresentations);
+  });
+  for (std::int32_t index = 1; index <= count; ++index) {
+    ComPtr<lissow::IUMLPresentation> presentation;
+    DiagramStatement(routine, [&] {
+      com::Variant position(index);
+      uml::Check(diagram->GetPresentation(&position, presentation.Out()));
+    });
+    visit(presentation.Get());
+  }
+}
+
+ComPtr<lissow::IUMLModelElement> ModelOf(std::u16string_view routine, lissow::IUMLPresentation* presentation) {
+  ComPtr<lissow::IUMLModelElement> element;
+  DiagramStatement(routine, [&] {
+    uml::Require(presentation);
+    element = uml::Get(*presentation, &lissow::IUMLPresentation::GetModel);
+  });
+  return element;
+}
+
+std::u16string PresentationId(std::u16string_view routine, lissow::IUMLPresentation* presentation) {
+  std::u16string id;
+  DiagramStatement(routine, [&] { id = uml::Xid(presentation); });
+  return id;
+}
+
+ShownElement ShownBy(std::u16string_view routine, lissow::IUMLPresentation* presentation, std::u16string_view skipped) {
+  ShownElement shown{ModelOf(routine, presentation), {}};
+  if (!shown.element) {
+    Trace(std::u16string(skipped) + PresentationId(routine, presentation));
+    return shown;
+  }
+  DiagramStatement(routine, [&] { shown.type = uml::TypeName(shown.element.Get()); });
+  return shown;
+}
+
+void Processing(std::u16string_view kind, const std::u16string& name, const std::function<void()>& steps) {
+  Trace(u"Start Processing " + std::u16string(kind) + u": " + name);
+  steps();
+  Trace(u"Finish Processing " + std::u16string(kind) + u": " + name);
+}
+
+std::int16_t IndexOf(IDispatch* collection, std::u16string_view text) {
+  const com::Variant index = ra::Call(collection, 205, text);
+  return index.IsEmpty() ? std::int16_t{0} : index.AsI2();
+}
+
+bool Holds(IDispatch* owner, com::DISPID collection, std::u16string_view text) {
+  return IndexOf(ra::Object(owner, collection, com::IID_Collection).Get(), text) > 0;
+}
+
+ComPtr<IDispatch> FindOrAdd(std::u16string_view routine, IDispatch* owner, com::DISPID collection,
+                            std::u16string_view name, const std::function<ComPtr<IDispatch>()>& add) {
+  ComPtr<IDispatch> diagrams, diagram;
+  std::int16_t index = 0;
+  DiagramStatement(routine, [&] { diagrams = ra::Object(owner, collection, com::IID_Collection); });
+  DiagramStatement(routine, [&] { index = IndexOf(diagrams.Get(), name); });
+  if (index > 0) {
+    DiagramStatement(routine, [&] { diagram = ra::Item(diagrams.Get(), index, com::IID_IRoseDiagram); });
+  } else {
+    DiagramStatement(routine, [&] { diagram = add(); });
+  }
+  return diagram;
+}
+
+}  // namespace palmund::diagrams

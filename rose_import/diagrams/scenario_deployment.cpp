@@ -1,0 +1,192 @@
+#include "controller/import_state.hpp"
+#include "diagrams/class_diagrams.hpp"
+#include "diagrams/diagram_statement.hpp"
+#include "diagrams/geometry_style.hpp"
+#include "diagrams/other_diagrams.hpp"
+#include "diagrams/presentations.hpp"
+#include "pass2/rose_item.hpp"
+#include "pass2/uml.hpp"
+#include "rose_automation.hpp"
+
+#include <platform/com/variant.hpp>
+#include <platform/win/text.hpp>
+
+namespace palmund {
+
+namespace com = platform::com;
+namespace ra = rose_automation;
+using com::ComPtr;
+using com::IDispatch;
+using com::Variant;
+
+namespace {
+
+constexpr std::u16string_view kCreateScenarioDiagram = u"CreateScenarioDiagram";
+constexpr std::u16string_view kScenarioPresentation = u"ScenarioPresentation";
+constexpr std::u16string_view kCreateDeploymentDiagram = u"CreateDeploymentDiagram";
+constexpr std::u16string_view kDeploymenPresentation = u"DeploymenPresentation";
+constexpr std::u16string_view kDeploymenPresentation2 = u"DeploymenPresentation2";
+
+// Connects the node to the one of that name that the diagram shows in the list.
+void ConnectTo(IDispatch* node, bool fromDevice, IDispatch* deploymentDiagram, bool toDevice,
+               std::u16string_view name) {
+  const ComPtr<IDispatch> shown = ra::Object(deploymentDiagram, toDevice ? 412 : 411, com::IID_Collection);
+  const std::int16_t index = diagrams::IndexOf(shown.Get(), name);
+  if (index < 1) return;
+  const ComPtr<IDispatch> other = ra::Item(shown.Get(), index, toDevice ? com::IID_Device : com::IID_Processor);
+  const com::DISPID connect = fromDevice ? (toDevice ? 417 : 415) : (toDevice ? 421 : 419);
+  ra::Call(node, connect, Variant(other.Get()));
+}
+
+}  // namespace
+
+void CreateScenarioDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, std::int16_t kind) {
+  std::u16string name, ownerKind;
+  DiagramStatement(kCreateScenarioDiagram, [&] { name = diagrams::DiagramName(diagram); });
+  DiagramStatement(kCreateScenarioDiagram, [&] { ownerKind = ra::Text(owner, 12668); });
+  ComPtr<IDispatch> scenarioDiagram;
+  if (ownerKind == u"Category" || ownerKind == u"UseCase") {
+    const bool category = ownerKind == u"Category";
+    scenarioDiagram = diagrams::FindOrAdd(kCreateScenarioDiagram, owner, category ? 418 : 415, name, [&] {
+      Variant type(kind);
+      return ra::AsKind(ra::Call(owner, category ? 430 : 419, name, com::ByRef(type)), com::IID_ScenarioDiagram);
+    });
+  }
+  diagrams::Processing(u"Scenario Diagram", name, [&] {
+    diagrams::ForEachPresentation(kCreateScenarioDiagram, diagram, [&](lissow::IUMLPresentation* presentation) {
+      if (presentation && scenarioDiagram) ScenarioPresentation(presentation, scenarioDiagram.Get());
+    });
+  });
+}
+
+void ScenarioPresentation(lissow::IUMLPresentation* presentation, IDispatch* scenarioDiagram) {
+  const auto [element, type] = diagrams::ShownBy(kScenarioPresentation, presentation, u"Scenario diagram presentation skipped -- no model element: ");
+  if (!element) return;
+  if (type == u"UMLClassifierRole") {
+    std::u16string role;
+    DiagramStatement(kScenarioPresentation, [&] { role = uml::Name(element.Get()); });
+    ComPtr<IDispatch> object, view;
+    DiagramStatement(kScenarioPresentation, [&] { object = RoseItemOf(element.Get(), com::IID_Object); });
+    if (!object) {
+      Trace(u"Object instance is unavailable in diagram: " + role);
+      return;
+    }
+    DiagramStatement(kScenarioPresentation, [&] {
+      view = ra::AsKind(ra::Call(scenarioDiagram, 207, Variant(object.Get())), com::IID_IRoseItemView);
+    });
+    if (!view) {
+      std::u16string objectName;
+      DiagramStatement(kScenarioPresentation, [&] { objectName = ra::Text(object.Get(), 100); });
+      Trace(u"Object instance view was not added in diagram: " + objectName);
+      return;
+    }
+    SetViewGeometry(view.Get(), *presentation);
+    std::int16_t x = 0, y = 0;
+    DiagramStatement(kScenarioPresentation, [&] { x = ra::I2(view.Get(), 203); });
+    DiagramStatement(kScenarioPresentation, [&] { y = ra::I2(view.Get(), 202); });
+    Trace(u"Placed view for " + role + u" at (" + platform::win::Str(x) + u"," + platform::win::Str(y) + u")");
+    SetItemViewStyle(view.Get(), *presentation);
+  } else if (type == u"UMLComment") {
+    CommentPresentation(presentation, scenarioDiagram);
+  } else if (type != u"UMLMessage" && type != u"UMLAssociationRole") {
+    Trace(u"The UML model element needs to be further handled as: " + type);
+  }
+}
+
+void CreateDeploymentDiagram(sarnec::_YelDiagram* diagram, IDispatch* roseModel) {
+  ComPtr<IDispatch> deploymentDiagram;
+  std::u16string name;
+  DiagramStatement(kCreateDeploymentDiagram, [&] {
+    deploymentDiagram = ra::Object(roseModel, 420, com::IID_DeploymentDiagram);
+  });
+  DiagramStatement(kCreateDeploymentDiagram, [&] { name = diagrams::DiagramName(diagram); });
+  diagrams::Processing(u"Deployment Diagram", name, [&] {
+    diagrams::ForEachPresentation(kCreateDeploymentDiagram, diagram, [&](lissow::IUMLPresentation* presentation) {
+      DeploymenPresentation(presentation, deploymentDiagram.Get());
+    });
+    diagrams::ForEachPresentation(kCreateDeploymentDiagram, diagram, [&](lissow::IUMLPresentation* presentation) {
+      DeploymenPresentation2(presentation, deploymentDiagram.Get());
+    });
+  });
+}
+
+void DeploymenPresentation(lissow::IUMLPresentation* presentation, IDispatch* deploymentDiagram) {
+  const auto [element, type] = diagrams::ShownBy(kDeploymenPresentation, presentation, u"Deployment diagram presentation skipped -- no model element: ");
+  if (!element) return;
+  if (type == u"UMLNode") {
+    ComPtr<IDispatch> node;
+    std::u16string kind;
+    bool read = false;
+    DiagramStatement(kDeploymenPresentation, [&] {
+      node = RoseItemOf(element.Get(), com::IID_IRoseItem);
+      kind = ra::Text(node.Get(), 12668);
+      read = true;
+    });
+    if (!read) return;
+    if (kind != u"Device" && kind != u"Processor") {
+      Trace(u"Unexpected class type for Node: " + kind);
+      return;
+    }
+    const bool device = kind == u"Device";
+    std::u16string name;
+    DiagramStatement(kDeploymenPresentation, [&] { name = ra::Text(node.Get(), 100); });
+    if (DiagramCondition(kDeploymenPresentation,
+                         [&] { return diagrams::Holds(deploymentDiagram, device ? 412 : 411, name); })) {
+      Trace((device ? u"Did not add device--already in diagram: " : u"Did not add processor--already in diagram: ") +
+            name);
+      return;
+    }
+    ComPtr<IDispatch> view;
+    DiagramStatement(kDeploymenPresentation, [&] {
+      view = ra::AsKind(ra::Call(deploymentDiagram, device ? 414 : 413, Variant(node.Get()), std::int16_t{0},
+                                   std::int16_t{0}),
+                          com::IID_IRoseItemView);
+    });
+    SetViewGeometry(view.Get(), *presentation);
+    SetItemViewStyle(view.Get(), *presentation);
+  } else if (type == u"UMLComment") {
+    CommentPresentation(presentation, deploymentDiagram);
+  } else {
+    Trace(u"**** DeploymentPresentation--Unexpected type: " + type);
+  }
+}
+
+void DeploymenPresentation2(lissow::IUMLPresentation* presentation, IDispatch* deploymentDiagram) {
+  const ComPtr<lissow::IUMLModelElement> element = diagrams::ModelOf(kDeploymenPresentation2, presentation);
+  if (!element) return;
+  if (!DiagramCondition(kDeploymenPresentation2, [&] { return uml::IsType(element.Get(), u"UMLNode"); })) {
+    std::u16string type;
+    DiagramStatement(kDeploymenPresentation2, [&] { type = uml::TypeName(element.Get()); });
+    Trace(u"**** unexpected type for DeploymentPresentation2: " + type);
+    return;
+  }
+  if (!DiagramCondition(kDeploymenPresentation2, [&] { return uml::TypeName(element.Get()) == u"UMLNode"; })) return;
+  ComPtr<IDispatch> node;
+  ComPtr<lissow::IUMLObjectCollection> owned;
+  std::int32_t count = 0;
+  DiagramStatement(kDeploymenPresentation2, [&] { node = uml::ToolObject(element.Get()); });
+  DiagramStatement(kDeploymenPresentation2, [&] {
+    owned = uml::Get(*uml::As<lissow::IUMLNamespace>(element.Get()), &lissow::IUMLNamespace::get_ownedElements);
+    count = uml::Count(owned.Get());
+  });
+  for (std::int32_t position = 1; position <= count; ++position) {
+    DiagramStatement(kDeploymenPresentation2, [&] {
+      const ComPtr<lissow::IUMLModelElement> comment = uml::Member(owned.Get(), position);
+      if (!uml::IsType(comment.Get(), u"UMLComment")) return;
+      const std::u16string kind = ra::Text(node.Get(), 12668);
+      if (kind != u"Device" && kind != u"Processor") return;
+      const std::u16string name = uml::Name(comment.Get());
+      const std::u16string lower = platform::win::LCase(name);
+      constexpr std::u16string_view toDevice = u"connected to device: ";
+      constexpr std::u16string_view toProcessor = u"connected to processor: ";
+      if (lower.starts_with(toDevice)) {
+        ConnectTo(node.Get(), kind == u"Device", deploymentDiagram, true, std::u16string_view(name).substr(toDevice.size()));
+      } else if (lower.starts_with(toProcessor)) {
+        ConnectTo(node.Get(), kind == u"Device", deploymentDiagram, false,
+                  std::u16string_view(name).substr(toProcessor.size()));
+      }
+    });
+  }
+}
+
+}  // namespace palmund

@@ -1,0 +1,193 @@
+#include "controller/import_state.hpp"
+#include "diagrams/class_diagrams.hpp"
+#include "diagrams/diagram_statement.hpp"
+#include "diagrams/geometry_style.hpp"
+#include "diagrams/other_diagrams.hpp"
+#include "diagrams/presentations.hpp"
+#include "pass2/rose_item.hpp"
+#include "pass2/uml.hpp"
+#include "rose_automation.hpp"
+
+#include <platform/com/variant.hpp>
+#include <platform/win/text.hpp>
+
+#include <array>
+
+namespace palmund {
+
+namespace com = platform::com;
+namespace ra = rose_automation;
+using com::ComPtr;
+using com::IDispatch;
+using com::Variant;
+
+namespace {
+
+constexpr std::u16string_view kCreateStateActivityDiagram = u"CreateStateActivityDiagram";
+constexpr std::u16string_view kStateActivityPresentation = u"StateActivityPresentation";
+constexpr std::u16string_view kStateActivityPresentation2 = u"StateActivityPresentation2";
+
+// The item's view on the diagram, else a new one that `add` makes; none without an item.
+template <class Add>
+ComPtr<IDispatch> Place(IDispatch* stateDiagram, IDispatch* item, Add&& add) {
+  ComPtr<IDispatch> view;
+  if (!item) return view;
+  DiagramStatement(kStateActivityPresentation, [&] {
+    view = ra::AsKind(ra::Call(stateDiagram, 207, Variant(item)), com::IID_IRoseItemView);
+  });
+  if (!view) DiagramStatement(kStateActivityPresentation, [&] { view = ra::AsKind(add(), com::IID_IRoseItemView); });
+  return view;
+}
+
+ComPtr<IDispatch> PlaceWith(IDispatch* stateDiagram, IDispatch* item, com::DISPID add) {
+  return Place(stateDiagram, item, [&] { return ra::Call(stateDiagram, add, Variant(item)); });
+}
+
+bool CanOwnStateDiagrams(std::u16string_view kind) {
+  constexpr std::array<std::u16string_view, 6> owners{u"Category", u"Class", u"Operation",
+                                                      u"State",    u"Activity", u"UseCase"};
+  for (const auto owner : owners) {
+    if (kind == owner) return true;
+  }
+  return false;
+}
+
+// The text after the first colon of the style as written.
+std::u16string NoteText(lissow::IUMLPresentation* presentation) {
+  const ComPtr<lissow::IUMLGraphicMarker> style = uml::Get(*presentation, &lissow::IUMLPresentation::GetStyle);
+  uml::Require(style.Get());
+  const std::u16string text = uml::Text(*style, &lissow::IUMLGraphicMarker::get_body);
+  return text.substr(text.find(u':') + 1);
+}
+
+}  // namespace
+
+void CreateStateActivityDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, bool stateDiagram) {
+  std::u16string name, kind, ownerName;
+  DiagramStatement(kCreateStateActivityDiagram, [&] { name = diagrams::DiagramName(diagram); });
+  DiagramStatement(kCreateStateActivityDiagram, [&] { kind = ra::Text(owner, 12668); });
+  DiagramStatement(kCreateStateActivityDiagram, [&] { ownerName = ra::Text(owner, 12555); });
+  if (!CanOwnStateDiagrams(kind)) {
+    Trace(u"State Diagram " + platform::win::Trim(name) + u" is not processed for this Rose item: " + ownerName +
+          u", " + kind);
+    return;
+  }
+  ComPtr<IDispatch> machineOwner, machines, machine;
+  DiagramStatement(kCreateStateActivityDiagram, [&] {
+    machineOwner = ra::Object(owner, 12790, com::IID_StateMachineOwner);
+  });
+  if (!machineOwner) {
+    Trace(u"The rose item, " + ownerName + u" is not a valid state machine owner.  No further process.");
+    return;
+  }
+  DiagramStatement(kCreateStateActivityDiagram, [&] {
+    machines = ra::Object(machineOwner.Get(), 12744, com::IID_Collection);
+  });
+  if (!machines) {
+    Trace(u"The rose item, " + ownerName + u" does not have valid state machines.  No further process.");
+    return;
+  }
+  std::int16_t count = 0;
+  DiagramStatement(kCreateStateActivityDiagram, [&] { count = ra::Count(machines.Get()); });
+  if (count == 0) {
+    Trace(u"The rose item, " + ownerName + u" does not have a single state machine.  No further process.");
+    return;
+  }
+  DiagramStatement(kCreateStateActivityDiagram, [&] {
+    machine = ra::Item(machines.Get(), 1, com::IID_StateMachine);
+  });
+  const ComPtr<IDispatch> roseDiagram =
+      diagrams::FindOrAdd(kCreateStateActivityDiagram, machine.Get(), 12734, name, [&] {
+        return ra::AsKind(ra::Call(machine.Get(), stateDiagram ? 12800 : 12801, name), com::IID_StateDiagram);
+      });
+  diagrams::Processing(u"State/Activity Diagram", name, [&] {
+    diagrams::ForEachPresentation(kCreateStateActivityDiagram, diagram, [&](lissow::IUMLPresentation* presentation) {
+      if (presentation && roseDiagram) StateActivityPresentation(presentation, roseDiagram.Get());
+    });
+    diagrams::ForEachPresentation(kCreateStateActivityDiagram, diagram, [&](lissow::IUMLPresentation* presentation) {
+      if (presentation && roseDiagram) StateActivityPresentation2(presentation, roseDiagram.Get());
+    });
+  });
+}
+
+void StateActivityPresentation(lissow::IUMLPresentation* presentation, IDispatch* stateDiagram) {
+  std::u16string style;
+  DiagramStatement(kStateActivityPresentation, [&] { style = LowerStyleText(*presentation); });
+  const ComPtr<lissow::IUMLModelElement> element = diagrams::ModelOf(kStateActivityPresentation, presentation);
+  if (!element) {
+    const std::size_t colon = style.find(u':');
+    if (colon == std::u16string::npos) {
+      Trace(u"State/Activity diagram presentation skipped -- no model element: " +
+            diagrams::PresentationId(kStateActivityPresentation, presentation));
+      return;
+    }
+    const std::u16string_view prefix = std::u16string_view(style).substr(0, colon + 1);
+    if (prefix == u"note:") {
+      ComPtr<IDispatch> note;
+      DiagramStatement(kStateActivityPresentation, [&] {
+        note = ra::AsKind(ra::Call(stateDiagram, 218, NoteText(presentation), std::int16_t{2}), com::IID_NoteView);
+      });
+      SetViewGeometry(note.Get(), *presentation);
+    } else if (prefix != u"label:") {
+      Trace(u"Scenario diagram presentation skipped -- unknown style");
+    }
+    return;
+  }
+  std::u16string type;
+  DiagramStatement(kStateActivityPresentation, [&] { type = uml::TypeName(element.Get()); });
+  ComPtr<IDispatch> item, view;
+  DiagramStatement(kStateActivityPresentation, [&] { item = uml::ToolObject(element.Get()); });
+  bool styled = true;
+  if (type == u"UMLPseudoState") {
+    styled = false;
+    std::u16string kind;
+    if (item) DiagramStatement(kStateActivityPresentation, [&] { kind = ra::Text(item.Get(), 12668); });
+    if (kind == u"State") view = PlaceWith(stateDiagram, item.Get(), 421);
+    if (kind == u"Decision") view = PlaceWith(stateDiagram, item.Get(), 12715);
+    if (kind == u"SyncItem") {
+      view = Place(stateDiagram, item.Get(),
+                   [&] { return ra::Call(stateDiagram, 12749, Variant(item.Get()), IsHorizontal(style)); });
+    }
+  } else if (type == u"UMLCompositeState" || type == u"UMLSimpleState") {
+    view = PlaceWith(stateDiagram, item.Get(), 421);
+  } else if (type == u"UMLActionState") {
+    view = PlaceWith(stateDiagram, item.Get(), 12714);
+  } else if (type == u"UMLObjectFlowState") {
+    if (State().gRoseVersion < 70) {
+      std::u16string diagramName;
+      DiagramStatement(kStateActivityPresentation, [&] { diagramName = ra::Text(stateDiagram, 12555); });
+      Errors().ReportError(101, 122, diagramName);
+      return;
+    }
+    view = PlaceWith(stateDiagram, item.Get(), 12847);
+  } else if (type == u"UMLPartition") {
+    styled = false;
+    view = PlaceWith(stateDiagram, item.Get(), 12791);
+  } else if (type == u"UMLComment") {
+    CommentPresentation(presentation, stateDiagram);
+    return;
+  } else {
+    if (type != u"UMLTransition") Trace(u"Unhandled UML type for State/Activity diagram: " + type);
+    return;
+  }
+  if (!view) return;
+  SetViewGeometry(view.Get(), *presentation);
+  if (styled) SetItemViewStyle(view.Get(), *presentation);
+}
+
+void StateActivityPresentation2(lissow::IUMLPresentation* presentation, IDispatch* stateDiagram) {
+  if (State().gRoseVersion < 65) return;
+  const ComPtr<lissow::IUMLModelElement> element = diagrams::ModelOf(kStateActivityPresentation2, presentation);
+  if (!element ||
+      !DiagramCondition(kStateActivityPresentation2, [&] { return uml::TypeName(element.Get()) == u"UMLTransition"; })) {
+    return;
+  }
+  DiagramStatement(kStateActivityPresentation2, [&] {
+    const ComPtr<IDispatch> transition = uml::ToolObject(element.Get());
+    if (!transition || ra::Text(transition.Get(), 12668) != u"Transition") return;
+    if (ra::AsKind(ra::Call(stateDiagram, 207, Variant(transition.Get())), com::IID_IRoseItemView)) return;
+    ra::Call(stateDiagram, 12787, Variant(transition.Get()));
+  });
+}
+
+}  // namespace palmund
