@@ -85,7 +85,10 @@ TEST_F(SecondPassTest, PackagesSubsystemsComponentsNodesAndTheUseCaseView) {
             "Warning: Loss of information.  A <Subsystem> element appears in a <Package> element and cannot be further "
             "processed.\n"
             "Warning: Loss of information.  A <Class> element appears in a <Subsystem> element and cannot be further "
-            "processed.\n");
+            "processed.\n"
+            // The state machine element has no first-pass object here.
+            "Error in second pass (StateMachinePass2): Object variable or With block variable not set.  Contact "
+            "support.\n");
   EXPECT_EQ(Dump(),
             "Model \"Imported\"\n"
             "  Category \"Logical View\"\n"
