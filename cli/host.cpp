@@ -310,6 +310,8 @@ int Import(const std::vector<std::string>& words) {
     application->setVersion(version);
     if (line.has("--attach")) {
       Say("import: Rose runs and the import attaches to it");
+      // Attaching finds the running object through the application's ProgID.
+      rose::RegisterApplicationClass([application] { return application; });
       rose::RegisterActive(*application);
       member = u"ImportXML2";
     } else {
@@ -323,8 +325,8 @@ int Import(const std::vector<std::string>& words) {
   const std::optional<int> result =
       CallEntry(palmund.Get(), u"Palmund.XML2Rose", member, com::ByRef(model), com::ByRef(app), com::ByRef(name),
                 com::ByRef(flags));
-  if (line.has("--start")) rose::Unregister();
   if (line.has("--attach")) rose::RevokeActive(*application);
+  if (line.has("--start") || line.has("--attach")) rose::Unregister();
   if (!result) return kUnavailable;
   Say("import: result " + std::to_string(*result) + ": " + MeaningOf(*result, kImportResults));
 

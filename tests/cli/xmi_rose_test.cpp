@@ -130,4 +130,43 @@ TEST_F(XmiRoseTest, CompareListsDifferencesOutsideTheLosses) {
   EXPECT_NE(listed.output.find("equal except 1 expected losses"), std::string::npos) << listed.output;
 }
 
+// Both directions with the registered add-ins: the sample exported, then imported on each road.
+TEST_F(XmiRoseTest, ExportAndImportOnEveryRoad) {
+  ASSERT_EQ(Run("sample model.mdl").status, 0);
+  const Outcome exported = Run("export model.mdl out.xml");
+  ASSERT_EQ(exported.status, 0) << exported.output;
+  EXPECT_NE(exported.output.find("result 0: the export ran to the end"), std::string::npos);
+  EXPECT_TRUE(fs::is_regular_file(Path("out.xml")));
+  EXPECT_TRUE(fs::is_regular_file(Path("out.dvt")));
+  const Outcome beside = Run("export model.mdl --mbcs");
+  EXPECT_EQ(beside.status, 0) << beside.output;
+  EXPECT_TRUE(fs::is_regular_file(Path("model.xml")));  // without OUT the XMI goes beside the model
+  const Outcome refused = Run("export model.mdl out.txt");
+  EXPECT_EQ(refused.status, 3) << refused.output;
+  EXPECT_FALSE(fs::exists(Path("out.txt")));
+
+  for (const std::string road : {"", "--start", "--attach"}) {
+    const std::string out = "road" + road + ".mdl";
+    const Outcome imported = Run("import out.xml " + out + " " + road);
+    EXPECT_EQ(imported.status, 0) << road << "\n" << imported.output;
+    EXPECT_TRUE(fs::is_regular_file(Path(out))) << road;
+    EXPECT_EQ(Contents(Path(out)).find("\r\n(object Petal"), 0u) << road;
+    EXPECT_TRUE(fs::is_regular_file(Path("out.pmt"))) << road;
+  }
+  for (const auto& entry : fs::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().filename().string().rfind(".xmi-rose-", 0), std::string::npos);
+}
+
+TEST_F(XmiRoseTest, RefusedAndBrokenXmiFilesGiveTheImportsCodes) {
+  std::ofstream(Path("x.txt")) << "<XMI/>";
+  std::ofstream(Path("broken.xml")) << "<XMI><unclosed";
+  const Outcome named = Run("import x.txt");
+  EXPECT_EQ(named.status, 2) << named.output;
+  const Outcome broken = Run("import broken.xml");
+  EXPECT_EQ(broken.status, 3) << broken.output;
+  EXPECT_NE(broken.output.find("result -3: the XMI file did not parse"), std::string::npos);
+  EXPECT_TRUE(fs::is_regular_file(Path("broken.pmt")));  // the trace goes beside the XMI file
+  for (const auto& entry : fs::directory_iterator(dir_)) EXPECT_NE(entry.path().extension(), ".mdl");
+}
+
 }  // namespace
