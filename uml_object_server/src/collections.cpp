@@ -87,7 +87,8 @@ HRESULT ObjectCollection::Append(IUnknown* element) {
   ComPtr<IUnknown> identity = kinds::Identity(element);
   if (!identity) return E_INVALIDARG;
   try {
-    members_.reserve(members_.size() + 1);
+    // Room first, growing geometrically, so that the push cannot fail after the registry entry.
+    if (members_.size() == members_.capacity()) members_.reserve(std::max<std::size_t>(8, members_.size() * 2));
     const ElementRegistry::Ticket ticket = Registry().Enter(identity, id);
     members_.push_back(Member{std::move(identity), std::move(id), ticket});
   } catch (const std::bad_alloc&) {
