@@ -25,7 +25,6 @@ const platform::win::StringTable& ImportStrings() {
       {121, u"Error: Unhandled <%1> element: %2"},
       {122, u"Rose XMI Import"},
       {123, u"Unhandled partial model element: <%1>"},
-      {124, u"Not imported (%1): %2"},
       {125, u"Do you wish to see further instances of this message?"},
       {126, u"There are errors or warnings.  See file %1."},
       {127, u"Rose Import Error Handler"},

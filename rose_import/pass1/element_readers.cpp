@@ -1,5 +1,6 @@
 #include "pass1/element_readers.hpp"
 
+#include "controller/import_state.hpp"
 #include "pass1/readers.hpp"
 
 namespace palmund {
@@ -10,6 +11,12 @@ void ModelPass1(vendle::IXMLDOMElement& element, lissow::IUMLNamespace& parent, 
 
 bool OwnedElementComposition(vendle::IXMLDOMElement& element, lissow::IUMLModel& owner) {
   return pass1::ReadContainment(pass1::OwnedElementComposition, element, owner);
+}
+
+std::u16string RefusedPseudostateKind(lissow::IUMLModelElement& vertex) {
+  const auto& refused = State().refusedPseudostateKinds;
+  const auto kept = refused.find(pass1::Get(vertex, &lissow::IUMLModelElement::get_xid));
+  return kept == refused.end() ? std::u16string() : kept->second;
 }
 
 }  // namespace palmund

@@ -4,6 +4,7 @@
 #include <lissow/interfaces.hpp>
 #include <vendle/xmldom.hpp>
 
+#include <string>
 #include <string_view>
 
 namespace palmund {
@@ -14,5 +15,7 @@ void ModelPass1(vendle::IXMLDOMElement& element, lissow::IUMLNamespace& parent, 
 bool OwnedElementComposition(vendle::IXMLDOMElement& element, lissow::IUMLModel& owner);
 // Reads the extension block into the extension namespace.
 void XMI_Extensions(vendle::IXMLDOMElement& element);
+// The pseudostate kind the object model refused for the vertex, as the document gave it; "" when none.
+std::u16string RefusedPseudostateKind(lissow::IUMLModelElement& vertex);
 
 }  // namespace palmund

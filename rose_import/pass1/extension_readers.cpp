@@ -156,7 +156,7 @@ void YelElementPass1(std::u16string_view procedure, std::u16string_view kind, co
     ComPtr<sarnec::_YelModelElement> held;
     Check(space.GetOwnedElement(&key, held.Out()));
     if (held) {
-      Errors().ReportError(124, 122, std::u16string(procedure), id);
+      Errors().ReportError(130, 122, u"The extension element " + id + u" is not imported: its id is already held.");
       return;
     }
     sarnec::_YelModelElement* added = extension.Get();

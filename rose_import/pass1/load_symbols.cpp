@@ -175,7 +175,7 @@ bool XMI_Content(vendle::IXMLDOMElement& content, std::u16string_view defaultCat
     const std::u16string tag = dom::TagName(*element);
     if (modelFound) {
       // Only the first top model is read: what follows it is lost, and said so.
-      Errors().ReportError(124, 122, std::u16string(procedure), tag);
+      Errors().ReportError(130, 122, u"The element " + tag + u" after the first top model is not imported.");
     } else if (tag == u"Model_Management.Model") {
       modelFound = true;
       if (state.gUMLNamespace) ModelPass1(*element, *state.gUMLNamespace, defaultCategory);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "controller/import_state.hpp"
+#include "pass1/element_readers.hpp"
 
 namespace palmund_test {
 namespace {
@@ -106,10 +107,8 @@ class Dumper {
       Value("aggregation", Text(*end, &IUMLAssociationEnd::get_aggregation));
     if (const auto vertex = As<IUMLPseudoState>(object)) {
       Value("kind", Text(*vertex, &IUMLPseudoState::get_kind));
-      const auto& refused = palmund::State().refusedPseudostateKinds;
-      if (const auto kept = refused.find(platform::com::ToUtf16(Text(*vertex, &IUMLPseudoState::get_xid)));
-          kept != refused.end()) {
-        Value("refusedKind", platform::com::ToUtf8(kept->second));
+      if (const auto element = As<IUMLModelElement>(object)) {
+        Value("refusedKind", platform::com::ToUtf8(palmund::RefusedPseudostateKind(*element)));
       }
     }
     if (const auto parameter = As<IUMLParameter>(object)) Value("kind", Text(*parameter, &IUMLParameter::get_kind));

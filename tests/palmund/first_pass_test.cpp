@@ -339,7 +339,7 @@ const struct Case {
              El("Model_Management.Model", "m2")),
      0,
      "UMLModel m1 '' []\n",
-     {"Not imported (XMI_Content): Foundation.Core.Class", "Not imported (XMI_Content): Model_Management.Model"}},
+     {"Warning: Loss of information.  The element Foundation.Core.Class after the first top model is not imported.", "Warning: Loss of information.  The element Model_Management.Model after the first top model is not imported."}},
     {"diagram extensions",
      Model("") + "<XMI.extensions xmi.extender='Other'>" +
          El("YelModelElement", "x1",
@@ -370,7 +370,7 @@ const struct Case {
      "    UMLPresentation pr1 geometry='1, 2, 3, 4' model=m1\n"
      "    UMLPresentation X.1 style=''\n"
      "YelPackage x2\n",
-     {"Error: Unhandled <YelModelElement> element: unknown", "Not imported (YelPackagePass1): X1"}},
+     {"Error: Unhandled <YelModelElement> element: unknown", "Warning: Loss of information.  The extension element X1 is not imported: its id is already held."}},
 };
 
 TEST_F(FirstPass, DocumentTable) {
@@ -424,6 +424,43 @@ TEST_F(FirstPass, TraceLinesOfStartsCompletionsAndReferences) {
             "Completed Pass 1 Processing Argument\n"
             "Completed Pass 1 Processing Model: M\n");
   EXPECT_TRUE(o.boxes.empty());
+}
+
+TEST_F(FirstPass, BadInputGivesMessagesAndACodeNeverACrash) {
+  std::string classes;
+  for (int index = 0; index < 40000; ++index) classes += "<Foundation.Core.Class xmi.id='c" + std::to_string(index) + "'/>";
+  std::string longText(70000, 'x');
+  longText[100] = ',';
+  std::string nested;
+  for (int level = 0; level < 100; ++level) nested = El("Model_Management.Package", "n" + std::to_string(level), Owned(nested));
+  const struct {
+    const char* name;
+    std::string body;
+    std::int16_t code;
+    std::size_t boxes;
+  } cases[] = {
+      {"40 000 children in one container", Model(Owned(classes)), 0, 0},
+      {"a 70 000-character extension-point text",
+       Model(Owned(El("Behavioral_Elements.Use_Cases.UseCase", "u1",
+                      Txt("Behavioral_Elements.Use_Cases.UseCase.extensionPoint", longText)))),
+       0, 0},
+      {"out-of-set values", Model(Owned(El("Foundation.Core.Association", "as1",
+                                           "<Foundation.Core.Association.connection>" +
+                                               El("Foundation.Core.AssociationEnd", "e1",
+                                                  Val("Foundation.Core.AssociationEnd.aggregation", "Shared")) +
+                                               "</Foundation.Core.Association.connection>"))),
+       0, 1},
+      {"dangling ids", Model(Owned(El("Foundation.Core.Class", "c1", Ref("Foundation.Core.ModelElement.stereotype", "none")))),
+       0, 0},
+      {"deeply nested packages", Model(Owned(nested)), 0, 0},
+      {"not XMI at all", "<a><b/>text</a>", -100, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome o = Run(c.body);
+    EXPECT_EQ(o.code, c.code);
+    EXPECT_EQ(o.boxes.size(), c.boxes);
+  }
 }
 
 }  // namespace
