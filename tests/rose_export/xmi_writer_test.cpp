@@ -3,6 +3,7 @@
 // element: unresolvable references, missing types, a failing feature, unknown owned elements.
 #include "dovrett/module_data.hpp"
 #include "dovrett/output_files.hpp"
+#include "dovrett/xmi_document.hpp"
 #include "dovrett/xmi_writer.hpp"
 #include "dovrett_support.hpp"
 #include "uml_fixture.hpp"
@@ -275,6 +276,84 @@ TEST(StripBraces, RemovesSpansUntilNoneIsLeft) {
   for (const auto& [text, stripped] : cases) EXPECT_EQ(dovrett::StripBraces(text), stripped) << Utf8(text);
   // No length limit: a span far past 32767 characters goes too.
   EXPECT_EQ(dovrett::StripBraces(std::u16string(40000, u'a') + u"{id}"), std::u16string(40000, u'a'));
+}
+
+}  // namespace
+
+namespace {
+
+ComPtr<sarnec::_YelDiagram> Diagram(std::u16string_view id, std::u16string_view name) {
+  auto diagram = dovrett::NewUml<sarnec::_YelDiagram>(com::CLSID_YelDiagram);
+  dovrett::PutText(diagram.Get(), &sarnec::_YelModelElement::put_extId, id);
+  dovrett::PutText(diagram.Get(), &sarnec::_YelDiagram::put_diagramName, name);
+  return diagram;
+}
+
+// The extension block: an element without diagrams, two diagrams of one owner in their order, a
+// diagram without presentations, and a presentation whose model cannot be resolved (message 122,
+// no model element, the presentation still closed).
+TEST_F(XmiWriterTest, ExtensionBlockOfElementsDiagramsAndPresentations) {
+  NewModel();
+  auto root = dovrett::NewUml<sarnec::_YelNamespace>(com::CLSID_YelNamespace);
+  auto bare = dovrett::NewUml<sarnec::_YelModelElement>(com::CLSID_YelModelElement);
+  dovrett::PutText(bare.Get(), &sarnec::_YelModelElement::put_extId, u"G.2");
+  auto owner = dovrett::NewUml<sarnec::_YelModelElement>(com::CLSID_YelModelElement);
+  dovrett::PutText(owner.Get(), &sarnec::_YelModelElement::put_extId, u"G.3");
+  for (auto* element : {bare.Get(), owner.Get()}) {
+    sarnec::_YelModelElement* added = element;
+    dovrett::Check(root->AddOwnedElement(&added));
+  }
+  auto first = Diagram(u"S.1", u"a<b");
+  auto second = Diagram(u"S.2", u"second");
+  auto presentation = Element<IUMLPresentation>(CLSID_UMLPresentation, u"G.4");
+  dovrett::Check(presentation->SetModelRef(com::Bstr(u"X.gone").Get()));
+  IUMLPresentation* shown = presentation.Get();
+  dovrett::Check(first->AddPresentation(&shown));
+  for (auto* diagram : {first.Get(), second.Get()}) {
+    sarnec::_YelDiagram* added = diagram;
+    dovrett::Check(owner->AddOwnedDiagram(&added));
+  }
+  dovrett::OutputExtensions(root.Get(), u"Corvan.Orlavane.2", 2);
+  EXPECT_EQ(Written(),
+            "  <XMI.extensions xmi.extender = 'Corvan.Orlavane.2'>\n"
+            "    <YelModelElement xmi.id = 'G.2'>\n"
+            "    </YelModelElement>\n"
+            "    <YelModelElement xmi.id = 'G.3'>\n"
+            "      <yelOwnedDiagram>\n"
+            "        <YelDiagram xmi.id = 'S.1'>\n"
+            "          <yelDiagramName>a&lt;b</yelDiagramName>\n"
+            "          <yelToolName></yelToolName>\n"
+            "          <yelDiagramStyle></yelDiagramStyle>\n"
+            "          <yelDiagramPresentation>\n"
+            "            <Foundation.Auxiliary_Elements.Presentation xmi.id='G.4'>\n"
+            "              <Foundation.Auxiliary_Elements.Presentation.geometry>\n"
+            "                <Foundation.Data_Types.Geometry>\n"
+            "                  <Foundation.Data_Types.Geometry.body>\n"
+            "                  </Foundation.Data_Types.Geometry.body>\n"
+            "                </Foundation.Data_Types.Geometry>\n"
+            "              </Foundation.Auxiliary_Elements.Presentation.geometry>\n"
+            "              <Foundation.Auxiliary_Elements.Presentation.style>\n"
+            "                <Foundation.Data_Types.GraphicMarker>\n"
+            "                  <Foundation.Data_Types.GraphicMarker.body>\n"
+            "                  </Foundation.Data_Types.GraphicMarker.body>\n"
+            "                </Foundation.Data_Types.GraphicMarker>\n"
+            "              </Foundation.Auxiliary_Elements.Presentation.style>\n"
+            "            </Foundation.Auxiliary_Elements.Presentation>\n"
+            "          </yelDiagramPresentation>\n"
+            "        </YelDiagram>\n"
+            "        <YelDiagram xmi.id = 'S.2'>\n"
+            "          <yelDiagramName>second</yelDiagramName>\n"
+            "          <yelToolName></yelToolName>\n"
+            "          <yelDiagramStyle></yelDiagramStyle>\n"
+            "        </YelDiagram>\n"
+            "      </yelOwnedDiagram>\n"
+            "    </YelModelElement>\n"
+            "  </XMI.extensions>\n");
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind("Exception in Extension Output (OutputPresentation) : ", 0), 0u) << Messages()[0];
+  // No extension element: no block at all.
+  dovrett::OutputExtensions(dovrett::NewUml<sarnec::_YelNamespace>(com::CLSID_YelNamespace).Get(), u"x", 2);
+  EXPECT_EQ(Written(), "");
 }
 
 }  // namespace
