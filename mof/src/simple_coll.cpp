@@ -38,21 +38,21 @@ bool MOF_SimpleColl::Add(void* item) {
   return true;
 }
 
-std::vector<MOF_SimpleColl::Node>::iterator MOF_SimpleColl::position(std::int32_t index) noexcept {
-  if (nodes_.empty() || index > Count()) return nodes_.end();
-  return nodes_.begin() + (index < 1 ? 0 : index - 1);
+std::size_t MOF_SimpleColl::offset(std::int32_t index) const noexcept {
+  if (nodes_.empty() || index > Count()) return nodes_.size();
+  return index < 1 ? 0 : static_cast<std::size_t>(index - 1);
 }
 
 void* MOF_SimpleColl::Item(std::int32_t index) const noexcept {
-  if (nodes_.empty() || index > Count()) return nullptr;
-  return nodes_[index < 1 ? 0 : static_cast<std::size_t>(index - 1)].item;
+  const std::size_t at = offset(index);
+  return at < nodes_.size() ? nodes_[at].item : nullptr;
 }
 
 void MOF_SimpleColl::Remove(std::int32_t index) {
-  const auto found = position(index);
-  if (found == nodes_.end()) return;
-  const Node removed = *found;
-  nodes_.erase(found);
+  const std::size_t at = offset(index);
+  if (at >= nodes_.size()) return;
+  const Node removed = nodes_[at];
+  nodes_.erase(nodes_.begin() + static_cast<std::ptrdiff_t>(at));
   release(removed);
 }
 

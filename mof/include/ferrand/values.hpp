@@ -181,7 +181,8 @@ class FERRAND_EXPORT MOF_SimpleColl {
     int trueType;
   };
   static void release(const Node& node) noexcept;
-  std::vector<Node>::iterator position(std::int32_t index) noexcept;
+  // The node an index names; the count of nodes when it names none.
+  std::size_t offset(std::int32_t index) const noexcept;
 
   std::vector<Node> nodes_;
   int trueType_;
