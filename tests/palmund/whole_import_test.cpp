@@ -5,6 +5,7 @@
 #include "controller/controller.hpp"
 
 #include <platform/rose/automation.hpp>
+#include <platform/win/text.hpp>
 
 #include <filesystem>
 
@@ -129,6 +130,39 @@ TEST_F(WholeImportTest, ASmallModelIsSavedUnderItsName) {
             "  Subsystem \"Component View\"\n"
             "  DeploymentDiagram \"Deployment View\"\n"
             "  DefaultProperties\n");
+}
+
+TEST_F(WholeImportTest, APartialModelGoesUnderTheLogicalViewAndTheTimeStamp) {
+  platform::win::testing::SetClock([] { return platform::win::Clock::time_point{}; });
+  const std::string stamp = Utf8(platform::win::FormatStamp(platform::win::Clock::time_point{}));
+  const std::string document =
+      "<XMI xmi.version='1.0'><XMI.content>" +
+      El("Behavioral_Elements.Use_Cases.UseCase", "u1", Name("Withdraw")) +
+      El("Behavioral_Elements.Use_Cases.Actor", "a1", Name("Clerk")) +
+      El("Foundation.Core.Association", "as1",
+         "<Foundation.Core.Association.connection>" +
+             El("Foundation.Core.AssociationEnd", "e1", Ref("Foundation.Core.AssociationEnd.type", "a1")) +
+             El("Foundation.Core.AssociationEnd", "e2", Ref("Foundation.Core.AssociationEnd.type", "u1")) +
+             "</Foundation.Core.Association.connection>") +
+      "</XMI.content></XMI>";
+  xmi_test::writeFile(scratch_.path("part.xml"), document);
+  com::IDispatch* model = rose_->modelObject();
+  com::IDispatch* app = rose_->app();
+  model->AddRef();
+  app->AddRef();
+  EXPECT_EQ(palmund::DoImport(&model, &app, com::ToUtf16(scratch_.path("part.xml")), 1, true), 0);
+  model->Release();
+  app->Release();
+  platform::win::testing::SetClock({});
+  EXPECT_EQ(Boxes(), "");
+  EXPECT_TRUE(std::filesystem::exists(scratch_.path(stamp + ".mdl")));
+  const std::string dump = rose_->dump();
+  EXPECT_NE(dump.find("  Category \"Logical View\"\n    UseCase \"Withdraw\"\n    Class \"Clerk\"\n"
+                      "      stereotype = \"Actor\"\n"),
+            std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("Association \"\"\n      Role \"\"\n        item = @\"Logical View::Clerk\""), std::string::npos)
+      << dump;
 }
 
 }  // namespace
