@@ -63,7 +63,10 @@ struct Placement {
   std::u16string_view stateKind;  // "Initial", "Final", "History" or none
 };
 
+// The kind the first pass read, also one the object model refused ("junction").
 std::u16string PseudostateKind(lissow::IUMLStateVertex* vertex) {
+  const auto& refused = State().refusedPseudostateKinds;
+  if (const auto kept = refused.find(uml::Xid(vertex)); kept != refused.end()) return kept->second;
   return uml::Text(*uml::As<lissow::IUMLPseudoState>(vertex), &lissow::IUMLPseudoState::get_kind);
 }
 

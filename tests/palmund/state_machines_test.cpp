@@ -279,5 +279,22 @@ TEST_F(StateMachineTest, AFailedVertexIsReportedAndItsTransitionsFailReported) {
   EXPECT_EQ(dump.find("State \"Idle\""), std::string::npos);
 }
 
+TEST_F(StateMachineTest, AJunctionBecomesADecisionAndAnotherRefusedKindMakesNothing) {
+  Pseudo(*top_, u"pj", u"meet", u"initial");
+  Pseudo(*top_, u"px", u"odd", u"initial");
+  palmund::State().refusedPseudostateKinds[u"pj"] = u"junction";
+  palmund::State().refusedPseudostateKinds[u"px"] = u"shared";
+  Run();
+  palmund::State().refusedPseudostateKinds.clear();
+  const std::string dump = MachineDump();
+  EXPECT_NE(dump.find("        Decision \"meet\"\n"), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("\"odd\""), std::string::npos) << dump;
+  const auto messages = Messages();
+  EXPECT_NE(std::find(messages.begin(), messages.end(),
+                      "Error in second pass (StateVertex2): Rose has no item for the pseudostate px of kind shared.  "
+                      "Contact support."),
+            messages.end());
+}
+
 }  // namespace
 }  // namespace palmund_test
