@@ -9,6 +9,7 @@
 #include <sarnec/interfaces.hpp>
 
 #include <algorithm>
+#include <tuple>
 
 namespace palmund_test {
 namespace {
@@ -229,6 +230,227 @@ TEST_F(ClassDiagramTest, AnAssociationClassIsStyledAsClassAndAsAssociationApart)
       << fresh;
   EXPECT_NE(fresh.find("ItemView item=@\"Logical View::Banking::holds\" bold=true\n"), std::string::npos) << fresh;
   EXPECT_NE(fresh.find("NoteView x=-150 "), std::string::npos) << fresh;
+}
+
+TEST_F(DiagramTest, ModuleDiagramsGoUnderTheComponentRootOrTheirSubsystem) {
+  auto root = fixture_.component();
+  palmund::State().gRoseComponentRoot = ComPtr<platform::com::IDispatch>(&root.node());
+  auto core = root.subsystem("Core");
+  auto main = core.module("core_main");
+  auto iface = fixture_.logicalView().cls("IFace").stereotype("Interface");
+  auto bank = fixture_.logicalView().category("Banking");
+  auto subsystem = Element(Top(), u"UMLSubsystem", u"sCore", u"Core", &core.node());
+  Element(Top(), u"UMLComponent", u"mMain", u"core_main", &main.node());
+  Element(Top(), u"UMLComponent", u"mLost", u"lost");
+  Element(Top(), u"UMLInterface", u"iFace", u"IFace", &iface.node());
+  auto banking = Element(Top(), u"UMLPackage", u"pBank", u"Banking", &bank.node());
+  auto top = Diagram(*Face<lissow::IUMLModelElement>(model_), u"Top Modules", u"ModuleDiagram");
+  Show(*top, u"mMain", u" 20, 30, 40, 50,", u"Font.Bold=1,");
+  Show(*top, u"mMain", u"", u"");
+  Show(*top, u"sCore", u" 60, 70, 80, 90,", u"");
+  Show(*top, u"iFace", u" 1, 2, 3, 4,", u"");
+  Show(*top, u"mLost", u"", u"");
+  Diagram(*subsystem, u"Core Modules", u"moduleDiagram");
+  Diagram(*banking, u"Stray", u"ModuleDiagram");
+  EXPECT_EQ(Run(), (std::vector<std::string>{"Start Processing Module Diagram: Top Modules",
+                                             "Did not add module--already in diagram: core_main",
+                                             "Finish Processing Module Diagram: Top Modules",
+                                             "Start Processing Module Diagram: Core Modules",
+                                             "Finish Processing Module Diagram: Core Modules"}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Error: Unable to locate Rose object for class of type UMLComponent",
+                                                  "Subsystem expected: Banking"}));
+  EXPECT_EQ(DumpOf("ModuleDiagram \"Top Modules\""), R"(    ModuleDiagram "Top Modules"
+      ItemView item=@"Component View::Core::core_main" x=20 y=30 w=40 h=50
+      ItemView item=@"Component View::Core" x=60 y=70 w=80 h=90
+)");
+  EXPECT_NE(fixture_.find("Component View::Core::Core Modules"), nullptr);
+  EXPECT_EQ(fixture_.find("Logical View::Banking::Stray"), nullptr);
+}
+
+TEST_F(DiagramTest, ScenarioDiagramsPlaceTheObjectViewsOfTheirRoles) {
+  auto scenario = fixture_.logicalView().scenarioDiagram("Flow", 1);
+  auto object = scenario.object("teller");
+  scenario.diagram().show(object);
+  auto collaboration = Element(Top(), u"UMLCollaboration", u"col", u"Flow");
+  auto& roles = *Face<lissow::IUMLNamespace>(collaboration);
+  Element(roles, u"UMLClassifierRole", u"r1", u"r", &object.node());
+  Element(roles, u"UMLClassifierRole", u"r2", u"ghost");
+  Element(roles, u"UMLMessage", u"msg", u"hello");
+  Element(roles, u"UMLClass", u"cls", u"Odd");
+  auto flow = Diagram(*Face<lissow::IUMLModelElement>(model_), u"Flow", u"SequenceDiagram");
+  Show(*flow, u"r1", u" 120, 340, 100, 60,", u"FillColor.Green= 4,");
+  Show(*flow, u"r2", u"", u"");
+  Show(*flow, u"msg", u"", u"");
+  Show(*flow, u"cls", u"", u"");
+  Show(*flow, u"", u"", u"");
+  Diagram(*Face<lissow::IUMLModelElement>(model_), u"Talk", u"CollaborationDiagram");
+  EXPECT_EQ(Run(), (std::vector<std::string>{"Start Processing Scenario Diagram: Flow",
+                                             "Placed view for r at ( 120, 340)",
+                                             "Object instance is unavailable in diagram: ghost",
+                                             "The UML model element needs to be further handled as: UMLClass",
+                                             "Scenario diagram presentation skipped -- no model element: pr5",
+                                             "Finish Processing Scenario Diagram: Flow",
+                                             "Start Processing Scenario Diagram: Talk",
+                                             "Finish Processing Scenario Diagram: Talk"}));
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_EQ(DumpOf("ItemView item=@\"Logical View::Flow::teller\""),
+            "      ItemView item=@\"Logical View::Flow::teller\" x=120 y=340 fillGreen=4\n");
+  const rose::Node* talk = fixture_.find("Logical View::Talk");
+  ASSERT_NE(talk, nullptr);
+  EXPECT_EQ(talk->number("type"), 2);
+}
+
+TEST_F(DiagramTest, DeploymentDiagramsAddNodeViewsAndTheirConnections) {
+  auto deployment = fixture_.deployment();
+  auto printer = deployment.device("Printer");
+  auto host = deployment.processor("Host");
+  auto scanner = deployment.device("Scanner", false);
+  auto odd = fixture_.logicalView().cls("Odd");
+  Element(Top(), u"UMLNode", u"nPrinter", u"Printer", &printer.node());
+  Element(Top(), u"UMLNode", u"nHost", u"Host", &host.node());
+  auto node = Element(Top(), u"UMLNode", u"nScanner", u"Scanner", &scanner.node());
+  Element(Top(), u"UMLNode", u"nOdd", u"Odd", &odd.node());
+  auto& owned = *Face<lissow::IUMLNamespace>(node);
+  Element(owned, u"UMLComment", u"k1", u"Connected to device: Printer");
+  Element(owned, u"UMLComment", u"k2", u"connected to PROCESSOR: Host");
+  Element(owned, u"UMLComment", u"k3", u"Connected to device: Nowhere");
+  Element(Top(), u"UMLComment", u"k4", u"Racks");
+  auto view = Diagram(*Face<lissow::IUMLModelElement>(model_), u"Any name", u"DeploymentDiagram");
+  Show(*view, u"nPrinter", u" 1, 1, 1, 1,", u"");
+  Show(*view, u"nScanner", u" 300, 40, 90, 50,", u"Font.Italic=1,");
+  Show(*view, u"nOdd", u"", u"");
+  Show(*view, u"k4", u" 5, 6, 7, 8,", u"Note:");
+  EXPECT_EQ(Run(), (std::vector<std::string>{"Start Processing Deployment Diagram: Any name",
+                                             "Did not add device--already in diagram: Printer",
+                                             "Unexpected class type for Node: Class",
+                                             "**** unexpected type for DeploymentPresentation2: UMLComment",
+                                             "Finish Processing Deployment Diagram: Any name"}));
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_EQ(DumpOf("DeploymentDiagram \"Deployment View\""), R"(  DeploymentDiagram "Deployment View"
+    ItemView item=@"Printer"
+    ItemView item=@"Host"
+    ItemView item=@"Scanner" x=300 y=40 w=90 h=50 italic=true
+    NoteView x=5 y=6 w=7 h=8 text="Racks" noteType=2
+)");
+  EXPECT_EQ(DumpOf("Device \"Scanner\""), "  Device \"Scanner\"\n    connections = @\"Printer\",@\"Host\"\n");
+}
+
+// A class "Account" whose machine "Life" has start, Idle, split (a fork), an activity state, an
+// object flow state and the transitions start -> Idle -> split.
+class StateDiagramTest : public DiagramTest {
+ protected:
+  void SetUp() override {
+    DiagramTest::SetUp();
+    auto account = fixture_.logicalView().cls("Account");
+    Element(Top(), u"UMLClass", u"c1", u"Account", &account.node());
+    machine_ = Element<lissow::IUMLStateMachine>(Top(), u"UMLStateMachine", u"sm1", u"Life");
+    EXPECT_EQ(machine_->SetContextRef(Bstr(u"c1").Get()), S_OK);
+    auto top = Make<lissow::IUMLCompositeState>(u"UMLCompositeState", u"top", u"top");
+    EXPECT_EQ(machine_->put_top(Face<lissow::IUMLState>(top).Get()), S_OK);
+    auto& subStates = *SubStates(*top);
+    auto start = Make<lissow::IUMLPseudoState>(u"UMLPseudoState", u"p1", u"start");
+    Append(subStates, start);
+    Append(subStates, Make<lissow::IUMLSimpleState>(u"UMLSimpleState", u"s1", u"Idle"));
+    auto split = Make<lissow::IUMLPseudoState>(u"UMLPseudoState", u"p2", u"split");
+    EXPECT_EQ(split->put_kind(Bstr(u"fork").Get()), S_OK);
+    Append(subStates, split);
+    Append(subStates, Make<lissow::IUMLActivityState>(u"UMLActivityState", u"as1", u"Sub"));
+    busy_ = Make<lissow::IUMLCompositeState>(u"UMLCompositeState", u"s2", u"Busy");
+    Append(subStates, busy_);
+    Append(*SubStates(*busy_), Make<lissow::IUMLSimpleState>(u"UMLSimpleState", u"s3", u"Deep"));
+    ComPtr<lissow::IUMLObjectCollection> transitions;
+    EXPECT_EQ(machine_->get_transitions(transitions.Out()), S_OK);
+    for (auto [xid, source, target] : {std::tuple{u"t1", u"p1", u"s1"}, std::tuple{u"t2", u"s1", u"p2"}}) {
+      auto transition = Make<lissow::IUMLTransition>(u"UMLTransition", xid, u"");
+      EXPECT_EQ(transition->SetSourceRef(Bstr(source).Get()), S_OK);
+      EXPECT_EQ(transition->SetTargetRef(Bstr(target).Get()), S_OK);
+      Append(*transitions, transition);
+    }
+    Traced([&] { palmund::StateMachine2(machine_.Get()); });
+    life_ = Diagram(*Face<lissow::IUMLModelElement>(machine_), u"Life", u"StateDiagram");
+    Show(*life_, u"p1", u" 10, 20, 30, 40,", u"FillColor.Red= 5,");
+    Show(*life_, u"s1", u" 100, 20, 120, 60,", u"FillColor.Red= 6,");
+    Show(*life_, u"p2", u" 300, 20, 80, 8,", u"SyncItem, Horizontal=0,");
+    Show(*life_, u"t1", u"", u"");
+    Show(*life_, u"t2", u"", u"");
+    Show(*life_, u"as1", u"", u"");
+    Show(*life_, u"", u" 5, 5, 50, 20,", u"Note:Remember This");
+    Show(*life_, u"", u"", u"Label:gone");
+    Show(*life_, u"", u"", u"Other:thing");
+    Show(*life_, u"", u"", u"");
+  }
+  std::string LifeDump() { return DumpOf("StateDiagram \"Life\""); }
+
+  ComPtr<lissow::IUMLStateMachine> machine_;
+  ComPtr<lissow::IUMLCompositeState> busy_;
+  ComPtr<sarnec::_YelDiagram> life_;
+};
+
+TEST_F(StateDiagramTest, VerticesNotesAndThenTransitionsOnTheDiagramFoundByName) {
+  rose::Node* machine = fixture_.find("Logical View::Account::Life");
+  ASSERT_NE(machine, nullptr);
+  auto existing = rose::StateMachineRef(*machine).stateDiagram("Life");
+  existing.show(*fixture_.find("Logical View::Account::Life::Idle")).at(1, 1);
+  EXPECT_EQ(Run(), (std::vector<std::string>{"Start Processing State/Activity Diagram: Life",
+                                             "Unhandled UML type for State/Activity diagram: UMLActivityState",
+                                             "Scenario diagram presentation skipped -- unknown style",
+                                             "State/Activity diagram presentation skipped -- no model element: pr10",
+                                             "Finish Processing State/Activity Diagram: Life"}));
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  // Idle keeps its view, moved; the transitions come last.
+  EXPECT_EQ(LifeDump(), R"(        StateDiagram "Life"
+          ItemView item=@"Logical View::Account::Life::Idle" x=100 y=20 w=120 fillRed=6
+          ItemView item=@"Logical View::Account::Life::start" x=10 y=20 w=30 h=40
+          ItemView item=@"Logical View::Account::Life::split" x=300 y=20 w=80 h=8
+          NoteView x=5 y=5 w=50 h=20 text="Remember This" noteType=2
+          ItemView item=@"Logical View::Account::Life::start::"
+          ItemView item=@"Logical View::Account::Life::Idle::"
+)");
+  const rose::Node* split = fixture_.find("Logical View::Account::Life::split");
+  const rose::Node* diagram = fixture_.find("Logical View::Account::Life::Life");
+  ASSERT_NE(diagram, nullptr);
+  for (const rose::Node* view : diagram->children()) {
+    if (view->ref("item").target == split) {
+      EXPECT_FALSE(view->flag("horizontal")) << "\"Horizontal=0,\"";
+    }
+  }
+}
+
+TEST_F(StateDiagramTest, BelowSixFiveNoTransitionViewsAndOwnersThatCannotHoldTheDiagram) {
+  Version(64);
+  auto bank = fixture_.logicalView().category("Banking");
+  auto package = Element(Top(), u"UMLPackage", u"pBank", u"Banking", &bank.node());
+  Diagram(*package, u"Flows", u"ActivityDiagram");
+  auto attribute = fixture_.logicalView().cls("Other").attribute("size", "int");
+  Diagram(*Element(Top(), u"UMLAttribute", u"at1", u"size", &attribute.node()), u" Odd ", u"StateDiagram");
+  Diagram(*Face<lissow::IUMLModelElement>(busy_), u"Deep", u"StateDiagram");
+  ComPtr<lissow::IUMLModelElement> deep;
+  EXPECT_EQ(SubStates(*busy_)->Item(Variant(u"s3"), deep.Out()), S_OK);
+  Diagram(*deep, u"Deeper", u"StateDiagram");
+  EXPECT_EQ(Run(), (std::vector<std::string>{
+                       "Start Processing State/Activity Diagram: Life",
+                       "Unhandled UML type for State/Activity diagram: UMLActivityState",
+                       "Scenario diagram presentation skipped -- unknown style",
+                       "State/Activity diagram presentation skipped -- no model element: pr10",
+                       "Finish Processing State/Activity Diagram: Life",
+                       "Start Processing State/Activity Diagram: Deep",
+                       "Finish Processing State/Activity Diagram: Deep",
+                       "The rose item, Logical View::Account::Life::Busy::BusyStates::Deep does not have a single state "
+                       "machine.  No further process.",
+                       "The rose item, Logical View::Banking does not have a single state machine.  No further process.",
+                       "State Diagram Odd is not processed for this Rose item: Logical View::Other::size, Attribute"}));
+  EXPECT_EQ(LifeDump().find("::start::"), std::string::npos) << "no transition views below 6.5";
+  EXPECT_NE(fixture_.find("Logical View::Account::Life::Busy::BusyStates::Deep"), nullptr);
+}
+
+TEST_F(StateDiagramTest, ObjectFlowStatesGiveMessage101BelowSevenAndObjectViewsFromSeven) {
+  Element(Top(), u"UMLObjectFlowState", u"o1", u"");
+  Show(*life_, u"o1", u" 7, 8, 9, 10,", u"");
+  Version(65);
+  Run();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{
+                            "An Activity Model diagram has object flow states (Logical View::Account::Life::Life).  "
+                            "These are not supported in this version of Rose and will be discarded."}));
 }
 
 }  // namespace
