@@ -21,7 +21,8 @@ bool EnsureDummyClass() {
   const std::u16string qualifiedName = RoseQualifiedName(root.Get()) + u"::" + std::u16string(kDummyClass);
   if (Tables().FindScopedSymbol(qualifiedName, u"Class", u"") != kNotFound) return true;
   const com::Variant created = ra::Call(root.Get(), 421, kDummyClass);
-  const auto cls = created.IsEmpty() ? com::ComPtr<Disp>() : com::Narrow<Disp>(created.AsUnknown().Get(), com::IID_Class);
+  const auto object = created.IsEmpty() ? com::ComPtr<com::IUnknown>() : created.AsUnknown();
+  const auto cls = object ? com::Narrow<Disp>(object.Get(), com::IID_Class) : com::ComPtr<Disp>();
   if (!cls) return false;
   ReportError(96, 120, std::u16string(kDummyClass));
   Tables().EnterScopedSymbol(kDummyClass, qualifiedName, u"Class", u"");
@@ -38,7 +39,7 @@ bool AllObjectsHaveClasses(Disp* owner, com::DISPID objects, const Procedure& pr
 }
 
 bool MakeObjectsExportable(Disp* owner, com::DISPID objects, const Procedure& procedure) {
-  bool result = true;
+  bool result = false;  // a failure counts as "not added"
   Guarded(procedure, [&] { result = EnsureDummyClass(); });
   if (!result) return false;
   ForEach(procedure, owner, objects, com::IID_Object, [&](Disp* object) {

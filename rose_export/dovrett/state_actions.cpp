@@ -1,0 +1,188 @@
+// Entry, exit and do actions and internal transitions of simple states, and the model-wide
+// trigger events and signals, guards and actions that transitions share.
+#include "dovrett/model_helpers.hpp"
+#include "dovrett/module_data.hpp"
+#include "dovrett/rose_loops.hpp"
+#include "dovrett/state_machine_parts.hpp"
+#include "dovrett/symbol_keys.hpp"
+#include "rose_automation.hpp"
+
+namespace dovrett {
+namespace {
+
+namespace ra = rose_automation;
+using Disp = com::IDispatch;
+using Ptr = com::ComPtr<Disp>;
+using lissow::IUMLAction;
+using lissow::IUMLActionSequence;
+using lissow::IUMLState;
+using lissow::IUMLTransition;
+
+SymbolTables& Tables() { return Data().symbols; }
+
+Uml<lissow::IUMLObjectCollection> ModelElements() {
+  return GetObject(Data().gUMLModel.Get(), &lissow::IUMLModel::get_ownedElements);
+}
+
+// The element of the model's owned elements with that id, as interface I.
+template <class I>
+Uml<I> OwnedElement(const std::u16string& id) {
+  return QueryAs<I>(ItemOf(ModelElements().Get(), com::Variant(std::u16string_view(id))));
+}
+
+void AddToSequence(const Procedure& procedure, Disp* item, com::DISPID actions, IUMLState* state,
+                   com::HRESULT (IUMLState::*sequence)(IUMLActionSequence**), std::u16string_view traceText) {
+  ForEach(procedure, item, actions, com::IID_Action, [&](Disp* roseAction) {
+    Guarded(procedure, [&] {
+      const Uml<IUMLAction> action = CreateAction(roseAction, false);
+      TraceLine(std::u16string(traceText) + XidOf(action.Get()));
+      AddObject(GetObject(GetObject(state, sequence).Get(), &IUMLActionSequence::get_actions).Get(), action.Get());
+    });
+  });
+}
+
+}  // namespace
+
+void CreateStateActions(Disp* item, IUMLState* state) {
+  const Procedure procedure{114, u"CreateStateActions"};
+  AddToSequence(procedure, item, 12625, state, &IUMLState::get_entryActionSequence, u"Added to entry action seq: # ");
+  AddToSequence(procedure, item, 12626, state, &IUMLState::get_exitActionSequence, u"Added to exit action seq: # ");
+  AddToSequence(procedure, item, 12627, state, &IUMLState::get_entryActionSequence,
+                u"Added to entry (do) action seq: # ");
+  ForEach(procedure, item, 12623, com::IID_Event, [&](Disp* event) {
+    Uml<IUMLTransition> transition;
+    Guarded(procedure, [&] {
+      transition = NewPart<IUMLTransition>(lissow::CLSID_UMLTransition, Tables().NewId());
+      TraceLine(u"Create internal transition @ " + XidOf(transition.Get()));
+      AddObject(GetObject(state, &IUMLState::get_internalTransitions).Get(), transition.Get());
+    });
+    if (!transition) return;
+    Uml<IUMLActionSequence> effect;
+    Guarded(procedure, [&] {
+      effect = NewElement<IUMLActionSequence>(lissow::CLSID_UMLActionSequence);
+      PutText(effect.Get(), &IUMLActionSequence::put_name, u"");
+      PutText(effect.Get(), &IUMLActionSequence::put_xid, Tables().NewId());
+      TraceLine(u"Create effect action sequence @ " + XidOf(effect.Get()));
+      PutText(effect.Get(), &IUMLActionSequence::put_elementVisibility, u"public");
+      PutObject(transition.Get(), &IUMLTransition::put_effect, effect.Get());
+    });
+    Guarded(procedure, [&] {
+      PutText(transition.Get(), &IUMLTransition::SetTriggerRef, XidOf(GetTriggerEvent(event).Get()));
+    });
+    Guarded(procedure, [&] {
+      const Ptr roseAction = ra::Object(event, 12634, com::IID_Action);
+      if (!roseAction) return;
+      const Uml<IUMLAction> action = CreateAction(roseAction.Get(), false);
+      if (!ra::Text(event, 215).empty()) ReportError(118, 120, ra::Text(event, 216), ra::Text(item, 100));
+      TraceLine(u"Added to effect action seq: " + XidOf(action.Get()));
+      AddObject(GetObject(effect.Get(), &IUMLActionSequence::get_actions).Get(), action.Get());
+    });
+    Guarded(procedure, [&] {
+      const std::u16string id = XidOf(state);
+      PutText(transition.Get(), &IUMLTransition::SetTargetRef, id);
+      PutText(transition.Get(), &IUMLTransition::SetSourceRef, id);
+    });
+    Guarded(procedure, [&] {
+      const Uml<lissow::IUMLGuard> guard = CreateGuard(event);
+      if (guard) PutObject(transition.Get(), &IUMLTransition::put_guard, guard.Get());
+    });
+  });
+}
+
+Uml<lissow::IUMLSignalEvent> GetTriggerEvent(Disp* event) {
+  const Procedure procedure{114, u"GetTriggerEvent"};
+  Uml<lissow::IUMLSignalEvent> trigger;
+  Guarded(procedure, [&] {
+    const std::u16string key = MakeName1(event);
+    const std::u16string kind = ra::Text(event, 12668);
+    std::int32_t index = Tables().FindGlobalSymbol(key, kind);
+    if (index != kNotFound) {
+      trigger = OwnedElement<lissow::IUMLSignalEvent>(Tables().Global(index).Id);
+      TraceLine(u"Use existing trigger event: " + GetText(trigger.Get(), &lissow::IUMLSignalEvent::get_name));
+      return;
+    }
+    trigger = NewElement<lissow::IUMLSignalEvent>(lissow::CLSID_UMLSignalEvent);
+    index = Tables().EnterGlobalSymbol(key, key, kind);
+    const std::u16string name = ra::Text(event, 216);
+    PutText(trigger.Get(), &lissow::IUMLSignalEvent::put_name, name);
+    PutText(trigger.Get(), &lissow::IUMLSignalEvent::put_xid, Tables().Global(index).Id);
+    PutText(trigger.Get(), &lissow::IUMLSignalEvent::put_elementVisibility, u"public");
+    TraceLine(u"Create Trigger Event: " + name);
+    AddObject(ModelElements().Get(), trigger.Get());
+    PutText(trigger.Get(), &lissow::IUMLSignalEvent::SetSignalRef, XidOf(GetSignal(name).Get()));
+  });
+  return trigger;
+}
+
+Uml<lissow::IUMLSignal> GetSignal(const std::u16string& name) {
+  const Procedure procedure{114, u"GetSignal"};
+  Uml<lissow::IUMLSignal> signal;
+  Guarded(procedure, [&] {
+    std::int32_t index = Tables().FindGlobalSymbol(name, u"StateMachineSignal");
+    if (index != kNotFound) {
+      signal = OwnedElement<lissow::IUMLSignal>(Tables().Global(index).Id);
+      TraceLine(u"Use existing Signal: " + GetText(signal.Get(), &lissow::IUMLSignal::get_name));
+      return;
+    }
+    signal = NewElement<lissow::IUMLSignal>(lissow::CLSID_UMLSignal);
+    index = Tables().EnterGlobalSymbol(name, name, u"StateMachineSignal");
+    PutText(signal.Get(), &lissow::IUMLSignal::put_name, name);
+    PutText(signal.Get(), &lissow::IUMLSignal::put_xid, Tables().Global(index).Id);
+    TraceLine(u"Create Signal: " + name);
+    PutText(signal.Get(), &lissow::IUMLSignal::put_elementVisibility, u"public");
+    AddObject(ModelElements().Get(), signal.Get());
+  });
+  return signal;
+}
+
+Uml<lissow::IUMLGuard> CreateGuard(Disp* event) {
+  const Procedure procedure{114, u"CreateGuard"};
+  Uml<lissow::IUMLGuard> guard;
+  Guarded(procedure, [&] {
+    const std::u16string text = ra::Text(event, 12622);
+    if (text.empty()) return;
+    guard = NewPart<lissow::IUMLGuard>(lissow::CLSID_UMLGuard, Tables().NewId());
+    const auto expression = NewExpression(text);
+    TraceLine(u"Create Guard @ " + XidOf(guard.Get()) + u":  " +
+              GetText(expression.Get(), &lissow::IUMLExpression::get_body));
+    Check(guard->SetExpression(expression.Get()));
+  });
+  return guard;
+}
+
+Uml<IUMLAction> CreateAction(Disp* roseAction, bool send) {
+  const Procedure procedure{114, u"CreateAction"};
+  if (roseAction == nullptr) return {};
+  Uml<IUMLAction> action;
+  Guarded(procedure, [&] {
+    const std::u16string name = ra::Text(roseAction, 100);
+    const std::u16string target = ra::Text(roseAction, 12621);
+    const std::u16string arguments = ra::Text(roseAction, 12620);
+    if (send || !target.empty() || !arguments.empty()) {
+      action = QueryAs<IUMLAction>(NewElement<lissow::IUMLSendAction>(lissow::CLSID_UMLSendAction));
+      if (!target.empty()) Check(action->SetTarget(NewExpression(target).Get()));
+      if (!arguments.empty()) {
+        const auto argument = NewElement<lissow::IUMLArgument>(lissow::CLSID_UMLArgument);
+        Check(argument->SetValue(NewExpression(arguments).Get()));
+        const auto actual = GetObject(action.Get(), &IUMLAction::get_actualArguments);
+        Need(actual.Get());
+        Check(actual->Add(argument.Get()));
+      }
+      TraceLine(u"Create send action: " + name);
+      PutText(action.Get(), &IUMLAction::SetRequestRef, XidOf(GetSignal(name).Get()));
+    } else {
+      const auto uninterpreted = NewElement<lissow::IUMLUninterpretedAction>(lissow::CLSID_UMLUninterpretedAction);
+      PutText(uninterpreted.Get(), &lissow::IUMLUninterpretedAction::put_body, name);
+      TraceLine(u"Create uninterpreted action: " + name);
+      action = QueryAs<IUMLAction>(uninterpreted);
+    }
+    PutText(action.Get(), &IUMLAction::put_name, name);
+    PutText(action.Get(), &IUMLAction::put_elementVisibility, u"public");
+    PutText(action.Get(), &IUMLAction::put_xid, Tables().NewId());
+    AddDocumentation(QueryAs<lissow::IUMLModelElement>(action).Get(), ra::Text(roseAction, 203));
+    Check(action->SetRecurrence(NewExpression(u"1").Get()));
+  });
+  return action;
+}
+
+}  // namespace dovrett

@@ -1,0 +1,301 @@
+#include "dovrett/state_machines.hpp"
+
+#include "dovrett/model_helpers.hpp"
+#include "dovrett/module_data.hpp"
+#include "dovrett/rose_loops.hpp"
+#include "dovrett/state_machine_parts.hpp"
+#include "dovrett/symbol_keys.hpp"
+#include "rose_automation.hpp"
+
+#include <array>
+#include <unordered_set>
+
+namespace dovrett {
+namespace {
+
+namespace ra = rose_automation;
+using Disp = com::IDispatch;
+using Ptr = com::ComPtr<Disp>;
+using lissow::IUMLCompositeState;
+using lissow::IUMLModelElement;
+using lissow::IUMLPseudoState;
+using lissow::IUMLState;
+using lissow::IUMLStateMachine;
+using lissow::IUMLStateVertex;
+
+constexpr com::DISPID kItemName = 100;
+constexpr com::DISPID kItemDocumentation = 203;
+constexpr com::DISPID kItemStereotype = 212;
+constexpr com::DISPID kQualified = 12555;
+constexpr com::DISPID kKindText = 12668;
+
+// The four vertex collections of one level: states, activities, decisions, synchronizations.
+using VertexSets = std::array<com::DISPID, 4>;
+using VertexCollections = std::array<Ptr, 4>;
+constexpr VertexSets kMachineVertices{222, 12730, 12732, 12778};
+constexpr VertexSets kNestedVertices{444, 12802, 12803, 12804};
+constexpr std::array<const com::IID*, 4> kVertexKinds{&com::IID_State, &com::IID_Activity, &com::IID_Decision,
+                                                      &com::IID_SyncItem};
+
+std::int32_t RoseCount(Disp* item, com::DISPID id) { return ra::Count(ra::Object(item, id, com::IID_Collection).Get()); }
+
+bool HasNested(Disp* item, std::initializer_list<com::DISPID> sets) {
+  for (const com::DISPID id : sets)
+    if (RoseCount(item, id) > 0) return true;
+  return false;
+}
+
+// The nearest package at or above `owner`; the model when the chain breaks off or runs in a circle.
+Uml<lissow::IUMLPackage> EnclosingPackage(lissow::IUMLNamespace* owner) {
+  std::unordered_set<com::IUnknown*> seen;
+  Uml<IUMLModelElement> element = QueryAs<IUMLModelElement>(owner);
+  while (element) {
+    if (IsUMLType(element.Get(), u"UMLPackage")) return QueryAs<lissow::IUMLPackage>(element);
+    if (!seen.insert(QueryAs<com::IUnknown>(element).Get()).second) break;
+    Uml<IUMLModelElement> next;
+    if (element->GetNamespace(next.Out()) < 0) next = nullptr;
+    element = next;
+  }
+  TraceLine(u"No enclosing package for " + GetText(owner, &lissow::IUMLNamespace::get_qualifiedName) +
+            u"; the state machines go into the model");
+  return QueryAs<lissow::IUMLPackage>(Data().gUMLModel);
+}
+
+// The UML vertex of a Rose state, activity, decision or synchronization, in `parent`.
+Uml<IUMLStateVertex> CreateStateMachineState(Disp* item, IUMLCompositeState* parent) {
+  const Procedure procedure{114, u"CreateStateMachineState"};
+  ItemSymbol symbol;
+  Guarded(procedure, [&] { symbol = FindItemSymbol(item); });
+  if (!symbol.found()) {
+    Guarded(procedure, [&] {
+      TraceLine(u"****Error: Failed to find symbol table index for " + symbol.kind + u" " + symbol.key);
+    });
+    return {};
+  }
+  Uml<IUMLStateVertex> vertex;
+  std::u16string pseudoKind;
+  Guarded(procedure, [&] {
+    const std::u16string& kind = symbol.kind;
+    const auto pseudo = [&](std::u16string_view value) {
+      pseudoKind = value;
+      return QueryAs<IUMLStateVertex>(NewElement<IUMLPseudoState>(lissow::CLSID_UMLPseudoState));
+    };
+    if (kind == u"State") {
+      const std::u16string stateKind = ra::Text(ra::Object(item, 423, com::IID_NamedValue).Get(), 203);
+      if (stateKind == u"Normal") {
+        // Nested activities, decisions or synchronizations make a composite too, so that
+        // their vertices get built.
+        vertex = HasNested(item, {444, 12802, 12803, 12804})
+                     ? QueryAs<IUMLStateVertex>(NewElement<IUMLCompositeState>(lissow::CLSID_UMLCompositeState))
+                     : NewElement<IUMLStateVertex>(lissow::CLSID_UMLSimpleState);
+      } else if (stateKind == u"Initial") {
+        vertex = pseudo(u"initial");
+      } else if (stateKind == u"Final") {
+        vertex = pseudo(u"final");
+      } else if (stateKind == u"History") {
+        vertex = pseudo(u"shallowHistory");
+      } else {
+        TraceLine(u"Unknown state kind '" + stateKind + u"' for " + symbol.key + u" -- exported as a simple state");
+        vertex = NewElement<IUMLStateVertex>(lissow::CLSID_UMLSimpleState);
+      }
+    } else if (kind == u"Activity") {
+      if (HasNested(item, {12802, 444, 12803, 12804})) {
+        ReportError(87, 120, ra::Text(item, kItemName));
+        vertex = QueryAs<IUMLStateVertex>(NewElement<IUMLCompositeState>(lissow::CLSID_UMLCompositeState));
+      } else {
+        vertex = NewElement<IUMLStateVertex>(lissow::CLSID_UMLActionState);
+      }
+    } else if (kind == u"Decision") {
+      vertex = pseudo(u"branch");
+    } else if (kind == u"SyncItem") {
+      vertex = pseudo(RoseCount(item, 422) > 1 ? u"fork" : u"join");
+    } else {
+      throw com::RuntimeError(91);
+    }
+  });
+  if (!vertex) return {};
+  if (!pseudoKind.empty())
+    Guarded(procedure, [&] { PutText(QueryAs<IUMLPseudoState>(vertex).Get(), &IUMLPseudoState::put_kind, pseudoKind); });
+  Uml<IUMLModelElement> element;
+  Guarded(procedure, [&] { element = QueryAs<IUMLModelElement>(vertex); });
+  Guarded(procedure, [&] { PutText(vertex.Get(), &IUMLStateVertex::put_xid, symbol.id()); });
+  Guarded(procedure, [&] { PutText(vertex.Get(), &IUMLStateVertex::put_name, ra::Text(item, kItemName)); });
+  Guarded(procedure, [&] {
+    const std::u16string stereotype = ra::Text(item, kItemStereotype);
+    if (!stereotype.empty()) AddStereotypeRef(element.Get(), stereotype, symbol.kind);
+  });
+  Guarded(procedure,
+          [&] { AddObject(GetObject(parent, &IUMLCompositeState::get_subStates).Get(), vertex.Get()); });
+  Guarded(procedure, [&] { PutText(vertex.Get(), &IUMLStateVertex::put_elementVisibility, u"public"); });
+  Guarded(procedure, [&] { AddDocumentation(element.Get(), ra::Text(item, kItemDocumentation)); });
+  Guarded(procedure, [&] {
+    TraceLine(u"Create " + TypeUMLOf(vertex.Get()) + u": " + GetText(vertex.Get(), &IUMLStateVertex::get_name) +
+              u" @ " + XidOf(vertex.Get()));
+  });
+  if (!pseudoKind.empty()) {
+    Guarded(procedure, [&] {
+      TraceLine(u"---> Pseudostate kind is " +
+                GetText(QueryAs<IUMLPseudoState>(vertex).Get(), &IUMLPseudoState::get_kind));
+    });
+  }
+  return vertex;
+}
+
+Uml<lissow::IUMLActionSequence> NewActionSequence(std::u16string_view traceText) {
+  auto sequence = NewPart<lissow::IUMLActionSequence>(lissow::CLSID_UMLActionSequence, Data().symbols.NewId());
+  TraceLine(std::u16string(traceText) + XidOf(sequence.Get()));
+  return sequence;
+}
+
+// One level of vertices: all states (each with its subtree), then activities, decisions and
+// synchronizations. Items enclosed by another Rose state than `roseParent` belong elsewhere.
+VertexCollections ReadVertexSets(const Procedure& procedure, Disp* item, const VertexSets& sets) {
+  VertexCollections collections;
+  for (std::size_t set = 0; set < sets.size(); ++set)
+    Guarded(procedure, [&] { collections[set] = ra::Object(item, sets[set], com::IID_Collection); });
+  return collections;
+}
+
+void CreateStateMachineStates(const VertexCollections& collections, IUMLCompositeState* parent,
+                              IUMLStateMachine* machine, Disp* roseParent) {
+  const Procedure procedure{114, u"CreateStateMachineStates"};
+  for (std::size_t set = 0; set < collections.size(); ++set) {
+    const bool withBody = set < 2;  // states and activities
+    ForEachItem(procedure, collections[set].Get(), *kVertexKinds[set], [&](Disp* item, std::int32_t) {
+      bool elsewhere = false;
+      Guarded(procedure, [&] {
+        const Ptr enclosing = ra::Object(item, 12747, com::IID_IRoseItem);
+        elsewhere = enclosing && !ra::Same(enclosing.Get(), roseParent);
+      });
+      if (elsewhere) return;
+      const Uml<IUMLStateVertex> vertex = CreateStateMachineState(item, parent);
+      if (!vertex) return;
+      if (withBody) {
+        bool composite = false;
+        bool state = false;
+        Guarded(procedure, [&] {
+          composite = IsUMLType(vertex.Get(), u"UMLCompositeState");
+          state = !composite && IsUMLType(vertex.Get(), u"UMLState");
+        });
+        if (composite) {
+          Uml<IUMLCompositeState> inner;
+          Guarded(procedure, [&] { inner = QueryAs<IUMLCompositeState>(vertex); });
+          if (inner)
+            CreateStateMachineStates(ReadVertexSets(procedure, item, kNestedVertices), inner.Get(), machine, item);
+        } else if (state) {
+          Uml<IUMLState> asState;
+          Guarded(procedure, [&] {
+            asState = QueryAs<IUMLState>(vertex);
+            PutObject(asState.Get(), &IUMLState::put_entryActionSequence,
+                      NewActionSequence(u"Create entry action seq @ ").Get());
+          });
+          Guarded(procedure, [&] {
+            PutObject(asState.Get(), &IUMLState::put_exitActionSequence,
+                      NewActionSequence(u"Create exit action seq @ ").Get());
+          });
+          if (asState) CreateStateActions(item, asState.Get());
+        }
+      }
+      CreateStateMachineTransitions(vertex.Get(), item, machine);
+    });
+  }
+}
+
+}  // namespace
+
+const std::u16string& ItemSymbol::id() const { return Data().symbols.Global(index).Id; }
+
+ItemSymbol FindItemSymbol(Disp* item) {
+  ItemSymbol symbol;
+  symbol.key = MakeName1(item);
+  symbol.kind = ra::Text(item, kKindText);
+  symbol.index = Data().symbols.FindGlobalSymbol(symbol.key, symbol.kind);
+  return symbol;
+}
+
+Uml<lissow::IUMLExpression> NewExpression(std::u16string_view body) {
+  auto expression = NewElement<lissow::IUMLExpression>(lissow::CLSID_UMLExpression);
+  PutText(expression.Get(), &lissow::IUMLExpression::put_language, u"");
+  PutText(expression.Get(), &lissow::IUMLExpression::put_body, body);
+  return expression;
+}
+
+void CreateStateMachine(Disp* machineItem, IUMLStateMachine* machine) {
+  const Procedure procedure{114, u"CreateStateMachine"};
+  Guarded(procedure,
+          [&] { TraceLine(u"Create State Machine: " + GetText(machine, &IUMLStateMachine::get_qualifiedName)); });
+  const VertexCollections collections = ReadVertexSets(procedure, machineItem, kMachineVertices);
+  Uml<IUMLCompositeState> top;
+  Guarded(procedure, [&] {
+    top = NewPart<IUMLCompositeState>(lissow::CLSID_UMLCompositeState, Data().symbols.NewId());
+    Check(top->put_isConcurrent(0));
+    PutObject(machine, &IUMLStateMachine::put_top, QueryAs<IUMLState>(top).Get());
+  });
+  if (!top) return;
+  CreateStateMachineStates(collections, top.Get(), machine, nullptr);
+  AddAllIncomingTransitions(top.Get());
+}
+
+void CreateStateMachines(Disp* ownerItem, lissow::IUMLNamespace* owner, std::u16string_view ownerId) {
+  const Procedure procedure{114, u"CreateStateMachines"};
+  Ptr machineOwner;
+  Guarded(procedure, [&] { machineOwner = ra::Object(ownerItem, 12790, com::IID_StateMachineOwner); });
+  if (!machineOwner) return;
+  Uml<lissow::IUMLPackage> package;
+  if (CountOf(procedure, machineOwner.Get(), 12744) > 0) Guarded(procedure, [&] { package = EnclosingPackage(owner); });
+  ForEachOf(procedure, machineOwner.Get(), 12744, com::IID_StateMachine, [&](Disp* machineItem, std::int32_t i) {
+    std::u16string name;
+    std::u16string qualifiedName;
+    std::int32_t index = kNotFound;
+    bool activities = false;
+    bool states = false;
+    Guarded(procedure, [&] {
+      name = ra::Text(machineItem, kItemName);
+      qualifiedName = ra::Text(machineItem, kQualified);
+      const std::u16string kind = ra::Text(machineItem, kKindText);
+      if (name.empty()) name = u"StateMachine" + Decimal(i);
+      index = Data().symbols.FindScopedSymbol(qualifiedName, kind, u"");
+      if (index == kNotFound) {
+        TraceLine(u"Error***Failed to find symbol table entry for state machine: " + qualifiedName);
+        return;
+      }
+      activities = RoseCount(machineItem, 12730) >= 1;
+      states = !activities && RoseCount(machineItem, 222) >= 1;
+      if (!activities && !states)
+        TraceLine(u"StateChart/Activity Diagram with no states not exported: " + qualifiedName);
+    });
+    if (!activities && !states) return;
+    Uml<IUMLStateMachine> machine;
+    Guarded(procedure, [&] {
+      machine = NewElement<IUMLStateMachine>(activities ? lissow::CLSID_UMLActivityModel : lissow::CLSID_UMLStateMachine);
+    });
+    if (!machine) return;
+    Uml<IUMLModelElement> element;
+    Guarded(procedure, [&] { element = QueryAs<IUMLModelElement>(machine); });
+    Guarded(procedure, [&] { PutText(machine.Get(), &IUMLStateMachine::put_name, name); });
+    Guarded(procedure, [&] {
+      PutText(machine.Get(), &IUMLStateMachine::put_qualifiedName,
+              GetText(owner, &lissow::IUMLNamespace::get_qualifiedName) + u"::" + name);
+    });
+    Guarded(procedure, [&] { PutText(machine.Get(), &IUMLStateMachine::put_xid, Data().symbols.Scoped(index).Id); });
+    Guarded(procedure, [&] { PutText(machine.Get(), &IUMLStateMachine::put_elementVisibility, u"public"); });
+    Guarded(procedure, [&] {
+      const std::u16string stereotype = ra::Text(machineItem, kItemStereotype);
+      if (!stereotype.empty()) AddStereotypeRef(element.Get(), stereotype, u"StateMachine");
+    });
+    Guarded(procedure, [&] {
+      AddObject(GetObject(package.Get(), &lissow::IUMLPackage::get_ownedElements).Get(), machine.Get());
+    });
+    Guarded(procedure, [&] { PutText(machine.Get(), &IUMLStateMachine::SetContextRef, ownerId); });
+    Guarded(procedure, [&] { AddDocumentation(element.Get(), ra::Text(machineItem, kItemDocumentation)); });
+    if (activities) {
+      Uml<lissow::IUMLActivityModel> model;
+      Guarded(procedure, [&] { model = QueryAs<lissow::IUMLActivityModel>(machine); });
+      if (model) CreateActivityModel(machineItem, model.Get(), package.Get());
+    } else {
+      CreateStateMachine(machineItem, machine.Get());
+    }
+  });
+}
+
+}  // namespace dovrett
