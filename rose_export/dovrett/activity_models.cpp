@@ -1,9 +1,9 @@
 // What an activity model has beyond a state machine: partitions from the swimlanes and, from
 // Rose 7.0 on, object flow states with the transitions into and out of them.
 #include "dovrett/dummy_class.hpp"
-#include "dovrett/model_helpers.hpp"
+#include "dovrett/stereotypes.hpp"
+#include "dovrett/tagged_values.hpp"
 #include "dovrett/module_data.hpp"
-#include "dovrett/rose_loops.hpp"
 #include "dovrett/state_machine_parts.hpp"
 #include "dovrett/symbol_keys.hpp"
 #include "rose_automation.hpp"
@@ -20,33 +20,30 @@ using lissow::IUMLTransition;
 
 constexpr com::DISPID kObjects = 12849;
 
-SymbolTables& Tables() { return Data().symbols; }
-
-Uml<IUMLModelElement> ModelElementById(const std::u16string& id) { return FindById(Data().gUMLModel.Get(), id); }
+UmlPtr<IUMLModelElement> ModelElementById(const std::u16string& id) { return FindById(id); }
 
 // The UML vertex built for a Rose item, or none when the item has no symbol.
-Uml<IUMLModelElement> VertexOf(Disp* item) {
+UmlPtr<IUMLModelElement> VertexOf(Disp* item) {
   const ItemSymbol symbol = FindItemSymbol(item);
-  return symbol.found() ? ModelElementById(symbol.id()) : Uml<IUMLModelElement>();
+  return symbol.found() ? ModelElementById(symbol.id()) : UmlPtr<IUMLModelElement>();
 }
 
 bool IsActionState(IUMLModelElement* element) { return element && IsUMLType(element, u"UMLActionState"); }
 
 void CreatePartitions(const Procedure& procedure, Disp* machineItem, lissow::IUMLActivityModel* model) {
   ForEach(procedure, machineItem, 12729, com::IID_SwimLane, [&](Disp* lane) {
-    Uml<lissow::IUMLPartition> partition;
+    UmlPtr<lissow::IUMLPartition> partition;
     Guarded(procedure, [&] {
-      partition = NewElement<lissow::IUMLPartition>(lissow::CLSID_UMLPartition);
+      partition = NewUml<lissow::IUMLPartition>(lissow::CLSID_UMLPartition);
       const std::u16string name = ra::Text(lane, 100);
-      PutText(partition.Get(), &lissow::IUMLPartition::put_name, name);
+      SetName(partition.Get(), name);
       const std::u16string key = MakeName1(lane);
       const std::int32_t index = Tables().EnterGlobalSymbol(key, key, ra::Text(lane, 12668));
-      PutText(partition.Get(), &lissow::IUMLPartition::put_xid, Tables().Global(index).Id);
-      PutText(partition.Get(), &lissow::IUMLPartition::put_elementVisibility, u"public");
-      PutText(partition.Get(), &lissow::IUMLPartition::put_qualifiedName,
-              GetText(model, &lissow::IUMLActivityModel::get_qualifiedName) + u"::" +
+      SetXid(partition.Get(), Tables().Global(index).Id);
+      SetVisibility(partition.Get(), u"public");
+      SetQualifiedName(partition.Get(), QualifiedNameOf(model) + u"::" +
                   (name.empty() ? std::u16string(u"<unnamed>") : name));
-      AddObject(GetObject(model, &lissow::IUMLActivityModel::get_ownedPartitions).Get(), partition.Get());
+      AddTo(model, &lissow::IUMLActivityModel::get_ownedPartitions, partition.Get());
     });
     if (!partition) return;
     ForEach(procedure, lane, 12712, com::IID_IRoseItem, [&](Disp* item) {
@@ -55,7 +52,7 @@ void CreatePartitions(const Procedure& procedure, Disp* machineItem, lissow::IUM
         if (kind != u"State" && kind != u"Activity") return;
         const ItemSymbol symbol = FindItemSymbol(item);
         if (symbol.found())
-          AddRefTo(GetObject(partition.Get(), &lissow::IUMLPartition::get_contents).Get(), symbol.id());
+          AddRefTo(partition.Get(), &lissow::IUMLPartition::get_contents, symbol.id());
         else
           TraceLine(u"Error*** Unable to locate " + symbol.kind + u" " + symbol.key);
       });
@@ -67,12 +64,12 @@ void CreatePartitions(const Procedure& procedure, Disp* machineItem, lissow::IUM
 void BuildFlowTransition(const Procedure& procedure, Disp* flow, Disp* object, IUMLModelElement* source,
                          IUMLModelElement* target, lissow::IUMLActivityModel* model) {
   Guarded(procedure, [&] {
-    const auto transition = NewElement<IUMLTransition>(lissow::CLSID_UMLTransition);
+    const auto transition = NewUml<IUMLTransition>(lissow::CLSID_UMLTransition);
     const std::u16string key = MakeName2(object, flow);
     const std::u16string id = Tables().Global(Tables().EnterGlobalSymbol(key, key, u"ObjectFlow")).Id;
-    PutText(transition.Get(), &IUMLTransition::put_name, ra::Text(flow, 100));
-    PutText(transition.Get(), &IUMLTransition::put_xid, id);
-    const auto element = QueryAs<IUMLModelElement>(transition);
+    SetName(transition.Get(), ra::Text(flow, 100));
+    SetXid(transition.Get(), id);
+    const auto element = Face<IUMLModelElement>(transition);
     const std::u16string stereotype = ra::Text(flow, 212);
     if (!stereotype.empty()) {
       Tables().EnterStereotype(stereotype, u"Transition", id);
@@ -80,15 +77,15 @@ void BuildFlowTransition(const Procedure& procedure, Disp* flow, Disp* object, I
     }
     AddDocumentation(element.Get(), ra::Text(flow, 203));
     TraceLine(u"Create Object Flow Transition @ " + id);
-    AddObject(GetObject(model, &lissow::IUMLActivityModel::get_transitions).Get(), transition.Get());
+    AddTo(model, &lissow::IUMLActivityModel::get_transitions, transition.Get());
     const std::u16string sourceId = XidOf(source);
     const std::u16string targetId = XidOf(target);
-    AddRefTo(GetObject(QueryAs<IUMLStateVertex>(source).Get(), &IUMLStateVertex::get_outgoing).Get(), id);
+    AddRefTo(Face<IUMLStateVertex>(source).Get(), &IUMLStateVertex::get_outgoing, id);
     PutText(transition.Get(), &IUMLTransition::SetSourceRef, sourceId);
     TraceLine(u"   Source Set for transition: " + sourceId);
     PutText(transition.Get(), &IUMLTransition::SetTargetRef, targetId);
     TraceLine(u"   Target Set for transition: " + targetId);
-    AddRefTo(GetObject(QueryAs<IUMLStateVertex>(target).Get(), &IUMLStateVertex::get_incoming).Get(), id);
+    AddRefTo(Face<IUMLStateVertex>(target).Get(), &IUMLStateVertex::get_incoming, id);
     TraceLine(u"Trans @ " + id + u" added as incoming for " + targetId);
   });
 }
@@ -110,7 +107,7 @@ void CreateFlowsIntoObjects(const Procedure& procedure, Disp* machineItem, lisso
     bool first = true;  // the object's first object flow state takes its symbol's id
     for (std::int32_t i = 1; i <= count; ++i) {
       Ptr flow;
-      Uml<IUMLModelElement> state;
+      UmlPtr<IUMLModelElement> state;
       Guarded(procedure, [&] {
         flow = ra::Item(flows.Get(), static_cast<std::int16_t>(i), com::IID_ObjectFlow);
         const Ptr roseState = ra::Object(flow.Get(), 12841, com::IID_IRoseItem);
@@ -120,16 +117,16 @@ void CreateFlowsIntoObjects(const Procedure& procedure, Disp* machineItem, lisso
           ReportError(83, 120, objectName, machineName);
       });
       if (!state) continue;
-      Uml<lissow::IUMLClassifierInState> inState;
+      UmlPtr<lissow::IUMLClassifierInState> inState;
       Guarded(procedure, [&] {
-        inState = NewElement<lissow::IUMLClassifierInState>(lissow::CLSID_UMLClassifierInState);
-        PutText(inState.Get(), &lissow::IUMLClassifierInState::put_name, objectName);
+        inState = NewUml<lissow::IUMLClassifierInState>(lissow::CLSID_UMLClassifierInState);
+        SetName(inState.Get(), objectName);
         const std::u16string id = Tables().NewId();
-        PutText(inState.Get(), &lissow::IUMLClassifierInState::put_xid, id);
+        SetXid(inState.Get(), id);
         TraceLine(u"Create UMLClassifierInState @ " + id);
         PutText(inState.Get(), &lissow::IUMLClassifierInState::SetInStateRef, XidOf(state.Get()));
-        AddRefTo(GetObject(QueryAs<lissow::IUMLState>(state).Get(), &lissow::IUMLState::get_classifierInState).Get(), id);
-        AddObject(GetObject(package, &lissow::IUMLPackage::get_ownedElements).Get(), inState.Get());
+        AddRefTo(Face<lissow::IUMLState>(state).Get(), &lissow::IUMLState::get_classifierInState, id);
+        AddOwned(package, inState.Get());
       });
       Guarded(procedure, [&] {
         if (!ra::Bool(object, 414)) return;
@@ -138,27 +135,27 @@ void CreateFlowsIntoObjects(const Procedure& procedure, Disp* machineItem, lisso
         if (index == kNotFound) throw com::RuntimeError(9);  // the type stays unset
         PutText(inState.Get(), &lissow::IUMLClassifierInState::SetTypeRef, Tables().Scoped(index).Id);
       });
-      Uml<lissow::IUMLObjectFlowState> flowState;
+      UmlPtr<lissow::IUMLObjectFlowState> flowState;
       Guarded(procedure, [&] {
         const std::u16string key = MakeName2(object, machineItem);
         const std::u16string symbolId = Tables().Global(Tables().EnterGlobalSymbol(key, key, u"ObjectFlowState")).Id;
         // Further flows into the object give further object flow states with ids of their own.
         const std::u16string id = first ? symbolId : Tables().NewId();
         first = false;
-        flowState = NewElement<lissow::IUMLObjectFlowState>(lissow::CLSID_UMLObjectFlowState);
-        PutText(flowState.Get(), &lissow::IUMLObjectFlowState::put_name, key);
-        PutText(flowState.Get(), &lissow::IUMLObjectFlowState::put_xid, id);
+        flowState = NewUml<lissow::IUMLObjectFlowState>(lissow::CLSID_UMLObjectFlowState);
+        SetName(flowState.Get(), key);
+        SetXid(flowState.Get(), id);
         TraceLine(u"Create ObjectFlowState '" + key + u" @ " + id);
-        const auto top = QueryAs<lissow::IUMLCompositeState>(GetObject(model, &lissow::IUMLActivityModel::get_top));
-        AddObject(GetObject(top.Get(), &lissow::IUMLCompositeState::get_subStates).Get(), flowState.Get());
+        const auto top = Face<lissow::IUMLCompositeState>(Held(model, &lissow::IUMLActivityModel::get_top));
+        AddTo(top.Get(), &lissow::IUMLCompositeState::get_subStates, flowState.Get());
         PutText(flowState.Get(), &lissow::IUMLObjectFlowState::SetTypeStateRef, XidOf(inState.Get()));
       });
       if (!flowState) continue;
       Guarded(procedure, [&] {
         const Ptr source = ra::Object(flow.Get(), 12608, com::IID_IRoseItem);
-        const Uml<IUMLModelElement> producer = source ? VertexOf(source.Get()) : Uml<IUMLModelElement>();
+        const UmlPtr<IUMLModelElement> producer = source ? VertexOf(source.Get()) : UmlPtr<IUMLModelElement>();
         if (IsActionState(producer.Get()))
-          BuildFlowTransition(procedure, flow.Get(), object, producer.Get(), QueryAs<IUMLModelElement>(flowState).Get(),
+          BuildFlowTransition(procedure, flow.Get(), object, producer.Get(), Face<IUMLModelElement>(flowState).Get(),
                               model);
         else
           ReportError(84, 120, source ? ra::Text(source.Get(), 100) : std::u16string(), machineName);
@@ -176,10 +173,10 @@ void CreateFlowsOutOfObjects(const Procedure& procedure, Disp* machineItem, liss
         const Ptr object = ra::Object(flow, 12608, com::IID_Object);
         const std::int32_t index = Tables().FindGlobalSymbol(MakeName2(object.Get(), machineItem), u"ObjectFlowState");
         if (index == kNotFound) return;
-        const Uml<IUMLModelElement> flowState = ModelElementById(Tables().Global(index).Id);
+        const UmlPtr<IUMLModelElement> flowState = ModelElementById(Tables().Global(index).Id);
         const ItemSymbol symbol = FindItemSymbol(activity);
         if (!symbol.found()) return;
-        const Uml<IUMLModelElement> consumer = ModelElementById(symbol.id());
+        const UmlPtr<IUMLModelElement> consumer = ModelElementById(symbol.id());
         if (IsActionState(consumer.Get()))
           BuildFlowTransition(procedure, flow, object.Get(), flowState.Get(), consumer.Get(), model);
         else
@@ -195,7 +192,7 @@ void CreateActivityModel(Disp* machineItem, lissow::IUMLActivityModel* model, li
   const Procedure procedure{114, u"CreateActivityModel"};
   const bool withObjects = Data().gRoseVersion >= 70;
   Guarded(procedure, [&] {
-    TraceLine(u"Process Activity Model: " + GetText(model, &lissow::IUMLActivityModel::get_qualifiedName));
+    TraceLine(u"Process Activity Model: " + QualifiedNameOf(model));
   });
   if (withObjects && !AllObjectsHaveClasses(machineItem, kObjects, {102, u"ExportableMachine"}) &&
       !MakeObjectsExportable(machineItem, kObjects, {102, u"MakeMachineExportable"})) {
@@ -203,7 +200,7 @@ void CreateActivityModel(Disp* machineItem, lissow::IUMLActivityModel* model, li
     return;
   }
   CreatePartitions(procedure, machineItem, model);
-  CreateStateMachine(machineItem, QueryAs<lissow::IUMLStateMachine>(model).Get());
+  CreateStateMachine(machineItem, Face<lissow::IUMLStateMachine>(model).Get());
   if (!withObjects) return;
   std::u16string machineName;
   Guarded(procedure, [&] { machineName = ra::Text(machineItem, 12555); });

@@ -6,19 +6,23 @@ namespace dovrett {
 
 namespace ra = rose_automation;
 
+void ForEachItem(const Procedure& procedure, com::IDispatch* collection, const com::IID& kind,
+                 const std::function<void(com::IDispatch*, std::int32_t)>& visit, const Procedure* fetch) {
+  if (collection == nullptr) return;
+  std::int32_t count = 0;
+  Guarded(procedure, [&] { count = ra::Count(collection); });
+  for (std::int32_t i = 1; i <= count; ++i) {
+    com::ComPtr<com::IDispatch> item;
+    Guarded(fetch ? *fetch : procedure, [&] { item = ra::Item(collection, static_cast<std::int16_t>(i), kind); });
+    if (item) visit(item.Get(), i);
+  }
+}
+
 void ForEachOf(const Procedure& procedure, com::IDispatch* owner, com::DISPID id, const com::IID& kind,
                const std::function<void(com::IDispatch*, std::int32_t)>& visit, const Procedure* fetch) {
   com::ComPtr<com::IDispatch> collection;
-  std::int32_t count = 0;
-  Guarded(procedure, [&] {
-    collection = ra::Object(owner, id, com::IID_Collection);
-    count = ra::Count(collection.Get());
-  });
-  for (std::int32_t i = 1; i <= count; ++i) {
-    com::ComPtr<com::IDispatch> item;
-    Guarded(fetch ? *fetch : procedure, [&] { item = ra::Item(collection.Get(), static_cast<std::int16_t>(i), kind); });
-    if (item) visit(item.Get(), i);
-  }
+  Guarded(procedure, [&] { collection = ra::Object(owner, id, com::IID_Collection); });
+  ForEachItem(procedure, collection.Get(), kind, visit, fetch);
 }
 
 void ForEach(const Procedure& procedure, com::IDispatch* owner, com::DISPID id, const com::IID& kind,

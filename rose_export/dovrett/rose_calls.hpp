@@ -20,6 +20,9 @@ void ForEachOf(const Procedure& procedure, com::IDispatch* owner, com::DISPID id
                const std::function<void(com::IDispatch*, std::int32_t)>& visit, const Procedure* fetch = nullptr);
 void ForEach(const Procedure& procedure, com::IDispatch* owner, com::DISPID id, const com::IID& kind,
              const std::function<void(com::IDispatch*)>& visit, const Procedure* fetch = nullptr);
+// The same over a collection already read; none visits nothing.
+void ForEachItem(const Procedure& procedure, com::IDispatch* collection, const com::IID& kind,
+                 const std::function<void(com::IDispatch*, std::int32_t)>& visit, const Procedure* fetch = nullptr);
 
 // True when `item`'s parent (`parentId`) is `owner` itself.
 bool ParentIs(com::IDispatch* item, com::DISPID parentId, const com::IID& parentKind, com::IDispatch* owner);

@@ -1,8 +1,8 @@
 // Entry, exit and do actions and internal transitions of simple states, and the model-wide
 // trigger events and signals, guards and actions that transitions share.
-#include "dovrett/model_helpers.hpp"
+#include "dovrett/stereotypes.hpp"
+#include "dovrett/tagged_values.hpp"
 #include "dovrett/module_data.hpp"
-#include "dovrett/rose_loops.hpp"
 #include "dovrett/state_machine_parts.hpp"
 #include "dovrett/symbol_keys.hpp"
 #include "rose_automation.hpp"
@@ -18,25 +18,19 @@ using lissow::IUMLActionSequence;
 using lissow::IUMLState;
 using lissow::IUMLTransition;
 
-SymbolTables& Tables() { return Data().symbols; }
-
-Uml<lissow::IUMLObjectCollection> ModelElements() {
-  return GetObject(Data().gUMLModel.Get(), &lissow::IUMLModel::get_ownedElements);
-}
-
 // The element of the model's owned elements with that id, as interface I.
 template <class I>
-Uml<I> OwnedElement(const std::u16string& id) {
-  return QueryAs<I>(ItemOf(ModelElements().Get(), com::Variant(std::u16string_view(id))));
+UmlPtr<I> OwnedElement(const std::u16string& id) {
+  return Face<I>(OwnedItem(Data().gUMLModel.Get(), id));
 }
 
 void AddToSequence(const Procedure& procedure, Disp* item, com::DISPID actions, IUMLState* state,
                    com::HRESULT (IUMLState::*sequence)(IUMLActionSequence**), std::u16string_view traceText) {
   ForEach(procedure, item, actions, com::IID_Action, [&](Disp* roseAction) {
     Guarded(procedure, [&] {
-      const Uml<IUMLAction> action = CreateAction(roseAction, false);
+      const UmlPtr<IUMLAction> action = CreateAction(roseAction, false);
       TraceLine(std::u16string(traceText) + XidOf(action.Get()));
-      AddObject(GetObject(GetObject(state, sequence).Get(), &IUMLActionSequence::get_actions).Get(), action.Get());
+      AddTo(Held(state, sequence).Get(), &IUMLActionSequence::get_actions, action.Get());
     });
   });
 }
@@ -50,21 +44,21 @@ void CreateStateActions(Disp* item, IUMLState* state) {
   AddToSequence(procedure, item, 12627, state, &IUMLState::get_entryActionSequence,
                 u"Added to entry (do) action seq: # ");
   ForEach(procedure, item, 12623, com::IID_Event, [&](Disp* event) {
-    Uml<IUMLTransition> transition;
+    UmlPtr<IUMLTransition> transition;
     Guarded(procedure, [&] {
       transition = NewPart<IUMLTransition>(lissow::CLSID_UMLTransition, Tables().NewId());
       TraceLine(u"Create internal transition @ " + XidOf(transition.Get()));
-      AddObject(GetObject(state, &IUMLState::get_internalTransitions).Get(), transition.Get());
+      AddTo(state, &IUMLState::get_internalTransitions, transition.Get());
     });
     if (!transition) return;
-    Uml<IUMLActionSequence> effect;
+    UmlPtr<IUMLActionSequence> effect;
     Guarded(procedure, [&] {
-      effect = NewElement<IUMLActionSequence>(lissow::CLSID_UMLActionSequence);
-      PutText(effect.Get(), &IUMLActionSequence::put_name, u"");
-      PutText(effect.Get(), &IUMLActionSequence::put_xid, Tables().NewId());
+      effect = NewUml<IUMLActionSequence>(lissow::CLSID_UMLActionSequence);
+      SetName(effect.Get(), u"");
+      SetXid(effect.Get(), Tables().NewId());
       TraceLine(u"Create effect action sequence @ " + XidOf(effect.Get()));
-      PutText(effect.Get(), &IUMLActionSequence::put_elementVisibility, u"public");
-      PutObject(transition.Get(), &IUMLTransition::put_effect, effect.Get());
+      SetVisibility(effect.Get(), u"public");
+      Hold(transition.Get(), &IUMLTransition::put_effect, effect.Get());
     });
     Guarded(procedure, [&] {
       PutText(transition.Get(), &IUMLTransition::SetTriggerRef, XidOf(GetTriggerEvent(event).Get()));
@@ -72,10 +66,10 @@ void CreateStateActions(Disp* item, IUMLState* state) {
     Guarded(procedure, [&] {
       const Ptr roseAction = ra::Object(event, 12634, com::IID_Action);
       if (!roseAction) return;
-      const Uml<IUMLAction> action = CreateAction(roseAction.Get(), false);
+      const UmlPtr<IUMLAction> action = CreateAction(roseAction.Get(), false);
       if (!ra::Text(event, 215).empty()) ReportError(118, 120, ra::Text(event, 216), ra::Text(item, 100));
       TraceLine(u"Added to effect action seq: " + XidOf(action.Get()));
-      AddObject(GetObject(effect.Get(), &IUMLActionSequence::get_actions).Get(), action.Get());
+      AddTo(effect.Get(), &IUMLActionSequence::get_actions, action.Get());
     });
     Guarded(procedure, [&] {
       const std::u16string id = XidOf(state);
@@ -83,61 +77,61 @@ void CreateStateActions(Disp* item, IUMLState* state) {
       PutText(transition.Get(), &IUMLTransition::SetSourceRef, id);
     });
     Guarded(procedure, [&] {
-      const Uml<lissow::IUMLGuard> guard = CreateGuard(event);
-      if (guard) PutObject(transition.Get(), &IUMLTransition::put_guard, guard.Get());
+      const UmlPtr<lissow::IUMLGuard> guard = CreateGuard(event);
+      if (guard) Hold(transition.Get(), &IUMLTransition::put_guard, guard.Get());
     });
   });
 }
 
-Uml<lissow::IUMLSignalEvent> GetTriggerEvent(Disp* event) {
+UmlPtr<lissow::IUMLSignalEvent> GetTriggerEvent(Disp* event) {
   const Procedure procedure{114, u"GetTriggerEvent"};
-  Uml<lissow::IUMLSignalEvent> trigger;
+  UmlPtr<lissow::IUMLSignalEvent> trigger;
   Guarded(procedure, [&] {
     const std::u16string key = MakeName1(event);
     const std::u16string kind = ra::Text(event, 12668);
     std::int32_t index = Tables().FindGlobalSymbol(key, kind);
     if (index != kNotFound) {
       trigger = OwnedElement<lissow::IUMLSignalEvent>(Tables().Global(index).Id);
-      TraceLine(u"Use existing trigger event: " + GetText(trigger.Get(), &lissow::IUMLSignalEvent::get_name));
+      TraceLine(u"Use existing trigger event: " + NameOf(trigger.Get()));
       return;
     }
-    trigger = NewElement<lissow::IUMLSignalEvent>(lissow::CLSID_UMLSignalEvent);
+    trigger = NewUml<lissow::IUMLSignalEvent>(lissow::CLSID_UMLSignalEvent);
     index = Tables().EnterGlobalSymbol(key, key, kind);
     const std::u16string name = ra::Text(event, 216);
-    PutText(trigger.Get(), &lissow::IUMLSignalEvent::put_name, name);
-    PutText(trigger.Get(), &lissow::IUMLSignalEvent::put_xid, Tables().Global(index).Id);
-    PutText(trigger.Get(), &lissow::IUMLSignalEvent::put_elementVisibility, u"public");
+    SetName(trigger.Get(), name);
+    SetXid(trigger.Get(), Tables().Global(index).Id);
+    SetVisibility(trigger.Get(), u"public");
     TraceLine(u"Create Trigger Event: " + name);
-    AddObject(ModelElements().Get(), trigger.Get());
+    AddOwned(Data().gUMLModel.Get(), trigger.Get());
     PutText(trigger.Get(), &lissow::IUMLSignalEvent::SetSignalRef, XidOf(GetSignal(name).Get()));
   });
   return trigger;
 }
 
-Uml<lissow::IUMLSignal> GetSignal(const std::u16string& name) {
+UmlPtr<lissow::IUMLSignal> GetSignal(const std::u16string& name) {
   const Procedure procedure{114, u"GetSignal"};
-  Uml<lissow::IUMLSignal> signal;
+  UmlPtr<lissow::IUMLSignal> signal;
   Guarded(procedure, [&] {
     std::int32_t index = Tables().FindGlobalSymbol(name, u"StateMachineSignal");
     if (index != kNotFound) {
       signal = OwnedElement<lissow::IUMLSignal>(Tables().Global(index).Id);
-      TraceLine(u"Use existing Signal: " + GetText(signal.Get(), &lissow::IUMLSignal::get_name));
+      TraceLine(u"Use existing Signal: " + NameOf(signal.Get()));
       return;
     }
-    signal = NewElement<lissow::IUMLSignal>(lissow::CLSID_UMLSignal);
+    signal = NewUml<lissow::IUMLSignal>(lissow::CLSID_UMLSignal);
     index = Tables().EnterGlobalSymbol(name, name, u"StateMachineSignal");
-    PutText(signal.Get(), &lissow::IUMLSignal::put_name, name);
-    PutText(signal.Get(), &lissow::IUMLSignal::put_xid, Tables().Global(index).Id);
+    SetName(signal.Get(), name);
+    SetXid(signal.Get(), Tables().Global(index).Id);
     TraceLine(u"Create Signal: " + name);
-    PutText(signal.Get(), &lissow::IUMLSignal::put_elementVisibility, u"public");
-    AddObject(ModelElements().Get(), signal.Get());
+    SetVisibility(signal.Get(), u"public");
+    AddOwned(Data().gUMLModel.Get(), signal.Get());
   });
   return signal;
 }
 
-Uml<lissow::IUMLGuard> CreateGuard(Disp* event) {
+UmlPtr<lissow::IUMLGuard> CreateGuard(Disp* event) {
   const Procedure procedure{114, u"CreateGuard"};
-  Uml<lissow::IUMLGuard> guard;
+  UmlPtr<lissow::IUMLGuard> guard;
   Guarded(procedure, [&] {
     const std::u16string text = ra::Text(event, 12622);
     if (text.empty()) return;
@@ -150,36 +144,35 @@ Uml<lissow::IUMLGuard> CreateGuard(Disp* event) {
   return guard;
 }
 
-Uml<IUMLAction> CreateAction(Disp* roseAction, bool send) {
+UmlPtr<IUMLAction> CreateAction(Disp* roseAction, bool send) {
   const Procedure procedure{114, u"CreateAction"};
   if (roseAction == nullptr) return {};
-  Uml<IUMLAction> action;
+  UmlPtr<IUMLAction> action;
   Guarded(procedure, [&] {
     const std::u16string name = ra::Text(roseAction, 100);
     const std::u16string target = ra::Text(roseAction, 12621);
     const std::u16string arguments = ra::Text(roseAction, 12620);
     if (send || !target.empty() || !arguments.empty()) {
-      action = QueryAs<IUMLAction>(NewElement<lissow::IUMLSendAction>(lissow::CLSID_UMLSendAction));
+      action = Face<IUMLAction>(NewUml<lissow::IUMLSendAction>(lissow::CLSID_UMLSendAction));
       if (!target.empty()) Check(action->SetTarget(NewExpression(target).Get()));
       if (!arguments.empty()) {
-        const auto argument = NewElement<lissow::IUMLArgument>(lissow::CLSID_UMLArgument);
+        const auto argument = NewUml<lissow::IUMLArgument>(lissow::CLSID_UMLArgument);
         Check(argument->SetValue(NewExpression(arguments).Get()));
-        const auto actual = GetObject(action.Get(), &IUMLAction::get_actualArguments);
-        Need(actual.Get());
-        Check(actual->Add(argument.Get()));
+        Check(Face<lissow::IUMLSimpleCollection>(Held(action.Get(), &IUMLAction::get_actualArguments))
+                  ->Add(argument.Get()));
       }
       TraceLine(u"Create send action: " + name);
       PutText(action.Get(), &IUMLAction::SetRequestRef, XidOf(GetSignal(name).Get()));
     } else {
-      const auto uninterpreted = NewElement<lissow::IUMLUninterpretedAction>(lissow::CLSID_UMLUninterpretedAction);
+      const auto uninterpreted = NewUml<lissow::IUMLUninterpretedAction>(lissow::CLSID_UMLUninterpretedAction);
       PutText(uninterpreted.Get(), &lissow::IUMLUninterpretedAction::put_body, name);
       TraceLine(u"Create uninterpreted action: " + name);
-      action = QueryAs<IUMLAction>(uninterpreted);
+      action = Face<IUMLAction>(uninterpreted);
     }
-    PutText(action.Get(), &IUMLAction::put_name, name);
-    PutText(action.Get(), &IUMLAction::put_elementVisibility, u"public");
-    PutText(action.Get(), &IUMLAction::put_xid, Tables().NewId());
-    AddDocumentation(QueryAs<lissow::IUMLModelElement>(action).Get(), ra::Text(roseAction, 203));
+    SetName(action.Get(), name);
+    SetVisibility(action.Get(), u"public");
+    SetXid(action.Get(), Tables().NewId());
+    AddDocumentation(Face<lissow::IUMLModelElement>(action).Get(), ra::Text(roseAction, 203));
     Check(action->SetRecurrence(NewExpression(u"1").Get()));
   });
   return action;

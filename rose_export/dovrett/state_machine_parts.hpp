@@ -1,14 +1,15 @@
 // The pieces the state-machine, transition, action and activity builders call of each other.
 #pragma once
 
-#include "dovrett/uml_calls.hpp"
-
-#include <platform/com/ole.h>
+#include "dovrett/build_support.hpp"
 
 #include <cstdint>
 #include <string>
 
 namespace dovrett {
+
+template <class I>
+using UmlPtr = com::ComPtr<I>;
 
 // Vertices, with their transitions and actions, under a new top state; then the incoming
 // references of every transition.
@@ -20,21 +21,21 @@ void AddAllIncomingTransitions(lissow::IUMLCompositeState* composite);
 
 void CreateStateActions(com::IDispatch* item, lissow::IUMLState* state);
 // Model-wide trigger events and signals, made once per key.
-Uml<lissow::IUMLSignalEvent> GetTriggerEvent(com::IDispatch* event);
-Uml<lissow::IUMLSignal> GetSignal(const std::u16string& name);
+UmlPtr<lissow::IUMLSignalEvent> GetTriggerEvent(com::IDispatch* event);
+UmlPtr<lissow::IUMLSignal> GetSignal(const std::u16string& name);
 // None for an empty guard text or no action.
-Uml<lissow::IUMLGuard> CreateGuard(com::IDispatch* event);
-Uml<lissow::IUMLAction> CreateAction(com::IDispatch* action, bool send);
+UmlPtr<lissow::IUMLGuard> CreateGuard(com::IDispatch* event);
+UmlPtr<lissow::IUMLAction> CreateAction(com::IDispatch* action, bool send);
 
 void CreateActivityModel(com::IDispatch* machineItem, lissow::IUMLActivityModel* model, lissow::IUMLPackage* package);
 
 // A new element of the class with an empty name, the id and visibility "public".
 template <class I>
-Uml<I> NewPart(const com::GUID& clsid, std::u16string_view id) {
-  auto element = NewElement<I>(clsid);
-  PutText(element.Get(), &I::put_name, u"");
-  PutText(element.Get(), &I::put_xid, id);
-  PutText(element.Get(), &I::put_elementVisibility, u"public");
+UmlPtr<I> NewPart(const com::GUID& clsid, std::u16string_view id) {
+  auto element = NewUml<I>(clsid);
+  SetName(element.Get(), u"");
+  SetXid(element.Get(), id);
+  SetVisibility(element.Get(), u"public");
   return element;
 }
 
@@ -42,13 +43,13 @@ Uml<I> NewPart(const com::GUID& clsid, std::u16string_view id) {
 struct ItemSymbol {
   std::u16string key;
   std::u16string kind;
-  std::int32_t index = -1;
-  bool found() const { return index >= 0; }
-  const std::u16string& id() const;
+  std::int32_t index = kNotFound;
+  bool found() const { return index != kNotFound; }
+  const std::u16string& id() const { return GlobalId(index); }
 };
 ItemSymbol FindItemSymbol(com::IDispatch* item);
 
 // A UML expression with an empty language.
-Uml<lissow::IUMLExpression> NewExpression(std::u16string_view body);
+UmlPtr<lissow::IUMLExpression> NewExpression(std::u16string_view body);
 
 }  // namespace dovrett

@@ -1,8 +1,8 @@
 #include "dovrett/state_machines.hpp"
 
-#include "dovrett/model_helpers.hpp"
+#include "dovrett/stereotypes.hpp"
+#include "dovrett/tagged_values.hpp"
 #include "dovrett/module_data.hpp"
-#include "dovrett/rose_loops.hpp"
 #include "dovrett/state_machine_parts.hpp"
 #include "dovrett/symbol_keys.hpp"
 #include "rose_automation.hpp"
@@ -23,11 +23,6 @@ using lissow::IUMLState;
 using lissow::IUMLStateMachine;
 using lissow::IUMLStateVertex;
 
-constexpr com::DISPID kItemName = 100;
-constexpr com::DISPID kItemDocumentation = 203;
-constexpr com::DISPID kItemStereotype = 212;
-constexpr com::DISPID kQualified = 12555;
-constexpr com::DISPID kKindText = 12668;
 
 // The four vertex collections of one level: states, activities, decisions, synchronizations.
 using VertexSets = std::array<com::DISPID, 4>;
@@ -46,23 +41,23 @@ bool HasNested(Disp* item, std::initializer_list<com::DISPID> sets) {
 }
 
 // The nearest package at or above `owner`; the model when the chain breaks off or runs in a circle.
-Uml<lissow::IUMLPackage> EnclosingPackage(lissow::IUMLNamespace* owner) {
+UmlPtr<lissow::IUMLPackage> EnclosingPackage(lissow::IUMLNamespace* owner) {
   std::unordered_set<com::IUnknown*> seen;
-  Uml<IUMLModelElement> element = QueryAs<IUMLModelElement>(owner);
+  UmlPtr<IUMLModelElement> element = Face<IUMLModelElement>(owner);
   while (element) {
-    if (IsUMLType(element.Get(), u"UMLPackage")) return QueryAs<lissow::IUMLPackage>(element);
-    if (!seen.insert(QueryAs<com::IUnknown>(element).Get()).second) break;
-    Uml<IUMLModelElement> next;
+    if (IsUMLType(element.Get(), u"UMLPackage")) return Face<lissow::IUMLPackage>(element);
+    if (!seen.insert(Face<com::IUnknown>(element).Get()).second) break;
+    UmlPtr<IUMLModelElement> next;
     if (element->GetNamespace(next.Out()) < 0) next = nullptr;
     element = next;
   }
-  TraceLine(u"No enclosing package for " + GetText(owner, &lissow::IUMLNamespace::get_qualifiedName) +
+  TraceLine(u"No enclosing package for " + QualifiedNameOf(owner) +
             u"; the state machines go into the model");
-  return QueryAs<lissow::IUMLPackage>(Data().gUMLModel);
+  return Face<lissow::IUMLPackage>(Data().gUMLModel.Get());
 }
 
 // The UML vertex of a Rose state, activity, decision or synchronization, in `parent`.
-Uml<IUMLStateVertex> CreateStateMachineState(Disp* item, IUMLCompositeState* parent) {
+UmlPtr<IUMLStateVertex> CreateStateMachineState(Disp* item, IUMLCompositeState* parent) {
   const Procedure procedure{114, u"CreateStateMachineState"};
   ItemSymbol symbol;
   Guarded(procedure, [&] { symbol = FindItemSymbol(item); });
@@ -72,13 +67,13 @@ Uml<IUMLStateVertex> CreateStateMachineState(Disp* item, IUMLCompositeState* par
     });
     return {};
   }
-  Uml<IUMLStateVertex> vertex;
+  UmlPtr<IUMLStateVertex> vertex;
   std::u16string pseudoKind;
   Guarded(procedure, [&] {
     const std::u16string& kind = symbol.kind;
     const auto pseudo = [&](std::u16string_view value) {
       pseudoKind = value;
-      return QueryAs<IUMLStateVertex>(NewElement<IUMLPseudoState>(lissow::CLSID_UMLPseudoState));
+      return Face<IUMLStateVertex>(NewUml<IUMLPseudoState>(lissow::CLSID_UMLPseudoState));
     };
     if (kind == u"State") {
       const std::u16string stateKind = ra::Text(ra::Object(item, 423, com::IID_NamedValue).Get(), 203);
@@ -86,8 +81,8 @@ Uml<IUMLStateVertex> CreateStateMachineState(Disp* item, IUMLCompositeState* par
         // Nested activities, decisions or synchronizations make a composite too, so that
         // their vertices get built.
         vertex = HasNested(item, {444, 12802, 12803, 12804})
-                     ? QueryAs<IUMLStateVertex>(NewElement<IUMLCompositeState>(lissow::CLSID_UMLCompositeState))
-                     : NewElement<IUMLStateVertex>(lissow::CLSID_UMLSimpleState);
+                     ? Face<IUMLStateVertex>(NewUml<IUMLCompositeState>(lissow::CLSID_UMLCompositeState))
+                     : NewUml<IUMLStateVertex>(lissow::CLSID_UMLSimpleState);
       } else if (stateKind == u"Initial") {
         vertex = pseudo(u"initial");
       } else if (stateKind == u"Final") {
@@ -96,14 +91,14 @@ Uml<IUMLStateVertex> CreateStateMachineState(Disp* item, IUMLCompositeState* par
         vertex = pseudo(u"shallowHistory");
       } else {
         TraceLine(u"Unknown state kind '" + stateKind + u"' for " + symbol.key + u" -- exported as a simple state");
-        vertex = NewElement<IUMLStateVertex>(lissow::CLSID_UMLSimpleState);
+        vertex = NewUml<IUMLStateVertex>(lissow::CLSID_UMLSimpleState);
       }
     } else if (kind == u"Activity") {
       if (HasNested(item, {12802, 444, 12803, 12804})) {
-        ReportError(87, 120, ra::Text(item, kItemName));
-        vertex = QueryAs<IUMLStateVertex>(NewElement<IUMLCompositeState>(lissow::CLSID_UMLCompositeState));
+        ReportError(87, 120, ra::Text(item, dispid::Name));
+        vertex = Face<IUMLStateVertex>(NewUml<IUMLCompositeState>(lissow::CLSID_UMLCompositeState));
       } else {
-        vertex = NewElement<IUMLStateVertex>(lissow::CLSID_UMLActionState);
+        vertex = NewUml<IUMLStateVertex>(lissow::CLSID_UMLActionState);
       }
     } else if (kind == u"Decision") {
       vertex = pseudo(u"branch");
@@ -115,34 +110,34 @@ Uml<IUMLStateVertex> CreateStateMachineState(Disp* item, IUMLCompositeState* par
   });
   if (!vertex) return {};
   if (!pseudoKind.empty())
-    Guarded(procedure, [&] { PutText(QueryAs<IUMLPseudoState>(vertex).Get(), &IUMLPseudoState::put_kind, pseudoKind); });
-  Uml<IUMLModelElement> element;
-  Guarded(procedure, [&] { element = QueryAs<IUMLModelElement>(vertex); });
-  Guarded(procedure, [&] { PutText(vertex.Get(), &IUMLStateVertex::put_xid, symbol.id()); });
-  Guarded(procedure, [&] { PutText(vertex.Get(), &IUMLStateVertex::put_name, ra::Text(item, kItemName)); });
+    Guarded(procedure, [&] { PutText(Face<IUMLPseudoState>(vertex).Get(), &IUMLPseudoState::put_kind, pseudoKind); });
+  UmlPtr<IUMLModelElement> element;
+  Guarded(procedure, [&] { element = Face<IUMLModelElement>(vertex); });
+  Guarded(procedure, [&] { SetXid(vertex.Get(), symbol.id()); });
+  Guarded(procedure, [&] { SetName(vertex.Get(), ra::Text(item, dispid::Name)); });
   Guarded(procedure, [&] {
-    const std::u16string stereotype = ra::Text(item, kItemStereotype);
+    const std::u16string stereotype = ra::Text(item, dispid::Stereotype);
     if (!stereotype.empty()) AddStereotypeRef(element.Get(), stereotype, symbol.kind);
   });
   Guarded(procedure,
-          [&] { AddObject(GetObject(parent, &IUMLCompositeState::get_subStates).Get(), vertex.Get()); });
-  Guarded(procedure, [&] { PutText(vertex.Get(), &IUMLStateVertex::put_elementVisibility, u"public"); });
-  Guarded(procedure, [&] { AddDocumentation(element.Get(), ra::Text(item, kItemDocumentation)); });
+          [&] { AddTo(parent, &IUMLCompositeState::get_subStates, vertex.Get()); });
+  Guarded(procedure, [&] { SetVisibility(vertex.Get(), u"public"); });
+  Guarded(procedure, [&] { AddDocumentation(element.Get(), ra::Text(item, dispid::Documentation)); });
   Guarded(procedure, [&] {
-    TraceLine(u"Create " + TypeUMLOf(vertex.Get()) + u": " + GetText(vertex.Get(), &IUMLStateVertex::get_name) +
+    TraceLine(u"Create " + TypeUMLOf(vertex.Get()) + u": " + NameOf(vertex.Get()) +
               u" @ " + XidOf(vertex.Get()));
   });
   if (!pseudoKind.empty()) {
     Guarded(procedure, [&] {
       TraceLine(u"---> Pseudostate kind is " +
-                GetText(QueryAs<IUMLPseudoState>(vertex).Get(), &IUMLPseudoState::get_kind));
+                GetText(Face<IUMLPseudoState>(vertex).Get(), &IUMLPseudoState::get_kind));
     });
   }
   return vertex;
 }
 
-Uml<lissow::IUMLActionSequence> NewActionSequence(std::u16string_view traceText) {
-  auto sequence = NewPart<lissow::IUMLActionSequence>(lissow::CLSID_UMLActionSequence, Data().symbols.NewId());
+UmlPtr<lissow::IUMLActionSequence> NewActionSequence(std::u16string_view traceText) {
+  auto sequence = NewPart<lissow::IUMLActionSequence>(lissow::CLSID_UMLActionSequence, Tables().NewId());
   TraceLine(std::u16string(traceText) + XidOf(sequence.Get()));
   return sequence;
 }
@@ -168,7 +163,7 @@ void CreateStateMachineStates(const VertexCollections& collections, IUMLComposit
         elsewhere = enclosing && !ra::Same(enclosing.Get(), roseParent);
       });
       if (elsewhere) return;
-      const Uml<IUMLStateVertex> vertex = CreateStateMachineState(item, parent);
+      const UmlPtr<IUMLStateVertex> vertex = CreateStateMachineState(item, parent);
       if (!vertex) return;
       if (withBody) {
         bool composite = false;
@@ -178,19 +173,19 @@ void CreateStateMachineStates(const VertexCollections& collections, IUMLComposit
           state = !composite && IsUMLType(vertex.Get(), u"UMLState");
         });
         if (composite) {
-          Uml<IUMLCompositeState> inner;
-          Guarded(procedure, [&] { inner = QueryAs<IUMLCompositeState>(vertex); });
+          UmlPtr<IUMLCompositeState> inner;
+          Guarded(procedure, [&] { inner = Face<IUMLCompositeState>(vertex); });
           if (inner)
             CreateStateMachineStates(ReadVertexSets(procedure, item, kNestedVertices), inner.Get(), machine, item);
         } else if (state) {
-          Uml<IUMLState> asState;
+          UmlPtr<IUMLState> asState;
           Guarded(procedure, [&] {
-            asState = QueryAs<IUMLState>(vertex);
-            PutObject(asState.Get(), &IUMLState::put_entryActionSequence,
+            asState = Face<IUMLState>(vertex);
+            Hold(asState.Get(), &IUMLState::put_entryActionSequence,
                       NewActionSequence(u"Create entry action seq @ ").Get());
           });
           Guarded(procedure, [&] {
-            PutObject(asState.Get(), &IUMLState::put_exitActionSequence,
+            Hold(asState.Get(), &IUMLState::put_exitActionSequence,
                       NewActionSequence(u"Create exit action seq @ ").Get());
           });
           if (asState) CreateStateActions(item, asState.Get());
@@ -203,18 +198,16 @@ void CreateStateMachineStates(const VertexCollections& collections, IUMLComposit
 
 }  // namespace
 
-const std::u16string& ItemSymbol::id() const { return Data().symbols.Global(index).Id; }
-
 ItemSymbol FindItemSymbol(Disp* item) {
   ItemSymbol symbol;
   symbol.key = MakeName1(item);
-  symbol.kind = ra::Text(item, kKindText);
-  symbol.index = Data().symbols.FindGlobalSymbol(symbol.key, symbol.kind);
+  symbol.kind = ra::Text(item, dispid::KindText);
+  symbol.index = Tables().FindGlobalSymbol(symbol.key, symbol.kind);
   return symbol;
 }
 
-Uml<lissow::IUMLExpression> NewExpression(std::u16string_view body) {
-  auto expression = NewElement<lissow::IUMLExpression>(lissow::CLSID_UMLExpression);
+UmlPtr<lissow::IUMLExpression> NewExpression(std::u16string_view body) {
+  auto expression = NewUml<lissow::IUMLExpression>(lissow::CLSID_UMLExpression);
   PutText(expression.Get(), &lissow::IUMLExpression::put_language, u"");
   PutText(expression.Get(), &lissow::IUMLExpression::put_body, body);
   return expression;
@@ -223,13 +216,13 @@ Uml<lissow::IUMLExpression> NewExpression(std::u16string_view body) {
 void CreateStateMachine(Disp* machineItem, IUMLStateMachine* machine) {
   const Procedure procedure{114, u"CreateStateMachine"};
   Guarded(procedure,
-          [&] { TraceLine(u"Create State Machine: " + GetText(machine, &IUMLStateMachine::get_qualifiedName)); });
+          [&] { TraceLine(u"Create State Machine: " + QualifiedNameOf(machine)); });
   const VertexCollections collections = ReadVertexSets(procedure, machineItem, kMachineVertices);
-  Uml<IUMLCompositeState> top;
+  UmlPtr<IUMLCompositeState> top;
   Guarded(procedure, [&] {
-    top = NewPart<IUMLCompositeState>(lissow::CLSID_UMLCompositeState, Data().symbols.NewId());
+    top = NewPart<IUMLCompositeState>(lissow::CLSID_UMLCompositeState, Tables().NewId());
     Check(top->put_isConcurrent(0));
-    PutObject(machine, &IUMLStateMachine::put_top, QueryAs<IUMLState>(top).Get());
+    Hold(machine, &IUMLStateMachine::put_top, Face<IUMLState>(top).Get());
   });
   if (!top) return;
   CreateStateMachineStates(collections, top.Get(), machine, nullptr);
@@ -241,8 +234,10 @@ void CreateStateMachines(Disp* ownerItem, lissow::IUMLNamespace* owner, std::u16
   Ptr machineOwner;
   Guarded(procedure, [&] { machineOwner = ra::Object(ownerItem, 12790, com::IID_StateMachineOwner); });
   if (!machineOwner) return;
-  Uml<lissow::IUMLPackage> package;
-  if (CountOf(procedure, machineOwner.Get(), 12744) > 0) Guarded(procedure, [&] { package = EnclosingPackage(owner); });
+  UmlPtr<lissow::IUMLPackage> package;
+  Guarded(procedure, [&] {
+    if (ra::Count(ra::Object(machineOwner.Get(), 12744, com::IID_Collection).Get()) > 0) package = EnclosingPackage(owner);
+  });
   ForEachOf(procedure, machineOwner.Get(), 12744, com::IID_StateMachine, [&](Disp* machineItem, std::int32_t i) {
     std::u16string name;
     std::u16string qualifiedName;
@@ -250,11 +245,11 @@ void CreateStateMachines(Disp* ownerItem, lissow::IUMLNamespace* owner, std::u16
     bool activities = false;
     bool states = false;
     Guarded(procedure, [&] {
-      name = ra::Text(machineItem, kItemName);
-      qualifiedName = ra::Text(machineItem, kQualified);
-      const std::u16string kind = ra::Text(machineItem, kKindText);
+      name = ra::Text(machineItem, dispid::Name);
+      qualifiedName = ra::Text(machineItem, dispid::QualifiedName);
+      const std::u16string kind = ra::Text(machineItem, dispid::KindText);
       if (name.empty()) name = u"StateMachine" + Decimal(i);
-      index = Data().symbols.FindScopedSymbol(qualifiedName, kind, u"");
+      index = Tables().FindScopedSymbol(qualifiedName, kind, u"");
       if (index == kNotFound) {
         TraceLine(u"Error***Failed to find symbol table entry for state machine: " + qualifiedName);
         return;
@@ -265,32 +260,31 @@ void CreateStateMachines(Disp* ownerItem, lissow::IUMLNamespace* owner, std::u16
         TraceLine(u"StateChart/Activity Diagram with no states not exported: " + qualifiedName);
     });
     if (!activities && !states) return;
-    Uml<IUMLStateMachine> machine;
+    UmlPtr<IUMLStateMachine> machine;
     Guarded(procedure, [&] {
-      machine = NewElement<IUMLStateMachine>(activities ? lissow::CLSID_UMLActivityModel : lissow::CLSID_UMLStateMachine);
+      machine = NewUml<IUMLStateMachine>(activities ? lissow::CLSID_UMLActivityModel : lissow::CLSID_UMLStateMachine);
     });
     if (!machine) return;
-    Uml<IUMLModelElement> element;
-    Guarded(procedure, [&] { element = QueryAs<IUMLModelElement>(machine); });
-    Guarded(procedure, [&] { PutText(machine.Get(), &IUMLStateMachine::put_name, name); });
+    UmlPtr<IUMLModelElement> element;
+    Guarded(procedure, [&] { element = Face<IUMLModelElement>(machine); });
+    Guarded(procedure, [&] { SetName(machine.Get(), name); });
     Guarded(procedure, [&] {
-      PutText(machine.Get(), &IUMLStateMachine::put_qualifiedName,
-              GetText(owner, &lissow::IUMLNamespace::get_qualifiedName) + u"::" + name);
+      SetQualifiedName(machine.Get(), QualifiedNameOf(owner) + u"::" + name);
     });
-    Guarded(procedure, [&] { PutText(machine.Get(), &IUMLStateMachine::put_xid, Data().symbols.Scoped(index).Id); });
-    Guarded(procedure, [&] { PutText(machine.Get(), &IUMLStateMachine::put_elementVisibility, u"public"); });
+    Guarded(procedure, [&] { SetXid(machine.Get(), Tables().Scoped(index).Id); });
+    Guarded(procedure, [&] { SetVisibility(machine.Get(), u"public"); });
     Guarded(procedure, [&] {
-      const std::u16string stereotype = ra::Text(machineItem, kItemStereotype);
+      const std::u16string stereotype = ra::Text(machineItem, dispid::Stereotype);
       if (!stereotype.empty()) AddStereotypeRef(element.Get(), stereotype, u"StateMachine");
     });
     Guarded(procedure, [&] {
-      AddObject(GetObject(package.Get(), &lissow::IUMLPackage::get_ownedElements).Get(), machine.Get());
+      AddOwned(package.Get(), machine.Get());
     });
     Guarded(procedure, [&] { PutText(machine.Get(), &IUMLStateMachine::SetContextRef, ownerId); });
-    Guarded(procedure, [&] { AddDocumentation(element.Get(), ra::Text(machineItem, kItemDocumentation)); });
+    Guarded(procedure, [&] { AddDocumentation(element.Get(), ra::Text(machineItem, dispid::Documentation)); });
     if (activities) {
-      Uml<lissow::IUMLActivityModel> model;
-      Guarded(procedure, [&] { model = QueryAs<lissow::IUMLActivityModel>(machine); });
+      UmlPtr<lissow::IUMLActivityModel> model;
+      Guarded(procedure, [&] { model = Face<lissow::IUMLActivityModel>(machine); });
       if (model) CreateActivityModel(machineItem, model.Get(), package.Get());
     } else {
       CreateStateMachine(machineItem, machine.Get());

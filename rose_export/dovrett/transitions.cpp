@@ -1,8 +1,8 @@
 // The transitions that leave each vertex, and afterwards the incoming references of their
 // targets, which may be built after their sources.
-#include "dovrett/model_helpers.hpp"
+#include "dovrett/stereotypes.hpp"
+#include "dovrett/tagged_values.hpp"
 #include "dovrett/module_data.hpp"
-#include "dovrett/rose_loops.hpp"
 #include "dovrett/state_machine_parts.hpp"
 #include "rose_automation.hpp"
 
@@ -18,37 +18,35 @@ using lissow::IUMLTransition;
 
 void AddIncomingTransitions(IUMLStateVertex* vertex) {
   const Procedure procedure{114, u"AddIncomingTransitions"};
-  Uml<lissow::IUMLReferenceCollection> outgoing;
   com::LONG count = 0;
   Guarded(procedure, [&] {
     TraceLine(u"Add incoming refs for outgoing transitions from " + XidOf(vertex));
-    outgoing = GetObject(vertex, &IUMLStateVertex::get_outgoing);
-    count = CountOf(outgoing.Get());
+    count = CountOf(vertex, &IUMLStateVertex::get_outgoing);
   });
   for (com::LONG i = 1; i <= count; ++i) {
     Guarded(procedure, [&] {
-      const auto transition = QueryAs<IUMLTransition>(ReferencedItemOf(outgoing.Get(), i));
-      Uml<lissow::IUMLModelElement> target;
+      const auto transition = Face<IUMLTransition>(ItemOf(vertex, &IUMLStateVertex::get_outgoing, i));
+      UmlPtr<lissow::IUMLModelElement> target;
       Check(transition->GetTarget(target.Out()));
       if (!target || !IsUMLType(target.Get(), u"UMLStateVertex")) return;
       const std::u16string id = XidOf(transition.Get());
       TraceLine(u"Trans @ " + id + u" added as incoming to " + XidOf(target.Get()));
-      AddRefTo(GetObject(QueryAs<IUMLStateVertex>(target).Get(), &IUMLStateVertex::get_incoming).Get(), id);
+      AddRefTo(target.Get(), &IUMLStateVertex::get_incoming, id);
     });
   }
 }
 
 // Adds `action` to the transition's effect, making the effect sequence when there is none yet.
 void AddEffectAction(IUMLTransition* transition, lissow::IUMLAction* action, std::u16string_view traceText) {
-  auto effect = GetObject(transition, &IUMLTransition::get_effect);
+  auto effect = Held(transition, &IUMLTransition::get_effect);
   if (!effect) {
-    effect = NewElement<IUMLActionSequence>(lissow::CLSID_UMLActionSequence);
-    PutText(effect.Get(), &IUMLActionSequence::put_xid, Data().symbols.NewId());
-    PutText(effect.Get(), &IUMLActionSequence::put_name, u"");
+    effect = NewUml<IUMLActionSequence>(lissow::CLSID_UMLActionSequence);
+    SetXid(effect.Get(), Tables().NewId());
+    SetName(effect.Get(), u"");
     TraceLine(std::u16string(traceText) + XidOf(effect.Get()));
-    PutObject(transition, &IUMLTransition::put_effect, effect.Get());
+    Hold(transition, &IUMLTransition::put_effect, effect.Get());
   }
-  AddObject(GetObject(effect.Get(), &IUMLActionSequence::get_actions).Get(), action);
+  AddTo(effect.Get(), &IUMLActionSequence::get_actions, action);
 }
 
 }  // namespace
@@ -69,17 +67,17 @@ void CreateStateMachineTransitions(IUMLStateVertex* vertex, Disp* item, lissow::
       });
       return;
     }
-    Uml<IUMLTransition> transition;
+    UmlPtr<IUMLTransition> transition;
     std::u16string vertexId;
     Guarded(procedure, [&] {
-      transition = NewElement<IUMLTransition>(lissow::CLSID_UMLTransition);
-      PutText(transition.Get(), &IUMLTransition::put_name, ra::Text(roseTransition, 100));
-      PutText(transition.Get(), &IUMLTransition::put_xid, symbol.id());
-      PutText(transition.Get(), &IUMLTransition::put_elementVisibility, u"public");
+      transition = NewUml<IUMLTransition>(lissow::CLSID_UMLTransition);
+      SetName(transition.Get(), ra::Text(roseTransition, 100));
+      SetXid(transition.Get(), symbol.id());
+      SetVisibility(transition.Get(), u"public");
     });
     if (!transition) return;
     Guarded(procedure, [&] {
-      AddDocumentation(QueryAs<lissow::IUMLModelElement>(transition).Get(), ra::Text(roseTransition, 203));
+      AddDocumentation(Face<lissow::IUMLModelElement>(transition).Get(), ra::Text(roseTransition, 203));
     });
     Guarded(procedure, [&] {
       vertexId = XidOf(vertex);
@@ -92,10 +90,10 @@ void CreateStateMachineTransitions(IUMLStateVertex* vertex, Disp* item, lissow::
       Guarded(procedure, [&] { TraceLine(u"***No target for transition--skipped " + vertexId); });
       return;
     }
-    Guarded(procedure, [&] { AddRefTo(GetObject(vertex, &IUMLStateVertex::get_outgoing).Get(), symbol.id()); });
+    Guarded(procedure, [&] { AddRefTo(vertex, &IUMLStateVertex::get_outgoing, symbol.id()); });
     Guarded(procedure, [&] { PutText(transition.Get(), &IUMLTransition::SetSourceRef, vertexId); });
     Guarded(procedure, [&] {
-      AddObject(GetObject(machine, &lissow::IUMLStateMachine::get_transitions).Get(), transition.Get());
+      AddTo(machine, &lissow::IUMLStateMachine::get_transitions, transition.Get());
     });
     Guarded(procedure, [&] {
       const ItemSymbol targetSymbol = FindItemSymbol(target.Get());
@@ -113,7 +111,7 @@ void CreateStateMachineTransitions(IUMLStateVertex* vertex, Disp* item, lissow::
       Guarded(procedure, [&] {
         const Ptr roseAction = ra::Object(roseTransition, id, com::IID_Action);
         if (!roseAction || ra::Text(roseAction.Get(), 100).empty()) return;
-        const Uml<lissow::IUMLAction> action = CreateAction(roseAction.Get(), send);
+        const UmlPtr<lissow::IUMLAction> action = CreateAction(roseAction.Get(), send);
         if (action) AddEffectAction(transition.Get(), action.Get(), traceText);
       });
     };
@@ -121,8 +119,8 @@ void CreateStateMachineTransitions(IUMLStateVertex* vertex, Disp* item, lissow::
     effect(12630, true, u"Create effect action sequence2 for transition @ ");
     if (event) {
       Guarded(procedure, [&] {
-        const Uml<lissow::IUMLGuard> guard = CreateGuard(event.Get());
-        if (guard) PutObject(transition.Get(), &IUMLTransition::put_guard, guard.Get());
+        const UmlPtr<lissow::IUMLGuard> guard = CreateGuard(event.Get());
+        if (guard) Hold(transition.Get(), &IUMLTransition::put_guard, guard.Get());
       });
     }
   });
@@ -130,20 +128,18 @@ void CreateStateMachineTransitions(IUMLStateVertex* vertex, Disp* item, lissow::
 
 void AddAllIncomingTransitions(lissow::IUMLCompositeState* composite) {
   const Procedure procedure{114, u"AddAllIncomingTransitions"};
-  Uml<lissow::IUMLObjectCollection> subStates;
   com::LONG count = 0;
-  Guarded(procedure, [&] {
-    subStates = GetObject(composite, &lissow::IUMLCompositeState::get_subStates);
-    count = CountOf(subStates.Get());
-  });
+  Guarded(procedure, [&] { count = CountOf(composite, &lissow::IUMLCompositeState::get_subStates); });
   for (com::LONG i = 1; i <= count; ++i) {
-    Uml<IUMLStateVertex> vertex;
-    Guarded(procedure, [&] { vertex = QueryAs<IUMLStateVertex>(ItemOf(subStates.Get(), com::Variant(i))); });
+    UmlPtr<IUMLStateVertex> vertex;
+    Guarded(procedure, [&] {
+      vertex = Face<IUMLStateVertex>(ItemOf(composite, &lissow::IUMLCompositeState::get_subStates, i));
+    });
     if (!vertex) continue;
     AddIncomingTransitions(vertex.Get());
-    Uml<lissow::IUMLCompositeState> inner;
+    UmlPtr<lissow::IUMLCompositeState> inner;
     Guarded(procedure, [&] {
-      if (IsUMLType(vertex.Get(), u"UMLCompositeState")) inner = QueryAs<lissow::IUMLCompositeState>(vertex);
+      if (IsUMLType(vertex.Get(), u"UMLCompositeState")) inner = Face<lissow::IUMLCompositeState>(vertex);
     });
     if (inner) AddAllIncomingTransitions(inner.Get());
   }

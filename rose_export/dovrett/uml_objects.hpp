@@ -9,6 +9,7 @@
 #include <platform/com/bstr.hpp>
 #include <platform/com/errors.hpp>
 #include <platform/com/ptr.hpp>
+#include <platform/com/variant.hpp>
 
 #include <string>
 #include <string_view>
@@ -28,6 +29,11 @@ com::ComPtr<I> Face(Uml* element) {
   com::ComPtr<I> face;
   Check(element->QueryInterface(com::IidOf<I>(), face.OutVoid()));
   return face;
+}
+
+template <class I, class P>
+com::ComPtr<I> Face(const com::ComPtr<P>& element) {
+  return Face<I>(element.Get());
 }
 
 template <class I>
@@ -74,6 +80,34 @@ void AddTo(Uml* element, com::HRESULT (I::*list)(IUMLObjectCollection**), Uml* c
 template <class I, class H>
 void Hold(Uml* element, com::HRESULT (I::*set)(H*), Uml* held) {
   Check((Face<I>(element).Get()->*set)(Face<H>(held).Get()));
+}
+
+// The object or collection a getter such as get_top or get_subStates holds; none stays none.
+template <class I, class R>
+com::ComPtr<R> Held(Uml* element, com::HRESULT (I::*get)(R**)) {
+  com::ComPtr<R> held;
+  Check((Face<I>(element).Get()->*get)(held.Out()));
+  return held;
+}
+
+// Size and members (from 1) of an element's object or reference collection.
+template <class I, class C>
+com::LONG CountOf(Uml* element, com::HRESULT (I::*list)(C**)) {
+  com::LONG count = 0;
+  Check(Face<C>(Held(element, list).Get())->Count(&count));
+  return count;
+}
+template <class I>
+com::ComPtr<IUMLModelElement> ItemOf(Uml* element, com::HRESULT (I::*list)(IUMLObjectCollection**), com::LONG index) {
+  com::ComPtr<IUMLModelElement> item;
+  Check(Face<IUMLObjectCollection>(Held(element, list).Get())->Item(com::Variant(index), item.Out()));
+  return item;
+}
+template <class I>
+com::ComPtr<IUMLModelElement> ItemOf(Uml* element, com::HRESULT (I::*list)(IUMLReferenceCollection**), com::LONG index) {
+  com::ComPtr<IUMLModelElement> item;
+  Check(Face<IUMLReferenceCollection>(Held(element, list).Get())->ReferencedItem(com::Variant(index), item.Out()));
+  return item;
 }
 
 std::u16string XidOf(Uml* element);

@@ -9,10 +9,22 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace dovrett_test {
+
+// A file of data/ beside the tests' sources: the environment of tests that need the COM servers
+// does not carry the data folder.
+inline std::string ReadData(const std::string& name) {
+  std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "data" / name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 inline std::string Utf8(std::u16string_view text) { return platform::com::ToUtf8(text); }
 

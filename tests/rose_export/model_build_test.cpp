@@ -22,18 +22,12 @@ namespace {
 
 namespace com = platform::com;
 using dovrett_test::Messages;
+using dovrett_test::ReadData;
 using dovrett_test::ModuleTest;
 using dovrett_test::Utf8;
 using platform::rose::Access;
 using platform::rose::Fixture;
 using platform::rose::Node;
-
-std::string ReadData(const std::string& name) {
-  std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "data" / name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Classes with features, relations, associations, templates and properties.
 Fixture LogicalFixture() {

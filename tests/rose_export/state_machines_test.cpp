@@ -2,7 +2,7 @@
 // vertex kind, transitions, actions, events and signals, the owners' cases, the activity
 // models' partitions and object flows with the dummy class, and failures reported by the
 // procedure that met them.
-#include "dovrett/classes.hpp"
+#include "dovrett/class_builder.hpp"
 #include "dovrett/state_machine_parts.hpp"
 #include "dovrett/state_machines.hpp"
 #include "dovrett/symbol_pass.hpp"
@@ -24,7 +24,7 @@
 namespace {
 
 namespace com = platform::com;
-using dovrett::Uml;
+using dovrett_test::UmlPtr;
 using dovrett_test::DumpMachines;
 using dovrett_test::Messages;
 using dovrett_test::ReadData;
@@ -37,6 +37,12 @@ using platform::rose::Node;
 using platform::rose::VertexRef;
 
 com::IDispatch* Disp(Node& node) { return static_cast<com::IDispatch*>(&node); }
+
+// The element last added to the namespace.
+UmlPtr<lissow::IUMLNamespace> LastOwned(lissow::IUMLNamespace* owner) {
+  const auto count = dovrett::CountOf(owner, &lissow::IUMLNamespace::get_ownedElements);
+  return dovrett::Face<lissow::IUMLNamespace>(dovrett::ItemOf(owner, &lissow::IUMLNamespace::get_ownedElements, count));
+}
 
 bool Contains(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -53,7 +59,7 @@ class StateMachineTest : public ModuleTest {
     data.gRoseModel = com::Get(f.app(), 211).AsObject();
     data.gRoseVersion = version;
     data.gModelFileName = u"shop.mdl";
-    data.gUMLModel = dovrett::QueryAs<lissow::IUMLModel>(model_.model());
+    data.gUMLModel = dovrett::Face<lissow::IUMLModel>(model_.model());
     dovrett::BuildSymbolTable();
     trace();
     platform::win::ui::Recorder::Clear();
@@ -69,9 +75,7 @@ class StateMachineTest : public ModuleTest {
       dovrett::CreateStateMachines(Disp(*f.find(category)), package_.Get(), dovrett::XidOf(package_.Get()));
     } else {
       dovrett::CreateClass(Disp(*f.find(owner)), package_.Get());
-      const auto owned = dovrett::GetObject(package_.Get(), &lissow::IUMLNamespace::get_ownedElements);
-      const auto cls = dovrett::QueryAs<lissow::IUMLNamespace>(
-          dovrett::ItemOf(owned.Get(), com::Variant(dovrett::CountOf(owned.Get()))));
+      const auto cls = LastOwned(package_.Get());
       dovrett::CreateStateMachines(Disp(*f.find(owner)), cls.Get(), dovrett::XidOf(cls.Get()));
     }
     std::string text = DumpMachines(package_.Get());
@@ -85,7 +89,7 @@ class StateMachineTest : public ModuleTest {
   }
 
   UmlModel model_;
-  Uml<lissow::IUMLNamespace> package_;
+  UmlPtr<lissow::IUMLNamespace> package_;
 };
 
 // One machine with every vertex kind, nested states, actions and transitions of each form.
@@ -224,13 +228,13 @@ TEST_F(StateMachineTest, NormalStateWithNestedActivitiesIsComposite) {
 TEST_F(StateMachineTest, PackageSearchStopsAtAMissingNamespace) {
   Fixture f = OneMachine([](Fixture&, platform::rose::StateMachineRef& m) { m.state("A").uid("v1"); });
   Attach(f, 70);
-  const auto cls = dovrett::NewElement<lissow::IUMLClass>(lissow::CLSID_UMLClass);
+  const auto cls = dovrett::NewUml<lissow::IUMLClass>(lissow::CLSID_UMLClass);
   dovrett::PutText(cls.Get(), &lissow::IUMLClass::put_name, u"Order");
   dovrett::PutText(cls.Get(), &lissow::IUMLClass::put_xid, u"S.10002");
   dovrett::PutText(cls.Get(), &lissow::IUMLClass::put_qualifiedName, u"Shop::Order");
   dovrett::PutText(cls.Get(), &lissow::IUMLClass::SetNamespaceRef, u"S.gone");
   dovrett::CreateStateMachines(Disp(*f.find("Logical View::Shop::Order")),
-                               dovrett::QueryAs<lissow::IUMLNamespace>(cls).Get(), u"S.10002");
+                               dovrett::Face<lissow::IUMLNamespace>(cls).Get(), u"S.10002");
   const std::string text = DumpMachines(model_.modelNamespace());
   EXPECT_NE(text.find("UMLStateMachine 'Life' @S.10003 qn='Shop::Order::Life' public context=?"), std::string::npos)
       << text;
@@ -337,9 +341,7 @@ TEST_F(StateMachineTest, DummyClassIsMadeOnce) {
     Attach(f, 70);
     BuildMachines(f, (std::string(root) + "::Shop").c_str(), (std::string(root) + "::Shop::Order").c_str());
     dovrett::CreateClass(Disp(*f.find(std::string(root) + "::Shop::Clerk")), package_.Get());
-    const auto owned = dovrett::GetObject(package_.Get(), &lissow::IUMLNamespace::get_ownedElements);
-    const auto clerk = dovrett::QueryAs<lissow::IUMLNamespace>(
-        dovrett::ItemOf(owned.Get(), com::Variant(dovrett::CountOf(owned.Get()))));
+    const auto clerk = LastOwned(package_.Get());
     dovrett::CreateStateMachines(Disp(*f.find(std::string(root) + "::Shop::Clerk")), clerk.Get(),
                                  dovrett::XidOf(clerk.Get()));
     EXPECT_EQ(Messages(), std::vector<std::string>{"Warning: The class \"<DummyClass>\" has been added to the model to "
@@ -530,14 +532,13 @@ TEST_F(StateMachineTest, UnknownStateKindIsSimpleState) {
   const auto machineItem = Override(Disp(*f.find("Logical View::Shop::Order::Life")),
                                     std::vector<const com::IID*>{&com::IID_StateMachine, &com::IID_IRoseItem},
                                     std::map<com::DISPID, com::Variant>{{222, com::Variant(states.Get())}});
-  const auto machine = dovrett::NewElement<lissow::IUMLStateMachine>(lissow::CLSID_UMLStateMachine);
+  const auto machine = dovrett::NewUml<lissow::IUMLStateMachine>(lissow::CLSID_UMLStateMachine);
   dovrett::PutText(machine.Get(), &lissow::IUMLStateMachine::put_xid, u"S.10003");
   dovrett::CreateStateMachine(machineItem.Get(), machine.Get());
-  const auto top = dovrett::GetObject(machine.Get(), &lissow::IUMLStateMachine::get_top);
-  const auto subStates = dovrett::GetObject(dovrett::QueryAs<lissow::IUMLCompositeState>(top).Get(),
-                                            &lissow::IUMLCompositeState::get_subStates);
-  ASSERT_EQ(dovrett::CountOf(subStates.Get()), 1);
-  EXPECT_EQ(Utf8(dovrett::TypeUMLOf(dovrett::ItemOf(subStates.Get(), com::Variant(1)).Get())), "UMLSimpleState");
+  const auto top = dovrett::Held(machine.Get(), &lissow::IUMLStateMachine::get_top);
+  ASSERT_EQ(dovrett::CountOf(top.Get(), &lissow::IUMLCompositeState::get_subStates), 1);
+  EXPECT_EQ(Utf8(dovrett::TypeUMLOf(dovrett::ItemOf(top.Get(), &lissow::IUMLCompositeState::get_subStates, 1).Get())),
+            "UMLSimpleState");
   EXPECT_TRUE(Contains(trace(), "Unknown state kind 'Sideways' for Odd{v1} -- exported as a simple state"));
   EXPECT_TRUE(Messages().empty());
 }

@@ -18,6 +18,7 @@ namespace {
 
 namespace com = platform::com;
 using dovrett_test::Messages;
+using dovrett_test::ReadData;
 using dovrett_test::ModuleTest;
 using dovrett_test::Utf8;
 using platform::rose::Fixture;
@@ -99,14 +100,6 @@ std::string Dump(const dovrett::SymbolTables& t) {
     out << "\n";
   }
   return out.str();
-}
-
-// Beside this file: the environment of tests that need the COM servers does not carry the data folder.
-std::string ReadData(const std::string& name) {
-  std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "data" / name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 class SymbolPassTest : public ModuleTest {

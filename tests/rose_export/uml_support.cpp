@@ -8,14 +8,27 @@
 namespace dovrett_test {
 
 namespace com = platform::com;
-using dovrett::GetObject;
+using dovrett::Held;
 using dovrett::GetText;
-using dovrett::QueryAs;
+using dovrett::Face;
 using lissow::IUMLModelElement;
 
 namespace {
 
 std::string U8(std::u16string_view text) { return com::ToUtf8(text); }
+
+template <class C>
+com::LONG Count(C* collection) {
+  com::LONG count = 0;
+  dovrett::Check(collection->Count(&count));
+  return count;
+}
+
+com::ComPtr<IUMLModelElement> Item(lissow::IUMLObjectCollection* collection, com::LONG index) {
+  com::ComPtr<IUMLModelElement> item;
+  dovrett::Check(collection->Item(com::Variant(index), item.Out()));
+  return item;
+}
 
 std::string NameOrId(IUMLModelElement* element) {
   if (!element) return "none";
@@ -25,17 +38,17 @@ std::string NameOrId(IUMLModelElement* element) {
 
 template <class I>
 std::string Ref(I* element, com::HRESULT (I::*getter)(IUMLModelElement**)) {
-  Uml<IUMLModelElement> target;
+  com::ComPtr<IUMLModelElement> target;
   if ((element->*getter)(target.Out()) < 0) return "?";
   return NameOrId(target.Get());
 }
 
 std::string Refs(lissow::IUMLReferenceCollection* references) {
   std::string text = "[";
-  const com::LONG count = dovrett::CountOf(references);
+  const com::LONG count = Count(references);
   for (com::LONG i = 1; i <= count; ++i) {
     if (i > 1) text += " ";
-    Uml<IUMLModelElement> item;
+    com::ComPtr<IUMLModelElement> item;
     if (references->ReferencedItem(com::Variant(i), item.Out()) < 0 || !item) {
       com::Bstr id;
       references->ItemRef(com::Variant(i), id.Out());
@@ -54,23 +67,23 @@ std::string Expression(lissow::IUMLExpression* expression) {
 
 std::string Documentation(IUMLModelElement* element) {
   std::string text;
-  const auto values = GetObject(element, &IUMLModelElement::get_taggedValues);
+  const auto values = Held(element, &IUMLModelElement::get_taggedValues);
   const com::LONG count = [&] {
     com::LONG n = 0;
     values->Count(&n);
     return n;
   }();
   for (com::LONG i = 1; i <= count; ++i) {
-    Uml<lissow::IUMLElement> item;
+    com::ComPtr<lissow::IUMLElement> item;
     values->Item(com::Variant(i), item.Out());
-    const auto value = QueryAs<lissow::IUMLTaggedValue>(item);
+    const auto value = Face<lissow::IUMLTaggedValue>(item);
     text += " " + U8(GetText(value.Get(), &lissow::IUMLTaggedValue::get_tag)) + "='" +
             U8(GetText(value.Get(), &lissow::IUMLTaggedValue::get_value)) + "'";
   }
-  const auto stereotypes = GetObject(element, &IUMLModelElement::get_stereotypes);
-  if (dovrett::CountOf(stereotypes.Get()) > 0) {
+  const auto stereotypes = Held(element, &IUMLModelElement::get_stereotypes);
+  if (Count(stereotypes.Get()) > 0) {
     text += " stereotypes=[";
-    const com::LONG n = dovrett::CountOf(stereotypes.Get());
+    const com::LONG n = Count(stereotypes.Get());
     for (com::LONG i = 1; i <= n; ++i) {
       com::Bstr id;
       stereotypes->ItemRef(com::Variant(i), id.Out());
@@ -84,33 +97,33 @@ std::string Documentation(IUMLModelElement* element) {
 std::string Actions(lissow::IUMLActionSequence* sequence) {
   if (!sequence) return "none";
   std::string text = "@" + U8(dovrett::XidOf(sequence)) + "[";
-  const auto actions = GetObject(sequence, &lissow::IUMLActionSequence::get_actions);
-  const com::LONG count = dovrett::CountOf(actions.Get());
+  const auto actions = Held(sequence, &lissow::IUMLActionSequence::get_actions);
+  const com::LONG count = Count(actions.Get());
   for (com::LONG i = 1; i <= count; ++i) {
-    const auto action = QueryAs<lissow::IUMLAction>(dovrett::ItemOf(actions.Get(), com::Variant(i)));
-    text += (i > 1 ? " " : "") + U8(dovrett::TypeUMLOf(action.Get())) + ":" + NameOrId(QueryAs<IUMLModelElement>(action).Get());
-    Uml<lissow::IUMLExpression> expression;
+    const auto action = Face<lissow::IUMLAction>(Item(actions.Get(), i));
+    text += (i > 1 ? " " : "") + U8(dovrett::TypeUMLOf(action.Get())) + ":" + NameOrId(Face<IUMLModelElement>(action).Get());
+    com::ComPtr<lissow::IUMLExpression> expression;
     action->GetTarget(expression.Out());
     if (expression) text += " target=" + Expression(expression.Get());
-    const auto arguments = GetObject(action.Get(), &lissow::IUMLAction::get_actualArguments);
+    const auto arguments = Held(action.Get(), &lissow::IUMLAction::get_actualArguments);
     com::LONG argumentCount = 0;
     arguments->Count(&argumentCount);
     for (com::LONG j = 1; j <= argumentCount; ++j) {
-      Uml<lissow::IUMLElement> item;
+      com::ComPtr<lissow::IUMLElement> item;
       arguments->Item(com::Variant(j), item.Out());
-      Uml<lissow::IUMLExpression> value;
-      QueryAs<lissow::IUMLArgument>(item)->GetValue(value.Out());
+      com::ComPtr<lissow::IUMLExpression> value;
+      Face<lissow::IUMLArgument>(item)->GetValue(value.Out());
       text += " argument=" + Expression(value.Get());
     }
     if (dovrett::IsUMLType(action.Get(), u"UMLSendAction"))
       text += " request=" + Ref(action.Get(), &lissow::IUMLAction::GetRequest);
     if (dovrett::IsUMLType(action.Get(), u"UMLUninterpretedAction"))
       text += " body='" +
-              U8(GetText(QueryAs<lissow::IUMLUninterpretedAction>(action).Get(), &lissow::IUMLUninterpretedAction::get_body)) +
+              U8(GetText(Face<lissow::IUMLUninterpretedAction>(action).Get(), &lissow::IUMLUninterpretedAction::get_body)) +
               "'";
-    Uml<lissow::IUMLExpression> recurrence;
+    com::ComPtr<lissow::IUMLExpression> recurrence;
     action->GetRecurrence(recurrence.Out());
-    text += " recurrence=" + Expression(recurrence.Get()) + Documentation(QueryAs<IUMLModelElement>(action).Get());
+    text += " recurrence=" + Expression(recurrence.Get()) + Documentation(Face<IUMLModelElement>(action).Get());
   }
   return text + "]";
 }
@@ -119,102 +132,102 @@ void DumpTransition(std::ostream& out, const std::string& indent, lissow::IUMLTr
   using T = lissow::IUMLTransition;
   out << indent << "transition '" << U8(GetText(transition, &T::get_name)) << "' @" << U8(dovrett::XidOf(transition))
       << " " << Ref(transition, &T::GetSource) << " -> " << Ref(transition, &T::GetTarget)
-      << " trigger=" << Ref(transition, &T::GetTrigger) << " effect=" << Actions(GetObject(transition, &T::get_effect).Get());
-  const auto guard = GetObject(transition, &T::get_guard);
+      << " trigger=" << Ref(transition, &T::GetTrigger) << " effect=" << Actions(Held(transition, &T::get_effect).Get());
+  const auto guard = Held(transition, &T::get_guard);
   if (guard) {
-    Uml<lissow::IUMLExpression> expression;
+    com::ComPtr<lissow::IUMLExpression> expression;
     guard->GetExpression(expression.Out());
     out << " guard@" << U8(dovrett::XidOf(guard.Get())) << "=" << Expression(expression.Get());
   }
-  out << Documentation(QueryAs<IUMLModelElement>(transition).Get()) << "\n";
+  out << Documentation(Face<IUMLModelElement>(transition).Get()) << "\n";
 }
 
 void DumpVertex(std::ostream& out, const std::string& indent, IUMLModelElement* element) {
   using V = lissow::IUMLStateVertex;
-  const auto vertex = QueryAs<V>(element);
+  const auto vertex = Face<V>(element);
   out << indent << U8(dovrett::TypeUMLOf(element)) << " '" << U8(GetText(element, &IUMLModelElement::get_name)) << "' @"
       << U8(dovrett::XidOf(element)) << " " << U8(GetText(element, &IUMLModelElement::get_elementVisibility));
   if (dovrett::IsUMLType(element, u"UMLPseudoState"))
-    out << " kind=" << U8(GetText(QueryAs<lissow::IUMLPseudoState>(element).Get(), &lissow::IUMLPseudoState::get_kind));
-  out << " in=" << Refs(GetObject(vertex.Get(), &V::get_incoming).Get())
-      << " out=" << Refs(GetObject(vertex.Get(), &V::get_outgoing).Get());
+    out << " kind=" << U8(GetText(Face<lissow::IUMLPseudoState>(element).Get(), &lissow::IUMLPseudoState::get_kind));
+  out << " in=" << Refs(Held(vertex.Get(), &V::get_incoming).Get())
+      << " out=" << Refs(Held(vertex.Get(), &V::get_outgoing).Get());
   if (dovrett::IsUMLType(element, u"UMLObjectFlowState"))
     out << " typeState="
-        << Ref(QueryAs<lissow::IUMLObjectFlowState>(element).Get(), &lissow::IUMLObjectFlowState::GetTypeState);
+        << Ref(Face<lissow::IUMLObjectFlowState>(element).Get(), &lissow::IUMLObjectFlowState::GetTypeState);
   const bool composite = dovrett::IsUMLType(element, u"UMLCompositeState");
   if (dovrett::IsUMLType(element, u"UMLState")) {
     using S = lissow::IUMLState;
-    const auto state = QueryAs<S>(element);
+    const auto state = Face<S>(element);
     if (!composite)
-      out << " entry=" << Actions(GetObject(state.Get(), &S::get_entryActionSequence).Get())
-          << " exit=" << Actions(GetObject(state.Get(), &S::get_exitActionSequence).Get());
-    const auto classifiers = GetObject(state.Get(), &S::get_classifierInState);
-    if (dovrett::CountOf(classifiers.Get()) > 0) out << " classifierInState=" << Refs(classifiers.Get());
+      out << " entry=" << Actions(Held(state.Get(), &S::get_entryActionSequence).Get())
+          << " exit=" << Actions(Held(state.Get(), &S::get_exitActionSequence).Get());
+    const auto classifiers = Held(state.Get(), &S::get_classifierInState);
+    if (Count(classifiers.Get()) > 0) out << " classifierInState=" << Refs(classifiers.Get());
   }
   out << Documentation(element) << "\n";
   if (dovrett::IsUMLType(element, u"UMLState")) {
-    const auto internal = GetObject(QueryAs<lissow::IUMLState>(element).Get(), &lissow::IUMLState::get_internalTransitions);
-    const com::LONG count = dovrett::CountOf(internal.Get());
+    const auto internal = Held(Face<lissow::IUMLState>(element).Get(), &lissow::IUMLState::get_internalTransitions);
+    const com::LONG count = Count(internal.Get());
     for (com::LONG i = 1; i <= count; ++i)
       DumpTransition(out, indent + "  internal ",
-                     QueryAs<lissow::IUMLTransition>(dovrett::ItemOf(internal.Get(), com::Variant(i))).Get());
+                     Face<lissow::IUMLTransition>(Item(internal.Get(), i)).Get());
   }
   if (composite) {
-    const auto subStates = GetObject(QueryAs<lissow::IUMLCompositeState>(element).Get(),
+    const auto subStates = Held(Face<lissow::IUMLCompositeState>(element).Get(),
                                      &lissow::IUMLCompositeState::get_subStates);
-    const com::LONG count = dovrett::CountOf(subStates.Get());
+    const com::LONG count = Count(subStates.Get());
     for (com::LONG i = 1; i <= count; ++i)
-      DumpVertex(out, indent + "  ", dovrett::ItemOf(subStates.Get(), com::Variant(i)).Get());
+      DumpVertex(out, indent + "  ", Item(subStates.Get(), i).Get());
   }
 }
 
 void DumpMachine(std::ostream& out, IUMLModelElement* element) {
   using M = lissow::IUMLStateMachine;
-  const auto machine = QueryAs<M>(element);
+  const auto machine = Face<M>(element);
   out << U8(dovrett::TypeUMLOf(element)) << " '" << U8(GetText(element, &IUMLModelElement::get_name)) << "' @"
       << U8(dovrett::XidOf(element)) << " qn='" << U8(GetText(element, &IUMLModelElement::get_qualifiedName)) << "' "
       << U8(GetText(element, &IUMLModelElement::get_elementVisibility)) << " context=" << Ref(machine.Get(), &M::GetContext)
       << Documentation(element) << "\n";
   if (dovrett::IsUMLType(element, u"UMLActivityModel")) {
     const auto partitions =
-        GetObject(QueryAs<lissow::IUMLActivityModel>(element).Get(), &lissow::IUMLActivityModel::get_ownedPartitions);
-    const com::LONG count = dovrett::CountOf(partitions.Get());
+        Held(Face<lissow::IUMLActivityModel>(element).Get(), &lissow::IUMLActivityModel::get_ownedPartitions);
+    const com::LONG count = Count(partitions.Get());
     for (com::LONG i = 1; i <= count; ++i) {
-      const auto partition = QueryAs<lissow::IUMLPartition>(dovrett::ItemOf(partitions.Get(), com::Variant(i)));
+      const auto partition = Face<lissow::IUMLPartition>(Item(partitions.Get(), i));
       out << "  partition '" << U8(GetText(partition.Get(), &lissow::IUMLPartition::get_name)) << "' @"
           << U8(dovrett::XidOf(partition.Get())) << " qn='"
           << U8(GetText(partition.Get(), &lissow::IUMLPartition::get_qualifiedName)) << "' contents="
-          << Refs(GetObject(partition.Get(), &lissow::IUMLPartition::get_contents).Get()) << "\n";
+          << Refs(Held(partition.Get(), &lissow::IUMLPartition::get_contents).Get()) << "\n";
     }
   }
-  const auto top = GetObject(machine.Get(), &M::get_top);
+  const auto top = Held(machine.Get(), &M::get_top);
   if (top) {
     com::LONG concurrent = 1;
-    QueryAs<lissow::IUMLCompositeState>(top)->get_isConcurrent(&concurrent);
+    Face<lissow::IUMLCompositeState>(top)->get_isConcurrent(&concurrent);
     out << "  top concurrent=" << concurrent << "\n";
-    DumpVertex(out, "  ", QueryAs<IUMLModelElement>(top).Get());
+    DumpVertex(out, "  ", Face<IUMLModelElement>(top).Get());
   }
-  const auto transitions = GetObject(machine.Get(), &M::get_transitions);
-  const com::LONG count = dovrett::CountOf(transitions.Get());
+  const auto transitions = Held(machine.Get(), &M::get_transitions);
+  const com::LONG count = Count(transitions.Get());
   for (com::LONG i = 1; i <= count; ++i)
-    DumpTransition(out, "  ", QueryAs<lissow::IUMLTransition>(dovrett::ItemOf(transitions.Get(), com::Variant(i))).Get());
+    DumpTransition(out, "  ", Face<lissow::IUMLTransition>(Item(transitions.Get(), i)).Get());
 }
 
 }  // namespace
 
 UmlModel::UmlModel(std::u16string_view name) {
-  root_ = dovrett::NewElement<lissow::IUMLNamespace>(lissow::CLSID_UMLNamespace);
-  model_ = dovrett::NewElement<lissow::IUMLModel>(lissow::CLSID_UMLModel);
+  root_ = dovrett::NewUml<lissow::IUMLNamespace>(lissow::CLSID_UMLNamespace);
+  model_ = dovrett::NewUml<lissow::IUMLModel>(lissow::CLSID_UMLModel);
   dovrett::PutText(model_.Get(), &lissow::IUMLModel::put_name, name);
   dovrett::PutText(model_.Get(), &lissow::IUMLModel::put_xid, u"G.1");
   dovrett::PutText(model_.Get(), &lissow::IUMLModel::put_qualifiedName, u"");
-  dovrett::AddObject(GetObject(root_.Get(), &lissow::IUMLNamespace::get_ownedElements).Get(), model_.Get());
-  modelNamespace_ = QueryAs<lissow::IUMLNamespace>(model_);
+  dovrett::AddOwned(root_.Get(), model_.Get());
+  modelNamespace_ = Face<lissow::IUMLNamespace>(model_);
 }
 
-Uml<lissow::IUMLNamespace> UmlModel::AddPackage(lissow::IUMLNamespace* owner, com::IDispatch* category) {
+com::ComPtr<lissow::IUMLNamespace> UmlModel::AddPackage(lissow::IUMLNamespace* owner, com::IDispatch* category) {
   namespace ra = rose_automation;
-  const auto package = dovrett::NewElement<lissow::IUMLPackage>(lissow::CLSID_UMLPackage);
+  const auto package = dovrett::NewUml<lissow::IUMLPackage>(lissow::CLSID_UMLPackage);
   const std::u16string name = ra::Text(category, 100);
   const auto& tables = dovrett::Data().symbols;
   const std::int32_t index = tables.FindScopedSymbol(ra::Text(category, 12555), u"Category", u"");
@@ -223,13 +236,13 @@ Uml<lissow::IUMLNamespace> UmlModel::AddPackage(lissow::IUMLNamespace* owner, co
   const std::u16string ownerName = GetText(owner, &lissow::IUMLNamespace::get_qualifiedName);
   dovrett::PutText(package.Get(), &lissow::IUMLPackage::put_qualifiedName,
                    ownerName.empty() ? name : ownerName + u"::" + name);
-  dovrett::AddObject(GetObject(owner, &lissow::IUMLNamespace::get_ownedElements).Get(), package.Get());
+  dovrett::AddOwned(owner, package.Get());
   dovrett::PutText(package.Get(), &lissow::IUMLPackage::SetNamespaceRef, dovrett::XidOf(owner));
-  return QueryAs<lissow::IUMLNamespace>(package);
+  return Face<lissow::IUMLNamespace>(package);
 }
 
-Uml<IUMLModelElement> UmlModel::Find(std::u16string_view id) const {
-  Uml<IUMLModelElement> element;
+com::ComPtr<IUMLModelElement> UmlModel::Find(std::u16string_view id) const {
+  com::ComPtr<IUMLModelElement> element;
   const com::Bstr text(id);
   model_->FindById(text.Get(), element.Out());
   return element;
@@ -237,21 +250,21 @@ Uml<IUMLModelElement> UmlModel::Find(std::u16string_view id) const {
 
 std::string DumpMachines(lissow::IUMLNamespace* owner) {
   std::ostringstream out;
-  const auto owned = GetObject(owner, &lissow::IUMLNamespace::get_ownedElements);
-  const com::LONG count = dovrett::CountOf(owned.Get());
+  const auto owned = Held(owner, &lissow::IUMLNamespace::get_ownedElements);
+  const com::LONG count = Count(owned.Get());
   for (com::LONG i = 1; i <= count; ++i) {
-    const auto element = dovrett::ItemOf(owned.Get(), com::Variant(i));
+    const auto element = Item(owned.Get(), i);
     if (dovrett::IsUMLType(element.Get(), u"UMLStateMachine")) {
       DumpMachine(out, element.Get());
     } else if (dovrett::IsUMLType(element.Get(), u"UMLClassifierInState")) {
-      const auto cis = QueryAs<lissow::IUMLClassifierInState>(element);
+      const auto cis = Face<lissow::IUMLClassifierInState>(element);
       out << "UMLClassifierInState '" << U8(GetText(element.Get(), &IUMLModelElement::get_name)) << "' @"
           << U8(dovrett::XidOf(element.Get())) << " inState=" << Ref(cis.Get(), &lissow::IUMLClassifierInState::GetInState)
           << " type=" << Ref(cis.Get(), &lissow::IUMLClassifierInState::GetType) << "\n";
     } else if (dovrett::IsUMLType(element.Get(), u"UMLSignalEvent")) {
       out << "UMLSignalEvent '" << U8(GetText(element.Get(), &IUMLModelElement::get_name)) << "' @"
           << U8(dovrett::XidOf(element.Get())) << " signal="
-          << Ref(QueryAs<lissow::IUMLSignalEvent>(element).Get(), &lissow::IUMLSignalEvent::GetSignal) << "\n";
+          << Ref(Face<lissow::IUMLSignalEvent>(element).Get(), &lissow::IUMLSignalEvent::GetSignal) << "\n";
     } else {
       out << U8(dovrett::TypeUMLOf(element.Get())) << " '" << U8(GetText(element.Get(), &IUMLModelElement::get_name))
           << "' @" << U8(dovrett::XidOf(element.Get())) << "\n";

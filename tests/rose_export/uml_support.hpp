@@ -3,7 +3,7 @@
 // builders made, with references shown by the names of the elements they lead to.
 #pragma once
 
-#include "dovrett/uml_calls.hpp"
+#include "dovrett/uml_objects.hpp"
 
 #include <lissow/interfaces.hpp>
 #include <platform/com/ole.h>
@@ -13,7 +13,8 @@
 
 namespace dovrett_test {
 
-using dovrett::Uml;
+template <class I>
+using UmlPtr = platform::com::ComPtr<I>;
 
 // A fresh UML model (name `name`, xid G.1, empty qualified name), held by a root namespace.
 class UmlModel {
@@ -22,14 +23,14 @@ class UmlModel {
   lissow::IUMLModel* model() const { return model_.Get(); }
   lissow::IUMLNamespace* modelNamespace() const { return modelNamespace_.Get(); }
   // A package in `owner` with the id of its category's scoped symbol.
-  Uml<lissow::IUMLNamespace> AddPackage(lissow::IUMLNamespace* owner, platform::com::IDispatch* category);
+  UmlPtr<lissow::IUMLNamespace> AddPackage(lissow::IUMLNamespace* owner, platform::com::IDispatch* category);
   // The element of that xid in the registry, or none.
-  Uml<lissow::IUMLModelElement> Find(std::u16string_view id) const;
+  UmlPtr<lissow::IUMLModelElement> Find(std::u16string_view id) const;
 
  private:
-  Uml<lissow::IUMLNamespace> root_;
-  Uml<lissow::IUMLModel> model_;
-  Uml<lissow::IUMLNamespace> modelNamespace_;
+  UmlPtr<lissow::IUMLNamespace> root_;
+  UmlPtr<lissow::IUMLModel> model_;
+  UmlPtr<lissow::IUMLNamespace> modelNamespace_;
 };
 
 // Every state machine and activity model among the namespace's owned elements, with their
