@@ -5,6 +5,7 @@
 #include "dovrett/feature_builder.hpp"
 #include "dovrett/relation_builder.hpp"
 #include "dovrett/role_endpoint.hpp"
+#include "dovrett/state_machines.hpp"
 #include "dovrett/stereotypes.hpp"
 #include "dovrett/symbol_keys.hpp"
 #include "dovrett/tagged_values.hpp"
@@ -88,6 +89,7 @@ void CreateClass(Disp* cls, Uml* owner) {
   Guarded(procedure, [&] { AddDocumentation(e, DocumentationOf(cls)); });
   Guarded(procedure, [&] { SetVisibility(e, VisibilityOfAccess(NamedValueText(cls, 418))); });
   Guarded(procedure, [&] { AddRoseProperties(cls, e); });
+  if (!kind.isDataType && WithStateMachines()) CreateStateMachinesOf(procedure, cls, e);
   if (!kind.isDataType) {
     AddClassRealizations(cls, e);
     AddClassSpecifications(cls, e);

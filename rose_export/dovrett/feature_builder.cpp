@@ -1,6 +1,7 @@
 #include "dovrett/feature_builder.hpp"
 
 #include "dovrett/build_support.hpp"
+#include "dovrett/state_machines.hpp"
 #include "dovrett/stereotypes.hpp"
 #include "dovrett/tagged_values.hpp"
 
@@ -145,6 +146,7 @@ void CreateOperation(Disp* operation, Uml* classifier) {
     const std::u16string text = ra::Text(operation, 420);
     if (!text.empty()) AddTaggedValue(o, u"RationalRose:Postconditions", text);
   });
+  if (WithStateMachines()) CreateStateMachines(operation, classifier, id);
   Guarded(procedure, [&] { SetVisibility(o, VisibilityOfAccess(NamedValueText(operation, 414))); });
   Guarded(procedure, [&] { PutText(o, &IUMLOperation::put_specification, ra::Text(operation, 419)); });
   Guarded(procedure, [&] {

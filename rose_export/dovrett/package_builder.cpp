@@ -4,6 +4,7 @@
 #include "dovrett/build_support.hpp"
 #include "dovrett/class_builder.hpp"
 #include "dovrett/relation_builder.hpp"
+#include "dovrett/state_machines.hpp"
 #include "dovrett/symbol_keys.hpp"
 #include "dovrett/tagged_values.hpp"
 
@@ -83,6 +84,7 @@ void CreatePackage(Disp* category, Uml* owner) {
     ForEach(procedure, useCase, 426, com::IID_Association,
             [&](Disp* association) { ProcessAssociation(association, p); });
   });
+  if (WithStateMachines()) CreateStateMachinesOf(procedure, category, p);
   ForEach(procedure, category, 413, com::IID_Class, [&](Disp* cls) { CreateClass(cls, p); });
   ForEach(procedure, category, 413, com::IID_Class, [&](Disp* cls) { ProcessClassAssociations(procedure, cls, p); });
 }

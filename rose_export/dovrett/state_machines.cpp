@@ -41,7 +41,7 @@ bool HasNested(Disp* item, std::initializer_list<com::DISPID> sets) {
 }
 
 // The nearest package at or above `owner`; the model when the chain breaks off or runs in a circle.
-UmlPtr<lissow::IUMLPackage> EnclosingPackage(lissow::IUMLNamespace* owner) {
+UmlPtr<lissow::IUMLPackage> EnclosingPackage(Uml* owner) {
   std::unordered_set<com::IUnknown*> seen;
   UmlPtr<IUMLModelElement> element = Face<IUMLModelElement>(owner);
   while (element) {
@@ -229,7 +229,7 @@ void CreateStateMachine(Disp* machineItem, IUMLStateMachine* machine) {
   AddAllIncomingTransitions(top.Get());
 }
 
-void CreateStateMachines(Disp* ownerItem, lissow::IUMLNamespace* owner, std::u16string_view ownerId) {
+void CreateStateMachines(Disp* ownerItem, Uml* owner, std::u16string_view ownerId) {
   const Procedure procedure{114, u"CreateStateMachines"};
   Ptr machineOwner;
   Guarded(procedure, [&] { machineOwner = ra::Object(ownerItem, 12790, com::IID_StateMachineOwner); });
@@ -290,6 +290,12 @@ void CreateStateMachines(Disp* ownerItem, lissow::IUMLNamespace* owner, std::u16
       CreateStateMachine(machineItem, machine.Get());
     }
   });
+}
+
+void CreateStateMachinesOf(const Procedure& procedure, Disp* ownerItem, Uml* element) {
+  std::u16string id;
+  Guarded(procedure, [&] { id = XidOf(element); });
+  CreateStateMachines(ownerItem, element, id);
 }
 
 }  // namespace dovrett

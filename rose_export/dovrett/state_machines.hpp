@@ -4,13 +4,16 @@
 // reported (114) and the build goes on; nothing reaches the caller.
 #pragma once
 
-#include <lissow/interfaces.hpp>
+#include "dovrett/uml_objects.hpp"
+
 #include <platform/com/ole.h>
 
 #include <string_view>
 
 namespace dovrett {
 
-void CreateStateMachines(platform::com::IDispatch* ownerItem, lissow::IUMLNamespace* owner, std::u16string_view ownerId);
+void CreateStateMachines(platform::com::IDispatch* ownerItem, Uml* owner, std::u16string_view ownerId);
+// The same with the element's own xid as owner id, read under the caller's procedure.
+void CreateStateMachinesOf(const Procedure& procedure, platform::com::IDispatch* ownerItem, Uml* element);
 
 }  // namespace dovrett

@@ -5,6 +5,7 @@
 #include "dovrett/class_builder.hpp"
 #include "dovrett/package_builder.hpp"
 #include "dovrett/relation_builder.hpp"
+#include "dovrett/state_machines.hpp"
 #include "dovrett/tagged_values.hpp"
 
 #include <platform/com/variant.hpp>
@@ -96,6 +97,7 @@ void CreateUseCasePackage(Disp* category, Uml* owner) {
     AddPackageProvisionReferences(category, p);
   }
   Uml* const p = package.Get();
+  if (WithStateMachines()) CreateStateMachinesOf(procedure, category, p);
   ForOwn(procedure, category, 420, com::IID_Category, 415, [&](Disp* sub) { CreateUseCasePackage(sub, p); });
   ForOwn(procedure, category, 419, com::IID_Class, 415, [&](Disp* cls) { CreateClass(cls, p); });
   ForOwn(procedure, category, 447, com::IID_UseCase, 413, [&](Disp* useCase) {

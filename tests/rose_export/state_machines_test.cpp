@@ -38,12 +38,6 @@ using platform::rose::VertexRef;
 
 com::IDispatch* Disp(Node& node) { return static_cast<com::IDispatch*>(&node); }
 
-// The element last added to the namespace.
-UmlPtr<lissow::IUMLNamespace> LastOwned(lissow::IUMLNamespace* owner) {
-  const auto count = dovrett::CountOf(owner, &lissow::IUMLNamespace::get_ownedElements);
-  return dovrett::Face<lissow::IUMLNamespace>(dovrett::ItemOf(owner, &lissow::IUMLNamespace::get_ownedElements, count));
-}
-
 bool Contains(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
@@ -74,9 +68,7 @@ class StateMachineTest : public ModuleTest {
     if (owner == nullptr) {
       dovrett::CreateStateMachines(Disp(*f.find(category)), package_.Get(), dovrett::XidOf(package_.Get()));
     } else {
-      dovrett::CreateClass(Disp(*f.find(owner)), package_.Get());
-      const auto cls = LastOwned(package_.Get());
-      dovrett::CreateStateMachines(Disp(*f.find(owner)), cls.Get(), dovrett::XidOf(cls.Get()));
+      dovrett::CreateClass(Disp(*f.find(owner)), package_.Get());  // with its machines
     }
     std::string text = DumpMachines(package_.Get());
     if (std::getenv("XMI_PRINT_GOLDEN")) std::fputs(text.c_str(), stdout);
@@ -341,9 +333,6 @@ TEST_F(StateMachineTest, DummyClassIsMadeOnce) {
     Attach(f, 70);
     BuildMachines(f, (std::string(root) + "::Shop").c_str(), (std::string(root) + "::Shop::Order").c_str());
     dovrett::CreateClass(Disp(*f.find(std::string(root) + "::Shop::Clerk")), package_.Get());
-    const auto clerk = LastOwned(package_.Get());
-    dovrett::CreateStateMachines(Disp(*f.find(std::string(root) + "::Shop::Clerk")), clerk.Get(),
-                                 dovrett::XidOf(clerk.Get()));
     EXPECT_EQ(Messages(), std::vector<std::string>{"Warning: The class \"<DummyClass>\" has been added to the model to "
                                                    "serve as a base for objects with no class specified."});
     Node* dummy = f.find(std::string(root) + "::<DummyClass>");
