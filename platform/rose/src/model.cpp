@@ -1,6 +1,7 @@
 #include <platform/rose/model.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 namespace platform::rose {
@@ -105,7 +106,11 @@ Node* Node::ancestor(Kind kind) const {
   return nullptr;
 }
 
-Arena::Arena(Empty) { application_ = &make(nullptr, Kind::Application, ""); }
+namespace {
+std::atomic<std::uint64_t> arenasMade{0};
+}  // namespace
+
+Arena::Arena(Empty) : identity_(++arenasMade) { application_ = &make(nullptr, Kind::Application, ""); }
 
 Arena::Arena(std::string modelName) : Arena(Empty{}) {
   model_ = &create(*application_, Kind::Model, std::move(modelName));
@@ -157,6 +162,7 @@ int Arena::versionNumber() const {
 }
 
 Node& Arena::make(Node* parent, Kind kind, std::string name) {
+  ++revision_;
   nodes_.push_back(std::unique_ptr<Node>(new Node(*this, kind, std::move(name), nextSerial_++)));
   Node& node = *nodes_.back();
   if (parent) {
@@ -192,6 +198,7 @@ Node& Arena::createWithUid(Node* parent, Kind kind, std::string name, std::strin
 }
 
 void Arena::setUid(Node& node, std::string uid) {
+  ++revision_;
   if (uid.empty() || !HasUid(node.kind())) throw ModelError("a uid needs an item or a diagram");
   if (byUid_.contains(uid)) throw ModelError("duplicate uid " + uid);
   if (!node.uid_.empty()) byUid_.erase(node.uid_);
@@ -206,12 +213,14 @@ void Arena::setUid(Node& node, std::string uid) {
 }
 
 void Arena::rename(Node& node, std::string name) {
+  ++revision_;
   reindexSubtree(node, false);
   node.name_ = std::move(name);
   reindexSubtree(node, true);
 }
 
 void Arena::set(Node& node, std::string_view field, FieldValue value) {
+  ++revision_;
   const std::size_t index = IndexOrThrow(node.kind(), field);
   const FieldDef& def = Fields(node.kind())[index];
   if (!Matches(def.type, value))
@@ -227,11 +236,13 @@ void Arena::set(Node& node, std::string_view field, FieldValue value) {
 }
 
 void Arena::addRef(Node& node, std::string_view field, Node& target) {
+  ++revision_;
   auto& list = std::get<RefList>(node.fields_[IndexOrThrow(node.kind(), field)]);
   if (std::find(list.begin(), list.end(), &target) == list.end()) list.push_back(&target);
 }
 
 void Arena::place(Node& node, std::size_t position) {
+  ++revision_;
   if (!node.parent_) return;
   auto& siblings = node.parent_->children_;
   std::erase(siblings, &node);
@@ -239,6 +250,7 @@ void Arena::place(Node& node, std::size_t position) {
 }
 
 void Arena::remove(Node& node) {
+  ++revision_;
   reindexSubtree(node, false);
   if (node.parent_) std::erase(node.parent_->children_, &node);
   node.parent_ = nullptr;

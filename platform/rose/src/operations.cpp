@@ -1,6 +1,8 @@
 #include <platform/rose/operations.hpp>
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
 
 namespace platform::rose {
 namespace {
@@ -20,6 +22,26 @@ void Collect(const Node& node, Kind kind, Kind through, std::vector<Node*>& foun
 void CollectAll(Node& node, std::vector<Node*>& found) {
   found.push_back(&node);
   for (Node* child : node.children()) CollectAll(*child, found);
+}
+
+// Relations by supplier and associations by the items at their roles, in model order, made once
+// per state of an arena (one arena per thread at a time), so a walk over every class reads them
+// without scanning the model each time.
+struct DerivedIndex {
+  std::uint64_t identity = 0;
+  std::uint64_t revision = 0;
+  std::unordered_map<Kind, std::unordered_map<const Node*, std::vector<Node*>>> relationsBySupplier;
+  std::optional<std::unordered_map<const Node*, std::vector<Node*>>> associationsByItem;
+};
+
+DerivedIndex& IndexOf(const Arena& arena) {
+  thread_local DerivedIndex index;
+  if (index.identity != arena.identity() || index.revision != arena.revision()) {
+    index = DerivedIndex{};
+    index.identity = arena.identity();
+    index.revision = arena.revision();
+  }
+  return index;
 }
 
 Node& HomeCategory(Node& item) {
@@ -169,11 +191,15 @@ std::vector<Node*> AllNodes(const Node& root) {
 }
 
 std::vector<Node*> RelationsTo(const Arena& arena, Kind relation, const Node& supplier) {
-  std::vector<Node*> found;
-  for (Node* node : AllNodes(*arena.model()))
-    if (node->kind() == relation && node->ref("supplier").target == &supplier)
-      found.push_back(node);
-  return found;
+  auto& bySupplier = IndexOf(arena).relationsBySupplier;
+  auto known = bySupplier.find(relation);
+  if (known == bySupplier.end()) {
+    known = bySupplier.emplace(relation, std::unordered_map<const Node*, std::vector<Node*>>{}).first;
+    for (Node* node : AllNodes(*arena.model()))
+      if (node->kind() == relation) known->second[node->ref("supplier").target].push_back(node);
+  }
+  const auto found = known->second.find(&supplier);
+  return found == known->second.end() ? std::vector<Node*>{} : found->second;
 }
 
 std::vector<Node*> Superclasses(const Node& cls) {
@@ -194,16 +220,19 @@ Node* RoleItem(const Node& role) { return role.ref("item").target; }
 
 std::vector<Node*> AssociationsOf(const Node& item) {
   if (item.kind() == Kind::Category) return item.childrenOf(Kind::Association);
-  std::vector<Node*> found;
-  for (Node* node : AllNodes(*item.arena().model())) {
-    if (node->kind() != Kind::Association) continue;
-    for (Node* role : node->childrenOf(Kind::Role))
-      if (RoleItem(*role) == &item) {
-        found.push_back(node);
-        break;
+  auto& byItem = IndexOf(item.arena()).associationsByItem;
+  if (!byItem) {
+    byItem.emplace();
+    for (Node* node : AllNodes(*item.arena().model())) {
+      if (node->kind() != Kind::Association) continue;
+      for (Node* role : node->childrenOf(Kind::Role)) {
+        auto& list = (*byItem)[RoleItem(*role)];
+        if (list.empty() || list.back() != node) list.push_back(node);
       }
+    }
   }
-  return found;
+  const auto found = byItem->find(&item);
+  return found == byItem->end() ? std::vector<Node*>{} : found->second;
 }
 
 Node* EnclosingVertex(const Node& vertex) {

@@ -158,6 +158,10 @@ class ROSE_API Arena {
   Node* resolve(std::string_view text, std::span<const Kind> kinds) const;
   Node* findUid(std::string_view uid) const;
   std::size_t nodeCount() const { return nodes_.size(); }
+  // Identifies this arena's state for caches of derived reads: the pair changes with every
+  // change of the model and is never the same for two arenas.
+  std::uint64_t identity() const { return identity_; }
+  std::uint64_t revision() const { return revision_; }
 
   CallState& calls() { return calls_; }
   const CallState& calls() const { return calls_; }
@@ -178,6 +182,8 @@ class ROSE_API Arena {
   std::string version_ = "7.0.9420.17";
   std::uint64_t nextUid_ = 0x3C0000000001ull;
   std::uint64_t nextSerial_ = 0;
+  std::uint64_t identity_;
+  std::uint64_t revision_ = 0;
   struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
