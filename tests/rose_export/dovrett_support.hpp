@@ -5,6 +5,8 @@
 #include "dovrett/module_data.hpp"
 
 #include <platform/com/bstr.hpp>
+#include <platform/com/dispatch_client.h>
+#include <platform/rose/fixture.hpp>
 #include <platform/win/message_box.hpp>
 
 #include <gtest/gtest.h>
@@ -55,6 +57,13 @@ class ModuleTest : public ::testing::Test {
   void TearDown() override { dovrett::ResetModuleData(); }
 
   dovrett::SymbolTables& tables() { return dovrett::Data().symbols; }
+  // The fixture's current model as the model being exported.
+  static void AttachRose(const platform::rose::Fixture& f, std::int16_t version, std::u16string_view fileName) {
+    auto& data = dovrett::Data();
+    data.gRoseModel = platform::com::Get(f.app(), 211).AsObject();
+    data.gRoseVersion = version;
+    data.gModelFileName = fileName;
+  }
   std::vector<std::string> trace() { return Utf8(dovrett::TakeTrace()); }
 };
 

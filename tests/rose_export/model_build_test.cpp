@@ -88,12 +88,7 @@ Fixture LogicalFixture() {
 
 class ModelBuildTest : public ModuleTest {
  protected:
-  void Attach(Fixture& f, std::int16_t version = 70) {
-    auto& data = dovrett::Data();
-    data.gRoseModel = com::Get(f.app(), 211).AsObject();
-    data.gRoseVersion = version;
-    data.gModelFileName = u"Bank";
-  }
+  void Attach(Fixture& f, std::int16_t version = 70) { AttachRose(f, version, u"Bank"); }
   std::string Run() {
     dovrett::BuildSymbolTable();
     trace();

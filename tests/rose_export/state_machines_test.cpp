@@ -49,11 +49,8 @@ std::size_t CountOf(const std::vector<std::string>& lines, const std::string& li
 class StateMachineTest : public ModuleTest {
  protected:
   void Attach(Fixture& f, std::int16_t version) {
-    auto& data = dovrett::Data();
-    data.gRoseModel = com::Get(f.app(), 211).AsObject();
-    data.gRoseVersion = version;
-    data.gModelFileName = u"shop.mdl";
-    data.gUMLModel = dovrett::Face<lissow::IUMLModel>(model_.model());
+    AttachRose(f, version, u"shop.mdl");
+    dovrett::Data().gUMLModel = dovrett::Face<lissow::IUMLModel>(model_.model());
     dovrett::BuildSymbolTable();
     trace();
     platform::win::ui::Recorder::Clear();

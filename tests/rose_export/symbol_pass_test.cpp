@@ -104,12 +104,7 @@ std::string Dump(const dovrett::SymbolTables& t) {
 
 class SymbolPassTest : public ModuleTest {
  protected:
-  void Attach(Fixture& f, std::int16_t version) {
-    auto& data = dovrett::Data();
-    data.gRoseModel = com::Get(f.app(), 211).AsObject();
-    data.gRoseVersion = version;
-    data.gModelFileName = u"shop.mdl";
-  }
+  void Attach(Fixture& f, std::int16_t version) { AttachRose(f, version, u"shop.mdl"); }
   std::string Run() {
     dovrett::BuildSymbolTable();
     std::string text = Dump(tables());
