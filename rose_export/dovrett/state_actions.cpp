@@ -18,10 +18,10 @@ using lissow::IUMLActionSequence;
 using lissow::IUMLState;
 using lissow::IUMLTransition;
 
-// The element of the model's owned elements with that id, as interface I.
+// The model's element with that id, as interface I.
 template <class I>
 UmlPtr<I> OwnedElement(const std::u16string& id) {
-  return Face<I>(OwnedItem(Data().gUMLModel.Get(), id));
+  return Face<I>(FindById(id));
 }
 
 void AddToSequence(const Procedure& procedure, Disp* item, com::DISPID actions, IUMLState* state,
