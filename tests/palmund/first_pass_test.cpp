@@ -463,5 +463,17 @@ TEST_F(FirstPass, BadInputGivesMessagesAndACodeNeverACrash) {
   }
 }
 
+TEST_F(FirstPass, TheWritersGoldenModelReadsWithoutAMessage) {
+  const Outcome o = Run("<XMI.content>" + xmi_test::readFile(PALMUND_WRITER_GOLDEN) + "</XMI.content>");
+  EXPECT_EQ(o.code, 0);
+  for (const std::string& box : o.boxes) ADD_FAILURE() << box;
+  EXPECT_TRUE(o.dump.starts_with("UMLModel G.1 'Bank' [Logical View]\n")) << o.dump;
+  for (const char* object : {"UMLPackage S.10000 'Shop' [Logical View::Shop] ext=G.9",
+                             "UMLAttribute S.10002 'total' [Logical View::Shop::Order<{x}>::total] multiplicity=0..-1",
+                             "UMLGuard G.12 '' [<unnamed>] expression='n > 0'", "UMLClass S.10010 'Engine'"}) {
+    EXPECT_NE(o.dump.find(object), std::string::npos) << object << "\n" << o.dump;
+  }
+}
+
 }  // namespace
 }  // namespace palmund_test
