@@ -97,8 +97,11 @@ void CreateClassDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner) {
 }
 
 void ClassPresentation(lissow::IUMLPresentation* presentation, IDispatch* classDiagram) {
-  const auto [element, type] =
+  const diagrams::ShownElement shown =
       diagrams::ShownBy(kClassPresentation, presentation, u"Class diagram presentation skipped -- no model element: ");
+  // References, not a structured binding, so that the lambdas below may capture them.
+  const ComPtr<lissow::IUMLModelElement>& element = shown.element;
+  const std::u16string& type = shown.type;
   if (!element) return;
   std::u16string style;
   DiagramStatement(kClassPresentation, [&] { style = LowerStyleText(*presentation); });
@@ -214,7 +217,10 @@ void CreateModuleDiagram(sarnec::_YelDiagram* diagram, IDispatch* subsystem) {
 }
 
 void ModulePresentation(lissow::IUMLPresentation* presentation, IDispatch* moduleDiagram) {
-  const auto [element, type] = diagrams::ShownBy(kModulePresentation, presentation, u"Module diagram presentation skipped -- no model element: ");
+  const diagrams::ShownElement shown = diagrams::ShownBy(kModulePresentation, presentation, u"Module diagram presentation skipped -- no model element: ");
+  // References, not a structured binding, so that the lambdas below may capture them.
+  const ComPtr<lissow::IUMLModelElement>& element = shown.element;
+  const std::u16string& type = shown.type;
   if (!element) return;
   if (type == u"UMLComponent" || type == u"UMLSubsystem") {
     const bool component = type == u"UMLComponent";
@@ -243,7 +249,10 @@ void ModulePresentation(lissow::IUMLPresentation* presentation, IDispatch* modul
 }
 
 void ModulePresentation2(lissow::IUMLPresentation* presentation, IDispatch* moduleDiagram) {
-  const auto [element, type] = diagrams::ShownBy(kModulePresentation2, presentation, u"Module diagram presentation skipped -- no model element: ");
+  const diagrams::ShownElement shown = diagrams::ShownBy(kModulePresentation2, presentation, u"Module diagram presentation skipped -- no model element: ");
+  // References, not a structured binding, so that the lambdas below may capture them.
+  const ComPtr<lissow::IUMLModelElement>& element = shown.element;
+  const std::u16string& type = shown.type;
   if (!element) return;
   if (type == u"UMLInterface") {
     const ComPtr<IDispatch> cls = ItemOrReport(kModulePresentation2, element.Get(), type, com::IID_Class);

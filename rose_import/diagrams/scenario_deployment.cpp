@@ -60,7 +60,10 @@ void CreateScenarioDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, std::
 }
 
 void ScenarioPresentation(lissow::IUMLPresentation* presentation, IDispatch* scenarioDiagram) {
-  const auto [element, type] = diagrams::ShownBy(kScenarioPresentation, presentation, u"Scenario diagram presentation skipped -- no model element: ");
+  const diagrams::ShownElement shown = diagrams::ShownBy(kScenarioPresentation, presentation, u"Scenario diagram presentation skipped -- no model element: ");
+  // References, not a structured binding, so that the lambdas below may capture them.
+  const ComPtr<lissow::IUMLModelElement>& element = shown.element;
+  const std::u16string& type = shown.type;
   if (!element) return;
   if (type == u"UMLClassifierRole") {
     std::u16string role;
@@ -111,7 +114,10 @@ void CreateDeploymentDiagram(sarnec::_YelDiagram* diagram, IDispatch* roseModel)
 }
 
 void DeploymenPresentation(lissow::IUMLPresentation* presentation, IDispatch* deploymentDiagram) {
-  const auto [element, type] = diagrams::ShownBy(kDeploymenPresentation, presentation, u"Deployment diagram presentation skipped -- no model element: ");
+  const diagrams::ShownElement shown = diagrams::ShownBy(kDeploymenPresentation, presentation, u"Deployment diagram presentation skipped -- no model element: ");
+  // References, not a structured binding, so that the lambdas below may capture them.
+  const ComPtr<lissow::IUMLModelElement>& element = shown.element;
+  const std::u16string& type = shown.type;
   if (!element) return;
   if (type == u"UMLNode") {
     ComPtr<IDispatch> node;
