@@ -453,5 +453,17 @@ TEST_F(StateDiagramTest, ObjectFlowStatesGiveMessage101BelowSevenAndObjectViewsF
                             "These are not supported in this version of Rose and will be discarded."}));
 }
 
+TEST_F(StateDiagramTest, FromSevenAnObjectFlowStateShowsItsOwnRoseObject) {
+  auto flow = Element(Top(), u"UMLObjectFlowState", u"o1", u"");
+  const rose::Node& paid = rose::StateMachineRef(*fixture_.find("Logical View::Account::Life")).object("Paid").node();
+  Link(*flow, paid);
+  Show(*life_, u"o1", u" 7, 8, 9, 10,", u"FillColor.Blue= 3,");
+  Run();
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_NE(LifeDump().find("ItemView item=@\"Logical View::Account::Life::Paid\" x=7 y=8 w=9 h=10 fillBlue=3\n"),
+            std::string::npos)
+      << LifeDump();
+}
+
 }  // namespace
 }  // namespace palmund_test
