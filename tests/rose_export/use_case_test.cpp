@@ -68,13 +68,14 @@ TEST_F(UseCaseTest, NoStateMachinesBefore61) {
   EXPECT_NE(text.find("UMLUseCase"), std::string::npos);
 }
 
-// A parent the symbol pass could not enter: reported, and the reference keeps "X.notfound".
-TEST_F(UseCaseTest, ParentWithoutSymbolIsReported) {
+// A use case the symbol pass could not enter: its generalizations are reported and still built.
+TEST_F(UseCaseTest, UseCaseWithoutSymbolIsReported) {
   Fixture f = UseCaseFixture();
-  f.failOn(*f.find("Use Case View::Sales::Pay"), 12555, {.times = 1});
+  f.failOn(*f.find("Use Case View::Sales::Pay"), 12555, {.times = 2});
   const std::string text = Run(f, 70);
   EXPECT_NE(text.find("message Error in Generate (CreateAUseCaseGeneralization): "), std::string::npos) << text;
-  EXPECT_NE(text.find("X.notfound"), std::string::npos) << text;
+  EXPECT_NE(text.find("UMLGeneralization G.16 name='{Use Case View::Sales::Pay=Gen=Buy}{g1}'"), std::string::npos)
+      << text;
 }
 
 }  // namespace
