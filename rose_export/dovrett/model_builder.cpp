@@ -7,6 +7,7 @@
 #include "dovrett/relation_builder.hpp"
 #include "dovrett/stereotypes.hpp"
 #include "dovrett/tagged_values.hpp"
+#include "dovrett/use_case_builder.hpp"
 #include "dovrett/use_case_model.hpp"
 
 namespace dovrett {
@@ -45,6 +46,8 @@ void CreateModel() {
   CreateUseCaseModel(root(422, com::IID_Category).Get(), model);
   CreateClassGeneralizations(root(417, com::IID_Category).Get(), model);
   CreateClassGeneralizations(root(422, com::IID_Category).Get(), model);
+  CreateUseCaseGeneralizations(root(417, com::IID_Category).Get(), model);
+  CreateUseCaseGeneralizations(root(422, com::IID_Category).Get(), model);
   LinkUseCaseGeneralizations(model);
   CreateClassDependencies(root(417, com::IID_Category).Get(), model);
   CreateUMLStereotypes(model);

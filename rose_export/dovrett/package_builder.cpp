@@ -3,10 +3,13 @@
 #include "dovrett/association_builder.hpp"
 #include "dovrett/build_support.hpp"
 #include "dovrett/class_builder.hpp"
+#include "dovrett/deployment_builder.hpp"
 #include "dovrett/relation_builder.hpp"
+#include "dovrett/scenario_builder.hpp"
 #include "dovrett/state_machines.hpp"
 #include "dovrett/symbol_keys.hpp"
 #include "dovrett/tagged_values.hpp"
+#include "dovrett/use_case_builder.hpp"
 
 #include <functional>
 
@@ -80,6 +83,7 @@ void CreatePackage(Disp* category, Uml* owner) {
     Guarded(procedure, [&] { direct = ParentIs(sub, 415, com::IID_Category, category); });
     if (direct) CreatePackage(sub, p);
   });
+  ForEach(procedure, category, 446, com::IID_UseCase, [&](Disp* useCase) { CreateUseCase(useCase, p); });
   ForEach(procedure, category, 446, com::IID_UseCase, [&](Disp* useCase) {
     ForEach(procedure, useCase, 426, com::IID_Association,
             [&](Disp* association) { ProcessAssociation(association, p); });
@@ -87,6 +91,8 @@ void CreatePackage(Disp* category, Uml* owner) {
   if (WithStateMachines()) CreateStateMachinesOf(procedure, category, p);
   ForEach(procedure, category, 413, com::IID_Class, [&](Disp* cls) { CreateClass(cls, p); });
   ForEach(procedure, category, 413, com::IID_Class, [&](Disp* cls) { ProcessClassAssociations(procedure, cls, p); });
+  ForEach(procedure, category, 418, com::IID_ScenarioDiagram, [&](Disp* diagram) { CreateScenario(diagram, p); });
+  if (topLevel) CreateDeploymentObjects(Data().gRoseModel.Get(), Data().gUMLModel.Get());
 }
 
 void FinishBindings(Disp* category) {

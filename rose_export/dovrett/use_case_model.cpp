@@ -5,8 +5,10 @@
 #include "dovrett/class_builder.hpp"
 #include "dovrett/package_builder.hpp"
 #include "dovrett/relation_builder.hpp"
+#include "dovrett/scenario_builder.hpp"
 #include "dovrett/state_machines.hpp"
 #include "dovrett/tagged_values.hpp"
+#include "dovrett/use_case_builder.hpp"
 
 #include <platform/com/variant.hpp>
 
@@ -99,6 +101,7 @@ void CreateUseCasePackage(Disp* category, Uml* owner) {
   Uml* const p = package.Get();
   if (WithStateMachines()) CreateStateMachinesOf(procedure, category, p);
   ForOwn(procedure, category, 420, com::IID_Category, 415, [&](Disp* sub) { CreateUseCasePackage(sub, p); });
+  ForOwn(procedure, category, 447, com::IID_UseCase, 413, [&](Disp* useCase) { CreateUseCase(useCase, p); });
   ForOwn(procedure, category, 419, com::IID_Class, 415, [&](Disp* cls) { CreateClass(cls, p); });
   ForOwn(procedure, category, 447, com::IID_UseCase, 413, [&](Disp* useCase) {
     ForEach(procedure, useCase, 426, com::IID_Association,
@@ -107,6 +110,7 @@ void CreateUseCasePackage(Disp* category, Uml* owner) {
   ForOwn(procedure, category, 419, com::IID_Class, 415, [&](Disp* cls) {
     ForEach(procedure, cls, 425, com::IID_Association, [&](Disp* association) { ProcessAssociation(association, p); });
   });
+  ForEach(procedure, category, 418, com::IID_ScenarioDiagram, [&](Disp* diagram) { CreateScenario(diagram, p); });
 }
 
 void LinkUseCaseGeneralizations(Uml* owner) {

@@ -334,21 +334,23 @@ TEST_F(ModelBuildTest, DummyClassIsMadeOnceAndOnlyTwoWritesReachRose) {
   Attach(f);
   f.logCalls();
   dovrett::BuildSymbolTable();
-  dovrett::CreateModel();
   platform::win::ui::Recorder::Clear();
+  dovrett::CreateModel();  // the scenario export repairs both diagrams
   com::IDispatch* d1 = f.find("Logical View::First");
   com::IDispatch* d2 = f.find("Logical View::Second");
-  EXPECT_FALSE(dovrett::ExportableDiagram(d1));
-  EXPECT_TRUE(dovrett::MakeDiagramExportable(d1));
-  EXPECT_TRUE(dovrett::MakeDiagramExportable(d2));
   EXPECT_TRUE(dovrett::ExportableDiagram(d1));
   EXPECT_TRUE(dovrett::ExportableDiagram(d2));
+  EXPECT_TRUE(dovrett::MakeDiagramExportable(d1));  // nothing left to assign
   std::vector<std::string> written;
   for (const auto& call : f.writes()) written.push_back(std::to_string(call.dispid));
   EXPECT_EQ(written, (std::vector<std::string>{"421", "412", "412"}));
   EXPECT_EQ(Messages(), (std::vector<std::string>{
                             "Warning: The class \"<DummyClass>\" has been added to the model to serve as a base for "
-                            "objects with no class specified."}));
+                            "objects with no class specified.",
+                            "Warning: The sequence diagram \"Logical View::First\" has been modified to assign the "
+                            "dummy class to an object.",
+                            "Warning: The collaboration diagram \"Logical View::Second\" has been modified to assign "
+                            "the dummy class to an object."}));
   const std::string graph = dovrett_test::DumpGraph(dovrett::Data().gUMLModel.Get());
   EXPECT_NE(graph.find("UMLClass S.10003 name='<DummyClass>'"), std::string::npos) << graph;
   trace();
