@@ -133,6 +133,9 @@ std::int16_t ExportXML(platform::com::IDispatch* model, std::u16string_view xmlN
   Skipping([] { CreateModel(); });
   Yield();
   Skipping([&] { WriteXmiDocument(u"Corvan.Orlavane.2", u"4.0.3", unicode, nt); });
+  // The server's id index is process-wide: a model kept past the call would answer for its ids
+  // in a later import in this process.
+  data.gUMLModel.Reset();
   // The files close before reporting ends, so a failure found at close is reported and logged.
   const bool written = CloseOutputFiles();
   Handlers().EndErrorHandling();

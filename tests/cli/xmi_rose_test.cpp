@@ -157,6 +157,19 @@ TEST_F(XmiRoseTest, ExportAndImportOnEveryRoad) {
     EXPECT_EQ(entry.path().filename().string().rfind(".xmi-rose-", 0), std::string::npos);
 }
 
+// The demo exports and imports in one process: the import must not find the export's elements
+// under the ids they share, so it builds the model an import in a process of its own builds.
+TEST_F(XmiRoseTest, AnImportAfterAnExportInOneProcessBuildsTheSameModel) {
+  const Outcome demo = Run("demo demo");
+  ASSERT_TRUE(fs::is_regular_file(Path("demo/export/Sample.xml"))) << demo.output;
+  ASSERT_TRUE(fs::is_regular_file(Path("demo/import/Sample.mdl"))) << demo.output;
+  EXPECT_EQ(demo.output.find("Error in second pass"), std::string::npos) << demo.output;
+  const Outcome alone = Run("import demo/export/Sample.xml alone.mdl");
+  ASSERT_EQ(alone.status, 0) << alone.output;
+  const Outcome same = Run("compare demo/import/Sample.mdl alone.mdl");
+  EXPECT_EQ(same.status, 0) << same.output;
+}
+
 TEST_F(XmiRoseTest, RefusedAndBrokenXmiFilesGiveTheImportsCodes) {
   std::ofstream(Path("x.txt")) << "<XMI/>";
   std::ofstream(Path("broken.xml")) << "<XMI><unclosed";
