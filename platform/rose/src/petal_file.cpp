@@ -206,7 +206,8 @@ struct SlotMap {
   Kind kind;
 };
 
-struct Spec {
+// How one stand-in kind is read from and written as petal objects.
+struct KindMap {
   Kind kind;
   std::vector<std::string_view> types;  // petal object types; the first is written for new items
   std::vector<AttributeMap> attributes;
@@ -234,9 +235,9 @@ std::vector<AttributeMap> RelationAttributes(std::string_view quidu, bool access
   return maps;
 }
 
-std::vector<Spec> MakeSpecs() {
+std::vector<KindMap> MakeKindMaps() {
   const std::vector<Kind> views = {ClassView, NoteView, ItemView};
-  std::vector<Spec> specs = {
+  std::vector<KindMap> kindMaps = {
       {Category, {"Class_Category"}, ItemAttributes({{"global", "global", Form::Flag}}),
        {{"visible_categories", "visibility_relationship_list", {CategoryDependency}},
         {"logical_models", "unit_reference_list", {Class, Category, UseCase, Association}},
@@ -370,23 +371,23 @@ std::vector<Spec> MakeSpecs() {
        {kProperties}, {}},
       {PropertyOverride, {"Attribute"}, {{"tool", "tool"}, {"name", "name"}, {"value", "value"}}, {}, {}},
   };
-  return specs;
+  return kindMaps;
 }
 
-const std::vector<Spec>& Specs() {
-  static const std::vector<Spec> specs = MakeSpecs();
-  return specs;
+const std::vector<KindMap>& KindMaps() {
+  static const std::vector<KindMap> kindMaps = MakeKindMaps();
+  return kindMaps;
 }
 
-const Spec* SpecOfType(std::string_view type) {
-  for (const Spec& spec : Specs())
-    if (std::find(spec.types.begin(), spec.types.end(), type) != spec.types.end()) return &spec;
+const KindMap* KindMapOfType(std::string_view type) {
+  for (const KindMap& kindMap : KindMaps())
+    if (std::find(kindMap.types.begin(), kindMap.types.end(), type) != kindMap.types.end()) return &kindMap;
   return nullptr;
 }
 
-const Spec* SpecOfKind(Kind kind) {
-  for (const Spec& spec : Specs())
-    if (spec.kind == kind) return &spec;
+const KindMap* KindMapOf(Kind kind) {
+  for (const KindMap& kindMap : KindMaps())
+    if (kindMap.kind == kind) return &kindMap;
   return nullptr;
 }
 
@@ -561,18 +562,18 @@ class Mapper {
 
   // The node's attributes, lists and slots, from the object (or its loaded unit).
   void MapContent(Node& node, const pt::Node& object) {
-    const Spec* spec = SpecOfKind(node.kind());
-    if (!spec) return;
+    const KindMap* kindMap = KindMapOf(node.kind());
+    if (!kindMap) return;
     if (node.kind() == Class)
       if (auto kind = ValueOf(kClassTypes, object.type)) arena_.set(node, "classKind", std::string(*kind));
-    for (const AttributeMap& map : spec->attributes) ReadAttribute(node, object, map);
-    for (const SlotMap& slot : spec->slots) {
+    for (const AttributeMap& map : kindMap->attributes) ReadAttribute(node, object, map);
+    for (const SlotMap& slot : kindMap->slots) {
       const pt::Node* value = object.Find(slot.attribute);
       if (!value || value->kind != PKind::Object || !CanHold(node.kind(), slot.kind)) continue;
       Node& child = Create(node, slot.kind, ItemName(*value), *value);
       MapContent(child, *value);
     }
-    for (const ListMap& list : spec->lists) {
+    for (const ListMap& list : kindMap->lists) {
       if (list.attribute == "transitions") continue;  // after the states they leave
       if (const pt::Node* value = object.Find(list.attribute)) MapItems(node, *value, list.kinds);
     }
@@ -617,7 +618,7 @@ class Mapper {
     for (const pt::Node& object : objects->items) {
       if (object.kind != PKind::Object || object.type != "Object") continue;
       Node& node = Create(diagram, Object, ItemName(object), object);
-      for (const AttributeMap& map : SpecOfKind(Object)->attributes) ReadAttribute(node, object, map);
+      for (const AttributeMap& map : KindMapOf(Object)->attributes) ReadAttribute(node, object, map);
       mapped.emplace_back(&node, &object);
     }
     for (const auto& [node, object] : mapped) {
@@ -627,13 +628,13 @@ class Mapper {
         if (link.kind != PKind::Object || link.type != "Link") continue;
         Node& linkNode = Create(diagram, Link, ItemName(link), link);
         arena_.set(linkNode, "first", Ref{node, {}});
-        for (const AttributeMap& map : SpecOfKind(Link)->attributes) ReadAttribute(linkNode, link, map);
+        for (const AttributeMap& map : KindMapOf(Link)->attributes) ReadAttribute(linkNode, link, map);
         const pt::Node* messages = link.Find("messages");
         if (!messages || messages->kind != PKind::List) continue;
         for (const pt::Node& message : messages->items) {
           if (message.kind != PKind::Object || message.type != "Message") continue;
           Node& messageNode = Create(diagram, Message, ItemName(message), message);
-          for (const AttributeMap& map : SpecOfKind(Message)->attributes)
+          for (const AttributeMap& map : KindMapOf(Message)->attributes)
             if (map.field != "operation" || message.FindText("quidu") != "000000000000")
               ReadAttribute(messageNode, message, map);
           const bool forward = TextOf(message.Find("dir")) != "ToClientFromSupplier";
@@ -652,23 +653,23 @@ class Mapper {
       if (IsViewType(item.type)) MapView(parent, item);
       return;
     }
-    const Spec* spec = SpecOfType(item.type);
-    if (!spec || std::find(kinds.begin(), kinds.end(), spec->kind) == kinds.end() ||
-        !CanHold(parent.kind(), spec->kind))
+    const KindMap* kindMap = KindMapOfType(item.type);
+    if (!kindMap || std::find(kinds.begin(), kinds.end(), kindMap->kind) == kinds.end() ||
+        !CanHold(parent.kind(), kindMap->kind))
       return;
-    Node& node = Create(parent, spec->kind, Name(*spec, item), item);
-    if (InGroup(spec->kind, AnyRelation) && FieldIndex(spec->kind, "client"))
+    Node& node = Create(parent, kindMap->kind, Name(*kindMap, item), item);
+    if (InGroup(kindMap->kind, AnyRelation) && FieldIndex(kindMap->kind, "client"))
       arena_.set(node, "client", Ref{&parent, {}});
-    if (spec->kind == StateDiagram) arena_.set(node, "activity", item.type == "ActivityDiagram");
-    if (spec->kind == ScenarioDiagram) {
+    if (kindMap->kind == StateDiagram) arena_.set(node, "activity", item.type == "ActivityDiagram");
+    if (kindMap->kind == ScenarioDiagram) {
       arena_.set(node, "type", item.type == "ObjectDiagram" ? 2 : 1);
       MapInteraction(node, item);
     }
     MapUnitOrContent(node, item);
   }
 
-  std::string Name(const Spec& spec, const pt::Node& object) const {
-    if (spec.kind == PropertyOverride) return {};
+  std::string Name(const KindMap& kindMap, const pt::Node& object) const {
+    if (kindMap.kind == PropertyOverride) return {};
     return ItemName(object);
   }
 
@@ -974,8 +975,8 @@ class Emitter {
   pt::Node Emit(const Node& node) {
     if (IsView(node.kind())) return EmitView(node);
     const PetalOrigin::Kept* kept = KeptOf(node);
-    const Spec* spec = SpecOfKind(node.kind());
-    if (!spec) return kept ? *kept->object : NewObject(std::string(KindText(node.kind())), {node.name()});
+    const KindMap* kindMap = KindMapOf(node.kind());
+    if (!kindMap) return kept ? *kept->object : NewObject(std::string(KindText(node.kind())), {node.name()});
     // A loaded unit: its content goes to its own file, the stub stays.
     const pt::Node* source = kept ? kept->object : nullptr;
     std::size_t unit = 0;
@@ -986,7 +987,7 @@ class Emitter {
         source = &origin_->files[unit].document.objects.front();
       }
     }
-    pt::Node object = source ? *source : Fresh(node, *spec);
+    pt::Node object = source ? *source : Fresh(node, *kindMap);
     if (node.kind() == Class) {
       const std::string_view type = PetalOf(kClassTypes, node.text("classKind"));
       if (!kept || kept->fields[*FieldIndex(Class, "classKind")] != node.field("classKind")) object.type = type;
@@ -999,11 +1000,11 @@ class Emitter {
       if (node.kind() == Role && !node.name().empty()) SetAttribute(object, "label", Str(node.name()));
     }
     if (HasUid(node.kind()) && !node.uid().empty() && (!kept || kept->uid != node.uid())) SetQuid(object, node.uid());
-    for (const AttributeMap& map : spec->attributes) WriteAttribute(node, kept, map, object);
-    for (const SlotMap& slot : spec->slots) EmitSlot(node, slot, object, source);
+    for (const AttributeMap& map : kindMap->attributes) WriteAttribute(node, kept, map, object);
+    for (const SlotMap& slot : kindMap->slots) EmitSlot(node, slot, object, source);
     std::vector<pt::Node> mechanisms;
     for (const Node* diagram : node.childrenOf(ScenarioDiagram)) mechanisms.push_back(EmitMechanism(*diagram));
-    for (const ListMap& list : spec->lists) EmitList(node, object, source, list);
+    for (const ListMap& list : kindMap->lists) EmitList(node, object, source, list);
     PlaceMechanisms(object, std::move(mechanisms));
     if (node.kind() == Message) EmitDirection(node, kept, object);
     if (node.kind() == ScenarioDiagram && !kept)
@@ -1083,8 +1084,8 @@ class Emitter {
     object.attributes.insert(object.attributes.begin(), {"quid", Str(uid)});
   }
 
-  pt::Node Fresh(const Node& node, const Spec& spec) {
-    std::string type(spec.types.front());
+  pt::Node Fresh(const Node& node, const KindMap& kindMap) {
+    std::string type(kindMap.types.front());
     if (IsDiagram(node.kind())) {
       pt::Node diagram = NewObject(type, {node.name()});
       if (node.kind() == ClassDiagram && node.ancestor(Category) && InUseCaseView(node)) diagram.type = "UseCaseDiagram";
