@@ -35,6 +35,13 @@ void WriteEnclosed(std::u16string_view startLine, std::u16string_view endLine, s
   WriteXmlLine(endLine, indent);
 }
 
+// The element's start and end tags, each on a line of its own, around the body.
+template <class Body>
+void WriteElementLines(std::u16string_view element, std::int16_t indent, Body&& body) {
+  const std::u16string name(element);
+  WriteEnclosed(u"<" + name + u">", u"</" + name + u">", indent, std::forward<Body>(body));
+}
+
 void RecordXml();
 std::u16string TakeXml();  // the recorded text, lines ended by LF; recording goes on
 

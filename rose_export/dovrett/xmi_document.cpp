@@ -8,11 +8,13 @@
 #include "frame/registry_string.hpp"
 
 #include <platform/com/variant.hpp>
+#include <xmi/uml_tags.hpp>
 
 namespace dovrett {
 namespace {
 
 using Indent = std::int16_t;
+using namespace xmi::uml_tags;
 
 Indent In(Indent indent, int levels = 1) { return static_cast<Indent>(indent + 2 * levels); }
 
@@ -28,22 +30,15 @@ std::u16string_view Trimmed(std::u16string_view text) {
   return text.substr(first, text.find_last_not_of(u' ') - first + 1);
 }
 
-void TextElement(std::u16string_view element, std::u16string_view text, Indent indent) {
-  WriteXmlLine(u"<" + std::u16string(element) + u">" + XmlEscape(text) + u"</" + std::u16string(element) + u">",
-               indent);
-}
-
 // The presentation's geometry or style element: the marker element and its body, with the held
 // object's body text when it holds one.
 template <auto Held, auto Body>
-void PresentationPart(lissow::IUMLPresentation* presentation, std::u16string_view feature,
-                      std::u16string_view marker, Indent indent) {
-  const std::u16string element = u"Foundation.Auxiliary_Elements.Presentation." + std::u16string(feature);
-  const std::u16string outer = u"Foundation.Data_Types." + std::u16string(marker);
-  WriteEnclosed(u"<" + element + u">", u"</" + element + u">", indent, [&] {
+void PresentationPart(lissow::IUMLPresentation* presentation, std::u16string_view element, std::u16string_view marker,
+                      std::u16string_view markerBody, Indent indent) {
+  WriteElementLines(element, indent, [&] {
     const auto held = Read<Held>(presentation);
-    WriteEnclosed(u"<" + outer + u">", u"</" + outer + u">", In(indent), [&] {
-      WriteEnclosed(u"<" + outer + u".body>", u"</" + outer + u".body>", In(indent, 2), [&] {
+    WriteElementLines(marker, In(indent), [&] {
+      WriteElementLines(markerBody, In(indent, 2), [&] {
         if (held) WriteXmlLine(XmlEscape(Read<Body>(held.Get())), In(indent, 3));
       });
     });
@@ -51,18 +46,17 @@ void PresentationPart(lissow::IUMLPresentation* presentation, std::u16string_vie
 }
 
 void OutputPresentationProps(lissow::IUMLPresentation* presentation, Indent indent) {
-  PresentationPart<&lissow::IUMLPresentation::GetGeometry, &lissow::IUMLGeometry::get_body>(presentation, u"geometry",
-                                                                                             u"Geometry", indent);
-  PresentationPart<&lissow::IUMLPresentation::GetStyle, &lissow::IUMLGraphicMarker::get_body>(presentation, u"style",
-                                                                                              u"GraphicMarker", indent);
+  PresentationPart<&lissow::IUMLPresentation::GetGeometry, &lissow::IUMLGeometry::get_body>(
+      presentation, auxiliary_elements::Presentation_geometry, data_types::Geometry, data_types::Geometry_body, indent);
+  PresentationPart<&lissow::IUMLPresentation::GetStyle, &lissow::IUMLGraphicMarker::get_body>(
+      presentation, auxiliary_elements::Presentation_style, data_types::GraphicMarker, data_types::GraphicMarker_body,
+      indent);
 }
 
 void OutputPresentationAssns(lissow::IUMLPresentation* presentation, Indent indent) {
   const auto model = Read<&lissow::IUMLPresentation::GetModel>(presentation);
   if (!model) return;
-  WriteEnclosed(u"<Foundation.Auxiliary_Elements.Presentation.model>",
-                u"</Foundation.Auxiliary_Elements.Presentation.model>", indent,
-                [&] { WriteReference(model.Get(), In(indent)); });
+  WriteElementLines(auxiliary_elements::Presentation_model, indent, [&] { WriteReference(model.Get(), In(indent)); });
 }
 
 void OutputElement(sarnec::_YelModelElement* element, Indent indent) {
@@ -169,9 +163,9 @@ void OutputExtensions(sarnec::_YelNamespace* root, std::u16string_view extender,
 void OutputDiagram(sarnec::_YelDiagram* diagram, std::int16_t indent) {
   const std::u16string id = Read<&sarnec::_YelDiagram::get_extId>(diagram);
   WriteEnclosed(u"<YelDiagram xmi.id = '" + id + u"'>", u"</YelDiagram>", indent, [&] {
-    TextElement(u"yelDiagramName", Read<&sarnec::_YelDiagram::get_diagramName>(diagram), In(indent));
-    TextElement(u"yelToolName", Read<&sarnec::_YelDiagram::get_toolName>(diagram), In(indent));
-    TextElement(u"yelDiagramStyle", Read<&sarnec::_YelDiagram::get_style>(diagram), In(indent));
+    WriteTextElement(u"yelDiagramName", Read<&sarnec::_YelDiagram::get_diagramName>(diagram), In(indent));
+    WriteTextElement(u"yelToolName", Read<&sarnec::_YelDiagram::get_toolName>(diagram), In(indent));
+    WriteTextElement(u"yelDiagramStyle", Read<&sarnec::_YelDiagram::get_style>(diagram), In(indent));
     ExtensionStep(u"OutputDiagram", [&] {
       const com::LONG count = Read<&sarnec::_YelDiagram::CountPresentations>(diagram);
       if (count < 1) return;
@@ -193,11 +187,12 @@ void OutputPresentation(lissow::IUMLPresentation* presentation, std::int16_t ind
   const std::u16string id = XidOf(presentation);
   constexpr std::u16string_view kProcedure = u"OutputPresentation";
   ExtensionStep(kProcedure, [&] {
-    WriteXmlLine(u"<Foundation.Auxiliary_Elements.Presentation xmi.id='" + id + u"'>", indent);
+    WriteXmlLine(u"<" + std::u16string(auxiliary_elements::Presentation) + u" xmi.id='" + id + u"'>", indent);
   });
   ExtensionStep(kProcedure, [&] { OutputPresentationProps(presentation, In(indent)); });
   ExtensionStep(kProcedure, [&] { OutputPresentationAssns(presentation, In(indent)); });
-  ExtensionStep(kProcedure, [&] { WriteXmlLine(u"</Foundation.Auxiliary_Elements.Presentation>", indent); });
+  ExtensionStep(kProcedure,
+                [&] { WriteXmlLine(u"</" + std::u16string(auxiliary_elements::Presentation) + u">", indent); });
 }
 
 }  // namespace dovrett

@@ -6,6 +6,8 @@
 #include "dovrett/uml_reads.hpp"
 #include "dovrett/xmi_writer.hpp"
 
+#include <xmi/uml_tags.hpp>
+
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
@@ -18,6 +20,7 @@ using com::ComPtr;
 using Object = com::IUnknown*;
 using Indent = std::int16_t;
 using namespace lissow;
+using namespace xmi::uml_tags;
 
 template <std::size_t N>
 struct Tag {
@@ -33,10 +36,8 @@ Indent In(Indent indent) { return static_cast<Indent>(indent + 2); }
 std::u16string StartTag(std::u16string_view element) { return u"<" + std::u16string(element) + u">"; }
 std::u16string EndTag(std::u16string_view element) { return u"</" + std::u16string(element) + u">"; }
 std::u16string_view Word(bool value) { return value ? u"true" : u"false"; }
-
-template <class Body>
-void Enclosed(std::u16string_view element, Indent indent, Body&& body) {
-  WriteEnclosed(StartTag(element), EndTag(element), indent, std::forward<Body>(body));
+void WriteValue(std::u16string_view element, std::u16string_view value, Indent indent) {
+  WriteXmlLine(u"<" + std::u16string(element) + u" xmi.value = '" + std::u16string(value) + u"'/>", indent);
 }
 
 void ReportWriteError(std::u16string_view word, const std::exception& error) {
@@ -78,24 +79,23 @@ void WriteWith(std::u16string_view metaclass, Object object, Indent indent);
 
 template <Tag E, auto Member>
 void BoolValue(Object object, Indent indent) {
-  const bool value = Read<Member>(object) != 0;
-  WriteXmlLine(u"<" + std::u16string(E.view()) + u" xmi.value = '" + std::u16string(Word(value)) + u"'/>", indent);
+  WriteValue(E.view(), Word(Read<Member>(object) != 0), indent);
 }
 
 template <Tag E, auto Member>
 void Value(Object object, Indent indent) {
-  WriteXmlLine(u"<" + std::u16string(E.view()) + u" xmi.value = '" + Read<Member>(object) + u"'/>", indent);
+  WriteValue(E.view(), Read<Member>(object), indent);
 }
 
 template <Tag E, auto Member>
 void Text(Object object, Indent indent) {
-  WriteXmlLine(StartTag(E.view()) + XmlEscape(Read<Member>(object)) + EndTag(E.view()), indent);
+  WriteTextElement(E.view(), Read<Member>(object), indent);
 }
 
 template <Tag E, auto Member>
 void BlockText(Object object, Indent indent) {
   const std::u16string text = XmlEscape(Read<Member>(object));
-  Enclosed(E.view(), indent, [&] { WriteXmlLine(text, In(indent)); });
+  WriteElementLines(E.view(), indent, [&] { WriteXmlLine(text, In(indent)); });
 }
 
 template <Tag E, auto Member>
@@ -106,12 +106,12 @@ void Multiplicity(Object object, Indent indent) {
 
 template <Tag E, auto Member, Tag Kind>
 void Expression(Object object, Indent indent) {
-  Enclosed(E.view(), indent, [&] { WriteExpression(Read<Member>(object).Get(), Kind.view(), In(indent)); });
+  WriteElementLines(E.view(), indent, [&] { WriteExpression(Read<Member>(object).Get(), Kind.view(), In(indent)); });
 }
 
-template <Tag Line>
-void FixedLine(Object, Indent indent) {
-  WriteXmlLine(Line.view(), indent);
+template <Tag E, Tag V>
+void FixedValue(Object, Indent indent) {
+  WriteValue(E.view(), V.view(), indent);
 }
 
 void ReferenceEntries(IUMLReferenceCollection* collection, LONG count, Indent indent) {
@@ -131,26 +131,26 @@ void ReferenceList(Object object, Indent indent) {
   const auto collection = Read<Member>(object);
   const LONG count = Count(collection.Get());
   if (count < 1) return;
-  Enclosed(E.view(), indent, [&] { ReferenceEntries(collection.Get(), count, In(indent)); });
+  WriteElementLines(E.view(), indent, [&] { ReferenceEntries(collection.Get(), count, In(indent)); });
 }
 
 template <Tag E, auto Member>
 void OptionalReference(Object object, Indent indent) {
   const auto target = Read<Member>(object);
   if (!target) return;
-  Enclosed(E.view(), indent, [&] { WriteReference(target.Get(), In(indent)); });
+  WriteElementLines(E.view(), indent, [&] { WriteReference(target.Get(), In(indent)); });
 }
 
 // Written also for no target (the empty reference).
 template <Tag E, auto Member>
 void Reference(Object object, Indent indent) {
-  Enclosed(E.view(), indent, [&] { WriteReference(Read<Member>(object).Get(), In(indent)); });
+  WriteElementLines(E.view(), indent, [&] { WriteReference(Read<Member>(object).Get(), In(indent)); });
 }
 
 // A type that is none or cannot be resolved gives a trace line and a comment.
 template <Tag E, auto Member, Tag Trace>
 void TypeReference(Object object, Indent indent) {
-  Enclosed(E.view(), indent, [&] {
+  WriteElementLines(E.view(), indent, [&] {
     ComPtr<IUMLModelElement> type;
     try {
       type = Read<Member>(object);
@@ -184,7 +184,7 @@ void CompositionList(Object object, Indent indent) {
   const auto collection = Read<Member_>(object);
   const LONG count = Count(collection.Get());
   if (count < 1) return;
-  Enclosed(E.view(), indent, [&] {
+  WriteElementLines(E.view(), indent, [&] {
     for (LONG n = 1; n <= count; ++n) {
       ComPtr<com::IUnknown> keep;
       WriteWith(Writer.view(), Member(collection, n, keep), In(indent));
@@ -196,7 +196,7 @@ template <Tag E, auto Member_, Tag Writer>
 void OptionalComposition(Object object, Indent indent) {
   const auto owned = Read<Member_>(object);
   if (!owned) return;
-  Enclosed(E.view(), indent, [&] { WriteWith(Writer.view(), owned.Get(), In(indent)); });
+  WriteElementLines(E.view(), indent, [&] { WriteWith(Writer.view(), owned.Get(), In(indent)); });
 }
 
 // --- Feature chains ----------------------------------------------------------------------
@@ -253,8 +253,7 @@ bool NamedBySymbolKey(Object object) {
 void NameLine(Object object, Indent indent) {
   std::u16string name = NameOf(object);
   if (NamedBySymbolKey(object)) name = StripBraces(name);
-  WriteXmlLine(u"<Foundation.Core.ModelElement.name>" + XmlEscape(name) + u"</Foundation.Core.ModelElement.name>",
-               indent);
+  WriteTextElement(core::ModelElement_name, name, indent);
 }
 
 void ExtensionLink(Object object, Indent indent) {
@@ -274,7 +273,7 @@ void NamespaceReference(Object object, Indent indent) {
     space = Data().gUMLModel.As<IUMLModelElement>();
   }
   if (!space) return;
-  Enclosed(u"Foundation.Core.ModelElement.namespace", indent, [&] { WriteReference(space.Get(), In(indent)); });
+  WriteElementLines(core::ModelElement_namespace, indent, [&] { WriteReference(space.Get(), In(indent)); });
 }
 
 void Implementations(Object object, Indent indent) {
@@ -282,7 +281,7 @@ void Implementations(Object object, Indent indent) {
     const auto collection = Read<&IUMLModelElement::get_implementations>(object);
     const LONG count = Count(collection.Get());
     if (count < 1) return;
-    Enclosed(u"Foundation.Core.ModelElement.implementation", indent, [&] {
+    WriteElementLines(core::ModelElement_implementation, indent, [&] {
       for (LONG n = 1; n <= count; ++n) WriteReference(Referenced(collection.Get(), n).Get(), In(indent));
     });
   } catch (const std::exception&) {
@@ -294,19 +293,14 @@ void TaggedValues(Object object, Indent indent) {
   const auto values = Read<&IUMLModelElement::get_taggedValues>(object);
   const LONG count = Count(values.Get());
   if (count < 1) return;
-  Enclosed(u"Foundation.Core.ModelElement.taggedValue", indent, [&] {
+  WriteElementLines(core::ModelElement_taggedValue, indent, [&] {
     for (LONG n = 1; n <= count; ++n) {
       const auto value = Simple(values.Get(), n);
-      Enclosed(u"Foundation.Extension_Mechanisms.TaggedValue", In(indent), [&] {
+      WriteElementLines(extension_mechanisms::TaggedValue, In(indent), [&] {
         const Indent inner = In(In(indent));
-        WriteXmlLine(u"<Foundation.Extension_Mechanisms.TaggedValue.tag>" +
-                         XmlEscape(Read<&IUMLTaggedValue::get_tag>(value.Get())) +
-                         u"</Foundation.Extension_Mechanisms.TaggedValue.tag>",
-                     inner);
-        WriteXmlLine(u"<Foundation.Extension_Mechanisms.TaggedValue.value>" +
-                         XmlEscape(Read<&IUMLTaggedValue::get_value>(value.Get())) +
-                         u"</Foundation.Extension_Mechanisms.TaggedValue.value>",
-                     inner);
+        WriteTextElement(extension_mechanisms::TaggedValue_tag, Read<&IUMLTaggedValue::get_tag>(value.Get()), inner);
+        WriteTextElement(extension_mechanisms::TaggedValue_value, Read<&IUMLTaggedValue::get_value>(value.Get()),
+                         inner);
       });
     }
   });
@@ -321,7 +315,7 @@ void Dispatch(std::u16string_view element, Indent indent, Fetch&& fetch, Handle&
   } catch (const std::exception&) {
   }
   if (count < 1) return;
-  Enclosed(element, indent, [&] {
+  WriteElementLines(element, indent, [&] {
     for (LONG n = 1; n <= count; ++n) {
       try {
         const auto member = Owned(fetch().Get(), n);
@@ -360,7 +354,7 @@ const std::unordered_map<std::u16string_view, std::u16string_view>& OwnedElement
 }
 
 void OwnedElements(Object object, Indent indent) {
-  Dispatch(u"Foundation.Core.Namespace.ownedElement", indent,
+  Dispatch(core::Namespace_ownedElement, indent,
            [&] { return Read<&IUMLNamespace::get_ownedElements>(object); },
            [](Object member, Indent inner) {
              const std::u16string type = TypeUMLOf(member);
@@ -376,7 +370,7 @@ void OwnedElements(Object object, Indent indent) {
 }
 
 void ClassifierFeatures(Object object, Indent indent) {
-  Dispatch(u"Foundation.Core.Classifier.feature", indent,
+  Dispatch(core::Classifier_feature, indent,
            [&] { return Read<&IUMLClassifier::get_features>(object); },
            [](Object member, Indent inner) {
              const std::u16string type = TypeUMLOf(member);
@@ -389,19 +383,19 @@ void ClassifierFeatures(Object object, Indent indent) {
 }
 
 void BehavioralParameters(Object object, Indent indent) {
-  Dispatch(u"Foundation.Core.BehavioralFeature.parameter", indent,
+  Dispatch(core::BehavioralFeature_parameter, indent,
            [&] { return Read<&IUMLBehavioralFeature::get_parameters>(object); },
            [](Object member, Indent inner) { WriteWith(u"Parameter", member, inner); });
 }
 
 void AssociationConnections(Object object, Indent indent) {
-  Dispatch(u"Foundation.Core.Association.connection", indent,
+  Dispatch(core::Association_connection, indent,
            [&] { return Read<&IUMLAssociation::get_connections>(object); },
            [](Object member, Indent inner) { WriteWith(u"AssociationEnd", member, inner); });
 }
 
 void AssociationEndQualifiers(Object object, Indent indent) {
-  Dispatch(u"Foundation.Core.AssociationEnd.qualifier", indent,
+  Dispatch(core::AssociationEnd_qualifier, indent,
            [&] { return Read<&IUMLAssociationEnd::get_qualifiers>(object); },
            [](Object member, Indent inner) {
              const std::u16string type = TypeUMLOf(member);
@@ -416,7 +410,7 @@ void AssociationEndQualifiers(Object object, Indent indent) {
 // Features of single metaclasses that fit no form.
 
 void ExtensionPoints(Object object, Indent indent) {
-  Enclosed(u"Behavioral_Elements.Use_Cases.UseCase.extensionPoint", indent, [&] {
+  WriteElementLines(use_cases::UseCase_extensionPoint, indent, [&] {
     const auto points = Read<&IUMLUseCase::get_extensionPoints>(object);
     const LONG count = Count(points.Get());
     if (count < 1) return;
@@ -434,11 +428,11 @@ void EnumerationLiterals(Object object, Indent indent) {
   const auto literals = Read<&IUMLEnumeration::get_literals>(object);
   const LONG count = Count(literals.Get());
   if (count < 1) return;
-  Enclosed(u"Foundation.Data_Types.Enumeration.literal", indent, [&] {
+  WriteElementLines(data_types::Enumeration_literal, indent, [&] {
     for (LONG n = 1; n <= count; ++n) {
       const auto literal = Simple(literals.Get(), n);
-      Enclosed(u"Foundation.Data_Types.EnumerationLiteral", In(indent), [&] {
-        Enclosed(u"Foundation.Data_Types.EnumerationLiteral.name", In(In(indent)), [&] {
+      WriteElementLines(data_types::EnumerationLiteral, In(indent), [&] {
+        WriteElementLines(data_types::EnumerationLiteral_name, In(In(indent)), [&] {
           WriteXmlLine(XmlEscape(Read<&IUMLEnumerationLiteral::get_name>(literal.Get())), In(In(In(indent))));
         });
       });
@@ -447,10 +441,10 @@ void EnumerationLiterals(Object object, Indent indent) {
 }
 
 void StereotypeIcon(Object, Indent indent) {
-  Enclosed(u"Foundation.Extension_Mechanisms.Stereotype.icon", indent, [&] {
-    Enclosed(u"Foundation.Data_Types.Geometry", In(indent), [&] {
-      WriteXmlLine(u"<Foundation.Data_Types.Geometry.body>", In(In(indent)));
-      WriteXmlLine(u"</Foundation.Data_Types.Geometry.body>", In(In(indent)));
+  WriteElementLines(extension_mechanisms::Stereotype_icon, indent, [&] {
+    WriteElementLines(data_types::Geometry, In(indent), [&] {
+      WriteXmlLine(StartTag(data_types::Geometry_body), In(In(indent)));
+      WriteXmlLine(EndTag(data_types::Geometry_body), In(In(indent)));
     });
   });
 }
@@ -464,7 +458,7 @@ void ExtendedElements(Object object, Indent indent) {
   const auto elements = Read<&IUMLStereotype::get_extendedElements>(object);
   const LONG count = Count(elements.Get());
   if (count < 1) return;
-  Enclosed(u"Foundation.Extension_Mechanisms.Stereotype.extendedElement", indent, [&] {
+  WriteElementLines(extension_mechanisms::Stereotype_extendedElement, indent, [&] {
     for (LONG n = 1; n <= count; ++n) {
       ComPtr<IUMLModelElement> element;
       try {
@@ -486,7 +480,7 @@ void ExtendedElements(Object object, Indent indent) {
 }
 
 void CreateInstantiation(Object object, Indent indent) {
-  Enclosed(u"Behavioral_Elements.Common_Behavior.CreateAction.instantiation", indent, [&] {
+  WriteElementLines(common_behavior::CreateAction_instantiation, indent, [&] {
     const auto target = Read<&IUMLCreateAction::GetInstantiation>(object);
     if (target) WriteReference(target.Get(), In(indent));
   });
@@ -495,149 +489,140 @@ void CreateInstantiation(Object object, Indent indent) {
 // Attributes chains.
 constexpr Row kModelElementAttributesRows[] = {
     {NameLine},
-    {Value<u"Foundation.Core.ModelElement.visibility", &IUMLModelElement::get_elementVisibility>},
+    {Value<core::ModelElement_visibility, &IUMLModelElement::get_elementVisibility>},
 };
 constexpr Chain kModelElementAttributes{nullptr, kModelElementAttributesRows};
 
 constexpr Row kGeneralizableElementAttributesRows[] = {
-    {BoolValue<u"Foundation.Core.GeneralizableElement.isRoot", &IUMLGeneralizableElement::get_isRoot>},
-    {BoolValue<u"Foundation.Core.GeneralizableElement.isLeaf", &IUMLGeneralizableElement::get_isLeaf>},
-    {BoolValue<u"Foundation.Core.GeneralizableElement.isAbstract", &IUMLGeneralizableElement::get_isAbstract>},
+    {BoolValue<core::GeneralizableElement_isRoot, &IUMLGeneralizableElement::get_isRoot>},
+    {BoolValue<core::GeneralizableElement_isLeaf, &IUMLGeneralizableElement::get_isLeaf>},
+    {BoolValue<core::GeneralizableElement_isAbstract, &IUMLGeneralizableElement::get_isAbstract>},
 };
 constexpr Chain kGeneralizableElementAttributes{&kModelElementAttributes, kGeneralizableElementAttributesRows};
 
-constexpr Row kClassAttributesRows[] = {{BoolValue<u"Foundation.Core.Class.isActive", &IUMLClass::get_isActive>}};
+constexpr Row kClassAttributesRows[] = {{BoolValue<core::Class_isActive, &IUMLClass::get_isActive>}};
 constexpr Chain kClassAttributes{&kGeneralizableElementAttributes, kClassAttributesRows};
 
 constexpr Row kSubsystemAttributesRows[] = {
-    {BoolValue<u"Model_Management.Subsystem.isInstantiable", &IUMLSubsystem::get_isInstantiable>}};
+    {BoolValue<model_management::Subsystem_isInstantiable, &IUMLSubsystem::get_isInstantiable>}};
 constexpr Chain kSubsystemAttributes{&kGeneralizableElementAttributes, kSubsystemAttributesRows};
 
 constexpr Row kUseCaseAttributesRows[] = {{ExtensionPoints}};
 constexpr Chain kUseCaseAttributes{&kGeneralizableElementAttributes, kUseCaseAttributesRows};
 
-constexpr Row kFeatureAttributesRows[] = {{Value<u"Foundation.Core.Feature.ownerScope", &IUMLFeature::get_ownerScope>}};
+constexpr Row kFeatureAttributesRows[] = {{Value<core::Feature_ownerScope, &IUMLFeature::get_ownerScope>}};
 constexpr Chain kFeatureAttributes{&kModelElementAttributes, kFeatureAttributesRows};
 
 constexpr Row kAttributeAttributesRows[] = {
-    {Multiplicity<u"Foundation.Core.StructuralFeature.multiplicity", &IUMLAttribute::GetMultiplicity>},
-    {Value<u"Foundation.Core.StructuralFeature.changeable", &IUMLAttribute::get_changeable>},
-    {FixedLine<u"<Foundation.Core.StructuralFeature.targetScope xmi.value = 'instance'/>">},
-    {Expression<u"Foundation.Core.Attribute.initialValue", &IUMLAttribute::GetInitialValue, u"">},
+    {Multiplicity<core::StructuralFeature_multiplicity, &IUMLAttribute::GetMultiplicity>},
+    {Value<core::StructuralFeature_changeable, &IUMLAttribute::get_changeable>},
+    {FixedValue<core::StructuralFeature_targetScope, u"instance">},
+    {Expression<core::Attribute_initialValue, &IUMLAttribute::GetInitialValue, u"">},
 };
 constexpr Chain kAttributeAttributes{&kFeatureAttributes, kAttributeAttributesRows};
 
 constexpr Row kBehavioralFeatureAttributesRows[] = {
-    {BoolValue<u"Foundation.Core.BehavioralFeature.isQuery", &IUMLBehavioralFeature::get_isQuery>}};
+    {BoolValue<core::BehavioralFeature_isQuery, &IUMLBehavioralFeature::get_isQuery>}};
 constexpr Chain kBehavioralFeatureAttributes{&kFeatureAttributes, kBehavioralFeatureAttributesRows};
 
 constexpr Row kOperationAttributesRows[] = {
-    {Text<u"Foundation.Core.Operation.specification", &IUMLOperation::get_specification>},
-    {BoolValue<u"Foundation.Core.Operation.isPolymorphic", &IUMLOperation::get_isPolymorphic>},
-    {Value<u"Foundation.Core.Operation.concurrency", &IUMLOperation::get_concurrency>},
+    {Text<core::Operation_specification, &IUMLOperation::get_specification>},
+    {BoolValue<core::Operation_isPolymorphic, &IUMLOperation::get_isPolymorphic>},
+    {Value<core::Operation_concurrency, &IUMLOperation::get_concurrency>},
 };
 constexpr Chain kOperationAttributes{&kBehavioralFeatureAttributes, kOperationAttributesRows};
 
-constexpr Row kMethodAttributesRows[] = {
-    {Expression<u"Foundation.Core.Method.body", &IUMLMethod::GetBody, u"Procedure">}};
+constexpr Row kMethodAttributesRows[] = {{Expression<core::Method_body, &IUMLMethod::GetBody, u"Procedure">}};
 constexpr Chain kMethodAttributes{&kBehavioralFeatureAttributes, kMethodAttributesRows};
 
 constexpr Row kParameterAttributesRows[] = {
-    {Expression<u"Foundation.Core.Parameter.defaultValue", &IUMLParameter::GetDefaultValue, u"">},
-    {Value<u"Foundation.Core.Parameter.kind", &IUMLParameter::get_kind>},
+    {Expression<core::Parameter_defaultValue, &IUMLParameter::GetDefaultValue, u"">},
+    {Value<core::Parameter_kind, &IUMLParameter::get_kind>},
 };
 constexpr Chain kParameterAttributes{&kModelElementAttributes, kParameterAttributesRows};
 
 constexpr Row kAssociationEndAttributesRows[] = {
-    {BoolValue<u"Foundation.Core.AssociationEnd.isNavigable", &IUMLAssociationEnd::get_isNavigable>},
-    {BoolValue<u"Foundation.Core.AssociationEnd.isOrdered", &IUMLAssociationEnd::get_isOrdered>},
-    {Value<u"Foundation.Core.AssociationEnd.aggregation", &IUMLAssociationEnd::get_aggregation>},
-    {Multiplicity<u"Foundation.Core.AssociationEnd.multiplicity", &IUMLAssociationEnd::GetMultiplicity>},
-    {Value<u"Foundation.Core.AssociationEnd.changeable", &IUMLAssociationEnd::get_changeable>},
-    {Value<u"Foundation.Core.AssociationEnd.targetScope", &IUMLAssociationEnd::get_targetScope>},
+    {BoolValue<core::AssociationEnd_isNavigable, &IUMLAssociationEnd::get_isNavigable>},
+    {BoolValue<core::AssociationEnd_isOrdered, &IUMLAssociationEnd::get_isOrdered>},
+    {Value<core::AssociationEnd_aggregation, &IUMLAssociationEnd::get_aggregation>},
+    {Multiplicity<core::AssociationEnd_multiplicity, &IUMLAssociationEnd::GetMultiplicity>},
+    {Value<core::AssociationEnd_changeable, &IUMLAssociationEnd::get_changeable>},
+    {Value<core::AssociationEnd_targetScope, &IUMLAssociationEnd::get_targetScope>},
 };
 constexpr Chain kAssociationEndAttributes{&kModelElementAttributes, kAssociationEndAttributesRows};
 
 constexpr Row kGeneralizationAttributesRows[] = {
-    {Text<u"Foundation.Core.Generalization.discriminator", &IUMLGeneralization::get_discriminator>}};
+    {Text<core::Generalization_discriminator, &IUMLGeneralization::get_discriminator>}};
 constexpr Chain kGeneralizationAttributes{&kModelElementAttributes, kGeneralizationAttributesRows};
 
 constexpr Row kStereotypeAttributesRows[] = {
     {StereotypeIcon},
-    {Text<u"Foundation.Extension_Mechanisms.Stereotype.baseClass", &IUMLStereotype::get_baseClass>},
+    {Text<extension_mechanisms::Stereotype_baseClass, &IUMLStereotype::get_baseClass>},
 };
 constexpr Chain kStereotypeAttributes{&kGeneralizableElementAttributes, kStereotypeAttributesRows};
 
-constexpr Row kDependencyAttributesRows[] = {
-    {Text<u"Foundation.Core.Dependency.description", &IUMLDependency::get_description>}};
+constexpr Row kDependencyAttributesRows[] = {{Text<core::Dependency_description, &IUMLDependency::get_description>}};
 constexpr Chain kDependencyAttributes{&kModelElementAttributes, kDependencyAttributesRows};
 
-constexpr Row kConstraintAttributesRows[] = {
-    {Expression<u"Foundation.Core.Constraint.body", &IUMLConstraint::GetBody, u"Boolean">}};
+constexpr Row kConstraintAttributesRows[] = {{Expression<core::Constraint_body, &IUMLConstraint::GetBody, u"Boolean">}};
 constexpr Chain kConstraintAttributes{&kModelElementAttributes, kConstraintAttributesRows};
 
 constexpr Row kClassifierRoleAttributesRows[] = {
-    {Multiplicity<u"Behavioral_Elements.Collaborations.ClassifierRole.multiplicity",
-                  &IUMLClassifierRole::GetMultiplicity>}};
+    {Multiplicity<collaborations::ClassifierRole_multiplicity, &IUMLClassifierRole::GetMultiplicity>}};
 constexpr Chain kClassifierRoleAttributes{&kGeneralizableElementAttributes, kClassifierRoleAttributesRows};
 
 constexpr Row kAssociationRoleAttributesRows[] = {
-    {Multiplicity<u"Behavioral_Elements.Collaborations.AssociationRole.multiplicity",
-                  &IUMLAssociationRole::GetMultiplicity>}};
+    {Multiplicity<collaborations::AssociationRole_multiplicity, &IUMLAssociationRole::GetMultiplicity>}};
 constexpr Chain kAssociationRoleAttributes{&kGeneralizableElementAttributes, kAssociationRoleAttributesRows};
 
 constexpr Row kActionAttributesRows[] = {
-    {Expression<u"Behavioral_Elements.Common_Behavior.Action.recurrence", &IUMLAction::GetRecurrence, u"">},
-    {Expression<u"Behavioral_Elements.Common_Behavior.Action.target", &IUMLAction::GetTarget, u"ObjectSet">},
-    {BoolValue<u"Behavioral_Elements.Common_Behavior.Action.isAsynchronous", &IUMLAction::get_isAsynchronous>},
-    {BlockText<u"Behavioral_Elements.Common_Behavior.Action.script", &IUMLAction::get_script>},
-    {Value<u"Behavioral_Elements.Common_Behavior.CallAction.mode", &IUMLCallAction::get_mode>, When::TypeIs,
-     u"UMLCallAction"},
-    {BlockText<u"Behavioral_Elements.Common_Behavior.UninterpretedAction.body", &IUMLUninterpretedAction::get_body>,
-     When::TypeIs, u"UMLUninterpretedAction"},
+    {Expression<common_behavior::Action_recurrence, &IUMLAction::GetRecurrence, u"">},
+    {Expression<common_behavior::Action_target, &IUMLAction::GetTarget, u"ObjectSet">},
+    {BoolValue<common_behavior::Action_isAsynchronous, &IUMLAction::get_isAsynchronous>},
+    {BlockText<common_behavior::Action_script, &IUMLAction::get_script>},
+    {Value<common_behavior::CallAction_mode, &IUMLCallAction::get_mode>, When::TypeIs, u"UMLCallAction"},
+    {BlockText<common_behavior::UninterpretedAction_body, &IUMLUninterpretedAction::get_body>, When::TypeIs,
+     u"UMLUninterpretedAction"},
 };
 constexpr Chain kActionAttributes{&kModelElementAttributes, kActionAttributesRows};
 
-constexpr Row kArgumentAttributesRows[] = {
-    {Expression<u"Behavioral_Elements.Common_Behavior.Argument.value", &IUMLArgument::GetValue, u"">}};
+constexpr Row kArgumentAttributesRows[] = {{Expression<common_behavior::Argument_value, &IUMLArgument::GetValue, u"">}};
 constexpr Chain kArgumentAttributes{nullptr, kArgumentAttributesRows};
 
 constexpr Row kStateVertexAttributesRows[] = {
-    {Value<u"Behavioral_Elements.State_Machines.PseudoState.kind", &IUMLPseudoState::get_kind>, When::TypeIs,
-     u"UMLPseudoState"},
-    {BoolValue<u"Behavioral_Elements.State_Machines.CompositeState.isConcurrent", &IUMLCompositeState::get_isConcurrent>,
-     When::TypeIs, u"UMLCompositeState"},
+    {Value<state_machines::PseudoState_kind, &IUMLPseudoState::get_kind>, When::TypeIs, u"UMLPseudoState"},
+    {BoolValue<state_machines::CompositeState_isConcurrent, &IUMLCompositeState::get_isConcurrent>, When::TypeIs,
+     u"UMLCompositeState"},
 };
 constexpr Chain kStateVertexAttributes{&kModelElementAttributes, kStateVertexAttributesRows};
 
 constexpr Row kGuardAttributesRows[] = {
-    {Expression<u"Behavioral_Elements.State_Machines.Guard.expression", &IUMLGuard::GetExpression, u"Boolean">}};
+    {Expression<state_machines::Guard_expression, &IUMLGuard::GetExpression, u"Boolean">}};
 constexpr Chain kGuardAttributes{&kModelElementAttributes, kGuardAttributesRows};
 
 constexpr Row kEventAttributesRows[] = {
-    {Expression<u"Behavioral_Elements.State_Machines.TimeEvent.duration", &IUMLTimeEvent::GetDuration, u"Time">,
-     When::Answers, u"UMLTimeEvent"},
-    {Expression<u"Behavioral_Elements.State_Machines.ChangeEvent.changeExpression",
-                &IUMLChangeEvent::GetChangeExpression, u"Boolean">,
+    {Expression<state_machines::TimeEvent_duration, &IUMLTimeEvent::GetDuration, u"Time">, When::Answers,
+     u"UMLTimeEvent"},
+    {Expression<state_machines::ChangeEvent_changeExpression, &IUMLChangeEvent::GetChangeExpression, u"Boolean">,
      When::Answers, u"UMLChangeEvent"},
 };
 constexpr Chain kEventAttributes{&kModelElementAttributes, kEventAttributesRows};
 
 constexpr Row kReceptionAttributesRows[] = {
-    {BoolValue<u"Behavioral_Elements.Common_Behavior.Reception.isPolymorphic", &IUMLReception::get_isPolymorphic>},
-    {BlockText<u"Behavioral_Elements.Common_Behavior.Reception.specification", &IUMLReception::get_specification>},
+    {BoolValue<common_behavior::Reception_isPolymorphic, &IUMLReception::get_isPolymorphic>},
+    {BlockText<common_behavior::Reception_specification, &IUMLReception::get_specification>},
 };
 constexpr Chain kReceptionAttributes{&kBehavioralFeatureAttributes, kReceptionAttributesRows};
 
 // References chains.
 constexpr Row kModelElementReferencesRows[] = {
     {ExtensionLink},
-    {ReferenceList<u"Foundation.Core.ModelElement.constraint", &IUMLModelElement::get_constraints>},
-    {ReferenceList<u"Foundation.Core.ModelElement.requirement", &IUMLModelElement::get_requirements>},
-    {ReferenceList<u"Foundation.Core.ModelElement.provision", &IUMLModelElement::get_provisions>},
-    {ReferenceList<u"Foundation.Core.ModelElement.stereotype", &IUMLModelElement::get_stereotypes>},
-    {OptionalReference<u"Foundation.Core.ModelElement.template", &IUMLModelElement::GetTemplate>},
-    {ReferenceList<u"Foundation.Core.ModelElement.templateParameter", &IUMLModelElement::get_templateParameters>},
+    {ReferenceList<core::ModelElement_constraint, &IUMLModelElement::get_constraints>},
+    {ReferenceList<core::ModelElement_requirement, &IUMLModelElement::get_requirements>},
+    {ReferenceList<core::ModelElement_provision, &IUMLModelElement::get_provisions>},
+    {ReferenceList<core::ModelElement_stereotype, &IUMLModelElement::get_stereotypes>},
+    {OptionalReference<core::ModelElement_template, &IUMLModelElement::GetTemplate>},
+    {ReferenceList<core::ModelElement_templateParameter, &IUMLModelElement::get_templateParameters>},
     {NamespaceReference},
     {Implementations},
 };
@@ -645,66 +630,61 @@ constexpr Chain kModelElementReferences{nullptr, kModelElementReferencesRows, St
                                         u"Associations of ModelElement"};
 
 constexpr Row kGeneralizableElementReferencesRows[] = {
-    {ReferenceList<u"Foundation.Core.GeneralizableElement.generalization",
-                   &IUMLGeneralizableElement::get_generalizations>},
-    {ReferenceList<u"Foundation.Core.GeneralizableElement.specialization",
-                   &IUMLGeneralizableElement::get_specializations>},
+    {ReferenceList<core::GeneralizableElement_generalization, &IUMLGeneralizableElement::get_generalizations>},
+    {ReferenceList<core::GeneralizableElement_specialization, &IUMLGeneralizableElement::get_specializations>},
 };
 constexpr Chain kGeneralizableElementReferences{&kModelElementReferences, kGeneralizableElementReferencesRows};
 
 constexpr Row kClassifierReferencesRows[] = {
-    {ReferenceList<u"Foundation.Core.Classifier.specification", &IUMLClassifier::get_specifications>},
-    {ReferenceList<u"Foundation.Core.Classifier.associationEnd", &IUMLClassifier::get_associationEnds>},
-    {ReferenceList<u"Foundation.Core.Classifier.realization", &IUMLClassifier::get_realizations>},
+    {ReferenceList<core::Classifier_specification, &IUMLClassifier::get_specifications>},
+    {ReferenceList<core::Classifier_associationEnd, &IUMLClassifier::get_associationEnds>},
+    {ReferenceList<core::Classifier_realization, &IUMLClassifier::get_realizations>},
 };
 constexpr Chain kClassifierReferences{&kGeneralizableElementReferences, kClassifierReferencesRows};
 
 constexpr Row kClassifierInStateReferencesRows[] = {
-    {OptionalReference<u"Behavioral_Elements.State_Machines.ClassifierInState.inState",
-                       &IUMLClassifierInState::GetInState>},
-    {OptionalReference<u"Behavioral_Elements.State_Machines.ClassifierInState.type", &IUMLClassifierInState::GetType>},
+    {OptionalReference<state_machines::ClassifierInState_inState, &IUMLClassifierInState::GetInState>},
+    {OptionalReference<state_machines::ClassifierInState_type, &IUMLClassifierInState::GetType>},
 };
 constexpr Chain kClassifierInStateReferences{&kClassifierReferences, kClassifierInStateReferencesRows};
 
 constexpr Row kComponentReferencesRows[] = {
-    {ReferenceList<u"Foundation.Auxiliary_Elements.Component.implements", &IUMLComponent::get_modelElements>}};
+    {ReferenceList<auxiliary_elements::Component_implements, &IUMLComponent::get_modelElements>}};
 constexpr Chain kComponentReferences{&kClassifierReferences, kComponentReferencesRows};
 
-constexpr Row kNodeReferencesRows[] = {
-    {ReferenceList<u"Foundation.Auxiliary_Elements.Node.component", &IUMLNode::get_components>}};
+constexpr Row kNodeReferencesRows[] = {{ReferenceList<auxiliary_elements::Node_component, &IUMLNode::get_components>}};
 constexpr Chain kNodeReferences{&kClassifierReferences, kNodeReferencesRows};
 
 constexpr Row kAttributeReferencesRows[] = {
-    {TypeReference<u"Foundation.Core.StructuralFeature.type", &IUMLAttribute::GetType,
-                   u"Unable to find type for Attribute: ">}};
+    {TypeReference<core::StructuralFeature_type, &IUMLAttribute::GetType, u"Unable to find type for Attribute: ">}};
 constexpr Chain kAttributeReferences{&kModelElementReferences, kAttributeReferencesRows, Steps::Skip};
 
 constexpr Row kOperationReferencesRows[] = {
-    {ReferenceList<u"Foundation.Core.Operation.realization", &IUMLOperation::get_realizations>},
-    {ReferenceList<u"Foundation.Core.BehavioralFeature.raisedException", &IUMLOperation::get_raisedExceptions>},
+    {ReferenceList<core::Operation_realization, &IUMLOperation::get_realizations>},
+    {ReferenceList<core::BehavioralFeature_raisedException, &IUMLOperation::get_raisedExceptions>},
 };
 constexpr Chain kOperationReferences{&kModelElementReferences, kOperationReferencesRows};
 
 constexpr Row kMethodReferencesRows[] = {
-    {OptionalReference<u"Foundation.Core.Method.specification", &IUMLMethod::GetSpecification>}};
+    {OptionalReference<core::Method_specification, &IUMLMethod::GetSpecification>}};
 constexpr Chain kMethodReferences{&kModelElementReferences, kMethodReferencesRows};
 
 constexpr Row kParameterReferencesRows[] = {
-    {TypeReference<u"Foundation.Core.Parameter.type", &IUMLParameter::GetType, u"Unable to find type for Parameter: ">}};
+    {TypeReference<core::Parameter_type, &IUMLParameter::GetType, u"Unable to find type for Parameter: ">}};
 constexpr Chain kParameterReferences{&kModelElementReferences, kParameterReferencesRows, Steps::Skip};
 
 constexpr Row kAssociationEndReferencesRows[] = {
-    {TypeReference<u"Foundation.Core.AssociationEnd.type", &IUMLAssociationEnd::GetType2,
+    {TypeReference<core::AssociationEnd_type, &IUMLAssociationEnd::GetType2,
                    u"Unable to find type for AssociationEnd: ">},
-    {ReferenceList<u"Foundation.Core.AssociationEnd.specification", &IUMLAssociationEnd::get_specifications>},
-    {Reference<u"Behavioral_Elements.Collaborations.AssociationEndRole.base", &IUMLAssociationEndRole::GetBase>,
-     When::Answers, u"UMLAssociationEndRole"},
+    {ReferenceList<core::AssociationEnd_specification, &IUMLAssociationEnd::get_specifications>},
+    {Reference<collaborations::AssociationEndRole_base, &IUMLAssociationEndRole::GetBase>, When::Answers,
+     u"UMLAssociationEndRole"},
 };
 constexpr Chain kAssociationEndReferences{&kModelElementReferences, kAssociationEndReferencesRows, Steps::Skip};
 
 constexpr Row kGeneralizationReferencesRows[] = {
-    {Reference<u"Foundation.Core.Generalization.subtype", &IUMLGeneralization::GetSubtype>},
-    {Reference<u"Foundation.Core.Generalization.supertype", &IUMLGeneralization::GetSupertype>},
+    {Reference<core::Generalization_subtype, &IUMLGeneralization::GetSubtype>},
+    {Reference<core::Generalization_supertype, &IUMLGeneralization::GetSupertype>},
 };
 constexpr Chain kGeneralizationReferences{&kModelElementReferences, kGeneralizationReferencesRows};
 
@@ -712,105 +692,100 @@ constexpr Row kStereotypeReferencesRows[] = {{ExtendedElements}};
 constexpr Chain kStereotypeReferences{&kGeneralizableElementReferences, kStereotypeReferencesRows, Steps::Skip};
 
 constexpr Row kDependencyReferencesRows[] = {
-    {ReferenceList<u"Foundation.Core.Dependency.client", &IUMLDependency::get_clients>},
-    {ReferenceList<u"Foundation.Core.Dependency.supplier", &IUMLDependency::get_suppliers>},
+    {ReferenceList<core::Dependency_client, &IUMLDependency::get_clients>},
+    {ReferenceList<core::Dependency_supplier, &IUMLDependency::get_suppliers>},
 };
 constexpr Chain kDependencyReferences{&kModelElementReferences, kDependencyReferencesRows, Steps::Report,
                                       u"Associations of Dependency"};
 
 constexpr Row kConstraintReferencesRows[] = {
-    {ReferenceList<u"Foundation.Core.Constraint.constrainedElement", &IUMLConstraint::get_constrainedElements>}};
+    {ReferenceList<core::Constraint_constrainedElement, &IUMLConstraint::get_constrainedElements>}};
 constexpr Chain kConstraintReferences{&kModelElementReferences, kConstraintReferencesRows};
 
 constexpr Row kCollaborationReferencesRows[] = {
-    {OptionalReference<u"Behavioral_Elements.Collaborations.Collaboration.representedClassifier",
+    {OptionalReference<collaborations::Collaboration_representedClassifier,
                        &IUMLCollaboration::GetRepresentedClassifier>},
-    {OptionalReference<u"Behavioral_Elements.Collaborations.Collaboration.representedOperation",
+    {OptionalReference<collaborations::Collaboration_representedOperation,
                        &IUMLCollaboration::GetRepresentedOperation>},
 };
 constexpr Chain kCollaborationReferences{&kModelElementReferences, kCollaborationReferencesRows};
 
 constexpr Row kClassifierRoleReferencesRows[] = {
-    {ReferenceList<u"Behavioral_Elements.Collaborations.ClassifierRole.message2",
-                   &IUMLClassifierRole::get_receivedMessages>},
-    {ReferenceList<u"Behavioral_Elements.Collaborations.ClassifierRole.message", &IUMLClassifierRole::get_messages>},
-    {OptionalReference<u"Behavioral_Elements.Collaborations.ClassifierRole.base", &IUMLClassifierRole::GetBase>},
-    {ReferenceList<u"Behavioral_Elements.Collaborations.ClassifierRole.availableFeature",
-                   &IUMLClassifierRole::get_availableFeatures>},
+    {ReferenceList<collaborations::ClassifierRole_message2, &IUMLClassifierRole::get_receivedMessages>},
+    {ReferenceList<collaborations::ClassifierRole_message, &IUMLClassifierRole::get_messages>},
+    {OptionalReference<collaborations::ClassifierRole_base, &IUMLClassifierRole::GetBase>},
+    {ReferenceList<collaborations::ClassifierRole_availableFeature, &IUMLClassifierRole::get_availableFeatures>},
 };
 constexpr Chain kClassifierRoleReferences{&kClassifierReferences, kClassifierRoleReferencesRows};
 
 constexpr Row kAssociationRoleReferencesRows[] = {
-    {OptionalReference<u"Behavioral_Elements.Collaborations.AssociationRole.base", &IUMLAssociationRole::GetBase>}};
+    {OptionalReference<collaborations::AssociationRole_base, &IUMLAssociationRole::GetBase>}};
 constexpr Chain kAssociationRoleReferences{&kGeneralizableElementReferences, kAssociationRoleReferencesRows};
 
 constexpr Row kMessageReferencesRows[] = {
-    {ReferenceList<u"Behavioral_Elements.Collaborations.Message.predecessor", &IUMLMessage::get_predecessors>},
-    {ReferenceList<u"Behavioral_Elements.Collaborations.Message.message", &IUMLMessage::get_successors>},
-    {OptionalReference<u"Behavioral_Elements.Collaborations.Message.activator", &IUMLMessage::GetActivator>},
-    {OptionalReference<u"Behavioral_Elements.Collaborations.Message.action", &IUMLMessage::GetAction>},
-    {OptionalReference<u"Behavioral_Elements.Collaborations.Message.receiver", &IUMLMessage::GetReceiver>},
-    {OptionalReference<u"Behavioral_Elements.Collaborations.Message.sender", &IUMLMessage::GetSender>},
+    {ReferenceList<collaborations::Message_predecessor, &IUMLMessage::get_predecessors>},
+    {ReferenceList<collaborations::Message_message, &IUMLMessage::get_successors>},
+    {OptionalReference<collaborations::Message_activator, &IUMLMessage::GetActivator>},
+    {OptionalReference<collaborations::Message_action, &IUMLMessage::GetAction>},
+    {OptionalReference<collaborations::Message_receiver, &IUMLMessage::GetReceiver>},
+    {OptionalReference<collaborations::Message_sender, &IUMLMessage::GetSender>},
 };
 constexpr Chain kMessageReferences{&kModelElementReferences, kMessageReferencesRows, Steps::Report,
                                    u"Associations of Message"};
 
 constexpr Row kActionReferencesRows[] = {
-    {OptionalReference<u"Behavioral_Elements.Common_Behavior.Action.request", &IUMLAction::GetRequest>},
+    {OptionalReference<common_behavior::Action_request, &IUMLAction::GetRequest>},
     {CreateInstantiation, When::TypeIs, u"UMLCreateAction"},
 };
 constexpr Chain kActionReferences{&kModelElementReferences, kActionReferencesRows};
 
 constexpr Row kStateMachineReferencesRows[] = {
-    {OptionalReference<u"Behavioral_Elements.State_Machines.StateMachine.context", &IUMLStateMachine::GetContext>}};
+    {OptionalReference<state_machines::StateMachine_context, &IUMLStateMachine::GetContext>}};
 constexpr Chain kStateMachineReferences{&kModelElementReferences, kStateMachineReferencesRows};
 
 constexpr Row kPartitionReferencesRows[] = {
-    {ReferenceList<u"Behavioral_Elements.State_Machines.Partition.contents", &IUMLPartition::get_contents>}};
+    {ReferenceList<state_machines::Partition_contents, &IUMLPartition::get_contents>}};
 constexpr Chain kPartitionReferences{&kModelElementReferences, kPartitionReferencesRows};
 
 constexpr Row kStateVertexReferencesRows[] = {
-    {ReferenceList<u"Behavioral_Elements.State_Machines.StateVertex.outgoing", &IUMLStateVertex::get_outgoing>},
-    {ReferenceList<u"Behavioral_Elements.State_Machines.StateVertex.incoming", &IUMLStateVertex::get_incoming>},
-    {ReferenceList<u"Behavioral_Elements.State_Machines.State.deferredEvent", &IUMLState::get_deferredEvents>,
-     When::Answers, u"UMLState"},
-    {ReferenceList<u"Behavioral_Elements.State_Machines.State.classifierInState", &IUMLState::get_classifierInState>,
-     When::Answers, u"UMLState"},
-    {OptionalReference<u"Behavioral_Elements.State_Machines.SubmachineState.stateMachine",
-                       &IUMLSubmachineState::GetSubmachine>,
+    {ReferenceList<state_machines::StateVertex_outgoing, &IUMLStateVertex::get_outgoing>},
+    {ReferenceList<state_machines::StateVertex_incoming, &IUMLStateVertex::get_incoming>},
+    {ReferenceList<state_machines::State_deferredEvent, &IUMLState::get_deferredEvents>, When::Answers, u"UMLState"},
+    {ReferenceList<state_machines::State_classifierInState, &IUMLState::get_classifierInState>, When::Answers,
+     u"UMLState"},
+    {OptionalReference<state_machines::SubmachineState_stateMachine, &IUMLSubmachineState::GetSubmachine>,
      When::Answers, u"UMLSubmachineState"},
-    {OptionalReference<u"Behavioral_Elements.State_Machines.ObjectFlowState.typeState",
-                       &IUMLObjectFlowState::GetTypeState>,
-     When::Answers, u"UMLObjectFlowState"},
+    {OptionalReference<state_machines::ObjectFlowState_typeState, &IUMLObjectFlowState::GetTypeState>, When::Answers,
+     u"UMLObjectFlowState"},
 };
 constexpr Chain kStateVertexReferences{&kModelElementReferences, kStateVertexReferencesRows};
 
 constexpr Row kTransitionReferencesRows[] = {
-    {OptionalReference<u"Behavioral_Elements.State_Machines.Transition.source", &IUMLTransition::GetSource>},
-    {OptionalReference<u"Behavioral_Elements.State_Machines.Transition.target", &IUMLTransition::GetTarget>},
-    {OptionalReference<u"Behavioral_Elements.State_Machines.Transition.trigger", &IUMLTransition::GetTrigger>},
+    {OptionalReference<state_machines::Transition_source, &IUMLTransition::GetSource>},
+    {OptionalReference<state_machines::Transition_target, &IUMLTransition::GetTarget>},
+    {OptionalReference<state_machines::Transition_trigger, &IUMLTransition::GetTrigger>},
 };
 constexpr Chain kTransitionReferences{&kModelElementReferences, kTransitionReferencesRows, Steps::Report,
                                       u"Associations of Transition"};
 
 constexpr Row kEventReferencesRows[] = {
-    {OptionalReference<u"Behavioral_Elements.State_Machines.SignalEvent.signal", &IUMLSignalEvent::GetSignal>,
-     When::Answers, u"UMLSignalEvent"},
-    {OptionalReference<u"Behavioral_Elements.State_Machines.CallEvent.operation", &IUMLCallEvent::GetOperation>,
-     When::Answers, u"UMLCallEvent"},
+    {OptionalReference<state_machines::SignalEvent_signal, &IUMLSignalEvent::GetSignal>, When::Answers,
+     u"UMLSignalEvent"},
+    {OptionalReference<state_machines::CallEvent_operation, &IUMLCallEvent::GetOperation>, When::Answers,
+     u"UMLCallEvent"},
 };
 constexpr Chain kEventReferences{&kModelElementReferences, kEventReferencesRows};
 
 constexpr Row kSignalReferencesRows[] = {
-    {ReferenceList<u"Behavioral_Elements.Common_Behavior.Signal.reception", &IUMLSignal::get_receptions>}};
+    {ReferenceList<common_behavior::Signal_reception, &IUMLSignal::get_receptions>}};
 constexpr Chain kSignalReferences{&kGeneralizableElementReferences, kSignalReferencesRows};
 
 constexpr Row kExceptionReferencesRows[] = {
-    {ReferenceList<u"Behavioral_Elements.Common_Behavior.Exception.context", &IUMLException::get_contexts>}};
+    {ReferenceList<common_behavior::Exception_context, &IUMLException::get_contexts>}};
 constexpr Chain kExceptionReferences{&kSignalReferences, kExceptionReferencesRows};
 
 constexpr Row kReceptionReferencesRows[] = {
-    {OptionalReference<u"Behavioral_Elements.Common_Behavior.Reception.signal", &IUMLReception::GetSignal>}};
+    {OptionalReference<common_behavior::Reception_signal, &IUMLReception::GetSignal>}};
 constexpr Chain kReceptionReferences{&kModelElementReferences, kReceptionReferencesRows, Steps::Report,
                                      u"Associations of Reception"};
 
@@ -840,74 +815,59 @@ constexpr Row kBehavioralFeatureCompositionsRows[] = {{BehavioralParameters}};
 constexpr Chain kBehavioralFeatureCompositions{&kModelElementCompositions, kBehavioralFeatureCompositionsRows};
 
 constexpr Row kDependencyCompositionsRows[] = {
-    {CompositionList<u"Foundation.Core.Dependency.subDependencies", &IUMLDependency::get_subDependencies,
-                     u"Dependency">}};
+    {CompositionList<core::Dependency_subDependencies, &IUMLDependency::get_subDependencies, u"Dependency">}};
 constexpr Chain kDependencyCompositions{&kModelElementCompositions, kDependencyCompositionsRows};
 
 constexpr Row kBindingCompositionsRows[] = {
-    {CompositionList<u"Foundation.Auxiliary_Elements.Binding.argument", &IUMLBinding::get_arguments, u"Parameter">}};
+    {CompositionList<auxiliary_elements::Binding_argument, &IUMLBinding::get_arguments, u"Parameter">}};
 constexpr Chain kBindingCompositions{&kDependencyCompositions, kBindingCompositionsRows};
 
 constexpr Row kCollaborationCompositionsRows[] = {
-    {CompositionList<u"Behavioral_Elements.Collaborations.Collaboration.interaction",
-                     &IUMLCollaboration::get_interactions, u"Interaction">}};
+    {CompositionList<collaborations::Collaboration_interaction, &IUMLCollaboration::get_interactions, u"Interaction">}};
 constexpr Chain kCollaborationCompositions{&kNamespaceCompositions, kCollaborationCompositionsRows};
 
 constexpr Row kInteractionCompositionsRows[] = {
-    {CompositionList<u"Behavioral_Elements.Collaborations.Interaction.message", &IUMLInteraction::get_messages,
-                     u"Message">}};
+    {CompositionList<collaborations::Interaction_message, &IUMLInteraction::get_messages, u"Message">}};
 constexpr Chain kInteractionCompositions{&kModelElementCompositions, kInteractionCompositionsRows};
 
 constexpr Row kActionCompositionsRows[] = {
-    {CompositionList<u"Behavioral_Elements.Common_Behavior.Action.actualArgument", &IUMLAction::get_actualArguments,
-                     u"Argument">}};
+    {CompositionList<common_behavior::Action_actualArgument, &IUMLAction::get_actualArguments, u"Argument">}};
 constexpr Chain kActionCompositions{&kModelElementCompositions, kActionCompositionsRows};
 
 constexpr Row kActionSequenceCompositionsRows[] = {
-    {CompositionList<u"Behavioral_Elements.Common_Behavior.ActionSequence.action", &IUMLActionSequence::get_actions,
-                     u"Action">}};
+    {CompositionList<common_behavior::ActionSequence_action, &IUMLActionSequence::get_actions, u"Action">}};
 constexpr Chain kActionSequenceCompositions{&kModelElementCompositions, kActionSequenceCompositionsRows};
 
 constexpr Row kStateMachineCompositionsRows[] = {
-    {OptionalComposition<u"Behavioral_Elements.State_Machines.StateMachine.top", &IUMLStateMachine::get_top,
-                         u"StateVertex">},
-    {CompositionList<u"Behavioral_Elements.State_Machines.StateMachine.transitions",
-                     &IUMLStateMachine::get_transitions, u"Transition">},
+    {OptionalComposition<state_machines::StateMachine_top, &IUMLStateMachine::get_top, u"StateVertex">},
+    {CompositionList<state_machines::StateMachine_transitions, &IUMLStateMachine::get_transitions, u"Transition">},
 };
 constexpr Chain kStateMachineCompositions{&kModelElementCompositions, kStateMachineCompositionsRows};
 
 constexpr Row kActivityModelCompositionsRows[] = {
-    {CompositionList<u"Behavioral_Elements.State_Machines.ActivityModel.partition",
-                     &IUMLActivityModel::get_ownedPartitions, u"Partition">}};
+    {CompositionList<state_machines::ActivityModel_partition, &IUMLActivityModel::get_ownedPartitions, u"Partition">}};
 constexpr Chain kActivityModelCompositions{&kStateMachineCompositions, kActivityModelCompositionsRows};
 
 constexpr Row kStateVertexCompositionsRows[] = {
-    {CompositionList<u"Behavioral_Elements.State_Machines.State.internalTransition", &IUMLState::get_internalTransitions,
-                     u"Transition">,
+    {CompositionList<state_machines::State_internalTransition, &IUMLState::get_internalTransitions, u"Transition">,
      When::Answers, u"UMLState"},
-    {OptionalComposition<u"Behavioral_Elements.State_Machines.State.entry", &IUMLState::get_entryActionSequence,
-                         u"ActionSequence">,
+    {OptionalComposition<state_machines::State_entry, &IUMLState::get_entryActionSequence, u"ActionSequence">,
      When::Answers, u"UMLState"},
-    {OptionalComposition<u"Behavioral_Elements.State_Machines.State.exit", &IUMLState::get_exitActionSequence,
-                         u"ActionSequence">,
+    {OptionalComposition<state_machines::State_exit, &IUMLState::get_exitActionSequence, u"ActionSequence">,
      When::Answers, u"UMLState"},
-    {CompositionList<u"Behavioral_Elements.State_Machines.CompositeState.substate", &IUMLCompositeState::get_subStates,
-                     u"StateVertex">,
+    {CompositionList<state_machines::CompositeState_substate, &IUMLCompositeState::get_subStates, u"StateVertex">,
      When::Answers, u"UMLCompositeState"},
 };
 constexpr Chain kStateVertexCompositions{&kModelElementCompositions, kStateVertexCompositionsRows};
 
 constexpr Row kTransitionCompositionsRows[] = {
-    {OptionalComposition<u"Behavioral_Elements.State_Machines.Transition.guard", &IUMLTransition::get_guard,
-                         u"Guard">},
-    {OptionalComposition<u"Behavioral_Elements.State_Machines.Transition.effect", &IUMLTransition::get_effect,
-                         u"ActionSequence">},
+    {OptionalComposition<state_machines::Transition_guard, &IUMLTransition::get_guard, u"Guard">},
+    {OptionalComposition<state_machines::Transition_effect, &IUMLTransition::get_effect, u"ActionSequence">},
 };
 constexpr Chain kTransitionCompositions{&kModelElementCompositions, kTransitionCompositionsRows};
 
 constexpr Row kSignalCompositionsRows[] = {
-    {CompositionList<u"Behavioral_Elements.Common_Behavior.Signal.parameter", &IUMLSignal::get_parameters,
-                     u"Parameter">}};
+    {CompositionList<common_behavior::Signal_parameter, &IUMLSignal::get_parameters, u"Parameter">}};
 constexpr Chain kSignalCompositions{&kNamespaceCompositions, kSignalCompositionsRows};
 
 // --- Element table -------------------------------------------------------------------------
@@ -926,97 +886,116 @@ struct ElementRow {
   bool hasId = true;
 };
 
-constexpr std::u16string_view kCommon = u"Behavioral_Elements.Common_Behavior.";
-constexpr std::u16string_view kStates = u"Behavioral_Elements.State_Machines.";
-
 const ElementRow kElements[] = {
-    {u"Model", Naming::Fixed, u"Model_Management.Model", &kGeneralizableElementAttributes,
-     &kGeneralizableElementReferences, &kPackageCompositions, nullptr, {}, u"Model"},
-    {u"Package", Naming::Fixed, u"Model_Management.Package", &kGeneralizableElementAttributes,
-     &kGeneralizableElementReferences, &kPackageCompositions, nullptr, {}, u"Package"},
-    {u"Subsystem", Naming::Fixed, u"Model_Management.Subsystem", &kSubsystemAttributes,
-     &kGeneralizableElementReferences, &kPackageCompositions, &kClassifierFeaturesOnly},
-    {u"Class", Naming::Fixed, u"Foundation.Core.Class", &kClassAttributes, &kClassifierReferences,
+    {u"Model",
+     Naming::Fixed,
+     model_management::Model,
+     &kGeneralizableElementAttributes,
+     &kGeneralizableElementReferences,
+     &kPackageCompositions,
+     nullptr,
+     {},
+     u"Model"},
+    {u"Package",
+     Naming::Fixed,
+     model_management::Package,
+     &kGeneralizableElementAttributes,
+     &kGeneralizableElementReferences,
+     &kPackageCompositions,
+     nullptr,
+     {},
+     u"Package"},
+    {u"Subsystem", Naming::Fixed, model_management::Subsystem, &kSubsystemAttributes, &kGeneralizableElementReferences,
+     &kPackageCompositions, &kClassifierFeaturesOnly},
+    {u"Class", Naming::Fixed, core::Class, &kClassAttributes, &kClassifierReferences, &kClassifierCompositions},
+    {u"AssociationClass", Naming::Fixed, core::AssociationClass, &kClassAttributes, &kClassifierReferences,
+     &kClassifierCompositions, &kAssociationConnectionsOnly},
+    {u"Interface", Naming::Fixed, core::Interface, &kGeneralizableElementAttributes, &kClassifierReferences,
      &kClassifierCompositions},
-    {u"AssociationClass", Naming::Fixed, u"Foundation.Core.AssociationClass", &kClassAttributes,
-     &kClassifierReferences, &kClassifierCompositions, &kAssociationConnectionsOnly},
-    {u"Interface", Naming::Fixed, u"Foundation.Core.Interface", &kGeneralizableElementAttributes,
-     &kClassifierReferences, &kClassifierCompositions},
-    {u"DataType", Naming::Fixed, u"Foundation.Core.DataType", &kGeneralizableElementAttributes,
-     &kClassifierReferences, &kClassifierCompositions},
-    {u"Actor", Naming::Fixed, u"Behavioral_Elements.Use_Cases.Actor", &kGeneralizableElementAttributes,
-     &kClassifierReferences, &kClassifierCompositions},
-    {u"UseCase", Naming::Fixed, u"Behavioral_Elements.Use_Cases.UseCase", &kUseCaseAttributes,
-     &kClassifierReferences, &kClassifierCompositions},
-    {u"ClassifierInState", Naming::Fixed, u"Behavioral_Elements.State_Machines.ClassifierInState",
-     &kGeneralizableElementAttributes, &kClassifierInStateReferences, &kClassifierCompositions},
-    {u"Component", Naming::Fixed, u"Foundation.Auxiliary_Elements.Component", &kGeneralizableElementAttributes,
+    {u"DataType", Naming::Fixed, core::DataType, &kGeneralizableElementAttributes, &kClassifierReferences,
+     &kClassifierCompositions},
+    {u"Actor", Naming::Fixed, use_cases::Actor, &kGeneralizableElementAttributes, &kClassifierReferences,
+     &kClassifierCompositions},
+    {u"UseCase", Naming::Fixed, use_cases::UseCase, &kUseCaseAttributes, &kClassifierReferences,
+     &kClassifierCompositions},
+    {u"ClassifierInState", Naming::Fixed, state_machines::ClassifierInState, &kGeneralizableElementAttributes,
+     &kClassifierInStateReferences, &kClassifierCompositions},
+    {u"Component", Naming::Fixed, auxiliary_elements::Component, &kGeneralizableElementAttributes,
      &kComponentReferences, &kClassifierCompositions},
-    {u"Node", Naming::Fixed, u"Foundation.Auxiliary_Elements.Node", &kGeneralizableElementAttributes,
-     &kNodeReferences, &kClassifierCompositions},
-    {u"Enumeration", Naming::Fixed, u"Foundation.Data_Types.Enumeration", &kGeneralizableElementAttributes,
-     &kClassifierReferences, &kEnumerationCompositions},
-    {u"Association", Naming::Fixed, u"Foundation.Core.Association", &kGeneralizableElementAttributes,
+    {u"Node", Naming::Fixed, auxiliary_elements::Node, &kGeneralizableElementAttributes, &kNodeReferences,
+     &kClassifierCompositions},
+    {u"Enumeration", Naming::Fixed, data_types::Enumeration, &kGeneralizableElementAttributes, &kClassifierReferences,
+     &kEnumerationCompositions},
+    {u"Association", Naming::Fixed, core::Association, &kGeneralizableElementAttributes,
      &kGeneralizableElementReferences, &kAssociationCompositions},
-    {u"AssociationEnd", Naming::ByEndKind, {}, &kAssociationEndAttributes, &kAssociationEndReferences,
+    {u"AssociationEnd",
+     Naming::ByEndKind,
+     {},
+     &kAssociationEndAttributes,
+     &kAssociationEndReferences,
      &kAssociationEndCompositions},
-    {u"Generalization", Naming::Fixed, u"Foundation.Core.Generalization", &kGeneralizationAttributes,
-     &kGeneralizationReferences, &kModelElementCompositions},
-    {u"Attribute", Naming::Fixed, u"Foundation.Core.Attribute", &kAttributeAttributes, &kAttributeReferences,
+    {u"Generalization", Naming::Fixed, core::Generalization, &kGeneralizationAttributes, &kGeneralizationReferences,
      &kModelElementCompositions},
-    {u"Operation", Naming::Fixed, u"Foundation.Core.Operation", &kOperationAttributes, &kOperationReferences,
-     &kBehavioralFeatureCompositions},
-    {u"Method", Naming::Fixed, u"Foundation.Core.Method", &kMethodAttributes, &kMethodReferences,
-     &kBehavioralFeatureCompositions},
-    {u"Parameter", Naming::Fixed, u"Foundation.Core.Parameter", &kParameterAttributes, &kParameterReferences,
+    {u"Attribute", Naming::Fixed, core::Attribute, &kAttributeAttributes, &kAttributeReferences,
      &kModelElementCompositions},
-    {u"Stereotype", Naming::Fixed, u"Foundation.Extension_Mechanisms.Stereotype", &kStereotypeAttributes,
-     &kStereotypeReferences, &kNamespaceCompositions},
-    {u"Dependency", Naming::Fixed, u"Foundation.Core.Dependency", &kDependencyAttributes, &kDependencyReferences,
+    {u"Operation", Naming::Fixed, core::Operation, &kOperationAttributes, &kOperationReferences,
+     &kBehavioralFeatureCompositions},
+    {u"Method", Naming::Fixed, core::Method, &kMethodAttributes, &kMethodReferences, &kBehavioralFeatureCompositions},
+    {u"Parameter", Naming::Fixed, core::Parameter, &kParameterAttributes, &kParameterReferences,
+     &kModelElementCompositions},
+    {u"Stereotype", Naming::Fixed, extension_mechanisms::Stereotype, &kStereotypeAttributes, &kStereotypeReferences,
+     &kNamespaceCompositions},
+    {u"Dependency", Naming::Fixed, core::Dependency, &kDependencyAttributes, &kDependencyReferences,
      &kDependencyCompositions},
-    {u"Binding", Naming::Fixed, u"Foundation.Auxiliary_Elements.Binding", &kDependencyAttributes,
-     &kDependencyReferences, &kBindingCompositions},
-    {u"Constraint", Naming::Fixed, u"Foundation.Core.Constraint", &kConstraintAttributes, &kConstraintReferences,
-     nullptr},
-    {u"Comment", Naming::Fixed, u"Foundation.Auxiliary_Elements.Comment", &kModelElementAttributes,
-     &kModelElementReferences, &kModelElementCompositions},
-    {u"Collaboration", Naming::Fixed, u"Behavioral_Elements.Collaborations.Collaboration", &kModelElementAttributes,
+    {u"Binding", Naming::Fixed, auxiliary_elements::Binding, &kDependencyAttributes, &kDependencyReferences,
+     &kBindingCompositions},
+    {u"Constraint", Naming::Fixed, core::Constraint, &kConstraintAttributes, &kConstraintReferences, nullptr},
+    {u"Comment", Naming::Fixed, auxiliary_elements::Comment, &kModelElementAttributes, &kModelElementReferences,
+     &kModelElementCompositions},
+    {u"Collaboration", Naming::Fixed, collaborations::Collaboration, &kModelElementAttributes,
      &kCollaborationReferences, &kCollaborationCompositions, nullptr, u"Collaboration"},
-    {u"ClassifierRole", Naming::Fixed, u"Behavioral_Elements.Collaborations.ClassifierRole",
-     &kClassifierRoleAttributes, &kClassifierRoleReferences, &kClassifierCompositions, nullptr, u"ClassifierRole"},
-    {u"AssociationRole", Naming::Fixed, u"Behavioral_Elements.Collaborations.AssociationRole",
-     &kAssociationRoleAttributes, &kAssociationRoleReferences, &kAssociationCompositions, nullptr,
-     u"AssociationRole"},
-    {u"Message", Naming::Fixed, u"Behavioral_Elements.Collaborations.Message", &kModelElementAttributes,
-     &kMessageReferences, &kModelElementCompositions, nullptr, u"Message"},
-    {u"Interaction", Naming::Fixed, u"Behavioral_Elements.Collaborations.Interaction", &kModelElementAttributes,
-     &kModelElementReferences, &kInteractionCompositions, nullptr, u"Interaction"},
-    {u"Action", Naming::ByKind, kCommon, &kActionAttributes, &kActionReferences, &kActionCompositions, nullptr,
-     u"Action"},
-    {u"ActionSequence", Naming::Fixed, u"Behavioral_Elements.Common_Behavior.ActionSequence",
-     &kModelElementAttributes, &kModelElementReferences, &kActionSequenceCompositions, nullptr, u"ActionSequence"},
-    {u"StateMachine", Naming::Fixed, u"Behavioral_Elements.State_Machines.StateMachine", &kModelElementAttributes,
-     &kStateMachineReferences, &kStateMachineCompositions, nullptr, u"StateMachine"},
-    {u"ActivityModel", Naming::Fixed, u"Behavioral_Elements.State_Machines.ActivityModel", &kModelElementAttributes,
-     &kStateMachineReferences, &kActivityModelCompositions, nullptr, u"ActivityModel"},
-    {u"Partition", Naming::Fixed, u"Behavioral_Elements.State_Machines.Partition", &kModelElementAttributes,
-     &kPartitionReferences, &kModelElementCompositions},
-    {u"StateVertex", Naming::ByKind, kStates, &kStateVertexAttributes, &kStateVertexReferences,
+    {u"ClassifierRole", Naming::Fixed, collaborations::ClassifierRole, &kClassifierRoleAttributes,
+     &kClassifierRoleReferences, &kClassifierCompositions, nullptr, u"ClassifierRole"},
+    {u"AssociationRole", Naming::Fixed, collaborations::AssociationRole, &kAssociationRoleAttributes,
+     &kAssociationRoleReferences, &kAssociationCompositions, nullptr, u"AssociationRole"},
+    {u"Message", Naming::Fixed, collaborations::Message, &kModelElementAttributes, &kMessageReferences,
+     &kModelElementCompositions, nullptr, u"Message"},
+    {u"Interaction", Naming::Fixed, collaborations::Interaction, &kModelElementAttributes, &kModelElementReferences,
+     &kInteractionCompositions, nullptr, u"Interaction"},
+    {u"Action", Naming::ByKind, common_behavior::kPrefix, &kActionAttributes, &kActionReferences, &kActionCompositions,
+     nullptr, u"Action"},
+    {u"ActionSequence", Naming::Fixed, common_behavior::ActionSequence, &kModelElementAttributes,
+     &kModelElementReferences, &kActionSequenceCompositions, nullptr, u"ActionSequence"},
+    {u"StateMachine", Naming::Fixed, state_machines::StateMachine, &kModelElementAttributes, &kStateMachineReferences,
+     &kStateMachineCompositions, nullptr, u"StateMachine"},
+    {u"ActivityModel", Naming::Fixed, state_machines::ActivityModel, &kModelElementAttributes, &kStateMachineReferences,
+     &kActivityModelCompositions, nullptr, u"ActivityModel"},
+    {u"Partition", Naming::Fixed, state_machines::Partition, &kModelElementAttributes, &kPartitionReferences,
+     &kModelElementCompositions},
+    {u"StateVertex", Naming::ByKind, state_machines::kPrefix, &kStateVertexAttributes, &kStateVertexReferences,
      &kStateVertexCompositions, nullptr, u"StateVertex"},
-    {u"Transition", Naming::Fixed, u"Behavioral_Elements.State_Machines.Transition", &kModelElementAttributes,
-     &kTransitionReferences, &kTransitionCompositions, nullptr, u"Transition"},
-    {u"Guard", Naming::Fixed, u"Behavioral_Elements.State_Machines.Guard", &kGuardAttributes,
-     &kModelElementReferences, &kModelElementCompositions, nullptr, u"Guard"},
-    {u"Event", Naming::ByKind, kStates, &kEventAttributes, &kEventReferences, &kModelElementCompositions, nullptr,
-     u"Event"},
-    {u"Signal", Naming::ByKind, kCommon, &kGeneralizableElementAttributes, &kSignalReferences, &kSignalCompositions,
-     nullptr, u"Signal"},
-    {u"Exception", Naming::ByKind, kCommon, &kGeneralizableElementAttributes, &kExceptionReferences,
+    {u"Transition", Naming::Fixed, state_machines::Transition, &kModelElementAttributes, &kTransitionReferences,
+     &kTransitionCompositions, nullptr, u"Transition"},
+    {u"Guard", Naming::Fixed, state_machines::Guard, &kGuardAttributes, &kModelElementReferences,
+     &kModelElementCompositions, nullptr, u"Guard"},
+    {u"Event", Naming::ByKind, state_machines::kPrefix, &kEventAttributes, &kEventReferences,
+     &kModelElementCompositions, nullptr, u"Event"},
+    {u"Signal", Naming::ByKind, common_behavior::kPrefix, &kGeneralizableElementAttributes, &kSignalReferences,
+     &kSignalCompositions, nullptr, u"Signal"},
+    {u"Exception", Naming::ByKind, common_behavior::kPrefix, &kGeneralizableElementAttributes, &kExceptionReferences,
      &kSignalCompositions, nullptr, u"Exception"},
-    {u"Reception", Naming::Fixed, u"Behavioral_Elements.Common_Behavior.Reception", &kReceptionAttributes,
-     &kReceptionReferences, &kBehavioralFeatureCompositions, nullptr, u"Reception"},
-    {u"Argument", Naming::Fixed, u"Behavioral_Elements.Common_Behavior.Argument", &kArgumentAttributes, nullptr,
-     nullptr, nullptr, u"Argument", {}, false},
+    {u"Reception", Naming::Fixed, common_behavior::Reception, &kReceptionAttributes, &kReceptionReferences,
+     &kBehavioralFeatureCompositions, nullptr, u"Reception"},
+    {u"Argument",
+     Naming::Fixed,
+     common_behavior::Argument,
+     &kArgumentAttributes,
+     nullptr,
+     nullptr,
+     nullptr,
+     u"Argument",
+     {},
+     false},
 };
 
 const ElementRow* FindElement(std::u16string_view metaclass) {
@@ -1037,8 +1016,8 @@ std::u16string ElementName(const ElementRow& row, Object object) {
       return std::u16string(row.name) + (type.size() > 3 ? type.substr(3) : u"");
     }
     case Naming::ByEndKind:
-      return IsUMLType(object, u"UMLAssociationEndRole") ? u"Behavioral_Elements.Collaborations.AssociationEndRole"
-                                                            : u"Foundation.Core.AssociationEnd";
+      return IsUMLType(object, u"UMLAssociationEndRole") ? std::u16string(collaborations::AssociationEndRole)
+                                                         : std::u16string(core::AssociationEnd);
   }
   return {};
 }

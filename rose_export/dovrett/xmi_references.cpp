@@ -4,10 +4,14 @@
 #include "dovrett/uml_reads.hpp"
 #include "dovrett/xmi_writer.hpp"
 
+#include <xmi/uml_tags.hpp>
+
 #include <unordered_map>
 
 namespace dovrett {
 namespace {
+
+using namespace xmi::uml_tags;
 
 struct TagPrefix {
   std::u16string_view prefix;
@@ -17,21 +21,21 @@ struct TagPrefix {
 const std::unordered_map<std::u16string_view, std::u16string>& ReferenceTags() {
   static const std::unordered_map<std::u16string_view, std::u16string> tags = [] {
     const TagPrefix prefixes[] = {
-        {u"Foundation.Core.",
+        {core::kPrefix,
          {u"UMLAssociationClass", u"UMLAssociation", u"UMLAssociationEnd", u"UMLAttribute", u"UMLClass",
           u"UMLConstraint", u"UMLDataType", u"UMLDependency", u"UMLGeneralization", u"UMLInterface", u"UMLOperation",
           u"UMLMethod", u"UMLParameter"}},
-        {u"Foundation.Auxiliary_Elements.", {u"UMLComponent", u"UMLBinding", u"UMLComment", u"UMLNode"}},
-        {u"Foundation.Data_Types.", {u"UMLEnumeration"}},
-        {u"Foundation.Extension_Mechanisms.", {u"UMLStereotype", u"UMLTaggedValue"}},
-        {u"Model_Management.", {u"UMLModel", u"UMLPackage", u"UMLSubsystem"}},
-        {u"Behavioral_Elements.Use_Cases.", {u"UMLActor", u"UMLUseCase"}},
-        {u"Behavioral_Elements.Collaborations.",
+        {auxiliary_elements::kPrefix, {u"UMLComponent", u"UMLBinding", u"UMLComment", u"UMLNode"}},
+        {data_types::kPrefix, {u"UMLEnumeration"}},
+        {extension_mechanisms::kPrefix, {u"UMLStereotype", u"UMLTaggedValue"}},
+        {model_management::kPrefix, {u"UMLModel", u"UMLPackage", u"UMLSubsystem"}},
+        {use_cases::kPrefix, {u"UMLActor", u"UMLUseCase"}},
+        {collaborations::kPrefix,
          {u"UMLAssociationEndRole", u"UMLClassifierRole", u"UMLAssociationRole", u"UMLMessage"}},
-        {u"Behavioral_Elements.Common_Behavior.",
+        {common_behavior::kPrefix,
          {u"UMLAction", u"UMLCallAction", u"UMLUninterpretedAction", u"UMLSignal", u"UMLException",
           u"UMLReception"}},
-        {u"Behavioral_Elements.State_Machines.",
+        {state_machines::kPrefix,
          {u"UMLTransition", u"UMLStateVertex", u"UMLPseudoState", u"UMLState", u"UMLCompositeState",
           u"UMLSimpleState", u"UMLSubmachineState", u"UMLActivityState", u"UMLActionState", u"UMLObjectFlowState",
           u"UMLEvent", u"UMLSignalEvent", u"UMLCallEvent", u"UMLTimeEvent", u"UMLChangeEvent", u"UMLActivityModel",
@@ -41,7 +45,7 @@ const std::unordered_map<std::u16string_view, std::u16string>& ReferenceTags() {
     for (const TagPrefix& row : prefixes) {
       for (std::u16string_view type : row.types) result.emplace(type, std::u16string(row.prefix) + std::u16string(type.substr(3)));
     }
-    result.emplace(u"UMLPartition", u"Foundation.Core.ModelElement");
+    result.emplace(u"UMLPartition", core::ModelElement);
     return result;
   }();
   return tags;
@@ -84,15 +88,17 @@ void WriteExpression(lissow::IUMLExpression* expression, std::u16string_view kin
     body = Read<&lissow::IUMLExpression::get_body>(expression);
     language = Read<&lissow::IUMLExpression::get_language>(expression);
   }
-  const std::u16string element = u"Foundation.Data_Types." + std::u16string(kind) + u"Expression>";
+  const std::u16string element = data_types::kPrefix + std::u16string(kind) + u"Expression>";
   const auto inner = static_cast<std::int16_t>(indent + 2);
   WriteXmlLine(u" <" + element, indent);
-  WriteXmlLine(u"<Foundation.Data_Types.Expression.language>" + XmlEscape(language) +
-                   u"</Foundation.Data_Types.Expression.language>",
-               inner);
-  WriteXmlLine(u"<Foundation.Data_Types.Expression.body>" + XmlEscape(body) + u"</Foundation.Data_Types.Expression.body>",
-               inner);
+  WriteTextElement(data_types::Expression_language, language, inner);
+  WriteTextElement(data_types::Expression_body, body, inner);
   WriteXmlLine(u" </" + element, indent);
+}
+
+void WriteTextElement(std::u16string_view element, std::u16string_view text, std::int16_t indent) {
+  WriteXmlLine(u"<" + std::u16string(element) + u">" + XmlEscape(text) + u"</" + std::u16string(element) + u">",
+               indent);
 }
 
 std::u16string StripBraces(std::u16string_view text) {

@@ -20,6 +20,8 @@ void WriteModel(lissow::IUMLModel* model, std::int16_t indent);
 // One line: the target's element name by its type, its id and its name as a comment; an absent
 // or unreadable target gives the empty reference.
 void WriteReference(lissow::IUMLModelElement* target, std::int16_t indent);
+// One line: the element holding the text, escaped.
+void WriteTextElement(std::u16string_view element, std::u16string_view text, std::int16_t indent);
 // Four lines: the expression element named after the kind ("" = plain), language and body.
 void WriteExpression(lissow::IUMLExpression* expression, std::u16string_view kind, std::int16_t indent);
 // The text without its "{...}" spans.

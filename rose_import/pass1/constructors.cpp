@@ -6,10 +6,13 @@
 #include "controller/utilities.hpp"
 
 #include <platform/com/variant.hpp>
+#include <xmi/uml_tags.hpp>
 
 #include <algorithm>
 
 namespace palmund::pass1 {
+
+using namespace xmi::uml_tags;
 
 namespace {
 
@@ -207,33 +210,33 @@ template <const PropertyReader& reader>
 constexpr const PropertyReader* kOne[] = {&reader};
 
 constexpr TagClass kActionClasses[] = {
-    {u"Behavioral_Elements.Common_Behavior.Action", &CLSID_UMLAction},
-    {u"Behavioral_Elements.Common_Behavior.CallAction", &CLSID_UMLCallAction},
-    {u"Behavioral_Elements.Common_Behavior.CreateAction", &CLSID_UMLCreateAction},
-    {u"Behavioral_Elements.Common_Behavior.DestroyAction", &CLSID_UMLDestroyAction},
-    {u"Behavioral_Elements.Common_Behavior.LocalInvocation", &CLSID_UMLLocalInvocation},
-    {u"Behavioral_Elements.Common_Behavior.ReturnAction", &CLSID_UMLReturnAction},
-    {u"Behavioral_Elements.Common_Behavior.SendAction", &CLSID_UMLSendAction},
-    {u"Behavioral_Elements.Common_Behavior.TerminateAction", &CLSID_UMLTerminateAction},
-    {u"Behavioral_Elements.Common_Behavior.UninterpretedAction", &CLSID_UMLUninterpretedAction},
+    {common_behavior::Action, &CLSID_UMLAction},
+    {common_behavior::CallAction, &CLSID_UMLCallAction},
+    {common_behavior::CreateAction, &CLSID_UMLCreateAction},
+    {common_behavior::DestroyAction, &CLSID_UMLDestroyAction},
+    {common_behavior::LocalInvocation, &CLSID_UMLLocalInvocation},
+    {common_behavior::ReturnAction, &CLSID_UMLReturnAction},
+    {common_behavior::SendAction, &CLSID_UMLSendAction},
+    {common_behavior::TerminateAction, &CLSID_UMLTerminateAction},
+    {common_behavior::UninterpretedAction, &CLSID_UMLUninterpretedAction},
 };
 constexpr TagClass kVertexClasses[] = {
-    {u"Behavioral_Elements.State_Machines.StateVertex", &CLSID_UMLStateVertex},
-    {u"Behavioral_Elements.State_Machines.PseudoState", &CLSID_UMLPseudoState},
-    {u"Behavioral_Elements.State_Machines.State", &CLSID_UMLState},
-    {u"Behavioral_Elements.State_Machines.CompositeState", &CLSID_UMLCompositeState},
-    {u"Behavioral_Elements.State_Machines.SimpleState", &CLSID_UMLSimpleState},
-    {u"Behavioral_Elements.State_Machines.SubmachineState", &CLSID_UMLSubmachineState},
-    {u"Behavioral_Elements.State_Machines.ActivityState", &CLSID_UMLActivityState},
-    {u"Behavioral_Elements.State_Machines.ActionState", &CLSID_UMLActionState},
-    {u"Behavioral_Elements.State_Machines.ObjectFlowState", &CLSID_UMLObjectFlowState},
+    {state_machines::StateVertex, &CLSID_UMLStateVertex},
+    {state_machines::PseudoState, &CLSID_UMLPseudoState},
+    {state_machines::State, &CLSID_UMLState},
+    {state_machines::CompositeState, &CLSID_UMLCompositeState},
+    {state_machines::SimpleState, &CLSID_UMLSimpleState},
+    {state_machines::SubmachineState, &CLSID_UMLSubmachineState},
+    {state_machines::ActivityState, &CLSID_UMLActivityState},
+    {state_machines::ActionState, &CLSID_UMLActionState},
+    {state_machines::ObjectFlowState, &CLSID_UMLObjectFlowState},
 };
 constexpr TagClass kEventClasses[] = {
-    {u"Behavioral_Elements.State_Machines.Event", &CLSID_UMLEvent},
-    {u"Behavioral_Elements.State_Machines.SignalEvent", &CLSID_UMLSignalEvent},
-    {u"Behavioral_Elements.State_Machines.CallEvent", &CLSID_UMLCallEvent},
-    {u"Behavioral_Elements.State_Machines.TimeEvent", &CLSID_UMLTimeEvent},
-    {u"Behavioral_Elements.State_Machines.ChangeEvent", &CLSID_UMLChangeEvent},
+    {state_machines::Event, &CLSID_UMLEvent},
+    {state_machines::SignalEvent, &CLSID_UMLSignalEvent},
+    {state_machines::CallEvent, &CLSID_UMLCallEvent},
+    {state_machines::TimeEvent, &CLSID_UMLTimeEvent},
+    {state_machines::ChangeEvent, &CLSID_UMLChangeEvent},
 };
 
 using Q = QualifiedName;
@@ -401,7 +404,7 @@ void Construct(const Constructor& constructor, vendle::IXMLDOMElement& element, 
     const std::u16string childTag = dom::TagName(child);
     if (!handled) {
       Errors().ReportError(121, 122, std::u16string(constructor.kind), childTag);
-    } else if (topModel && childTag == u"Foundation.Core.ModelElement.name") {
+    } else if (topModel && childTag == core::ModelElement_name) {
       const ComPtr<IUMLModelElement> model = View<IUMLModelElement>(*object);
       state.gModelFileName = Get(*model, &IUMLModelElement::get_name);
       Put(*model, &IUMLModelElement::put_qualifiedName, prefix);
@@ -422,9 +425,9 @@ void TaggedValuePass1(vendle::IXMLDOMElement& element, IUnknown& owner) {
   Statement(procedure, [&] {
     const ComPtr<IUMLTaggedValue> value = NewObject<IUMLTaggedValue>(CLSID_UMLTaggedValue);
     Put(*value, &IUMLTaggedValue::put_tag,
-        TrimString(GetString(children.Get(), u"Foundation.Extension_Mechanisms.TaggedValue.tag")));
+        TrimString(GetString(children.Get(), extension_mechanisms::TaggedValue_tag)));
     Put(*value, &IUMLTaggedValue::put_value,
-        TrimString(GetString(children.Get(), u"Foundation.Extension_Mechanisms.TaggedValue.value")));
+        TrimString(GetString(children.Get(), extension_mechanisms::TaggedValue_value)));
     IntoSimple<IUMLModelElement, &IUMLModelElement::get_taggedValues>(owner, *value);
   });
 }
@@ -435,7 +438,7 @@ void EnumerationLiteralPass1(vendle::IXMLDOMElement& element, IUnknown& owner) {
   Statement(procedure, [&] {
     const ComPtr<IUMLEnumerationLiteral> literal = NewObject<IUMLEnumerationLiteral>(CLSID_UMLEnumerationLiteral);
     Put(*literal, &IUMLEnumerationLiteral::put_name,
-        TrimString(GetString(children.Get(), u"Foundation.Data_Types.EnumerationLiteral.name")));
+        TrimString(GetString(children.Get(), data_types::EnumerationLiteral_name)));
     IntoSimple<IUMLEnumeration, &IUMLEnumeration::get_literals>(owner, *literal);
   });
 }
@@ -470,9 +473,8 @@ ComPtr<IUMLExpression> ExpressionPass1(vendle::IXMLDOMElement& element) {
   Statement(procedure, [&] {
     expression = NewObject<IUMLExpression>(CLSID_UMLExpression);
     Put(*expression, &IUMLExpression::put_language,
-        TrimString(GetString(children.Get(), u"Foundation.Data_Types.Expression.language")));
-    Put(*expression, &IUMLExpression::put_body,
-        TrimString(GetString(children.Get(), u"Foundation.Data_Types.Expression.body")));
+        TrimString(GetString(children.Get(), data_types::Expression_language)));
+    Put(*expression, &IUMLExpression::put_body, TrimString(GetString(children.Get(), data_types::Expression_body)));
   });
   return expression;
 }

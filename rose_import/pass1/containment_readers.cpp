@@ -6,9 +6,13 @@
 #include "controller/import_state.hpp"
 #include "controller/utilities.hpp"
 
+#include <xmi/uml_tags.hpp>
+
 #include <algorithm>
 
 namespace palmund::pass1 {
+
+using namespace xmi::uml_tags;
 
 namespace {
 
@@ -35,112 +39,112 @@ void BuildInteraction(vendle::IXMLDOMElement& child, IUnknown& owner) {
 }
 
 constexpr ContainmentRow kOwnedElement[] = {
-    {u"Model_Management.Package", Build<PackagePass1>},
-    {u"Model_Management.Model", BuildModel},
-    {u"Foundation.Core.Class", Build<ClassPass1>},
-    {u"Foundation.Core.Generalization", Build<GeneralizationPass1>},
-    {u"Foundation.Core.DataType", Build<DataTypePass1>},
-    {u"Foundation.Core.Association", Build<AssociationPass1>},
-    {u"Model_Management.Subsystem", Build<SubsystemPass1>},
-    {u"Foundation.Auxiliary_Elements.Component", Build<ComponentPass1>},
-    {u"Foundation.Extension_Mechanisms.Stereotype", Build<StereotypePass1>},
-    {u"Foundation.Data_Types.Enumeration", Build<EnumerationPass1>},
-    {u"Foundation.Core.Interface", Build<InterfacePass1>},
-    {u"Foundation.Core.AssociationClass", Build<AssnClassPass1>},
-    {u"Behavioral_Elements.Use_Cases.UseCase", Build<UseCasePass1>},
-    {u"Behavioral_Elements.Use_Cases.Actor", Build<ActorPass1>},
-    {u"Foundation.Core.Dependency", Build<DependencyPass1>},
-    {u"Foundation.Core.Constraint", Build<ConstraintPass1>},
-    {u"Behavioral_Elements.Collaborations.Collaboration", Build<CollaborationPass1>},
-    {u"Behavioral_Elements.Collaborations.Interaction", BuildInteraction},
-    {u"Behavioral_Elements.Collaborations.ClassifierRole", Build<ClassifierRolePass1>},
-    {u"Behavioral_Elements.Collaborations.AssociationRole", Build<AssociationRolePass1>},
-    {u"Behavioral_Elements.Common_Behavior.CallAction", Build<ActionPass1>},
-    {u"Behavioral_Elements.Common_Behavior.UninterpretedAction", Build<ActionPass1>},
-    {u"Behavioral_Elements.State_Machines.StateMachine", Build<StateMachinePass1>},
-    {u"Behavioral_Elements.State_Machines.ActivityModel", Build<ActivityModelPass1>},
-    {u"Behavioral_Elements.State_Machines.Event", Build<EventPass1>},
-    {u"Behavioral_Elements.State_Machines.SignalEvent", Build<EventPass1>},
-    {u"Behavioral_Elements.State_Machines.CallEvent", Build<EventPass1>},
-    {u"Behavioral_Elements.State_Machines.TimeEvent", Build<EventPass1>},
-    {u"Behavioral_Elements.State_Machines.ChangeEvent", Build<EventPass1>},
-    {u"Behavioral_Elements.Common_Behavior.Signal", Build<SignalPass1>},
-    {u"Behavioral_Elements.Common_Behavior.Exception", Build<ExceptionPass1>},
-    {u"Foundation.Core.Parameter", Build<ParameterPass1>},
-    {u"Foundation.Auxiliary_Elements.Binding", Build<BindingPass1>},
-    {u"Foundation.Auxiliary_Elements.Comment", Build<CommentPass1>},
-    {u"Foundation.Auxiliary_Elements.Node", Build<NodePass1>},
-    {u"Behavioral_Elements.State_Machines.ClassifierInState", Build<ClassifierInStatePass1>},
+    {model_management::Package, Build<PackagePass1>},
+    {model_management::Model, BuildModel},
+    {core::Class, Build<ClassPass1>},
+    {core::Generalization, Build<GeneralizationPass1>},
+    {core::DataType, Build<DataTypePass1>},
+    {core::Association, Build<AssociationPass1>},
+    {model_management::Subsystem, Build<SubsystemPass1>},
+    {auxiliary_elements::Component, Build<ComponentPass1>},
+    {extension_mechanisms::Stereotype, Build<StereotypePass1>},
+    {data_types::Enumeration, Build<EnumerationPass1>},
+    {core::Interface, Build<InterfacePass1>},
+    {core::AssociationClass, Build<AssnClassPass1>},
+    {use_cases::UseCase, Build<UseCasePass1>},
+    {use_cases::Actor, Build<ActorPass1>},
+    {core::Dependency, Build<DependencyPass1>},
+    {core::Constraint, Build<ConstraintPass1>},
+    {collaborations::Collaboration, Build<CollaborationPass1>},
+    {collaborations::Interaction, BuildInteraction},
+    {collaborations::ClassifierRole, Build<ClassifierRolePass1>},
+    {collaborations::AssociationRole, Build<AssociationRolePass1>},
+    {common_behavior::CallAction, Build<ActionPass1>},
+    {common_behavior::UninterpretedAction, Build<ActionPass1>},
+    {state_machines::StateMachine, Build<StateMachinePass1>},
+    {state_machines::ActivityModel, Build<ActivityModelPass1>},
+    {state_machines::Event, Build<EventPass1>},
+    {state_machines::SignalEvent, Build<EventPass1>},
+    {state_machines::CallEvent, Build<EventPass1>},
+    {state_machines::TimeEvent, Build<EventPass1>},
+    {state_machines::ChangeEvent, Build<EventPass1>},
+    {common_behavior::Signal, Build<SignalPass1>},
+    {common_behavior::Exception, Build<ExceptionPass1>},
+    {core::Parameter, Build<ParameterPass1>},
+    {auxiliary_elements::Binding, Build<BindingPass1>},
+    {auxiliary_elements::Comment, Build<CommentPass1>},
+    {auxiliary_elements::Node, Build<NodePass1>},
+    {state_machines::ClassifierInState, Build<ClassifierInStatePass1>},
 };
 constexpr ContainmentRow kFeature[] = {
-    {u"Foundation.Core.Attribute", Build<AttributePass1>},
-    {u"Foundation.Core.Operation", Build<OperationPass1>},
-    {u"Foundation.Core.Method", Build<MethodPass1>},
+    {core::Attribute, Build<AttributePass1>},
+    {core::Operation, Build<OperationPass1>},
+    {core::Method, Build<MethodPass1>},
 };
 constexpr ContainmentRow kConnection[] = {
-    {u"Foundation.Core.AssociationEnd", Build<AssociationEndPass1>},
-    {u"Behavioral_Elements.Collaborations.AssociationEndRole", Build<AssociationEndRolePass1>},
+    {core::AssociationEnd, Build<AssociationEndPass1>},
+    {collaborations::AssociationEndRole, Build<AssociationEndRolePass1>},
 };
 constexpr ContainmentRow kTaggedValue[] = {
-    {u"Foundation.Extension_Mechanisms.TaggedValue", TaggedValuePass1},
+    {extension_mechanisms::TaggedValue, TaggedValuePass1},
 };
 constexpr ContainmentRow kParameter[] = {
-    {u"Foundation.Core.Parameter", Build<ParameterPass1>},
+    {core::Parameter, Build<ParameterPass1>},
 };
 constexpr ContainmentRow kQualifier[] = {
-    {u"Foundation.Core.Attribute", Build<AttributePass1>},
+    {core::Attribute, Build<AttributePass1>},
 };
 constexpr ContainmentRow kLiteral[] = {
-    {u"Foundation.Data_Types.EnumerationLiteral", EnumerationLiteralPass1},
+    {data_types::EnumerationLiteral, EnumerationLiteralPass1},
 };
 constexpr ContainmentRow kDependency[] = {
-    {u"Foundation.Core.Dependency", Build<DependencyPass1>},
+    {core::Dependency, Build<DependencyPass1>},
 };
 constexpr ContainmentRow kInteraction[] = {
-    {u"Behavioral_Elements.Collaborations.Interaction", Build<InteractionPass1>},
+    {collaborations::Interaction, Build<InteractionPass1>},
 };
 constexpr ContainmentRow kMessage[] = {
-    {u"Behavioral_Elements.Collaborations.Message", Build<MessagePass1>},
+    {collaborations::Message, Build<MessagePass1>},
 };
 constexpr ContainmentRow kVertex[] = {
-    {u"Behavioral_Elements.State_Machines.StateVertex", Build<StateVertexPass1>},
-    {u"Behavioral_Elements.State_Machines.PseudoState", Build<StateVertexPass1>},
-    {u"Behavioral_Elements.State_Machines.State", Build<StateVertexPass1>},
-    {u"Behavioral_Elements.State_Machines.CompositeState", Build<StateVertexPass1>},
-    {u"Behavioral_Elements.State_Machines.SimpleState", Build<StateVertexPass1>},
-    {u"Behavioral_Elements.State_Machines.SubmachineState", Build<StateVertexPass1>},
-    {u"Behavioral_Elements.State_Machines.ActivityState", Build<StateVertexPass1>},
-    {u"Behavioral_Elements.State_Machines.ActionState", Build<StateVertexPass1>},
-    {u"Behavioral_Elements.State_Machines.ObjectFlowState", Build<StateVertexPass1>},
+    {state_machines::StateVertex, Build<StateVertexPass1>},
+    {state_machines::PseudoState, Build<StateVertexPass1>},
+    {state_machines::State, Build<StateVertexPass1>},
+    {state_machines::CompositeState, Build<StateVertexPass1>},
+    {state_machines::SimpleState, Build<StateVertexPass1>},
+    {state_machines::SubmachineState, Build<StateVertexPass1>},
+    {state_machines::ActivityState, Build<StateVertexPass1>},
+    {state_machines::ActionState, Build<StateVertexPass1>},
+    {state_machines::ObjectFlowState, Build<StateVertexPass1>},
 };
 constexpr ContainmentRow kTransition[] = {
-    {u"Behavioral_Elements.State_Machines.Transition", Build<TransitionPass1>},
+    {state_machines::Transition, Build<TransitionPass1>},
 };
 constexpr ContainmentRow kPartition[] = {
-    {u"Behavioral_Elements.State_Machines.Partition", Build<PartitionPass1>},
+    {state_machines::Partition, Build<PartitionPass1>},
 };
 constexpr ContainmentRow kEntry[] = {
-    {u"Behavioral_Elements.Common_Behavior.ActionSequence", BuildActionSequence<true>},
+    {common_behavior::ActionSequence, BuildActionSequence<true>},
 };
 constexpr ContainmentRow kExitOrEffect[] = {
-    {u"Behavioral_Elements.Common_Behavior.ActionSequence", BuildActionSequence<false>},
+    {common_behavior::ActionSequence, BuildActionSequence<false>},
 };
 constexpr ContainmentRow kGuard[] = {
-    {u"Behavioral_Elements.State_Machines.Guard", Build<GuardPass1>},
+    {state_machines::Guard, Build<GuardPass1>},
 };
 constexpr ContainmentRow kAction[] = {
-    {u"Behavioral_Elements.Common_Behavior.Action", Build<ActionPass1>},
-    {u"Behavioral_Elements.Common_Behavior.CreateAction", Build<ActionPass1>},
-    {u"Behavioral_Elements.Common_Behavior.CallAction", Build<ActionPass1>},
-    {u"Behavioral_Elements.Common_Behavior.LocalInvocation", Build<ActionPass1>},
-    {u"Behavioral_Elements.Common_Behavior.ReturnAction", Build<ActionPass1>},
-    {u"Behavioral_Elements.Common_Behavior.SendAction", Build<ActionPass1>},
-    {u"Behavioral_Elements.Common_Behavior.UninterpretedAction", Build<ActionPass1>},
-    {u"Behavioral_Elements.Common_Behavior.TerminateAction", Build<ActionPass1>},
-    {u"Behavioral_Elements.Common_Behavior.DestroyAction", Build<ActionPass1>},
+    {common_behavior::Action, Build<ActionPass1>},
+    {common_behavior::CreateAction, Build<ActionPass1>},
+    {common_behavior::CallAction, Build<ActionPass1>},
+    {common_behavior::LocalInvocation, Build<ActionPass1>},
+    {common_behavior::ReturnAction, Build<ActionPass1>},
+    {common_behavior::SendAction, Build<ActionPass1>},
+    {common_behavior::UninterpretedAction, Build<ActionPass1>},
+    {common_behavior::TerminateAction, Build<ActionPass1>},
+    {common_behavior::DestroyAction, Build<ActionPass1>},
 };
 constexpr ContainmentRow kActualArgument[] = {
-    {u"Behavioral_Elements.Common_Behavior.Argument", ArgumentPass1},
+    {common_behavior::Argument, ArgumentPass1},
 };
 
 }  // namespace
@@ -190,7 +194,7 @@ bool ReadContainment(const ContainmentReader& reader, vendle::IXMLDOMElement& co
 
 ComPtr<IUMLExpression> ExpressionValue(vendle::IXMLDOMElement& property, std::u16string_view kind) {
   constexpr std::u16string_view procedure = u"ExpressionValue";
-  const std::u16string expected = u"Foundation.Data_Types." + std::u16string(kind) + u"Expression";
+  const std::u16string expected = data_types::kPrefix + std::u16string(kind) + u"Expression";
   ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, property);
   if (!children) return {};
   ComPtr<IUMLExpression> expression;

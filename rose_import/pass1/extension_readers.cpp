@@ -8,8 +8,11 @@
 #include "pass1/readers.hpp"
 
 #include <platform/com/variant.hpp>
+#include <xmi/uml_tags.hpp>
 
 namespace palmund {
+
+using namespace xmi::uml_tags;
 
 namespace {
 
@@ -30,21 +33,18 @@ void BodyPass1(std::u16string_view procedure, vendle::IXMLDOMElement& element, I
   });
 }
 
-constexpr char16_t kGeometryBody[] = u"Foundation.Data_Types.Geometry.body";
-constexpr char16_t kMarkerBody[] = u"Foundation.Data_Types.GraphicMarker.body";
-
 void GeometryPass1(vendle::IXMLDOMElement& element, IUnknown& presentation) {
-  BodyPass1<lissow::IUMLGeometry, lissow::CLSID_UMLGeometry, kGeometryBody, &IUMLPresentation::SetGeometry>(
+  BodyPass1<lissow::IUMLGeometry, lissow::CLSID_UMLGeometry, data_types::Geometry_body, &IUMLPresentation::SetGeometry>(
       u"GeometryPass1", element, presentation);
 }
 
 void GraphicMarkerPass1(vendle::IXMLDOMElement& element, IUnknown& presentation) {
-  BodyPass1<lissow::IUMLGraphicMarker, lissow::CLSID_UMLGraphicMarker, kMarkerBody, &IUMLPresentation::SetStyle>(
-      u"GraphicMarkerPass1", element, presentation);
+  BodyPass1<lissow::IUMLGraphicMarker, lissow::CLSID_UMLGraphicMarker, data_types::GraphicMarker_body,
+            &IUMLPresentation::SetStyle>(u"GraphicMarkerPass1", element, presentation);
 }
 
-constexpr ContainmentRow kGeometry[] = {{u"Foundation.Data_Types.Geometry", GeometryPass1}};
-constexpr ContainmentRow kStyle[] = {{u"Foundation.Data_Types.GraphicMarker", GraphicMarkerPass1}};
+constexpr ContainmentRow kGeometry[] = {{data_types::Geometry, GeometryPass1}};
+constexpr ContainmentRow kStyle[] = {{data_types::GraphicMarker, GraphicMarkerPass1}};
 const ContainmentReader ProcessGeometry{u"ProcessGeometry", u"geometry", kGeometry};
 const ContainmentReader ProcessStyle{u"ProcessStyle", u"style", kStyle};
 
@@ -67,11 +67,11 @@ void ProcessPresentationDetail(vendle::IXMLDOMElement& element, sarnec::_YelDiag
   if (!children) return;
   ForEachElement(procedure, *children, [&](vendle::IXMLDOMElement& child) {
     const std::u16string tag = dom::TagName(child);
-    if (tag == u"Foundation.Auxiliary_Elements.Presentation.model") {
+    if (tag == auxiliary_elements::Presentation_model) {
       ReadReferences(ProcessPresentationAssn, child, *presentation);
-    } else if (tag == u"Foundation.Auxiliary_Elements.Presentation.geometry") {
+    } else if (tag == auxiliary_elements::Presentation_geometry) {
       ReadContainment(ProcessGeometry, child, *presentation);
-    } else if (tag == u"Foundation.Auxiliary_Elements.Presentation.style") {
+    } else if (tag == auxiliary_elements::Presentation_style) {
       ReadContainment(ProcessStyle, child, *presentation);
     }
     return true;
@@ -83,7 +83,7 @@ void ProcessPresentation(vendle::IXMLDOMElement& element, sarnec::_YelDiagram& d
   ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
   if (!children) return;
   ForEachElement(procedure, *children, [&](vendle::IXMLDOMElement& child) {
-    if (dom::TagName(child) == u"Foundation.Auxiliary_Elements.Presentation") ProcessPresentationDetail(child, diagram);
+    if (dom::TagName(child) == auxiliary_elements::Presentation) ProcessPresentationDetail(child, diagram);
     return true;
   });
 }

@@ -8,12 +8,15 @@
 
 #include <platform/com/activation.hpp>
 #include <platform/win/text.hpp>
+#include <xmi/uml_tags.hpp>
 
 #include <array>
 #include <algorithm>
 #include <functional>
 
 namespace palmund {
+
+using namespace xmi::uml_tags;
 
 using platform::com::ComPtr;
 using pass1::ChildrenOf;
@@ -176,7 +179,7 @@ bool XMI_Content(vendle::IXMLDOMElement& content, std::u16string_view defaultCat
     if (modelFound) {
       // Only the first top model is read: what follows it is lost, and said so.
       Errors().ReportError(130, 122, u"The element " + tag + u" after the first top model is not imported.");
-    } else if (tag == u"Model_Management.Model") {
+    } else if (tag == model_management::Model) {
       modelFound = true;
       if (state.gUMLNamespace) ModelPass1(*element, *state.gUMLNamespace, defaultCategory);
     } else {

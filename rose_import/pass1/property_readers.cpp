@@ -7,10 +7,13 @@
 #include "pass1/load_symbols.hpp"
 
 #include <platform/win/text.hpp>
+#include <xmi/uml_tags.hpp>
 
 #include <algorithm>
 
 namespace palmund::pass1 {
+
+using namespace xmi::uml_tags;
 
 namespace {
 
@@ -131,258 +134,253 @@ constexpr PropertyRow Contains(std::u16string_view tag, const ContainmentReader&
 constexpr PropertyRow Ignored(std::u16string_view tag) { return {.tag = tag, .form = Form::Ignored}; }
 
 constexpr PropertyRow kModelElement[] = {
-    {.tag = u"Foundation.Core.ModelElement.name", .form = Form::Name},
-    Value(u"Foundation.Core.ModelElement.visibility", StoreBy<&IUMLModelElement::put_elementVisibility>),
-    Reference(u"Foundation.Core.ModelElement.stereotype", ModelElementAssn),
-    Reference(u"Foundation.Core.ModelElement.provision", ModelElementAssn),
-    Reference(u"Foundation.Core.ModelElement.requirement", ModelElementAssn),
-    Reference(u"Foundation.Core.ModelElement.implementation", ModelElementAssn),
-    Reference(u"Foundation.Core.ModelElement.behavior", ModelElementAssn),
-    Reference(u"Foundation.Core.ModelElement.constraint", ModelElementAssn),
-    Ignored(u"Foundation.Core.ModelElement.namespace"),
-    Reference(u"Foundation.Core.ModelElement.template", ModelElementAssn),
-    Reference(u"Foundation.Core.ModelElement.templateParameter", ModelElementAssn),
-    Contains(u"Foundation.Core.ModelElement.taggedValue", TaggedValueComposition),
+    {.tag = core::ModelElement_name, .form = Form::Name},
+    Value(core::ModelElement_visibility, StoreBy<&IUMLModelElement::put_elementVisibility>),
+    Reference(core::ModelElement_stereotype, ModelElementAssn),
+    Reference(core::ModelElement_provision, ModelElementAssn),
+    Reference(core::ModelElement_requirement, ModelElementAssn),
+    Reference(core::ModelElement_implementation, ModelElementAssn),
+    Reference(core::ModelElement_behavior, ModelElementAssn),
+    Reference(core::ModelElement_constraint, ModelElementAssn),
+    Ignored(core::ModelElement_namespace),
+    Reference(core::ModelElement_template, ModelElementAssn),
+    Reference(core::ModelElement_templateParameter, ModelElementAssn),
+    Contains(core::ModelElement_taggedValue, TaggedValueComposition),
     {.tag = u"XMI.extension", .form = Form::Extension},
 };
 constexpr PropertyRow kNamespace[] = {
-    Contains(u"Foundation.Core.Namespace.ownedElement", OwnedElementComposition),
+    Contains(core::Namespace_ownedElement, OwnedElementComposition),
 };
 constexpr PropertyRow kGeneralizableElement[] = {
-    Flag(u"Foundation.Core.GeneralizableElement.isRoot", StoreBy<&IUMLGeneralizableElement::put_isRoot>),
-    Flag(u"Foundation.Core.GeneralizableElement.isLeaf", StoreBy<&IUMLGeneralizableElement::put_isLeaf>),
-    Flag(u"Foundation.Core.GeneralizableElement.isAbstract", StoreBy<&IUMLGeneralizableElement::put_isAbstract>),
-    Reference(u"Foundation.Core.GeneralizableElement.specialization", GeneralizableElementAssn),
-    Reference(u"Foundation.Core.GeneralizableElement.generalization", GeneralizableElementAssn),
+    Flag(core::GeneralizableElement_isRoot, StoreBy<&IUMLGeneralizableElement::put_isRoot>),
+    Flag(core::GeneralizableElement_isLeaf, StoreBy<&IUMLGeneralizableElement::put_isLeaf>),
+    Flag(core::GeneralizableElement_isAbstract, StoreBy<&IUMLGeneralizableElement::put_isAbstract>),
+    Reference(core::GeneralizableElement_specialization, GeneralizableElementAssn),
+    Reference(core::GeneralizableElement_generalization, GeneralizableElementAssn),
 };
 // The chained classifier reader knows all but the last row.
 constexpr PropertyRow kClassifier[] = {
-    Reference(u"Foundation.Core.Classifier.associationEnd", ClassifierAssn),
-    Reference(u"Foundation.Core.Classifier.realization", ClassifierAssn),
-    Reference(u"Foundation.Core.Classifier.specification", ClassifierAssn),
-    Reference(u"Foundation.Core.Classifier.parameter", ClassifierAssn),
-    Contains(u"Foundation.Core.Classifier.feature", FeatureComposition),
-    Ignored(u"Foundation.Core.Classifier.structuralFeature"),
+    Reference(core::Classifier_associationEnd, ClassifierAssn),
+    Reference(core::Classifier_realization, ClassifierAssn),
+    Reference(core::Classifier_specification, ClassifierAssn),
+    Reference(core::Classifier_parameter, ClassifierAssn),
+    Contains(core::Classifier_feature, FeatureComposition),
+    Ignored(core::Classifier_structuralFeature),
 };
 constexpr PropertyRow kGeneralization[] = {
-    Trimmed(u"Foundation.Core.Generalization.discriminator", StoreBy<&IUMLGeneralization::put_discriminator>),
-    Reference(u"Foundation.Core.Generalization.subtype", GeneralizationAssn),
-    Reference(u"Foundation.Core.Generalization.supertype", GeneralizationAssn),
+    Trimmed(core::Generalization_discriminator, StoreBy<&IUMLGeneralization::put_discriminator>),
+    Reference(core::Generalization_subtype, GeneralizationAssn),
+    Reference(core::Generalization_supertype, GeneralizationAssn),
 };
 constexpr PropertyRow kClass[] = {
-    Flag(u"Foundation.Core.Class.isActive", StoreBy<&IUMLClass::put_isActive>),
+    Flag(core::Class_isActive, StoreBy<&IUMLClass::put_isActive>),
 };
 constexpr PropertyRow kClassifierInState[] = {
-    Ignored(u"Behavioral_Elements.State_Machines.ClassifierInState.objectFlowState"),
-    Reference(u"Behavioral_Elements.State_Machines.ClassifierInState.inState", ClassifierInStateAssn),
-    Reference(u"Behavioral_Elements.State_Machines.ClassifierInState.type", ClassifierInStateAssn),
+    Ignored(state_machines::ClassifierInState_objectFlowState),
+    Reference(state_machines::ClassifierInState_inState, ClassifierInStateAssn),
+    Reference(state_machines::ClassifierInState_type, ClassifierInStateAssn),
 };
 constexpr PropertyRow kNode[] = {
-    Reference(u"Foundation.Auxiliary_Elements.Node.component", NodeAssn),
+    Reference(auxiliary_elements::Node_component, NodeAssn),
 };
 constexpr PropertyRow kClassifierRole[] = {
-    Multiplicity(u"Behavioral_Elements.Collaborations.ClassifierRole.multiplicity",
-                 StoreBy<&IUMLClassifierRole::SetMultiplicity>),
-    Reference(u"Behavioral_Elements.Collaborations.ClassifierRole.message", ClassifierRoleAssn),
-    Reference(u"Behavioral_Elements.Collaborations.ClassifierRole.message2", ClassifierRoleAssn),
-    Reference(u"Behavioral_Elements.Collaborations.ClassifierRole.base", ClassifierRoleAssn),
-    Reference(u"Behavioral_Elements.Collaborations.ClassifierRole.availableFeature", ClassifierRoleAssn),
+    Multiplicity(collaborations::ClassifierRole_multiplicity, StoreBy<&IUMLClassifierRole::SetMultiplicity>),
+    Reference(collaborations::ClassifierRole_message, ClassifierRoleAssn),
+    Reference(collaborations::ClassifierRole_message2, ClassifierRoleAssn),
+    Reference(collaborations::ClassifierRole_base, ClassifierRoleAssn),
+    Reference(collaborations::ClassifierRole_availableFeature, ClassifierRoleAssn),
 };
 constexpr PropertyRow kFeature[] = {
-    Value(u"Foundation.Core.Feature.ownerScope", StoreBy<&IUMLFeature::put_ownerScope>),
-    Ignored(u"Foundation.Core.Feature.owner"),
+    Value(core::Feature_ownerScope, StoreBy<&IUMLFeature::put_ownerScope>),
+    Ignored(core::Feature_owner),
 };
 constexpr PropertyRow kAttribute[] = {
-    Multiplicity(u"Foundation.Core.StructuralFeature.multiplicity", StoreBy<&IUMLStructuralFeature::SetMultiplicity>),
-    Value(u"Foundation.Core.StructuralFeature.changeable", StoreBy<&IUMLStructuralFeature::put_changeable>),
-    Value(u"Foundation.Core.StructuralFeature.targetScope", StoreBy<&IUMLStructuralFeature::put_targetScope>),
-    Expression(u"Foundation.Core.Attribute.initialValue", u"", StoreBy<&IUMLAttribute::SetInitialValue>),
-    Reference(u"Foundation.Core.StructuralFeature.type", AttributeAssn),
+    Multiplicity(core::StructuralFeature_multiplicity, StoreBy<&IUMLStructuralFeature::SetMultiplicity>),
+    Value(core::StructuralFeature_changeable, StoreBy<&IUMLStructuralFeature::put_changeable>),
+    Value(core::StructuralFeature_targetScope, StoreBy<&IUMLStructuralFeature::put_targetScope>),
+    Expression(core::Attribute_initialValue, u"", StoreBy<&IUMLAttribute::SetInitialValue>),
+    Reference(core::StructuralFeature_type, AttributeAssn),
 };
 constexpr PropertyRow kBehavioralFeature[] = {
-    Flag(u"Foundation.Core.BehavioralFeature.isQuery", StoreBy<&IUMLBehavioralFeature::put_isQuery>),
-    Reference(u"Foundation.Core.BehavioralFeature.raisedException", BehavioralFeatureAssn),
-    Contains(u"Foundation.Core.BehavioralFeature.parameter", ParameterComposition),
+    Flag(core::BehavioralFeature_isQuery, StoreBy<&IUMLBehavioralFeature::put_isQuery>),
+    Reference(core::BehavioralFeature_raisedException, BehavioralFeatureAssn),
+    Contains(core::BehavioralFeature_parameter, ParameterComposition),
 };
 constexpr PropertyRow kOperation[] = {
-    Trimmed(u"Foundation.Core.Operation.specification", StoreBy<&IUMLOperation::put_specification>),
-    Value(u"Foundation.Core.Operation.concurrency", StoreBy<&IUMLOperation::put_concurrency>),
-    ExactFlag(u"Foundation.Core.Operation.isPolymorphic", StoreBy<&IUMLOperation::put_isPolymorphic>),
-    Reference(u"Foundation.Core.Operation.method", OperationAssn),
-    Reference(u"Foundation.Core.Operation.realization", OperationAssn),  // the writer's spelling
+    Trimmed(core::Operation_specification, StoreBy<&IUMLOperation::put_specification>),
+    Value(core::Operation_concurrency, StoreBy<&IUMLOperation::put_concurrency>),
+    ExactFlag(core::Operation_isPolymorphic, StoreBy<&IUMLOperation::put_isPolymorphic>),
+    Reference(core::Operation_method, OperationAssn),
+    Reference(core::Operation_realization, OperationAssn),  // the writer's spelling
 };
 constexpr PropertyRow kMethod[] = {
-    Expression(u"Foundation.Core.Method.body", u"Procedure", StoreBy<&IUMLMethod::SetBody>, false),
-    Reference(u"Foundation.Core.Method.specification", MethodAssn),
+    Expression(core::Method_body, u"Procedure", StoreBy<&IUMLMethod::SetBody>, false),
+    Reference(core::Method_specification, MethodAssn),
 };
 constexpr PropertyRow kParameter[] = {
-    Expression(u"Foundation.Core.Parameter.defaultValue", u"", StoreBy<&IUMLParameter::SetDefaultValue>),
-    Value(u"Foundation.Core.Parameter.kind", StoreBy<&IUMLParameter::put_kind>),
-    Reference(u"Foundation.Core.Parameter.type", ParamAssn),
-    Ignored(u"Foundation.Core.Parameter.behavioralFeature"),
+    Expression(core::Parameter_defaultValue, u"", StoreBy<&IUMLParameter::SetDefaultValue>),
+    Value(core::Parameter_kind, StoreBy<&IUMLParameter::put_kind>),
+    Reference(core::Parameter_type, ParamAssn),
+    Ignored(core::Parameter_behavioralFeature),
 };
 constexpr PropertyRow kAssociation[] = {
-    Contains(u"Foundation.Core.Association.connection", ConnectionComposition),
+    Contains(core::Association_connection, ConnectionComposition),
 };
 constexpr PropertyRow kAssociationRole[] = {
-    Multiplicity(u"Behavioral_Elements.Collaborations.AssociationRole.multiplicity",
-                 StoreBy<&IUMLAssociationRole::SetMultiplicity>),
-    Reference(u"Behavioral_Elements.Collaborations.AssociationRole.base", AssociationRoleAssn),
+    Multiplicity(collaborations::AssociationRole_multiplicity, StoreBy<&IUMLAssociationRole::SetMultiplicity>),
+    Reference(collaborations::AssociationRole_base, AssociationRoleAssn),
 };
 constexpr PropertyRow kAssociationEnd[] = {
-    Flag(u"Foundation.Core.AssociationEnd.isNavigable", StoreBy<&IUMLAssociationEnd::put_isNavigable>),
-    Flag(u"Foundation.Core.AssociationEnd.isOrdered", StoreBy<&IUMLAssociationEnd::put_isOrdered>),
-    Value(u"Foundation.Core.AssociationEnd.aggregation", StoreBy<&IUMLAssociationEnd::put_aggregation>),
-    Multiplicity(u"Foundation.Core.AssociationEnd.multiplicity", StoreBy<&IUMLAssociationEnd::SetMultiplicity>),
-    Value(u"Foundation.Core.AssociationEnd.changeable", StoreBy<&IUMLAssociationEnd::put_changeable>),
-    Value(u"Foundation.Core.AssociationEnd.targetScope", StoreBy<&IUMLAssociationEnd::put_targetScope>),
-    Reference(u"Foundation.Core.AssociationEnd.type", AssociationEndAssn),
-    Reference(u"Foundation.Core.AssociationEnd.specification", AssociationEndAssn),
-    Contains(u"Foundation.Core.AssociationEnd.qualifier", QualifierComposition),
+    Flag(core::AssociationEnd_isNavigable, StoreBy<&IUMLAssociationEnd::put_isNavigable>),
+    Flag(core::AssociationEnd_isOrdered, StoreBy<&IUMLAssociationEnd::put_isOrdered>),
+    Value(core::AssociationEnd_aggregation, StoreBy<&IUMLAssociationEnd::put_aggregation>),
+    Multiplicity(core::AssociationEnd_multiplicity, StoreBy<&IUMLAssociationEnd::SetMultiplicity>),
+    Value(core::AssociationEnd_changeable, StoreBy<&IUMLAssociationEnd::put_changeable>),
+    Value(core::AssociationEnd_targetScope, StoreBy<&IUMLAssociationEnd::put_targetScope>),
+    Reference(core::AssociationEnd_type, AssociationEndAssn),
+    Reference(core::AssociationEnd_specification, AssociationEndAssn),
+    Contains(core::AssociationEnd_qualifier, QualifierComposition),
 };
 constexpr PropertyRow kAssociationEndRole[] = {
-    Reference(u"Behavioral_Elements.Collaborations.AssociationEndRole.base", AssociationEndRoleAssn),
+    Reference(collaborations::AssociationEndRole_base, AssociationEndRoleAssn),
 };
 constexpr PropertyRow kSubsystem[] = {
-    Flag(u"Model_Management.Subsystem.isInstantiable", StoreBy<&IUMLSubsystem::put_isInstantiable>),
+    Flag(model_management::Subsystem_isInstantiable, StoreBy<&IUMLSubsystem::put_isInstantiable>),
 };
 constexpr PropertyRow kComponent[] = {
-    Reference(u"Foundation.Auxiliary_Elements.Component.implements", ComponentAssn),
+    Reference(auxiliary_elements::Component_implements, ComponentAssn),
 };
 constexpr PropertyRow kStereotype[] = {
-    Trimmed(u"Foundation.Extension_Mechanisms.Stereotype.baseClass", StoreBy<&IUMLStereotype::put_baseClass>),
-    Ignored(u"Foundation.Extension_Mechanisms.Stereotype.extendedElement"),
-    Ignored(u"Foundation.Extension_Mechanisms.Stereotype.icon"),
+    Trimmed(extension_mechanisms::Stereotype_baseClass, StoreBy<&IUMLStereotype::put_baseClass>),
+    Ignored(extension_mechanisms::Stereotype_extendedElement),
+    Ignored(extension_mechanisms::Stereotype_icon),
 };
 constexpr PropertyRow kUseCase[] = {
-    {.tag = u"Behavioral_Elements.Use_Cases.UseCase.extensionPoint", .form = Form::ExtensionPoints},
+    {.tag = use_cases::UseCase_extensionPoint, .form = Form::ExtensionPoints},
 };
 constexpr PropertyRow kDependency[] = {
-    Text(u"Foundation.Core.Dependency.description", StoreBy<&IUMLDependency::put_description>),
-    Reference(u"Foundation.Core.Dependency.client", DependencyAssn),
-    Reference(u"Foundation.Core.Dependency.supplier", DependencyAssn),
-    Contains(u"Foundation.Core.Dependency.dependency", DependencyComposition),
-    Contains(u"Foundation.Core.Dependency.subDependencies", DependencyComposition),  // the writer's spelling
+    Text(core::Dependency_description, StoreBy<&IUMLDependency::put_description>),
+    Reference(core::Dependency_client, DependencyAssn),
+    Reference(core::Dependency_supplier, DependencyAssn),
+    Contains(core::Dependency_dependency, DependencyComposition),
+    Contains(core::Dependency_subDependencies, DependencyComposition),  // the writer's spelling
 };
 constexpr PropertyRow kBinding[] = {
-    Contains(u"Foundation.Auxiliary_Elements.Binding.argument", ArgumentComposition),
+    Contains(auxiliary_elements::Binding_argument, ArgumentComposition),
 };
 constexpr PropertyRow kConstraint[] = {
-    Expression(u"Foundation.Core.Constraint.body", u"Boolean", StoreBy<&IUMLConstraint::SetBody>, false),
-    Reference(u"Foundation.Core.Constraint.constrainedElement", ConstraintAssn),
+    Expression(core::Constraint_body, u"Boolean", StoreBy<&IUMLConstraint::SetBody>, false),
+    Reference(core::Constraint_constrainedElement, ConstraintAssn),
 };
 constexpr PropertyRow kEnumeration[] = {
-    Contains(u"Foundation.Data_Types.Enumeration.literal", LiteralComposition),
+    Contains(data_types::Enumeration_literal, LiteralComposition),
 };
 constexpr PropertyRow kCollaboration[] = {
-    Reference(u"Behavioral_Elements.Collaborations.Collaboration.representedClassifier", CollaborationAssn),
-    Reference(u"Behavioral_Elements.Collaborations.Collaboration.representedOperation", CollaborationAssn),
-    Reference(u"Behavioral_Elements.Collaborations.Collaboration.constrainingElement", CollaborationAssn),
-    Contains(u"Behavioral_Elements.Collaborations.Collaboration.interaction", InteractionComposition),
+    Reference(collaborations::Collaboration_representedClassifier, CollaborationAssn),
+    Reference(collaborations::Collaboration_representedOperation, CollaborationAssn),
+    Reference(collaborations::Collaboration_constrainingElement, CollaborationAssn),
+    Contains(collaborations::Collaboration_interaction, InteractionComposition),
 };
 constexpr PropertyRow kInteraction[] = {
-    Contains(u"Behavioral_Elements.Collaborations.Interaction.message", MessageComposition),
-    Ignored(u"Behavioral_Elements.Collaborations.Interaction.context"),
+    Contains(collaborations::Interaction_message, MessageComposition),
+    Ignored(collaborations::Interaction_context),
 };
 constexpr PropertyRow kMessage[] = {
-    Reference(u"Behavioral_Elements.Collaborations.Message.predecessor", MessageAssn),
-    Reference(u"Behavioral_Elements.Collaborations.Message.message", MessageAssn),
-    Reference(u"Behavioral_Elements.Collaborations.Message.action", MessageAssn),
-    Reference(u"Behavioral_Elements.Collaborations.Message.activator", MessageAssn),
-    Reference(u"Behavioral_Elements.Collaborations.Message.receiver", MessageAssn),
-    Reference(u"Behavioral_Elements.Collaborations.Message.sender", MessageAssn),
-    Ignored(u"Behavioral_Elements.Collaborations.Message.interaction"),
+    Reference(collaborations::Message_predecessor, MessageAssn),
+    Reference(collaborations::Message_message, MessageAssn),
+    Reference(collaborations::Message_action, MessageAssn),
+    Reference(collaborations::Message_activator, MessageAssn),
+    Reference(collaborations::Message_receiver, MessageAssn),
+    Reference(collaborations::Message_sender, MessageAssn),
+    Ignored(collaborations::Message_interaction),
 };
 constexpr PropertyRow kAction[] = {
-    Expression(u"Behavioral_Elements.Common_Behavior.Action.recurrence", u"", StoreBy<&IUMLAction::SetRecurrence>),
-    Expression(u"Behavioral_Elements.Common_Behavior.Action.target", u"ObjectSet", StoreBy<&IUMLAction::SetTarget>),
-    Flag(u"Behavioral_Elements.Common_Behavior.Action.isAsynchronous", StoreBy<&IUMLAction::put_isAsynchronous>),
-    Trimmed(u"Behavioral_Elements.Common_Behavior.Action.script", StoreBy<&IUMLAction::put_script>),
-    Reference(u"Behavioral_Elements.Common_Behavior.Action.request", ActionAssn),
-    Ignored(u"Behavioral_Elements.Common_Behavior.Action.message"),
-    Ignored(u"Behavioral_Elements.Common_Behavior.Action.actionSequence"),
-    Contains(u"Behavioral_Elements.Common_Behavior.Action.actualArgument", ActualArgumentComposition),
-    Value(u"Behavioral_Elements.Common_Behavior.CallAction.mode", StoreBy<&IUMLCallAction::put_mode>, u"UMLCallAction"),
-    Text(u"Behavioral_Elements.Common_Behavior.UninterpretedAction.body", StoreBy<&IUMLUninterpretedAction::put_body>,
+    Expression(common_behavior::Action_recurrence, u"", StoreBy<&IUMLAction::SetRecurrence>),
+    Expression(common_behavior::Action_target, u"ObjectSet", StoreBy<&IUMLAction::SetTarget>),
+    Flag(common_behavior::Action_isAsynchronous, StoreBy<&IUMLAction::put_isAsynchronous>),
+    Trimmed(common_behavior::Action_script, StoreBy<&IUMLAction::put_script>),
+    Reference(common_behavior::Action_request, ActionAssn),
+    Ignored(common_behavior::Action_message),
+    Ignored(common_behavior::Action_actionSequence),
+    Contains(common_behavior::Action_actualArgument, ActualArgumentComposition),
+    Value(common_behavior::CallAction_mode, StoreBy<&IUMLCallAction::put_mode>, u"UMLCallAction"),
+    Text(common_behavior::UninterpretedAction_body, StoreBy<&IUMLUninterpretedAction::put_body>,
          u"UMLUninterpretedAction"),
-    Reference(u"Behavioral_Elements.Common_Behavior.CreateAction.instantiation", ActionAssn, u"UMLCreateAction"),
+    Reference(common_behavior::CreateAction_instantiation, ActionAssn, u"UMLCreateAction"),
     // the writer's spelling of the same row
-    Reference(u"Behavioral_Elements.Common_Behavior.CallAction.instantiation", ActionAssn, u"UMLCreateAction"),
+    Reference(common_behavior::CallAction_instantiation, ActionAssn, u"UMLCreateAction"),
 };
 constexpr PropertyRow kStateMachine[] = {
-    Reference(u"Behavioral_Elements.State_Machines.StateMachine.context", StateMachineAssn),
-    Contains(u"Behavioral_Elements.State_Machines.StateMachine.top", TopComposition),
-    Contains(u"Behavioral_Elements.State_Machines.StateMachine.transitions", TransitionsComposition),
+    Reference(state_machines::StateMachine_context, StateMachineAssn),
+    Contains(state_machines::StateMachine_top, TopComposition),
+    Contains(state_machines::StateMachine_transitions, TransitionsComposition),
 };
 constexpr PropertyRow kActivityModel[] = {
-    Contains(u"Behavioral_Elements.State_Machines.ActivityModel.partition", PartitionComposition),
+    Contains(state_machines::ActivityModel_partition, PartitionComposition),
 };
 constexpr PropertyRow kPartition[] = {
-    Reference(u"Behavioral_Elements.State_Machines.Partition.contents", PartitionAssn),
-    Ignored(u"Behavioral_Elements.State_Machines.Partition.activityModel"),
+    Reference(state_machines::Partition_contents, PartitionAssn),
+    Ignored(state_machines::Partition_activityModel),
 };
 constexpr PropertyRow kStateVertex[] = {
-    Reference(u"Behavioral_Elements.State_Machines.StateVertex.outgoing", StateVertexAssn),
-    Reference(u"Behavioral_Elements.State_Machines.StateVertex.incoming", StateVertexAssn),
-    Ignored(u"Behavioral_Elements.State_Machines.StateVertex.parent"),
-    Value(u"Behavioral_Elements.State_Machines.PseudoState.kind", StorePseudostateKind),
-    Flag(u"Behavioral_Elements.State_Machines.CompositeState.isConcurrent",
-         StoreBy<&IUMLCompositeState::put_isConcurrent>),
-    Reference(u"Behavioral_Elements.State_Machines.State.classifierInState", StateVertexAssn),
-    Ignored(u"Behavioral_Elements.State_Machines.State.stateMachine"),
-    Reference(u"Behavioral_Elements.State_Machines.State.deferredEvent", StateVertexAssn),
-    Reference(u"Behavioral_Elements.State_Machines.SubmachineState.stateMachine", StateVertexAssn),
-    Reference(u"Behavioral_Elements.State_Machines.ObjectFlowState.typeState", StateVertexAssn),
-    Contains(u"Behavioral_Elements.State_Machines.State.internalTransition", InternalTransitionComposition,
-             &IID_IUMLState),
-    Contains(u"Behavioral_Elements.State_Machines.State.entry", EntryComposition, &IID_IUMLState),
-    Contains(u"Behavioral_Elements.State_Machines.State.exit", ExitComposition, &IID_IUMLState),
-    Contains(u"Behavioral_Elements.State_Machines.CompositeState.substate", SubstateComposition,
-             &IID_IUMLCompositeState),
+    Reference(state_machines::StateVertex_outgoing, StateVertexAssn),
+    Reference(state_machines::StateVertex_incoming, StateVertexAssn),
+    Ignored(state_machines::StateVertex_parent),
+    Value(state_machines::PseudoState_kind, StorePseudostateKind),
+    Flag(state_machines::CompositeState_isConcurrent, StoreBy<&IUMLCompositeState::put_isConcurrent>),
+    Reference(state_machines::State_classifierInState, StateVertexAssn),
+    Ignored(state_machines::State_stateMachine),
+    Reference(state_machines::State_deferredEvent, StateVertexAssn),
+    Reference(state_machines::SubmachineState_stateMachine, StateVertexAssn),
+    Reference(state_machines::ObjectFlowState_typeState, StateVertexAssn),
+    Contains(state_machines::State_internalTransition, InternalTransitionComposition, &IID_IUMLState),
+    Contains(state_machines::State_entry, EntryComposition, &IID_IUMLState),
+    Contains(state_machines::State_exit, ExitComposition, &IID_IUMLState),
+    Contains(state_machines::CompositeState_substate, SubstateComposition, &IID_IUMLCompositeState),
 };
 constexpr PropertyRow kTransition[] = {
-    Reference(u"Behavioral_Elements.State_Machines.Transition.source", TransitionAssn),
-    Reference(u"Behavioral_Elements.State_Machines.Transition.target", TransitionAssn),
-    Reference(u"Behavioral_Elements.State_Machines.Transition.trigger", TransitionAssn),
-    Ignored(u"Behavioral_Elements.State_Machines.Transition.statemachine"),
-    Ignored(u"Behavioral_Elements.State_Machines.Transition.state"),
-    Contains(u"Behavioral_Elements.State_Machines.Transition.guard", GuardComposition),
-    Contains(u"Behavioral_Elements.State_Machines.Transition.effect", EffectComposition),
+    Reference(state_machines::Transition_source, TransitionAssn),
+    Reference(state_machines::Transition_target, TransitionAssn),
+    Reference(state_machines::Transition_trigger, TransitionAssn),
+    Ignored(state_machines::Transition_statemachine),
+    Ignored(state_machines::Transition_state),
+    Contains(state_machines::Transition_guard, GuardComposition),
+    Contains(state_machines::Transition_effect, EffectComposition),
 };
 constexpr PropertyRow kGuard[] = {
-    Expression(u"Behavioral_Elements.State_Machines.Guard.expression", u"Boolean", StoreBy<&IUMLGuard::SetExpression>),
-    Ignored(u"Behavioral_Elements.State_Machines.Guard.transition"),
+    Expression(state_machines::Guard_expression, u"Boolean", StoreBy<&IUMLGuard::SetExpression>),
+    Ignored(state_machines::Guard_transition),
 };
 constexpr PropertyRow kActionSequence[] = {
-    Ignored(u"Behavioral_Elements.Common_Behavior.ActionSequence.transition"),
-    Ignored(u"Behavioral_Elements.Common_Behavior.ActionSequence.state"),
-    Ignored(u"Behavioral_Elements.Common_Behavior.ActionSequence.state2"),
-    Contains(u"Behavioral_Elements.Common_Behavior.ActionSequence.action", ActionComposition),
+    Ignored(common_behavior::ActionSequence_transition),
+    Ignored(common_behavior::ActionSequence_state),
+    Ignored(common_behavior::ActionSequence_state2),
+    Contains(common_behavior::ActionSequence_action, ActionComposition),
 };
 constexpr PropertyRow kEvent[] = {
-    Expression(u"Behavioral_Elements.State_Machines.TimeEvent.duration", u"Time", StoreBy<&IUMLTimeEvent::SetDuration>),
-    Expression(u"Behavioral_Elements.State_Machines.ChangeEvent.changeExpression", u"Boolean",
+    Expression(state_machines::TimeEvent_duration, u"Time", StoreBy<&IUMLTimeEvent::SetDuration>),
+    Expression(state_machines::ChangeEvent_changeExpression, u"Boolean",
                StoreBy<&IUMLChangeEvent::SetChangeExpression>),
-    Ignored(u"Behavioral_Elements.State_Machines.Event.state"),
-    Ignored(u"Behavioral_Elements.State_Machines.Event.transition"),
-    Reference(u"Behavioral_Elements.State_Machines.SignalEvent.signal", EventAssn),
-    Reference(u"Behavioral_Elements.State_Machines.CallEvent.operation", EventAssn),
+    Ignored(state_machines::Event_state),
+    Ignored(state_machines::Event_transition),
+    Reference(state_machines::SignalEvent_signal, EventAssn),
+    Reference(state_machines::CallEvent_operation, EventAssn),
 };
 constexpr PropertyRow kRequest[] = {
-    Ignored(u"Behavioral_Elements.Common_Behavior.Request.action"),
-    Ignored(u"Behavioral_Elements.Common_Behavior.Request.messageInstance"),
+    Ignored(common_behavior::Request_action),
+    Ignored(common_behavior::Request_messageInstance),
 };
 constexpr PropertyRow kSignal[] = {
-    Reference(u"Behavioral_Elements.Common_Behavior.Signal.reception", SignalAssn),
-    Ignored(u"Behavioral_Elements.Common_Behavior.Signal.occurrence"),
-    Contains(u"Behavioral_Elements.Common_Behavior.Signal.parameter", ParameterComposition),
+    Reference(common_behavior::Signal_reception, SignalAssn),
+    Ignored(common_behavior::Signal_occurrence),
+    Contains(common_behavior::Signal_parameter, ParameterComposition),
 };
 constexpr PropertyRow kException[] = {
-    Reference(u"Behavioral_Elements.Common_Behavior.Exception.context", ExceptionAssn),
+    Reference(common_behavior::Exception_context, ExceptionAssn),
 };
 constexpr PropertyRow kArgument[] = {
-    Expression(u"Behavioral_Elements.Common_Behavior.Argument.value", u"", StoreBy<&IUMLArgument::SetValue>),
-    Ignored(u"Behavioral_Elements.Common_Behavior.Argument.action"),
+    Expression(common_behavior::Argument_value, u"", StoreBy<&IUMLArgument::SetValue>),
+    Ignored(common_behavior::Argument_action),
 };
 
 constexpr std::span<const PropertyRow> kClassifier2 = std::span(kClassifier).first(std::size(kClassifier) - 1);

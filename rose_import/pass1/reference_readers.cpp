@@ -4,7 +4,11 @@
 
 #include "controller/import_state.hpp"
 
+#include <xmi/uml_tags.hpp>
+
 namespace palmund::pass1 {
+
+using namespace xmi::uml_tags;
 
 using lissow::HRESULT;
 using lissow::IUMLReferenceCollection;
@@ -38,132 +42,128 @@ void Single(IUnknown& target, const Bstr& id) {
 using namespace lissow;
 
 constexpr ReferenceRow kModelElement[] = {
-    {u"Foundation.Core.ModelElement.stereotype", Many<&IUMLModelElement::get_stereotypes>},
-    {u"Foundation.Core.ModelElement.provision", Many<&IUMLModelElement::get_provisions>},
-    {u"Foundation.Core.ModelElement.requirement", Many<&IUMLModelElement::get_requirements>},
-    {u"Foundation.Core.ModelElement.implementation", Many<&IUMLModelElement::get_implementations>},
-    {u"Foundation.Core.ModelElement.behavior", Many<&IUMLModelElement::get_behaviors>},
-    {u"Foundation.Core.ModelElement.constraint", Many<&IUMLModelElement::get_constraints>},
-    {u"Foundation.Core.ModelElement.template", Single<&IUMLModelElement::SetTemplateRef>},
-    {u"Foundation.Core.ModelElement.templateParameter", Many<&IUMLModelElement::get_templateParameters>},
+    {core::ModelElement_stereotype, Many<&IUMLModelElement::get_stereotypes>},
+    {core::ModelElement_provision, Many<&IUMLModelElement::get_provisions>},
+    {core::ModelElement_requirement, Many<&IUMLModelElement::get_requirements>},
+    {core::ModelElement_implementation, Many<&IUMLModelElement::get_implementations>},
+    {core::ModelElement_behavior, Many<&IUMLModelElement::get_behaviors>},
+    {core::ModelElement_constraint, Many<&IUMLModelElement::get_constraints>},
+    {core::ModelElement_template, Single<&IUMLModelElement::SetTemplateRef>},
+    {core::ModelElement_templateParameter, Many<&IUMLModelElement::get_templateParameters>},
 };
 constexpr ReferenceRow kDependency[] = {
-    {u"Foundation.Core.Dependency.client", Many<&IUMLDependency::get_clients>},
-    {u"Foundation.Core.Dependency.supplier", Many<&IUMLDependency::get_suppliers>},
+    {core::Dependency_client, Many<&IUMLDependency::get_clients>},
+    {core::Dependency_supplier, Many<&IUMLDependency::get_suppliers>},
 };
 constexpr ReferenceRow kGeneralization[] = {
-    {u"Foundation.Core.Generalization.subtype", Single<&IUMLGeneralization::SetSubtypeRef>},
-    {u"Foundation.Core.Generalization.supertype", Single<&IUMLGeneralization::SetSupertypeRef>},
+    {core::Generalization_subtype, Single<&IUMLGeneralization::SetSubtypeRef>},
+    {core::Generalization_supertype, Single<&IUMLGeneralization::SetSupertypeRef>},
 };
 constexpr ReferenceRow kClassifier[] = {
-    {u"Foundation.Core.Classifier.associationEnd", Many<&IUMLClassifier::get_associationEnds>},
-    {u"Foundation.Core.Classifier.realization", Many<&IUMLClassifier::get_realizations>},
-    {u"Foundation.Core.Classifier.specification", Many<&IUMLClassifier::get_specifications>},
-    {u"Foundation.Core.Classifier.parameter", nullptr},
+    {core::Classifier_associationEnd, Many<&IUMLClassifier::get_associationEnds>},
+    {core::Classifier_realization, Many<&IUMLClassifier::get_realizations>},
+    {core::Classifier_specification, Many<&IUMLClassifier::get_specifications>},
+    {core::Classifier_parameter, nullptr},
 };
 constexpr ReferenceRow kGeneralizableElement[] = {
-    {u"Foundation.Core.GeneralizableElement.specialization", Many<&IUMLGeneralizableElement::get_specializations>},
-    {u"Foundation.Core.GeneralizableElement.generalization", Many<&IUMLGeneralizableElement::get_generalizations>},
+    {core::GeneralizableElement_specialization, Many<&IUMLGeneralizableElement::get_specializations>},
+    {core::GeneralizableElement_generalization, Many<&IUMLGeneralizableElement::get_generalizations>},
 };
 constexpr ReferenceRow kAttribute[] = {
-    {u"Foundation.Core.StructuralFeature.type", Single<&IUMLStructuralFeature::SetTypeRef>},
+    {core::StructuralFeature_type, Single<&IUMLStructuralFeature::SetTypeRef>},
 };
 constexpr ReferenceRow kBehavioralFeature[] = {
-    {u"Foundation.Core.BehavioralFeature.raisedException", Many<&IUMLBehavioralFeature::get_raisedExceptions>},
+    {core::BehavioralFeature_raisedException, Many<&IUMLBehavioralFeature::get_raisedExceptions>},
 };
 constexpr ReferenceRow kOperation[] = {
-    {u"Foundation.Core.Operation.method", Many<&IUMLOperation::get_realizations>},
-    {u"Foundation.Core.Operation.realization", Many<&IUMLOperation::get_realizations>},  // the writer's spelling
+    {core::Operation_method, Many<&IUMLOperation::get_realizations>},
+    {core::Operation_realization, Many<&IUMLOperation::get_realizations>},  // the writer's spelling
 };
 constexpr ReferenceRow kParam[] = {
-    {u"Foundation.Core.Parameter.type", Single<&IUMLParameter::SetTypeRef>},
+    {core::Parameter_type, Single<&IUMLParameter::SetTypeRef>},
 };
 constexpr ReferenceRow kMethod[] = {
-    {u"Foundation.Core.Method.specification", Single<&IUMLMethod::SetSpecificationRef>},
+    {core::Method_specification, Single<&IUMLMethod::SetSpecificationRef>},
 };
 constexpr ReferenceRow kAssociationEnd[] = {
-    {u"Foundation.Core.AssociationEnd.type", Single<&IUMLAssociationEnd::SetType2Ref>},
-    {u"Foundation.Core.AssociationEnd.specification", Many<&IUMLAssociationEnd::get_specifications>},
+    {core::AssociationEnd_type, Single<&IUMLAssociationEnd::SetType2Ref>},
+    {core::AssociationEnd_specification, Many<&IUMLAssociationEnd::get_specifications>},
 };
 constexpr ReferenceRow kAssociationEndRole[] = {
-    {u"Behavioral_Elements.Collaborations.AssociationEndRole.base", Single<&IUMLAssociationEndRole::SetBaseRef>},
+    {collaborations::AssociationEndRole_base, Single<&IUMLAssociationEndRole::SetBaseRef>},
 };
 constexpr ReferenceRow kComponent[] = {
-    {u"Foundation.Auxiliary_Elements.Component.implements", Many<&IUMLModelElement::get_implementations>},
+    {auxiliary_elements::Component_implements, Many<&IUMLModelElement::get_implementations>},
 };
 constexpr ReferenceRow kNode[] = {
-    {u"Foundation.Auxiliary_Elements.Node.component", Many<&IUMLNode::get_components>},
+    {auxiliary_elements::Node_component, Many<&IUMLNode::get_components>},
 };
 constexpr ReferenceRow kClassifierInState[] = {
-    {u"Behavioral_Elements.State_Machines.ClassifierInState.inState", Single<&IUMLClassifierInState::SetInStateRef>},
-    {u"Behavioral_Elements.State_Machines.ClassifierInState.type", Single<&IUMLClassifierInState::SetTypeRef>},
+    {state_machines::ClassifierInState_inState, Single<&IUMLClassifierInState::SetInStateRef>},
+    {state_machines::ClassifierInState_type, Single<&IUMLClassifierInState::SetTypeRef>},
 };
 constexpr ReferenceRow kConstraint[] = {
-    {u"Foundation.Core.Constraint.constrainedElement", Many<&IUMLConstraint::get_constrainedElements>},
+    {core::Constraint_constrainedElement, Many<&IUMLConstraint::get_constrainedElements>},
 };
 constexpr ReferenceRow kPresentation[] = {
-    {u"Foundation.Auxiliary_Elements.Presentation.model", Single<&IUMLPresentation::SetModelRef>},
+    {auxiliary_elements::Presentation_model, Single<&IUMLPresentation::SetModelRef>},
 };
 constexpr ReferenceRow kCollaboration[] = {
-    {u"Behavioral_Elements.Collaborations.Collaboration.representedClassifier",
-     Single<&IUMLCollaboration::SetRepresentedClassifierRef>},
-    {u"Behavioral_Elements.Collaborations.Collaboration.representedOperation",
-     Single<&IUMLCollaboration::SetRepresentedOperationRef>},
-    {u"Behavioral_Elements.Collaborations.Collaboration.constrainingElement",
-     Many<&IUMLCollaboration::get_constrainingElements>},
+    {collaborations::Collaboration_representedClassifier, Single<&IUMLCollaboration::SetRepresentedClassifierRef>},
+    {collaborations::Collaboration_representedOperation, Single<&IUMLCollaboration::SetRepresentedOperationRef>},
+    {collaborations::Collaboration_constrainingElement, Many<&IUMLCollaboration::get_constrainingElements>},
 };
 constexpr ReferenceRow kMessage[] = {
-    {u"Behavioral_Elements.Collaborations.Message.predecessor", Many<&IUMLMessage::get_predecessors>},
-    {u"Behavioral_Elements.Collaborations.Message.message", Many<&IUMLMessage::get_successors>},
-    {u"Behavioral_Elements.Collaborations.Message.action", Single<&IUMLMessage::SetActionRef>},
-    {u"Behavioral_Elements.Collaborations.Message.activator", Single<&IUMLMessage::SetActivatorRef>},
-    {u"Behavioral_Elements.Collaborations.Message.receiver", Single<&IUMLMessage::SetReceiverRef>},
-    {u"Behavioral_Elements.Collaborations.Message.sender", Single<&IUMLMessage::SetSenderRef>},
+    {collaborations::Message_predecessor, Many<&IUMLMessage::get_predecessors>},
+    {collaborations::Message_message, Many<&IUMLMessage::get_successors>},
+    {collaborations::Message_action, Single<&IUMLMessage::SetActionRef>},
+    {collaborations::Message_activator, Single<&IUMLMessage::SetActivatorRef>},
+    {collaborations::Message_receiver, Single<&IUMLMessage::SetReceiverRef>},
+    {collaborations::Message_sender, Single<&IUMLMessage::SetSenderRef>},
 };
 constexpr ReferenceRow kClassifierRole[] = {
-    {u"Behavioral_Elements.Collaborations.ClassifierRole.message", Many<&IUMLClassifierRole::get_messages>},
-    {u"Behavioral_Elements.Collaborations.ClassifierRole.message2", Many<&IUMLClassifierRole::get_receivedMessages>},
-    {u"Behavioral_Elements.Collaborations.ClassifierRole.base", Single<&IUMLClassifierRole::SetBaseRef>},
-    {u"Behavioral_Elements.Collaborations.ClassifierRole.availableFeature",
-     Many<&IUMLClassifierRole::get_availableFeatures>},
+    {collaborations::ClassifierRole_message, Many<&IUMLClassifierRole::get_messages>},
+    {collaborations::ClassifierRole_message2, Many<&IUMLClassifierRole::get_receivedMessages>},
+    {collaborations::ClassifierRole_base, Single<&IUMLClassifierRole::SetBaseRef>},
+    {collaborations::ClassifierRole_availableFeature, Many<&IUMLClassifierRole::get_availableFeatures>},
 };
 constexpr ReferenceRow kAssociationRole[] = {
-    {u"Behavioral_Elements.Collaborations.AssociationRole.base", Single<&IUMLAssociationRole::SetBaseRef>},
+    {collaborations::AssociationRole_base, Single<&IUMLAssociationRole::SetBaseRef>},
 };
 constexpr ReferenceRow kAction[] = {
-    {u"Behavioral_Elements.Common_Behavior.Action.request", Single<&IUMLAction::SetRequestRef>},
-    {u"Behavioral_Elements.Common_Behavior.CreateAction.instantiation", Single<&IUMLCreateAction::SetInstantiationRef>},
+    {common_behavior::Action_request, Single<&IUMLAction::SetRequestRef>},
+    {common_behavior::CreateAction_instantiation, Single<&IUMLCreateAction::SetInstantiationRef>},
     // the writer's spelling of the same reference
-    {u"Behavioral_Elements.Common_Behavior.CallAction.instantiation", Single<&IUMLCreateAction::SetInstantiationRef>},
+    {common_behavior::CallAction_instantiation, Single<&IUMLCreateAction::SetInstantiationRef>},
 };
 constexpr ReferenceRow kStateMachine[] = {
-    {u"Behavioral_Elements.State_Machines.StateMachine.context", Single<&IUMLStateMachine::SetContextRef>},
+    {state_machines::StateMachine_context, Single<&IUMLStateMachine::SetContextRef>},
 };
 constexpr ReferenceRow kStateVertex[] = {
-    {u"Behavioral_Elements.State_Machines.StateVertex.outgoing", Many<&IUMLStateVertex::get_outgoing>},
-    {u"Behavioral_Elements.State_Machines.StateVertex.incoming", Many<&IUMLStateVertex::get_incoming>},
-    {u"Behavioral_Elements.State_Machines.State.deferredEvent", Many<&IUMLState::get_deferredEvents>},
-    {u"Behavioral_Elements.State_Machines.State.classifierInState", Many<&IUMLState::get_classifierInState>},
-    {u"Behavioral_Elements.State_Machines.SubmachineState.stateMachine", Single<&IUMLSubmachineState::SetSubmachineRef>},
-    {u"Behavioral_Elements.State_Machines.ObjectFlowState.typeState", Single<&IUMLObjectFlowState::SetTypeStateRef>},
+    {state_machines::StateVertex_outgoing, Many<&IUMLStateVertex::get_outgoing>},
+    {state_machines::StateVertex_incoming, Many<&IUMLStateVertex::get_incoming>},
+    {state_machines::State_deferredEvent, Many<&IUMLState::get_deferredEvents>},
+    {state_machines::State_classifierInState, Many<&IUMLState::get_classifierInState>},
+    {state_machines::SubmachineState_stateMachine, Single<&IUMLSubmachineState::SetSubmachineRef>},
+    {state_machines::ObjectFlowState_typeState, Single<&IUMLObjectFlowState::SetTypeStateRef>},
 };
 constexpr ReferenceRow kTransition[] = {
-    {u"Behavioral_Elements.State_Machines.Transition.source", Single<&IUMLTransition::SetSourceRef>},
-    {u"Behavioral_Elements.State_Machines.Transition.target", Single<&IUMLTransition::SetTargetRef>},
-    {u"Behavioral_Elements.State_Machines.Transition.trigger", Single<&IUMLTransition::SetTriggerRef>},
+    {state_machines::Transition_source, Single<&IUMLTransition::SetSourceRef>},
+    {state_machines::Transition_target, Single<&IUMLTransition::SetTargetRef>},
+    {state_machines::Transition_trigger, Single<&IUMLTransition::SetTriggerRef>},
 };
 constexpr ReferenceRow kEvent[] = {
-    {u"Behavioral_Elements.State_Machines.SignalEvent.signal", Single<&IUMLSignalEvent::SetSignalRef>},
-    {u"Behavioral_Elements.State_Machines.CallEvent.operation", Single<&IUMLCallEvent::SetOperationRef>},
+    {state_machines::SignalEvent_signal, Single<&IUMLSignalEvent::SetSignalRef>},
+    {state_machines::CallEvent_operation, Single<&IUMLCallEvent::SetOperationRef>},
 };
 constexpr ReferenceRow kSignal[] = {
-    {u"Behavioral_Elements.Common_Behavior.Signal.reception", Many<&IUMLSignal::get_receptions>},
+    {common_behavior::Signal_reception, Many<&IUMLSignal::get_receptions>},
 };
 constexpr ReferenceRow kException[] = {
-    {u"Behavioral_Elements.Common_Behavior.Exception.context", Many<&IUMLException::get_contexts>},
+    {common_behavior::Exception_context, Many<&IUMLException::get_contexts>},
 };
 constexpr ReferenceRow kPartition[] = {
-    {u"Behavioral_Elements.State_Machines.Partition.contents", Many<&IUMLPartition::get_contents>},
+    {state_machines::Partition_contents, Many<&IUMLPartition::get_contents>},
 };
 
 }  // namespace
