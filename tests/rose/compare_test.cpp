@@ -52,4 +52,29 @@ TEST(CompareTest, OptionsSkipUidsDocumentationAndExpectedLosses) {
   EXPECT_TRUE(Compare(a.arena(), c.arena(), {.expectedLosses = {"SwimLane"}}).empty());
 }
 
+TEST(CompareTest, UnnamedAssociationsAreMatchedByTheirEnds) {
+  // The same two unnamed associations, built in the other order.
+  const auto build = [](bool historyFirst) {
+    Fixture f;
+    auto bank = f.logicalView().category("Bank");
+    auto account = bank.cls("Account");
+    auto customer = bank.cls("Customer");
+    auto history = bank.cls("History");
+    if (historyFirst) f.associate(account, history).roleA("", "1");
+    f.associate(account, customer).roleA("holder", "1");
+    if (!historyFirst) f.associate(account, history).roleA("", "1");
+    return f;
+  };
+  const Fixture left = build(false);
+  Fixture right = build(true);
+  EXPECT_TRUE(Compare(left.arena(), right.arena(), {.ignoreUids = true}).empty());
+
+  Node* historyFirst = right.find("Logical View::Bank")->childrenOf(Kind::Association).front();
+  right.arena().set(AssociationRole(*historyFirst, 1), "multiplicity", std::string("0..1"));
+  const std::vector<Difference> expected = {
+      {"Logical View::Bank::::", "Role", "multiplicity", "\"1\"", "\"0..1\""},
+  };
+  EXPECT_EQ(Compare(left.arena(), right.arena(), {.ignoreUids = true}), expected);
+}
+
 }  // namespace

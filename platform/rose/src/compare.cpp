@@ -56,6 +56,9 @@ class Comparer {
     if (HasUid(node.kind()) && !options_.ignoreUids) return node.uid();
     std::string key = std::string(KindText(node.kind())) + "|" + node.name();
     if (IsView(node.kind())) key.append("|").append(refText(node.ref("item")));
+    // An association is known by its ends: its place among its siblings depends on who built it.
+    if (node.kind() == Kind::Association)
+      for (const Node* role : node.childrenOf(Kind::Role)) key += "|" + refText(role->ref("item"));
     if (node.kind() == Kind::PropertyDefinition) key += "|" + node.text("class");
     if (node.kind() == Kind::PropertyDefinition || node.kind() == Kind::PropertyOverride)
       key += "|" + node.text("tool") + "|" + node.text("name");

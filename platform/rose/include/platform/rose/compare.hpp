@@ -1,5 +1,5 @@
 // Differences between two models, node by node: items are matched by uid (or, ignoring uids,
-// by kind, name and position), views by the item they show.
+// by kind, name and position; associations also by their ends), views by the item they show.
 #pragma once
 
 #include <platform/rose/model.hpp>
