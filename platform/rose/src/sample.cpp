@@ -9,13 +9,14 @@ Fixture BuildSample(std::string modelName) {
   auto inner = bank.category("Inner");
   auto acct = bank.cls("Account").abstract(true).access(Access::Public);
   acct.attribute("balance", "Money", "0").access(Access::Private).derived(true);
-  acct.op("deposit", "void").param("amount", "Money").precondition("amount > 0").exceptions("Overdraft");
+  auto deposit = acct.op("deposit", "void");
+  deposit.param("amount", "Money").precondition("amount > 0").exceptions("Overdraft");
   auto iface = bank.cls("IAudit").stereotype("Interface");
   auto base = bank.cls("Base");
   auto customer = bank.cls("Customer").persistent(true);
   auto list = bank.cls("List").classKind("ParameterizedClass").formal("T", "class");
   auto ledger = acct.nested("Ledger");
-  auto detail = inner.cls("Detail");
+  auto detail = inner.cls("Detail").classKind("InstantiatedClass");
   acct.realizes(iface);
   acct.inherits(base).access(Access::Protected);
   ledger.dependsOn(customer);
@@ -96,7 +97,8 @@ Fixture BuildSample(std::string modelName) {
   f.deployment().processor("Hidden", false);
   Relate(Kind::ConnectionRelation, host.node(), printer.node());
 
-  f.property(acct, "UML", "MethodBody", "...");
+  f.property(deposit, "UML", "MethodBody", "balance += amount;");
+  f.property(deposit, "UML", "MethodLanguage", "C++");
   f.property(customer, "cg", "GenerateGet", "True");
   return f;
 }
