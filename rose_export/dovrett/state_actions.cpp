@@ -1,4 +1,4 @@
-// Entry, exit and do actions and internal transitions of simple states, and the model-wide
+// Entry, exit and do actions and internal transitions of states, and the model-wide
 // trigger events and signals, guards and actions that transitions share.
 #include "dovrett/stereotypes.hpp"
 #include "dovrett/tagged_values.hpp"

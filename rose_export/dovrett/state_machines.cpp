@@ -151,6 +151,30 @@ VertexCollections ReadVertexSets(const Procedure& procedure, Disp* item, const V
   return collections;
 }
 
+// Entry and exit action sequences of a state, filled with the item's actions and internal events.
+void AddStateBody(const Procedure& procedure, Disp* item, IUMLStateVertex* vertex) {
+  UmlPtr<IUMLState> state;
+  Guarded(procedure, [&] {
+    state = Face<IUMLState>(vertex);
+    Hold(state.Get(), &IUMLState::put_entryActionSequence, NewActionSequence(u"Create entry action seq @ ").Get());
+  });
+  Guarded(procedure, [&] {
+    Hold(state.Get(), &IUMLState::put_exitActionSequence, NewActionSequence(u"Create exit action seq @ ").Get());
+  });
+  if (state) CreateStateActions(item, state.Get());
+}
+
+// Whether the item has entry, exit or do actions or internal events.
+bool HasStateActions(const Procedure& procedure, Disp* item) {
+  bool any = false;
+  for (const com::DISPID list : {12625, 12626, 12627, 12623})
+    Guarded(procedure, [&] {
+      const Ptr collection = ra::Object(item, list, com::IID_Collection);
+      any = any || (collection && ra::Count(collection.Get()) > 0);
+    });
+  return any;
+}
+
 void CreateStateMachineStates(const VertexCollections& collections, IUMLCompositeState* parent,
                               IUMLStateMachine* machine, Disp* roseParent) {
   const Procedure procedure{114, u"CreateStateMachineStates"};
@@ -177,18 +201,9 @@ void CreateStateMachineStates(const VertexCollections& collections, IUMLComposit
           Guarded(procedure, [&] { inner = Face<IUMLCompositeState>(vertex); });
           if (inner)
             CreateStateMachineStates(ReadVertexSets(procedure, item, kNestedVertices), inner.Get(), machine, item);
+          if (HasStateActions(procedure, item)) AddStateBody(procedure, item, vertex.Get());
         } else if (state) {
-          UmlPtr<IUMLState> asState;
-          Guarded(procedure, [&] {
-            asState = Face<IUMLState>(vertex);
-            Hold(asState.Get(), &IUMLState::put_entryActionSequence,
-                      NewActionSequence(u"Create entry action seq @ ").Get());
-          });
-          Guarded(procedure, [&] {
-            Hold(asState.Get(), &IUMLState::put_exitActionSequence,
-                      NewActionSequence(u"Create exit action seq @ ").Get());
-          });
-          if (asState) CreateStateActions(item, asState.Get());
+          AddStateBody(procedure, item, vertex.Get());
         }
       }
       CreateStateMachineTransitions(vertex.Get(), item, machine);

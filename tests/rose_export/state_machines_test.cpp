@@ -213,6 +213,31 @@ TEST_F(StateMachineTest, NormalStateWithNestedActivitiesIsComposite) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// A composite state keeps its entry, exit and do actions and its internal events; one without
+// any gets no action sequences.
+TEST_F(StateMachineTest, CompositeStateKeepsItsActions) {
+  Fixture f = OneMachine([](Fixture&, platform::rose::StateMachineRef& m) {
+    auto outer = m.state("Outer").uid("v1").entry("log").exit("unlog").doing("serve").internal("audit", "count");
+    outer.machine("Detail").uid("m2").state("Inner").uid("v2");
+    auto plain = m.state("Plain").uid("v3");
+    plain.encloses(m.state("Deep").uid("v4"));
+  });
+  const std::string text = Build(f, 70, "Logical View::Shop", "Logical View::Shop::Order");
+  EXPECT_EQ(text,
+            "UMLClass 'Order' @S.10002\n"
+            "UMLStateMachine 'Life' @S.10003 qn='Shop::Order::Life' public context=Order\n"
+            "  top concurrent=0\n"
+            "  UMLCompositeState '' @G.6 public in=[] out=[]\n"
+            "    UMLCompositeState 'Outer' @G.2 public in=[] out=[] entry=@G.9[UMLUninterpretedAction:log body='log' "
+            "recurrence='1' UMLUninterpretedAction:serve body='serve' recurrence='1'] "
+            "exit=@G.10[UMLUninterpretedAction:unlog body='unlog' recurrence='1']\n"
+            "      internal transition '' @G.14 Outer -> Outer trigger=audit "
+            "effect=@G.15[UMLUninterpretedAction:count body='count' recurrence='1']\n"
+            "      UMLSimpleState 'Inner' @G.3 public in=[] out=[] entry=@G.7[] exit=@G.8[]\n"
+            "    UMLCompositeState 'Plain' @G.4 public in=[] out=[]\n"
+            "      UMLSimpleState 'Deep' @G.5 public in=[] out=[] entry=@G.19[] exit=@G.20[]\n");
+}
+
 // The package search stops where the namespace chain breaks and takes the model.
 TEST_F(StateMachineTest, PackageSearchStopsAtAMissingNamespace) {
   Fixture f = OneMachine([](Fixture&, platform::rose::StateMachineRef& m) { m.state("A").uid("v1"); });

@@ -158,9 +158,9 @@ void DumpVertex(std::ostream& out, const std::string& indent, IUMLModelElement* 
   if (dovrett::IsUMLType(element, u"UMLState")) {
     using S = lissow::IUMLState;
     const auto state = Face<S>(element);
-    if (!composite)
-      out << " entry=" << Actions(Held(state.Get(), &S::get_entryActionSequence).Get())
-          << " exit=" << Actions(Held(state.Get(), &S::get_exitActionSequence).Get());
+    const auto entry = Held(state.Get(), &S::get_entryActionSequence);
+    const auto exit = Held(state.Get(), &S::get_exitActionSequence);
+    if (!composite || entry || exit) out << " entry=" << Actions(entry.Get()) << " exit=" << Actions(exit.Get());
     const auto classifiers = Held(state.Get(), &S::get_classifierInState);
     if (Count(classifiers.Get()) > 0) out << " classifierInState=" << Refs(classifiers.Get());
   }
