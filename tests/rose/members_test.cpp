@@ -204,7 +204,15 @@ TEST(MemberTableTest, RelationEndsAnswerUnderEveryNumber) {
 }
 
 TEST(MemberTableTest, VertexSetsOfAMachineAndItsNestedMachines) {
-  Fixture f = rose_test::BuildSample();
+  Fixture f;
+  auto lifeRef = f.logicalView().category("Banking").cls("Account").stateMachine("Life");
+  auto startRef = lifeRef.initial("start");
+  auto openRef = lifeRef.state("Open");
+  startRef.to(openRef);
+  lifeRef.final("Closed");
+  auto detail = openRef.machine("Detail");
+  detail.state("Active").to(detail.state("Frozen"));
+  openRef.encloses(lifeRef.state("Held"));
   Node& life = *f.find("Logical View::Banking::Account::Life");
   auto names = [](const Value& list) {
     std::vector<std::string> out;

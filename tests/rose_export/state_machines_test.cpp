@@ -295,8 +295,7 @@ TEST_F(StateMachineTest, ActivityWithNestedItemsIsCompositeWith87) {
 // An object flow into `object` from `source`, delivering it in `state` (none: unspecified).
 Node& FlowInto(Fixture& f, const VertexRef& source, const platform::rose::ObjectRef& object, const VertexRef* state,
                std::string uid) {
-  Node& flow = platform::rose::Relate(Kind::ObjectFlow, source.node(), object.node());
-  if (state) f.arena().set(flow, "state", platform::rose::Ref{&state->node(), {}});
+  Node& flow = VertexRef(source).flowTo(object, state ? &state->node() : nullptr).node();
   f.arena().setUid(flow, std::move(uid));
   return flow;
 }

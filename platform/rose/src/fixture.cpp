@@ -95,10 +95,20 @@ StateMachineRef VertexRef::machine(std::string name) {
   return StateMachineRef(make(Kind::StateMachine, std::move(name)));
 }
 
-RelationRef ObjectRef::flowTo(const VertexRef& activity, const Node* state) {
-  Node& flow = Relate(Kind::ObjectFlow, node(), activity.node());
-  if (state) arena().set(flow, "state", Ref{const_cast<Node*>(state), {}});
+namespace {
+RelationRef Flow(Arena& arena, Node& source, Node& target, const Node* state) {
+  Node& flow = Relate(Kind::ObjectFlow, source, target);
+  if (state) arena.set(flow, "state", Ref{const_cast<Node*>(state), {}});
   return RelationRef(flow);
+}
+}  // namespace
+
+RelationRef ObjectRef::flowTo(const VertexRef& activity, const Node* state) {
+  return Flow(arena(), node(), activity.node(), state);
+}
+
+RelationRef VertexRef::flowTo(const ObjectRef& object, const Node* state) {
+  return Flow(arena(), node(), object.node(), state);
 }
 
 Node& StateMachineRef::swimLane(std::string name, std::initializer_list<const VertexRef*> vertices) {

@@ -35,11 +35,11 @@ Fixture BuildSample(std::string modelName) {
   auto closed = life.final("Closed");
   start.to(open);
   open.to(closed, "close").guard("balance == 0").action("archive").send("notify", "Bank", "id");
-  auto sub = open.machine("Detail");
+  // Named as an import names a composite state's nested machine.
+  auto sub = open.machine("OpenStates");
   auto active = sub.state("Active");
   active.to(sub.state("Frozen"), "freeze");
-  auto held = life.state("Held");
-  open.encloses(held);
+  sub.state("Held");
   life.stateDiagram("Life").show(open.node());
 
   auto flow = bank.stateMachine("Flow");
@@ -49,8 +49,11 @@ Fixture BuildSample(std::string modelName) {
   check.to(choose);
   choose.to(join, "done");
   flow.swimLane("Clerk", {&check, &choose});
+  auto fill = flow.activity("Fill");
+  auto filled = flow.state("Filled");
   auto slip = flow.object("Slip", &acct.node());
-  slip.flowTo(check, &open.node());
+  fill.flowTo(slip, &filled.node());
+  slip.flowTo(check);
   auto activity = flow.activityDiagram("Flow");
   activity.show(check.node()).at(10, 20);
   activity.show(join.node()).set("horizontal", true);

@@ -74,6 +74,7 @@ class ROSE_API DiagramRef : public Handle<DiagramRef> {
 };
 
 class StateMachineRef;
+class ObjectRef;
 
 class ROSE_API TransitionRef : public Handle<TransitionRef> {
  public:
@@ -96,6 +97,8 @@ class ROSE_API VertexRef : public Handle<VertexRef> {
   // A vertex of the machine put inside this state without a nested machine (R6).
   VertexRef& encloses(const VertexRef& inner);
   StateMachineRef machine(std::string name);
+  // An object flow from this activity into `object`, delivering it in `state` (none: unspecified).
+  RelationRef flowTo(const ObjectRef& object, const Node* state = nullptr);
 };
 
 class ROSE_API ObjectRef : public Handle<ObjectRef> {
