@@ -1,22 +1,19 @@
 // xmi-rose as a process: command lines, exit statuses and what it says and leaves on disk.
+#include "../support/command.hpp"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string output;  // standard output and standard error
-};
+using Outcome = xmi_test::CommandResult;
 
 class XmiRoseTest : public testing::Test {
  protected:
@@ -31,16 +28,7 @@ class XmiRoseTest : public testing::Test {
 
   // Runs xmi-rose with the arguments; `environment` is put before it as `env` assignments.
   Outcome Run(const std::string& arguments, const std::string& environment = "") const {
-    const std::string command =
-        "cd " + dir_.string() + " && env " + environment + " " XMI_ROSE_BINARY " " + arguments + " 2>&1";
-    Outcome outcome;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return outcome;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) outcome.output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
+    return xmi_test::RunCommand("cd " + dir_.string() + " && env " + environment + " " XMI_ROSE_BINARY " " + arguments);
   }
 
   std::string EmptyRegistry() const { return "XMI_COM_REGISTRY=" + Path("empty.reg"); }

@@ -274,13 +274,13 @@ TEST(Activation, UnloadModuleRunsTheHookAndClosesWhenUnused) {
 TEST(Activation, NoHookRunsAtProcessExit) {
   com_test::TempDir dir;
   const std::string log = dir.File("hooks.log");
-  const com_test::CommandResult result = com_test::Run("XMI_TEST_HOOK_LOG='" + log + "' '" XMI_EXIT_PROBE "'");
+  const com_test::CommandResult result = com_test::RunCommand("XMI_TEST_HOOK_LOG='" + log + "' '" XMI_EXIT_PROBE "'");
   EXPECT_EQ(result.status, 0) << result.output;
   EXPECT_FALSE(std::filesystem::exists(log)) << com_test::ReadFile(log);
 }
 
 TEST(Activation, AServerExportsExactlyItsFourEntryPoints) {
-  const com_test::CommandResult symbols = com_test::Run("nm -D --defined-only '" XMI_TEST_SERVER "'");
+  const com_test::CommandResult symbols = com_test::RunCommand("nm -D --defined-only '" XMI_TEST_SERVER "'");
   ASSERT_EQ(symbols.status, 0) << symbols.output;
   std::set<std::string> names;
   std::istringstream lines(symbols.output);

@@ -68,12 +68,12 @@ TEST(Identifiers, TheGeneratorRefusesABadList) {
     const std::string list = dir.File("ids.txt");
     std::ofstream(list) << c.list;
     const com_test::CommandResult result =
-        com_test::Run("'" XMI_PYTHON "' '" XMI_IDS_TOOL "' '" + list + "' '" + dir.File("out.h") + "'");
+        com_test::RunCommand("'" XMI_PYTHON "' '" XMI_IDS_TOOL "' '" + list + "' '" + dir.File("out.h") + "'");
     EXPECT_EQ(result.status, 1) << c.what;
     EXPECT_NE(result.output.find(list + c.message), std::string::npos) << c.what << ": " << result.output;
   }
   const com_test::CommandResult real =
-      com_test::Run("'" XMI_PYTHON "' '" XMI_IDS_TOOL "' '" XMI_IDS_LIST "' '" + dir.File("real.h") + "'");
+      com_test::RunCommand("'" XMI_PYTHON "' '" XMI_IDS_TOOL "' '" XMI_IDS_LIST "' '" + dir.File("real.h") + "'");
   EXPECT_EQ(real.status, 0) << real.output;
 }
 

@@ -94,7 +94,7 @@ TEST(Registration, RegsvrReportsEachResult) {
       {"unregistration", " -u '" XMI_TEST_SERVER "'", 0, "0x00000000"},
   };
   for (const auto& c : cases) {
-    const com_test::CommandResult result = com_test::Run(registry + c.arguments);
+    const com_test::CommandResult result = com_test::RunCommand(registry + c.arguments);
     EXPECT_EQ(result.status, c.status) << c.what << ": " << result.output;
     EXPECT_NE(result.output.find(c.output), std::string::npos) << c.what << ": " << result.output;
   }

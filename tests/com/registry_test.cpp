@@ -177,7 +177,7 @@ TEST(Registry, WhereTheStoreLives) {
       {"none of the three", "-u XMI_COM_REGISTRY -u XDG_DATA_HOME -u HOME", ""},
   };
   for (const auto& c : cases) {
-    const com_test::CommandResult result = com_test::Run("env " + c.environment + " " + regsvr + server);
+    const com_test::CommandResult result = com_test::RunCommand("env " + c.environment + " " + regsvr + server);
     EXPECT_EQ(result.status, 0) << c.what << ": " << result.output;
     if (!c.expected.empty()) {
       EXPECT_EQ(com_test::ReadFile(c.expected).rfind("; xmi-toolkit registry 1\n", 0), 0u) << c.what;

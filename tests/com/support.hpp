@@ -3,6 +3,8 @@
 
 #include <platform/com/bstr.hpp>
 
+#include "../support/command.hpp"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,25 +35,11 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-struct CommandResult {
-  int status;
-  std::string output;
-};
-
-// Runs a shell command line, standard error included in the output.
-inline CommandResult Run(const std::string& command) {
-  CommandResult result{-1, {}};
-  std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) result.output += buffer;
-  const int status = ::pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+using xmi_test::CommandResult;
+using xmi_test::RunCommand;
 
 inline CommandResult RegisterServer(const std::string& registry, const std::string& options) {
-  return Run("XMI_COM_REGISTRY='" + registry + "' '" XMI_REGSVR "' " + options + " '" XMI_TEST_SERVER "'");
+  return RunCommand("XMI_COM_REGISTRY='" + registry + "' '" XMI_REGSVR "' " + options + " '" XMI_TEST_SERVER "'");
 }
 
 inline std::string ReadFile(const std::string& path) {

@@ -2,6 +2,7 @@
 // followed by a save gives every file back as the same tree.
 #include <platform/rose/compare.hpp>
 #include <platform/rose/petal_file.hpp>
+#include <platform/rose/sample.hpp>
 
 #include "platform/rose/petal/compare.hpp"
 #include "platform/rose/petal/reader.hpp"
@@ -72,7 +73,43 @@ void Count(const rose::Node& node, Counts& counts) {
   for (const rose::Node* child : node.children()) Count(*child, counts);
 }
 
+void CollectObjects(const petal::Node& node, std::vector<const petal::Node*>& objects) {
+  if (node.kind == petal::Node::Kind::Object) objects.push_back(&node);
+  for (const petal::Attribute& attribute : node.attributes) CollectObjects(attribute.value, objects);
+  for (const petal::Node& item : node.items) CollectObjects(item, objects);
+}
+
 }  // namespace
+
+// Readers of Rose's files expect these lists, empty or not, as Rose writes them.
+TEST(PetalModel, ANewModelWritesTheListsRoseAlwaysWrites) {
+  const std::map<std::string, std::vector<std::string>> kAlways = {
+      {"Class_Category", {"logical_models", "logical_presentations"}},
+      {"SubSystem", {"physical_models", "physical_presentations"}},
+      {"ClassDiagram", {"items"}},
+      {"UseCaseDiagram", {"items"}},
+      {"Module_Diagram", {"items"}},
+      {"Process_Diagram", {"items"}},
+      {"ActivityDiagram", {"items"}},
+      {"ObjectDiagram", {"items"}},
+  };
+  const rose::Fixture sample = rose::BuildSample("sample.mdl");
+  const petal::ReadResult written = petal::Read(rose::WritePetal(sample.arena()), "sample.mdl");
+  ASSERT_TRUE(written.document);
+  std::vector<const petal::Node*> objects;
+  for (const petal::Node& object : written.document->objects) CollectObjects(object, objects);
+  std::map<std::string, std::size_t> seen;
+  for (const petal::Node* object : objects) {
+    const auto always = kAlways.find(object->type);
+    if (always == kAlways.end()) continue;
+    ++seen[object->type];
+    for (const std::string& list : always->second) {
+      const petal::Node* value = object->Find(list);
+      EXPECT_TRUE(value && value->kind == petal::Node::Kind::List) << object->type << " " << object->names.front() << " " << list;
+    }
+  }
+  for (const auto& [type, lists] : kAlways) EXPECT_GT(seen[type], 0u) << type;
+}
 
 TEST(PetalModel, CorpusFilesLoadSaveAsTheSameTrees) {
   const rose::PathMap map = {{"WorkspaceRoot", fs::absolute(RoseCorpus() / "multi-p47-jem").string()}};

@@ -198,6 +198,7 @@ struct ListMap {
   std::string_view attribute;
   std::string_view listType;
   std::vector<Kind> kinds;
+  bool always = false;  // Rose writes it empty too (and readers of its files expect it)
 };
 
 // A nested object held by one attribute (a state machine, an event).
@@ -236,12 +237,12 @@ std::vector<AttributeMap> RelationAttributes(std::string_view quidu, bool access
 }
 
 std::vector<KindMap> MakeKindMaps() {
-  const std::vector<Kind> views = {ClassView, NoteView, ItemView};
+  const ListMap kItems{"items", "diagram_item_list", {ClassView, NoteView, ItemView}, true};
   std::vector<KindMap> kindMaps = {
       {Category, {"Class_Category"}, ItemAttributes({{"global", "global", Form::Flag}}),
        {{"visible_categories", "visibility_relationship_list", {CategoryDependency}},
-        {"logical_models", "unit_reference_list", {Class, Category, UseCase, Association}},
-        {"logical_presentations", "unit_reference_list", {ClassDiagram, ScenarioDiagram}}, kDependencies,
+        {"logical_models", "unit_reference_list", {Class, Category, UseCase, Association}, true},
+        {"logical_presentations", "unit_reference_list", {ClassDiagram, ScenarioDiagram}, true}, kDependencies,
         kProperties},
        {kMachine}},
       {Class,
@@ -311,8 +312,8 @@ std::vector<KindMap> MakeKindMaps() {
        {kProperties}, {}},
       {Subsystem, {"SubSystem"}, ItemAttributes({}),
        {{"visible_modules", "dependency_list", {ModuleVisibilityRelationship}},
-        {"physical_models", "unit_reference_list", {Subsystem, Module}},
-        {"physical_presentations", "unit_reference_list", {ModuleDiagram}}, kProperties},
+        {"physical_models", "unit_reference_list", {Subsystem, Module}, true},
+        {"physical_presentations", "unit_reference_list", {ModuleDiagram}, true}, kProperties},
        {}},
       {Module, {"module"}, ItemAttributes({{"language", "language"}}),
        {{"visible_modules", "dependency_list", {ModuleVisibilityRelationship}}, kProperties}, {}},
@@ -347,13 +348,11 @@ std::vector<KindMap> MakeKindMaps() {
       {Action, {"action"},
        ItemAttributes({{"when", "when"}, {"sendTarget", "target"}, {"sendArguments", "arguments"}}),
        {kProperties}, {}},
-      {ClassDiagram, {"ClassDiagram", "UseCaseDiagram"}, {kDocumentation}, {{"items", "diagram_item_list", views}}, {}},
-      {ModuleDiagram, {"Module_Diagram"}, {kDocumentation}, {{"items", "diagram_item_list", views}}, {}},
-      {DeploymentDiagram, {"Process_Diagram"}, {kDocumentation}, {{"items", "diagram_item_list", views}}, {}},
-      {ScenarioDiagram, {"InteractionDiagram", "ObjectDiagram"}, {kDocumentation},
-       {{"items", "diagram_item_list", views}}, {}},
-      {StateDiagram, {"State_Diagram", "ActivityDiagram"}, {kDocumentation}, {{"items", "diagram_item_list", views}},
-       {}},
+      {ClassDiagram, {"ClassDiagram", "UseCaseDiagram"}, {kDocumentation}, {kItems}, {}},
+      {ModuleDiagram, {"Module_Diagram"}, {kDocumentation}, {kItems}, {}},
+      {DeploymentDiagram, {"Process_Diagram"}, {kDocumentation}, {kItems}, {}},
+      {ScenarioDiagram, {"InteractionDiagram", "ObjectDiagram"}, {kDocumentation}, {kItems}, {}},
+      {StateDiagram, {"State_Diagram", "ActivityDiagram"}, {kDocumentation}, {kItems}, {}},
       {Object, {"Object"},
        ItemAttributes({{"class", "class", Form::Reference, "quidu"}, {"multiple", "multi", Form::Flag},
                        {"persistence", "persistence", Form::Choice, {}, kObjectPersistence}}),
@@ -1247,7 +1246,7 @@ class Emitter {
       return;
     }
     if (!current) {
-      if (members.empty()) return;
+      if (members.empty() && (source || !list.always)) return;
       SetAttribute(object, list.attribute, List(std::string(list.listType)));
       current = FindMutable(object, list.attribute);
     }
