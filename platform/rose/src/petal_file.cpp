@@ -454,7 +454,9 @@ class Mapper {
     for (auto& [node, kept] : origin_.kept) {
       kept.name = node->name();
       kept.uid = node->uid();
-      for (std::size_t i = 0; i < Fields(node->kind()).size(); ++i) kept.fields.push_back(node->fieldAt(i));
+      const std::size_t count = Fields(node->kind()).size();
+      kept.fields.reserve(count);
+      for (std::size_t i = 0; i < count; ++i) kept.fields.push_back(node->fieldAt(i));
     }
   }
 
@@ -836,12 +838,14 @@ class Mapper {
   std::vector<MessageLink> links_;
 };
 
-int MaxViewId(const pt::Node& node) {
-  int found = 0;
-  if (!node.viewId.empty()) std::from_chars(node.viewId.data(), node.viewId.data() + node.viewId.size(), found);
-  for (const pt::Attribute& attribute : node.attributes) found = std::max(found, MaxViewId(attribute.value));
-  for (const pt::Node& item : node.items) found = std::max(found, MaxViewId(item));
-  return found;
+// The largest @N view id and the number of objects below a node.
+void Survey(const pt::Node& node, int& maxViewId, std::size_t& objects) {
+  int id = 0;
+  if (!node.viewId.empty()) std::from_chars(node.viewId.data(), node.viewId.data() + node.viewId.size(), id);
+  maxViewId = std::max(maxViewId, id);
+  objects += node.kind == PKind::Object;
+  for (const pt::Attribute& attribute : node.attributes) Survey(attribute.value, maxViewId, objects);
+  for (const pt::Node& item : node.items) Survey(item, maxViewId, objects);
 }
 
 // ---- Writing ----
@@ -1420,11 +1424,15 @@ PetalLoaded LoadPetal(const std::string& path, const PathMap& pathMap) {
   if (model.files.empty()) return result;
   auto origin = std::make_shared<PetalOrigin>();
   origin->files = std::move(model.files);
+  std::size_t objects = 0;
   for (const pt::ModelFile& file : origin->files) {
-    origin->nextViewId = std::max(origin->nextViewId, MaxViewId(file.document.header) + 1);
-    for (const pt::Node& object : file.document.objects)
-      origin->nextViewId = std::max(origin->nextViewId, MaxViewId(object) + 1);
+    int maxViewId = 0;
+    Survey(file.document.header, maxViewId, objects);
+    for (const pt::Node& object : file.document.objects) Survey(object, maxViewId, objects);
+    origin->nextViewId = std::max(origin->nextViewId, maxViewId + 1);
   }
+  origin->kept.reserve(objects);
+  origin->nodeOf.reserve(objects);
   auto arena = std::make_unique<Arena>(Arena::Empty{});
   try {
     Mapper(*arena, *origin, path).Run();

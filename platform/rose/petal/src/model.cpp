@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
+#include <unordered_set>
 
 namespace platform::rose::petal {
 
@@ -25,19 +25,16 @@ void CollectStubs(const Node& node, std::vector<Stub>& stubs) {
   for (const Node& item : node.items) CollectStubs(item, stubs);
 }
 
-// Every String value of attributes of that name.
-void CollectTexts(const Node& node, std::string_view name, std::vector<const Node*>& found) {
+// Every String value of the quid and quidu attributes.
+void CollectIds(const Node& node, std::vector<const Node*>& quids, std::vector<const Node*>& quidus) {
   for (const Attribute& attribute : node.attributes) {
-    if (attribute.name == name && attribute.value.kind == Node::Kind::String) found.push_back(&attribute.value);
-    CollectTexts(attribute.value, name, found);
+    if (attribute.value.kind == Node::Kind::String) {
+      if (attribute.name == "quid") quids.push_back(&attribute.value);
+      else if (attribute.name == "quidu") quidus.push_back(&attribute.value);
+    }
+    CollectIds(attribute.value, quids, quidus);
   }
-  for (const Node& item : node.items) CollectTexts(item, name, found);
-}
-
-std::vector<const Node*> TextsOf(const Document& document, std::string_view name) {
-  std::vector<const Node*> found;
-  for (const Node& object : document.objects) CollectTexts(object, name, found);
-  return found;
+  for (const Node& item : node.items) CollectIds(item, quids, quidus);
 }
 
 class Loader {
@@ -88,13 +85,17 @@ class Loader {
 };
 
 void CheckQuidus(Model& model) {
-  std::set<std::string, std::less<>> quids;
-  for (const ModelFile& file : model.files)
-    for (const Node* quid : TextsOf(file.document, "quid")) quids.insert(quid->text);
-  for (const ModelFile& file : model.files)
-    for (const Node* quidu : TextsOf(file.document, "quidu"))
-      if (!quids.contains(quidu->text))
-        model.diagnostics.push_back({Problem::DanglingQuidu, false, file.path.string(), quidu->at,
+  std::vector<std::vector<const Node*>> quidus(model.files.size());
+  std::vector<const Node*> quids;
+  for (std::size_t i = 0; i < model.files.size(); ++i)
+    for (const Node& object : model.files[i].document.objects) CollectIds(object, quids, quidus[i]);
+  std::unordered_set<std::string_view> known;
+  known.reserve(quids.size());
+  for (const Node* quid : quids) known.insert(quid->text);
+  for (std::size_t i = 0; i < model.files.size(); ++i)
+    for (const Node* quidu : quidus[i])
+      if (!known.contains(quidu->text))
+        model.diagnostics.push_back({Problem::DanglingQuidu, false, model.files[i].path.string(), quidu->at,
                                      "quidu \"" + quidu->text + "\" names no quid of the model"});
 }
 
