@@ -3,6 +3,7 @@
 // and megabytes written per second; and, in the same run, Kestrom writing a UML 1.3 model of the
 // same counts through its flat interface, as a time ratio.
 #include "../measure.hpp"
+#include "../servers.hpp"
 
 #include <kestrom/kestrom.h>
 #include <platform/com/activation.hpp>
@@ -12,7 +13,6 @@
 #include <platform/com/variant.hpp>
 #include <platform/rose/fixture.hpp>
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -100,21 +100,12 @@ double KestromWrite(int classes, const fs::path& file) {
   return seconds;
 }
 
-bool Register(const char* path) {
-  void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    std::fprintf(stderr, "%s\n", dlerror());
-    return false;
-  }
-  return reinterpret_cast<com::HRESULT (*)()>(dlsym(library, "DllRegisterServer"))() == com::S_OK;
-}
-
 }  // namespace
 
 int main() {
   com::registry::ScopedRegistry registry;
   for (const char* library : {LISSOW_LIBRARY, SARNEC_LIBRARY, DOVRETT_LIBRARY}) {
-    if (!Register(library)) return 1;
+    if (!bench::RegisterServer(library)) return 1;
   }
   com::ComPtr<com::IDispatch> dovrett;
   if (com::CreateByProgId(u"Ambrel.Dovrett", dovrett) != com::S_OK) return 1;

@@ -1,0 +1,127 @@
+// Loading Rose's own files into the stand-in (petal reading and mapping): the largest real file
+// and generated models of 1 000 and 10 000 classes, in MB/s and items/s, beside the DOM server
+// parsing the XMI that the export writes of the same model, as a time ratio. The last line is the
+// growth from 1 000 to 10 000 classes (at most 11).
+#include "../measure.hpp"
+#include "../servers.hpp"
+
+#include <platform/com/activation.hpp>
+#include <platform/com/bstr.hpp>
+#include <platform/com/dispatch_client.h>
+#include <platform/com/registry.hpp>
+#include <platform/com/variant.hpp>
+#include <platform/rose/fixture.hpp>
+#include <platform/rose/petal_file.hpp>
+#include <vendle/entry_points.hpp>
+#include <vendle/xmldom.hpp>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace com = platform::com;
+namespace fs = std::filesystem;
+namespace rose = platform::rose;
+constexpr int kClassesPerCategory = 100;
+
+// Classes with two attributes and an operation, each inheriting from the one before and
+// associated with one of the first half, in categories of 100.
+rose::Fixture Generated(int classes) {
+  rose::Fixture f("bench/Model.mdl");
+  std::vector<rose::ClassRef> made;
+  auto logical = f.logicalView();
+  for (int c = 0; c < classes; c += kClassesPerCategory) {
+    auto category = logical.category("Package" + std::to_string(c / kClassesPerCategory));
+    for (int n = c; n < c + kClassesPerCategory && n < classes; ++n) {
+      made.push_back(category.cls("Class" + std::to_string(n)));
+      made.back().attribute("count", "int");
+      made.back().attribute("label", "String");
+      made.back().op("run", "void");
+      if (n == 0) continue;
+      made.back().inherits(made[static_cast<std::size_t>(n - 1)]);
+      f.associate(made.back(), made[static_cast<std::size_t>(n / 2)]);
+    }
+  }
+  return f;
+}
+
+struct Row {
+  double loadSeconds = 0;
+  double megabytes = 0;
+  double items = 0;
+  double xmiSeconds = 0;
+  double xmiMegabytes = 0;
+};
+
+bool VendleLoads(const fs::path& xmi) {
+  com::ComPtr<com::IClassFactory> factory;
+  com::ComPtr<vendle::IXMLDOMDocument> document;
+  if (com::FAILED(DllGetClassObject(com::CLSID_XMLDOMDocument, com::IID_IClassFactory, factory.OutVoid())) ||
+      com::FAILED(factory->CreateInstance(nullptr, com::IID_IXMLDOMDocument, document.OutVoid())))
+    return false;
+  const com::Bstr source = com::Bstr::FromUtf8(xmi.string());
+  com::VARIANT_BOOL loaded = 0;
+  return com::SUCCEEDED(document->load(source.Get(), &loaded)) && loaded == com::VARIANT_TRUE;
+}
+
+// Loads the petal file (best of reps), exports the loaded model and has the DOM server parse it.
+bool Measure(com::IDispatch* dovrett, const fs::path& model, const fs::path& xmi, int reps, Row& row) {
+  rose::PetalLoaded loaded;
+  row.loadSeconds = bench::bestOf(reps, [&] { loaded = rose::LoadPetal(model.string()); });
+  if (!loaded.arena) return std::fprintf(stderr, "%s did not load\n", model.c_str()), false;
+  row.megabytes = static_cast<double>(fs::file_size(model)) / 1e6;
+  row.items = static_cast<double>(loaded.arena->nodeCount());
+  rose::ArenaRef arena = rose::Arena::Adopt(std::move(loaded.arena));
+  arena->rename(*arena->model(), model.string());
+  com::Call(dovrett, 2, com::Variant(static_cast<com::IDispatch*>(arena->model())), com::Variant(com::ToUtf16(xmi.string())),
+            com::Variant(0));
+  if (!fs::exists(xmi)) return std::fprintf(stderr, "no XMI of %s\n", model.c_str()), false;
+  row.xmiMegabytes = static_cast<double>(fs::file_size(xmi)) / 1e6;
+  bool parsed = true;
+  row.xmiSeconds = bench::bestOf(reps, [&] { parsed = parsed && VendleLoads(xmi); });
+  if (!parsed) return std::fprintf(stderr, "the DOM server did not load %s\n", xmi.c_str()), false;
+  return true;
+}
+
+void Print(const char* name, const Row& row) {
+  std::printf("%-28s %8.2f %9.1f %8.1f %10.0f %8.2f %9.1f %6.1f\n", name, row.megabytes, row.loadSeconds * 1e3,
+              row.megabytes / row.loadSeconds, row.items / row.loadSeconds, row.xmiMegabytes, row.xmiSeconds * 1e3,
+              row.loadSeconds / row.xmiSeconds);
+}
+
+}  // namespace
+
+int main() {
+  com::registry::ScopedRegistry registry;
+  for (const char* library : {LISSOW_LIBRARY, SARNEC_LIBRARY, DOVRETT_LIBRARY})
+    if (!bench::RegisterServer(library)) return 1;
+  com::ComPtr<com::IDispatch> dovrett;
+  if (com::CreateByProgId(u"Ambrel.Dovrett", dovrett) != com::S_OK) return 1;
+  const fs::path dir = fs::temp_directory_path() / ("rose-petal-load-bench-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::printf("%-28s %8s %9s %8s %10s %8s %9s %6s\n", "model", "MB", "load ms", "MB/s", "items/s", "XMI MB",
+              "XMI ms", "ratio");
+  Row largest;
+  if (!Measure(dovrett.Get(), PETAL_LARGEST_FILE, dir / "largest.xml", 5, largest)) return 1;
+  Print("largest corpus file", largest);
+  Row generated[2];
+  const int counts[2] = {1000, 10000};
+  for (int i = 0; i < 2; ++i) {
+    const fs::path model = dir / ("generated-" + std::to_string(counts[i]) + ".mdl");
+    rose::SavePetal(Generated(counts[i]).arena(), model.string());
+    if (!Measure(dovrett.Get(), model, dir / ("generated-" + std::to_string(counts[i]) + ".xml"), i == 0 ? 10 : 3,
+                 generated[i]))
+      return 1;
+    Print((std::to_string(counts[i]) + " classes").c_str(), generated[i]);
+  }
+  std::printf("load time 1000 -> 10000 classes (at most 11): %.1f\n",
+              generated[1].loadSeconds / generated[0].loadSeconds);
+  dovrett.Reset();
+  fs::remove_all(dir);
+  com::Shutdown();
+  return 0;
+}
