@@ -289,4 +289,10 @@ std::string DumpFirstPass() {
   return dumper.Result();
 }
 
+std::string DumpExtensionElements() {
+  Dumper dumper;
+  if (palmund::State().gYelNamespace) dumper.Extensions(*palmund::State().gYelNamespace);
+  return dumper.Result();
+}
+
 }  // namespace palmund_test

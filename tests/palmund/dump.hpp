@@ -8,5 +8,7 @@
 namespace palmund_test {
 
 std::string DumpFirstPass();
+// The extension elements alone.
+std::string DumpExtensionElements();
 
 }  // namespace palmund_test

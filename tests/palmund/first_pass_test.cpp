@@ -426,6 +426,223 @@ TEST_F(FirstPass, TraceLinesOfStartsCompletionsAndReferences) {
   EXPECT_TRUE(o.boxes.empty());
 }
 
+// Where a row of the trace table stands: among the model's owned elements, as a sub-state of a
+// state machine's top state, as an action of a transition's effect, or in the extension block.
+enum class Place { Owned, Substate, Action, Extension };
+
+std::string Placed(Place place, const std::string& element) {
+  switch (place) {
+    case Place::Owned: return Model(Owned(element));
+    case Place::Substate:
+      return Model(Owned(El(kSv + "StateMachine", "sm1",
+                            "<" + kSv + "StateMachine.top>" +
+                                El(kSv + "CompositeState", "top",
+                                   "<" + kSv + "CompositeState.substate>" + element + "</" + kSv +
+                                       "CompositeState.substate>") +
+                                "</" + kSv + "StateMachine.top>")));
+    case Place::Action:
+      return Model(Owned(El(kSv + "StateMachine", "sm1",
+                            "<" + kSv + "StateMachine.transitions>" +
+                                El(kSv + "Transition", "t1",
+                                   "<" + kSv + "Transition.effect>" +
+                                       El(kCb + "ActionSequence", "as1",
+                                          "<" + kCb + "ActionSequence.action>" + element + "</" + kCb +
+                                              "ActionSequence.action>") +
+                                       "</" + kSv + "Transition.effect>") +
+                                "</" + kSv + "StateMachine.transitions>")));
+    case Place::Extension: return Model("") + "<XMI.extensions xmi.extender='Other'>" + element + "</XMI.extensions>";
+  }
+  return {};
+}
+
+// The whole trace: the lines of the places around the row's own lines.
+std::string Framed(Place place, const std::string& lines) {
+  const std::string model = "Pass 1 Processing Model: m1\n";
+  const std::string modelEnd = "Completed Pass 1 Processing Model: \n";
+  switch (place) {
+    case Place::Owned: return model + lines + modelEnd;
+    case Place::Substate:
+      return model + "Pass 1 Processing StateMachine: sm1\nPass 1 Processing " + kSv + "CompositeState: top\n" +
+             lines + "Completed Pass 1 Processing of " + kSv +
+             "CompositeState: \nCompleted Pass 1 Processing State Machine: \n" + modelEnd;
+    case Place::Action:
+      return model +
+             "Pass 1 Processing StateMachine: sm1\nPass 1 Processing Transition: t1\n"
+             "Pass 1 Processing ActionSequence @ as1\n" +
+             lines +
+             "Completed Pass 1 Processing ActionSequence: \nCompleted Pass 1 Processing of Transition: \n"
+             "Completed Pass 1 Processing State Machine: \n" +
+             modelEnd;
+    case Place::Extension: return model + modelEnd + lines;
+  }
+  return {};
+}
+
+struct TraceRow {
+  std::string name;
+  Place place;
+  std::string element;
+  std::string lines;
+};
+
+// One row per vertex, action and event tag; traced references write "tag id", the others nothing.
+std::vector<TraceRow> TagRows() {
+  std::vector<TraceRow> rows;
+  for (const char* tag : {"StateVertex", "PseudoState", "State", "CompositeState", "SimpleState", "SubmachineState",
+                          "ActivityState", "ActionState", "ObjectFlowState"}) {
+    rows.push_back({tag, Place::Substate,
+                    El(kSv + tag, "v1",
+                       Name("V") + Ref(kSv + "StateVertex.incoming", "t1") +
+                           Ref("Foundation.Core.ModelElement.stereotype", "st1")),
+                    "Pass 1 Processing " + kSv + tag + ": v1\n" + kSv + "StateVertex.incoming t1\n" +
+                        "Completed Pass 1 Processing of " + kSv + tag + ": V\n"});
+  }
+  for (const char* tag : {"Action", "CreateAction", "CallAction", "LocalInvocation", "ReturnAction", "SendAction",
+                          "UninterpretedAction", "TerminateAction", "DestroyAction"}) {
+    rows.push_back({tag, Place::Action, El(kCb + tag, "a1", Name("A") + Ref(kCb + "Action.request", "r1")),
+                    "Pass 1 Processing Action: a1\n" + kCb + "Action.request r1\n"});
+  }
+  for (const char* tag : {"Event", "SignalEvent", "CallEvent", "TimeEvent", "ChangeEvent"}) {
+    rows.push_back({tag, Place::Owned, El(kSv + tag, "e1", Name("E")), "Pass 1 Processing Event: e1\n"});
+  }
+  return rows;
+}
+
+const std::string kCo = "Behavioral_Elements.Collaborations.";
+
+// The other constructors' start and completion lines, and every traced reader once.
+const TraceRow kConstructorRows[] = {
+    {"package", Place::Owned, El("Model_Management.Package", "p1", Name("P")),
+     "Pass 1 Processing Package: p1\nCompleted Pass 1 Processing Package: P\n"},
+    {"subsystem", Place::Owned, El("Model_Management.Subsystem", "s1", Name("S")), "Pass 1 Processing Subsystem: s1\n"},
+    {"class and its features",
+     Place::Owned,
+     El("Foundation.Core.Class", "c1",
+        Name("C") + "<Foundation.Core.Classifier.feature>" + El("Foundation.Core.Attribute", "a1", Name("x")) +
+            El("Foundation.Core.Operation", "o1",
+               "<Foundation.Core.BehavioralFeature.parameter>" + El("Foundation.Core.Parameter", "pa1") +
+                   "</Foundation.Core.BehavioralFeature.parameter>") +
+            El("Foundation.Core.Method", "me1") + "</Foundation.Core.Classifier.feature>"),
+     "Pass 1 Processing Class: c1\nPass 1 Processing Attribute: a1\nPass 1 Processing Operation: o1\n"
+     "Pass 1 Processing Parameter: pa1\nPass 1 Processing Method: me1\nCompleted Pass 1 Processing Class: C\n"},
+    {"interface", Place::Owned, El("Foundation.Core.Interface", "i1"), "Pass 1 Processing Interface: i1\n"},
+    {"data type", Place::Owned, El("Foundation.Core.DataType", "dt1"), "Pass 1 Processing DataType: dt1\n"},
+    {"node", Place::Owned, El("Foundation.Auxiliary_Elements.Node", "n1", Name("N")),
+     "Pass 1 Processing Node: n1\nCompleted Pass 1 Processing Node: N\n"},
+    {"association and its end",
+     Place::Owned,
+     El("Foundation.Core.Association", "as1",
+        "<Foundation.Core.Association.connection>" +
+            El("Foundation.Core.AssociationEnd", "e1", Ref("Foundation.Core.AssociationEnd.type", "c1")) +
+            "</Foundation.Core.Association.connection>"),
+     "Pass 1 Processing Association: as1\nPass 1 Processing AssociationEnd: e1\n"
+     "Foundation.Core.AssociationEnd.type c1\n"},
+    {"association class", Place::Owned, El("Foundation.Core.AssociationClass", "ac1"),
+     "Pass 1 Processing AssociationClass: ac1\n"},
+    {"generalization", Place::Owned,
+     El("Foundation.Core.Generalization", "g1",
+        Ref("Foundation.Core.Generalization.subtype", "c1") + Ref("Foundation.Core.Generalization.supertype", "c2")),
+     "Pass 1 Processing Generalization: g1\nFoundation.Core.Generalization.subtype c1\n"
+     "Foundation.Core.Generalization.supertype c2\n"},
+    {"use case", Place::Owned, El("Behavioral_Elements.Use_Cases.UseCase", "u1"), "Pass 1 Processing Use Case: u1\n"},
+    {"actor", Place::Owned, El("Behavioral_Elements.Use_Cases.Actor", "ar1"), "Pass 1 Processing Actor: ar1\n"},
+    {"component", Place::Owned,
+     El("Foundation.Auxiliary_Elements.Component", "cp1",
+        Ref("Foundation.Auxiliary_Elements.Component.implements", "c1")),
+     "Pass 1 Processing Component: cp1\n"},
+    {"stereotype", Place::Owned, El("Foundation.Extension_Mechanisms.Stereotype", "st1"),
+     "Pass 1 Processing Stereotype: st1\n"},
+    {"enumeration", Place::Owned, El("Foundation.Data_Types.Enumeration", "en1"),
+     "Pass 1 Processing Enumeration: en1\n"},
+    {"binding", Place::Owned, El("Foundation.Auxiliary_Elements.Binding", "b1"), "Pass 1 Processing Binding: b1\n"},
+    {"comment", Place::Owned, El("Foundation.Auxiliary_Elements.Comment", "k1"), "Pass 1 Processing Comment @ k1\n"},
+    {"constraint", Place::Owned,
+     El("Foundation.Core.Constraint", "cn1", Ref("Foundation.Core.Constraint.constrainedElement", "c1")),
+     "Pass 1 Processing Constraint: cn1\nFoundation.Core.Constraint.constrainedElement c1\n"},
+    {"collaboration, interaction and message",
+     Place::Owned,
+     El(kCo + "Collaboration", "co1",
+        Ref(kCo + "Collaboration.representedClassifier", "c1") + "<" + kCo + "Collaboration.interaction>" +
+            El(kCo + "Interaction", "in1",
+               "<" + kCo + "Interaction.message>" + El(kCo + "Message", "ms1", Ref(kCo + "Message.sender", "cr1")) +
+                   "</" + kCo + "Interaction.message>") +
+            "</" + kCo + "Collaboration.interaction>"),
+     "Pass 1 Processing Collaboration: co1\n" + kCo + "Collaboration.representedClassifier c1\n" +
+         "Pass 1 Processing Interaction: in1\nPass 1 Processing Message: ms1\n" + kCo + "Message.sender cr1\n"},
+    {"classifier role", Place::Owned, El(kCo + "ClassifierRole", "cr1", Ref(kCo + "ClassifierRole.base", "c1")),
+     "Pass 1 Processing ClassifierRole: cr1\n" + kCo + "ClassifierRole.base c1\n"},
+    {"association role and its end",
+     Place::Owned,
+     El(kCo + "AssociationRole", "ar1",
+        Ref(kCo + "AssociationRole.base", "as1") + "<Foundation.Core.Association.connection>" +
+            El(kCo + "AssociationEndRole", "er1", Ref(kCo + "AssociationEndRole.base", "e1")) +
+            "</Foundation.Core.Association.connection>"),
+     "Pass 1 Processing AssociationRole: ar1\n" + kCo + "AssociationRole.base as1\n" +
+         "Pass 1 Processing AssociationEndRole: er1\n" + kCo + "AssociationEndRole.base e1\n"},
+    {"signal", Place::Owned, El(kCb + "Signal", "sg1", Name("S")),
+     "Pass 1 Processing Signal @ sg1\nCompleted Pass 1 Processing Signal: S\n"},
+    {"exception", Place::Owned, El(kCb + "Exception", "x1", Name("X")),
+     "Pass 1 Processing Exception @ x1\nCompleted Pass 1 Processing Exception: X\n"},
+    {"activity model and partition",
+     Place::Owned,
+     El(kSv + "ActivityModel", "am1",
+        Name("Flow") + "<" + kSv + "ActivityModel.partition>" + El(kSv + "Partition", "pt1", Name("Lane")) + "</" +
+            kSv + "ActivityModel.partition>"),
+     "Pass 1 Processing ActivityModel: am1\nPass 1 Processing Partition @ pt1\n"
+     "Completed Pass 1 Processing Partition: Lane\nCompleted Pass 1 Processing ActivityModel: Flow\n"},
+    {"classifier in state", Place::Owned, El(kSv + "ClassifierInState", "cs1", Name("CS")),
+     "Pass 1 Processing ClassifierInState: cs1\nCompleted Pass 1 Processing ClassifierInState: CS\n"},
+    {"signal and call events", Place::Owned,
+     El(kSv + "SignalEvent", "e1", Ref(kSv + "SignalEvent.signal", "sg1")) +
+         El(kSv + "CallEvent", "e2", Ref(kSv + "CallEvent.operation", "o1")),
+     "Pass 1 Processing Event: e1\n" + kSv + "SignalEvent.signal sg1\nPass 1 Processing Event: e2\n" + kSv +
+         "CallEvent.operation o1\n"},
+    {"a create action's instantiation, both spellings", Place::Action,
+     El(kCb + "CreateAction", "a1", Ref(kCb + "CreateAction.instantiation", "c1")) +
+         El(kCb + "CreateAction", "a2", Ref(kCb + "CallAction.instantiation", "c2")),
+     "Pass 1 Processing Action: a1\n" + kCb + "CreateAction.instantiation c1\nPass 1 Processing Action: a2\n" + kCb +
+         "CallAction.instantiation c2\n"},
+    {"a state's sequences, internal transition and guard",
+     Place::Substate,
+     El(kSv + "State", "s1",
+        Name("S") + "<" + kSv + "State.entry>" + El(kCb + "ActionSequence", "en1") + "</" + kSv + "State.entry><" +
+            kSv + "State.exit>" + El(kCb + "ActionSequence", "ex1") + "</" + kSv + "State.exit><" + kSv +
+            "State.internalTransition>" +
+            El(kSv + "Transition", "it1",
+               "<" + kSv + "Transition.guard>" + El(kSv + "Guard", "g1") + "</" + kSv + "Transition.guard>") +
+            "</" + kSv + "State.internalTransition>" + Ref(kSv + "State.deferredEvent", "e1")),
+     "Pass 1 Processing " + kSv + "State: s1\nPass 1 Processing ActionSequence @ en1\n" +
+         "Completed Pass 1 Processing ActionSequence: \nPass 1 Processing ActionSequence @ ex1\n" +
+         "Completed Pass 1 Processing ActionSequence: \nPass 1 Processing Transition: it1\n" +
+         "Pass 1 Processing Guard @ g1\nCompleted Pass 1 Processing Guard: \n" +
+         "Completed Pass 1 Processing of Transition: \n" + kSv + "State.deferredEvent e1\n" +
+         "Completed Pass 1 Processing of " + kSv + "State: S\n"},
+    {"extension elements and a presentation's model", Place::Extension,
+     El("YelModelElement", "x1",
+        "<yelOwnedDiagram>" +
+            El("YelDiagram", "dg1",
+               "<yelDiagramPresentation>" +
+                   El("Foundation.Auxiliary_Elements.Presentation", "pr1",
+                      Ref("Foundation.Auxiliary_Elements.Presentation.model", "c1")) +
+                   "</yelDiagramPresentation>") +
+            "</yelOwnedDiagram>") +
+         El("YelPackage", "x2"),
+     "Pass 1 Processing YelModelElement: x1\nFoundation.Auxiliary_Elements.Presentation.model c1\n"
+     "Pass 1 Processing YelPackage: x2\n"},
+};
+
+TEST_F(FirstPass, TraceTableOfEveryConstructorAndTracedReader) {
+  std::vector<TraceRow> rows = TagRows();
+  rows.insert(rows.end(), std::begin(kConstructorRows), std::end(kConstructorRows));
+  for (const TraceRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Outcome o = Run(Placed(row.place, row.element));
+    EXPECT_EQ(o.code, 0);
+    EXPECT_EQ(o.trace, Framed(row.place, row.lines));
+    EXPECT_EQ(o.boxes, std::vector<std::string>{});
+  }
+}
+
 TEST_F(FirstPass, BadInputGivesMessagesAndACodeNeverACrash) {
   std::string classes;
   for (int index = 0; index < 40000; ++index) classes += "<Foundation.Core.Class xmi.id='c" + std::to_string(index) + "'/>";

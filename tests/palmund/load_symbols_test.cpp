@@ -1,5 +1,6 @@
 // The first-pass driver over documents loaded by the DOM server: result codes, header trace
 // lines, the partial model, and the state each run sets up.
+#include "dump.hpp"
 #include "support.hpp"
 
 #include "pass1/load_symbols.hpp"
@@ -20,6 +21,8 @@ std::string Document(const std::string& body) { return "<XMI xmi.version='1.0'>"
 
 const std::string kModel = "<XMI.content><Model_Management.Model xmi.id='m1'/></XMI.content>";
 const std::string kModelLines = "Pass 1 Processing Model: m1\nCompleted Pass 1 Processing Model: \n";
+const std::string kModelDump = "UMLModel m1 '' []\n";
+const std::string kUnreadModel = "UMLModel  '' []\n";
 
 TEST_F(LoadSymbolsTest, CodesAndHeaderTraceLines) {
   const struct {
@@ -27,9 +30,10 @@ TEST_F(LoadSymbolsTest, CodesAndHeaderTraceLines) {
     std::string body;
     std::int16_t code;
     std::string trace;
+    std::string dump = kModelDump;
   } cases[] = {
-      {"no content", "<XMI.header/>", -100, ""},
-      {"content without elements", "<XMI.content>\n  <!-- none -->\n</XMI.content>", -100, ""},
+      {"no content", "<XMI.header/>", -100, "", kUnreadModel},
+      {"content without elements", "<XMI.content>\n  <!-- none -->\n</XMI.content>", -100, "", kUnreadModel},
       {"a later empty content", kModel + "<XMI.content/>", -100, kModelLines},
       {"header without documentation or metamodel", "<XMI.header><other/></XMI.header>" + kModel, 0, kModelLines},
       {"UML 1.1 in any case",
@@ -39,17 +43,18 @@ TEST_F(LoadSymbolsTest, CodesAndHeaderTraceLines) {
        "Metamodel Name: uMl\nMetamodel Version: 1.1\nMetamodel href: UML.xml\n"
        "XMI.metamodel element present: x\nXMI.metamodel element present: y\n" + kModelLines},
       {"MOF", "<XMI.header><XMI.metamodel xmi.name='MOF' xmi.version='1.1'/></XMI.header>" + kModel, -103,
-       "Metamodel Name: MOF\n"},
-      {"no metamodel name", "<XMI.header><XMI.metamodel/></XMI.header>" + kModel, -103, "Metamodel Name: \n"},
+       "Metamodel Name: MOF\n", kUnreadModel},
+      {"no metamodel name", "<XMI.header><XMI.metamodel/></XMI.header>" + kModel, -103, "Metamodel Name: \n",
+       kUnreadModel},
       {"version 1.3", "<XMI.header><XMI.metamodel xmi.name='UML' xmi.version='1.3'/></XMI.header>" + kModel, -104,
-       "Metamodel Name: UML\nMetamodel Version: 1.3\n"},
+       "Metamodel Name: UML\nMetamodel Version: 1.3\n", kUnreadModel},
       {"a comment in the documentation",
        "<XMI.header><XMI.documentation>\n  Made by hand \n<XMI.exporter>\n Exporter 1.0\n</XMI.exporter>"
        "<XMI.exporterVersion/><XMI.comment/><XMI.owner/></XMI.documentation>"
        "<XMI.metamodel xmi.name='UML' xmi.version='1.1'/></XMI.header>" + kModel,
        -102,
        "XMI.Documentation: Made by hand\nXMI.exporter present\nExporter information: Exporter 1.0\n"
-       "XMI.exporterVersion present\n"},
+       "XMI.exporterVersion present\n", kUnreadModel},
       {"all eight documentation tags",
        "<XMI.header><XMI.documentation><XMI.owner/><XMI.contact/><XMI.longDescription/>"
        "<XMI.shortDescription/><XMI.exporter/><XMI.exporterVersion/><XMI.exporterID/><XMI.notice/>"
@@ -63,7 +68,8 @@ TEST_F(LoadSymbolsTest, CodesAndHeaderTraceLines) {
        kModelLines + "Metamodel Name: UML\nMetamodel Version: 1.3\n"},
       {"content before a refused documentation",
        kModel + "<XMI.header><XMI.documentation><XMI.comment/></XMI.documentation></XMI.header>", -102, kModelLines},
-      {"wrong-case tags are passed over", "<xmi.content><Model_Management.Model/></xmi.content>", -100, ""},
+      {"wrong-case tags are passed over", "<xmi.content><Model_Management.Model/></xmi.content>", -100, "",
+       kUnreadModel},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -72,6 +78,7 @@ TEST_F(LoadSymbolsTest, CodesAndHeaderTraceLines) {
     std::int16_t code = 1;
     EXPECT_EQ(Traced([&] { code = palmund::LoadSymbols(*document, kExtenders, u"Logical View"); }), c.trace);
     EXPECT_EQ(code, c.code);
+    EXPECT_EQ(DumpFirstPass(), c.dump);
     EXPECT_TRUE(BoxTexts().empty());
   }
 }

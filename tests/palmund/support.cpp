@@ -26,12 +26,17 @@ void Pass1Test::TearDown() {
 ComPtr<vendle::IXMLDOMDocument> Pass1Test::Load(const std::string& xml) {
   const std::string path = scratch_.path("document" + std::to_string(++documents_) + ".xml");
   xmi_test::writeFile(path, xml);
+  SCOPED_TRACE(xml);
+  return LoadFile(path);
+}
+
+ComPtr<vendle::IXMLDOMDocument> Pass1Test::LoadFile(const std::filesystem::path& path) {
   ComPtr<vendle::IXMLDOMDocument> document;
   EXPECT_EQ(platform::com::CreateByProgId(u"Vendle.XMLDOMDocument", document), platform::com::S_OK);
   if (!document) return document;
   platform::com::VARIANT_BOOL loaded = 0;
-  EXPECT_EQ(document->load(Bstr(platform::com::ToUtf16(path)).Get(), &loaded), platform::com::S_OK);
-  EXPECT_NE(loaded, 0) << xml;
+  EXPECT_EQ(document->load(Bstr(platform::com::ToUtf16(path.string())).Get(), &loaded), platform::com::S_OK);
+  EXPECT_NE(loaded, 0) << path;
   return document;
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,8 +24,9 @@ class Pass1Test : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // The document the DOM server loaded from the text.
+  // The document the DOM server loaded from the text, or from the file.
   ComPtr<vendle::IXMLDOMDocument> Load(const std::string& xml);
+  static ComPtr<vendle::IXMLDOMDocument> LoadFile(const std::filesystem::path& path);
   // Runs the procedure with the trace file open and gives the trace file's bytes.
   std::string Traced(const std::function<void()>& run);
   // The texts of the boxes shown since the case began.

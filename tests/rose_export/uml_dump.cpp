@@ -49,6 +49,7 @@ std::string MemberName(std::string_view member) {
 
 class Dumper {
  public:
+  explicit Dumper(HeldElements held) : held_(held) {}
   std::string Take() { return out_.str(); }
 
   void Element(com::IUnknown* element, int depth) {
@@ -95,6 +96,10 @@ class Dumper {
     } else if (kind == "held_get") {
       com::ComPtr<com::IUnknown> held;
       if (CallSlot(face, row.slot, held.Out()) < 0 || !held) return;
+      if (held_ == HeldElements::Expanded && held.As<lissow::IUMLModelElement>()) {
+        owned.emplace_back(held, name);
+        return;
+      }
       line << " " << name << "=" << Held(held.Get());
     } else if (kind == "collection_get") {
       Collection(line, owned, face, row, name);
@@ -162,13 +167,14 @@ class Dumper {
     }
   }
 
+  HeldElements held_;
   std::ostringstream out_;
 };
 
 }  // namespace
 
-std::string DumpGraph(com::IUnknown* root) {
-  Dumper dumper;
+std::string DumpGraph(com::IUnknown* root, HeldElements held) {
+  Dumper dumper(held);
   dumper.Element(root, 0);
   return dumper.Take();
 }

@@ -1,5 +1,7 @@
 #include "uml_fixture.hpp"
 
+#include "../support/golden.hpp"
+
 #include <platform/com/bstr.hpp>
 
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -63,21 +65,10 @@ std::string ReadBytes(const std::filesystem::path& path) {
   return text.str();
 }
 
-std::u16string FromUnicode(const std::string& bytes) {
-  if (!bytes.starts_with("\xFF\xFE")) return u"(no byte-order mark)";
-  std::u16string text;
-  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-    text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
-  }
-  return text;
-}
+std::u16string FromUnicode(const std::string& bytes) { return xmi_test::fromUnicode(bytes); }
 
 void ExpectGolden(const std::string& bytes, const std::string& goldenName) {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "data" / goldenName;
-  if (const char* update = std::getenv("XMI_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  EXPECT_EQ(bytes, ReadBytes(path)) << "golden file " << path;
+  xmi_test::expectGolden(bytes, std::filesystem::path(__FILE__).parent_path() / "data" / goldenName);
 }
 
 namespace {

@@ -1,0 +1,100 @@
+// The writer's golden XMI files read back by the first pass: each reads with 0 and no message,
+// every element the writer gave an id comes back as an object or an extension element, and a
+// full dump of what was built stays as reviewed against the exported models.
+#include "../rose_export/uml_dump.hpp"
+#include "../support/golden.hpp"
+#include "dump.hpp"
+#include "pass1/load_symbols.hpp"
+#include "support.hpp"
+
+#include <platform/com/activation.hpp>
+#include <platform/com/bstr.hpp>
+#include <platform/win/message_box.hpp>
+
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace palmund_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kWriterData = PALMUND_WRITER_DATA;
+const fs::path kData = fs::path(__FILE__).parent_path() / "data";
+
+// The ids the document gives its elements.
+std::set<std::string> WrittenIds(const std::string& xml) {
+  static const std::regex id("xmi\\.id *= *'([^']*)'");
+  std::set<std::string> ids;
+  for (auto match = std::sregex_iterator(xml.begin(), xml.end(), id); match != std::sregex_iterator(); ++match) {
+    ids.insert((*match)[1]);
+  }
+  return ids;
+}
+
+// The ids of the objects the dump shows: each line's second word, "[role]" lines aside.
+std::set<std::string> DumpedIds(const std::string& dump) {
+  std::set<std::string> ids;
+  std::istringstream lines(dump);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string type;
+    std::string id;
+    if (words >> type >> id && !type.starts_with("[")) ids.insert(id);
+  }
+  return ids;
+}
+
+using WriterGoldensTest = Pass1Test;
+
+TEST_F(WriterGoldensTest, EachReadsWithoutAMessageAndGivesTheWrittenObjects) {
+  ComPtr<platform::com::IUnknown> rose;
+  ASSERT_NE(platform::com::CreateByProgId(u"Rose.Application", rose), platform::com::S_OK)
+      << "the first pass runs with no Rose application";
+  const struct {
+    const char* file;
+    bool fragment;  // the model content alone
+    std::vector<std::string> boxes;
+    std::set<std::string> lost;  // ids of elements the boxes name or hold
+  } goldens[] = {
+      {"xmi_writer.golden", true, {}, {}},
+      {"empty.xml", false, {}, {}},
+      {"class_diagram.xml", false, {}, {}},
+      {"module_deployment.xml", false, {}, {}},
+      // The writer gives the association role of a link G.13 twice; the second is refused.
+      {"scenario_diagrams.xml",
+       false,
+       {"Error in first pass (AssociationRolePass1): An element with the id G.13 is already held by its owner.  "
+        "Contact Support"},
+       {"G.22", "G.23"}},
+  };
+  for (const auto& golden : goldens) {
+    SCOPED_TRACE(golden.file);
+    const std::string bytes = xmi_test::readFile((kWriterData / golden.file).string());
+    const std::string xml = golden.fragment ? bytes : platform::com::ToUtf8(xmi_test::fromUnicode(bytes));
+    const ComPtr<vendle::IXMLDOMDocument> document =
+        golden.fragment ? Load("<XMI xmi.version='1.0'><XMI.content>" + xml + "</XMI.content></XMI>")
+                        : LoadFile(kWriterData / golden.file);
+    ASSERT_TRUE(document);
+    platform::win::ui::Recorder::Clear();
+    EXPECT_EQ(palmund::LoadSymbols(*document, {u"Corvan.Orlavane.2"}, u"Logical View"), 0);
+    std::vector<std::string> boxes;
+    for (const std::u16string& box : BoxTexts()) {
+      boxes.push_back(platform::com::ToUtf8(box.substr(0, box.find(u"\r\n"))));
+    }
+    EXPECT_EQ(boxes, golden.boxes);
+
+    const std::string dump =
+        dovrett_test::DumpGraph(palmund::State().gUMLModel.Get(), dovrett_test::HeldElements::Expanded) +
+        DumpExtensionElements();
+    const std::set<std::string> dumped = DumpedIds(dump);
+    for (const std::string& id : WrittenIds(xml)) {
+      EXPECT_EQ(dumped.contains(id), !golden.lost.contains(id)) << id;
+    }
+    xmi_test::expectGolden(dump, kData / (fs::path(golden.file).stem().string() + ".pass1"));
+  }
+}
+
+}  // namespace
+}  // namespace palmund_test
