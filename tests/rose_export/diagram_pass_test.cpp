@@ -93,6 +93,57 @@ TEST_F(DiagramPassTest, ModuleAndDeploymentDiagrams) {
   ExportAndCompare(f, "module_deployment");
 }
 
+// A class with a state machine and its statechart diagram, and an activity diagram with an
+// object (an object flow state), a decision, a horizontal sync bar, a swim lane and object flows.
+TEST_F(DiagramPassTest, StatechartAndActivityDiagrams) {
+  Fixture f;
+  f.version("7.0");
+  auto shop = f.logicalView().category("Shop").uid("c1");
+  auto order = shop.cls("Order").uid("k1");
+  auto paper = shop.cls("Paper").uid("k2");
+  auto life = order.stateMachine("Life").uid("m1");
+  auto start = life.initial("Start").uid("v1");
+  auto open = life.state("Open").uid("v2");
+  auto closed = life.state("Closed").uid("v3");
+  auto opening = start.to(open).uid("t1");
+  auto closing = open.to(closed).rename("close").uid("t2").event("finish");
+  auto chart = life.stateDiagram("Life & times").uid("d1");
+  chart.show(start).at(20, 20).size(20, 20);
+  chart.show(open).at(100, 20).size(120, 60).fill(255, 255, 204);
+  chart.show(closed).at(300, 20).size(120, 60);
+  chart.show(opening);
+  chart.show(closing);
+
+  auto flow = order.stateMachine("Flow").uid("m2");
+  auto write = flow.activity("Write").uid("v4");
+  auto pick = flow.decision("Pick").uid("v5");
+  auto fork = flow.sync("Fork").uid("v6");
+  auto read = flow.activity("Read").uid("v7");
+  auto ready = flow.state("Ready").uid("v8");
+  platform::rose::Node& clerk = flow.swimLane("Clerk", {&write, &pick});
+  f.arena().setUid(clerk, "l1");
+  auto doc = flow.object("Doc", &paper.node()).uid("b1");
+  platform::rose::Node& produced = platform::rose::Relate(platform::rose::Kind::ObjectFlow, write.node(), doc.node());
+  f.arena().set(produced, "state", platform::rose::Ref{&ready.node(), {}});
+  f.arena().setUid(produced, "f1");
+  auto consumed = doc.flowTo(read).uid("f2");
+  auto decide = write.to(pick).uid("t3");
+  auto split = pick.to(fork).uid("t4");
+  auto go = fork.to(read).uid("t5");
+  auto activities = flow.activityDiagram("Flow").uid("d2");
+  activities.show(clerk).at(0, 0).size(400, 600);
+  activities.show(write).at(50, 40);
+  activities.show(pick).at(50, 140);
+  activities.show(fork).at(50, 240).set("horizontal", true);
+  activities.show(read).at(50, 340);
+  activities.show(doc).at(250, 140);
+  activities.show(produced);
+  activities.show(consumed.node());
+  for (const auto* transition : {&decide, &split, &go}) activities.show(*transition);
+  ExportAndCompare(f, "state_activity");
+  EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
+}
+
 // Collaboration diagrams are drawn from version 6.0 on, as their model part is built.
 TEST_F(DiagramPassTest, CollaborationDiagramsFromVersion60) {
   for (const char* version : {"4.6", "5.9", "6.0"}) {
