@@ -18,6 +18,8 @@ using namespace xmi::uml_tags;
 
 Indent In(Indent indent, int levels = 1) { return static_cast<Indent>(indent + 2 * levels); }
 
+constexpr std::u16string_view kOutputExtensions = u"OutputExtensions";
+
 // Runs one statement; a failure is reported with message 122 naming the procedure.
 template <class Statement>
 void ExtensionStep(std::u16string_view procedure, Statement&& statement) {
@@ -70,11 +72,14 @@ void OutputElement(sarnec::_YelModelElement* element, Indent indent) {
     const com::LONG count = Read<&sarnec::_YelModelElement::CountOwneddiagrams>(element);
     if (count < 1) return;
     WriteEnclosed(u"<yelOwnedDiagram>", u"</yelOwnedDiagram>", In(indent), [&] {
+      // A diagram that fails is reported and the next one is written.
       for (com::LONG n = 1; n <= count; ++n) {
-        com::Variant index(n);
-        com::ComPtr<sarnec::_YelDiagram> diagram;
-        Check(element->GetOwnedDiagram(&index, diagram.Out()));
-        OutputDiagram(diagram.Get(), In(indent, 2));
+        ExtensionStep(kOutputExtensions, [&] {
+          com::Variant index(n);
+          com::ComPtr<sarnec::_YelDiagram> diagram;
+          Check(element->GetOwnedDiagram(&index, diagram.Out()));
+          OutputDiagram(diagram.Get(), In(indent, 2));
+        });
       }
     });
   });
@@ -143,14 +148,13 @@ void OutputExtensionDtd() {
 }
 
 void OutputExtensions(sarnec::_YelNamespace* root, std::u16string_view extender, std::int16_t indent) {
-  constexpr std::u16string_view kProcedure = u"OutputExtensions";
   com::LONG count = 0;
-  ExtensionStep(kProcedure, [&] { count = Read<&sarnec::_YelNamespace::CountOwnedElements>(root); });
+  ExtensionStep(kOutputExtensions, [&] { count = Read<&sarnec::_YelNamespace::CountOwnedElements>(root); });
   if (count < 1) return;
   WriteEnclosed(u"<XMI.extensions xmi.extender = '" + std::u16string(extender) + u"'>", u"</XMI.extensions>", indent,
                 [&] {
                   for (com::LONG n = 1; n <= count; ++n) {
-                    ExtensionStep(kProcedure, [&] {
+                    ExtensionStep(kOutputExtensions, [&] {
                       com::Variant index(n);
                       com::ComPtr<sarnec::_YelModelElement> element;
                       Check(root->GetOwnedElement(&index, element.Out()));

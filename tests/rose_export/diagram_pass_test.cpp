@@ -212,4 +212,62 @@ TEST_F(DiagramPassTest, RelationPlaceholderAndFailingViews) {
   EXPECT_EQ(dovrett_test::ParseErrors(FromUnicode(ReadBytes(dir_ / "m.xml"))), "");
 }
 
+// A view of an item kind without a presentation procedure is reported (112) with its trace
+// block and its sub-views are still walked; a label inside another view is ignored with its own
+// line; a role view that cannot be read fails ExploreItemView2 with its trace line, and the
+// other role still gets its presentation.
+TEST_F(DiagramPassTest, UnhandledViewsLabelsInsideViewsAndFailingRoleViews) {
+  Fixture f;
+  f.version("7.0");
+  auto logical = f.logicalView();
+  auto order = logical.cls("Order").uid("k1");
+  auto item = logical.cls("Item").uid("k2");
+  auto run = order.op("run", "void").uid("o1").stereotype("task");
+  auto owns = f.associate(order, item).roleA("order", "1").roleB("items", "0..*").uid("s1");
+  auto main = logical.classDiagram("Main").uid("d1");
+  main.show(order);
+  main.show(item);
+  auto odd = main.show(run).at(-5, 7).size(30, 40);
+  platform::rose::Node& label = platform::rose::AddView(odd.node(), nullptr, platform::rose::Kind::NoteView);
+  f.arena().set(label, "text", std::string("inside"));
+  f.arena().set(label, "noteType", 1);
+  // Item views read 222: the association view twice (walk, presentation), then its first role view.
+  ASSERT_EQ(platform::rose::ViewOf(main.node(), owns.node())->children().size(), 2u);
+  f.failOn(platform::rose::Kind::ItemView, 222, {.description = "role view gone", .after = 2, .times = 1});
+  ASSERT_EQ(dovrett::ExportXML(f.modelObject(), com::ToUtf16((dir_ / "m.xml").string()), 0), 0);
+  const std::string dvt = Utf8(FromUnicode(ReadBytes(dir_ / "m.dvt")));
+  EXPECT_NE(dvt.find("Process itemview of type: OperationView, for item of type: Operation\n"
+                     " <!!! ExploreItemView: More views need to be processed: Operation\n"
+                     "   Item View Name = run\n"
+                     "   Item View Full Name = Logical View::Order::run\n"
+                     "   Item View Property Class Name = OperationView\n"
+                     "   Item View Identify Class = OperationView\n"
+                     "   item View X, Y, W, H = -5 7 30 40\n"
+                     "      Item Name = run\n"
+                     "      Item Full Name = Logical View::Order::run\n"
+                     "      Item Property Class Name = Operation\n"
+                     "      Item Identify Class = Operation\n"
+                     "      Item ID = o1\n"
+                     "      Item Stereotype = task\n"
+                     "\n"
+                     "AddPresentationForNoteView ignores label: 'inside'\n"),
+            std::string::npos)
+      << dvt;
+  EXPECT_NE(dvt.find("Exception: role view gone during , strModelId is \n"), std::string::npos) << dvt;
+  const auto messages = Messages();
+  ASSERT_EQ(messages.size(), 3u);  // and the summary box
+  EXPECT_EQ(messages[0], "Exception in diagram export (ExploreItemView2) : role view gone");
+  EXPECT_EQ(messages[1], "Unhandled item view for Operation");
+  const std::string xml = Utf8(FromUnicode(ReadBytes(dir_ / "m.xml")));
+  EXPECT_EQ(xml.find(">inside<"), std::string::npos);
+  std::size_t roles = 0;
+  for (std::size_t at = xml.find("<Foundation.Data_Types.GraphicMarker.body>\n"); at != std::string::npos;
+       at = xml.find("<Foundation.Data_Types.GraphicMarker.body>\n", at + 1)) {
+    const std::size_t line = xml.find('\n', at) + 1;
+    if (xml.compare(xml.find_first_not_of(' ', line), 5, "Role\n") == 0) ++roles;
+  }
+  EXPECT_EQ(roles, 1u);
+  EXPECT_EQ(dovrett_test::ParseErrors(FromUnicode(ReadBytes(dir_ / "m.xml"))), "");
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <platform/com/bstr.hpp>
 
 
+
 namespace {
 
 namespace com = platform::com;
@@ -223,6 +224,53 @@ TEST_F(XmiWriterTest, FailingFeaturesStillCloseTheirElements) {
   EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1), "</Foundation.Core.Class>\n");
 }
 
+// Every writer that reports its failures: an object without the writer's interfaces gives
+// message 124 with the writer's word (or its references chain's word) each time a step fails,
+// and the element still closes, so the written text is well-formed. (The event writer's own
+// features all depend on the event's kind, so a wrong object cannot fail them.)
+TEST_F(XmiWriterTest, ReportingWritersReportTheirWordAndCloseTheirElement) {
+  NewModel();
+  struct Case {
+    const char16_t* metaclass;
+    const char* word;
+    const char* referencesWord;
+  } cases[] = {
+      {u"Collaboration", "Collaboration", nullptr},
+      {u"ClassifierRole", "ClassifierRole", nullptr},
+      {u"AssociationRole", "AssociationRole", nullptr},
+      {u"Message", "Message", "Associations of Message"},
+      {u"Interaction", "Interaction", nullptr},
+      {u"Action", "Action", nullptr},
+      {u"ActionSequence", "ActionSequence", nullptr},
+      {u"StateMachine", "StateMachine", nullptr},
+      {u"ActivityModel", "ActivityModel", nullptr},
+      {u"StateVertex", "StateVertex", nullptr},
+      {u"Transition", "Transition", "Associations of Transition"},
+      {u"Guard", "Guard", nullptr},
+      {u"Signal", "Signal", nullptr},
+      {u"Exception", "Exception", nullptr},
+      {u"Reception", "Reception", "Associations of Reception"},
+      {u"Argument", "Argument", nullptr},
+  };
+  auto comment = Element<IUMLComment>(CLSID_UMLComment, u"S.1", u"C");
+  AddOwned(space_.Get(), comment.Get());
+  const auto text = [](const char* word) {
+    return "Error writing UML Object: " + std::string(word) + ".  File will not be usable.";
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    platform::win::ui::Recorder::Clear();
+    ASSERT_TRUE(dovrett::WriteElement(c.metaclass, comment.Get(), 0));
+    const std::u16string written = dovrett::TakeXml();
+    EXPECT_EQ(dovrett_test::ParseErrors(written), "") << Utf8(written);
+    const auto messages = Messages();
+    EXPECT_FALSE(messages.empty());
+    for (const std::string& message : messages) {
+      EXPECT_TRUE(message == text(c.word) || (c.referencesWord && message == text(c.referencesWord))) << message;
+    }
+  }
+}
+
 TEST_F(XmiWriterTest, UnresolvableReferencesAreWrittenAsEmptyReferences) {
   NewModel();
   auto cls = Element<IUMLClass>(CLSID_UMLClass, u"S.1", u"C");
@@ -354,6 +402,130 @@ TEST_F(XmiWriterTest, ExtensionBlockOfElementsDiagramsAndPresentations) {
   // No extension element: no block at all.
   dovrett::OutputExtensions(dovrett::NewUml<sarnec::_YelNamespace>(com::CLSID_YelNamespace).Get(), u"x", 2);
   EXPECT_EQ(Written(), "");
+}
+
+// A diagram that fails one read once armed; everything else is the real diagram's. The writer
+// calls it through its interface only.
+class FailingDiagram final : public sarnec::_YelDiagram {
+ public:
+  enum class Read { Id, Name, Tool, Style };
+  FailingDiagram(ComPtr<sarnec::_YelDiagram> real, Read failing) : real_(std::move(real)), failing_(failing) {}
+  void Arm() { armed_ = true; }
+
+  com::HRESULT QueryInterface(const com::IID& iid, void** object) override {
+    const bool known = iid == com::IID_IUnknown || iid == com::IID_IDispatch || iid == _YelDiagram::iid;
+    *object = known ? this : nullptr;
+    if (!known) return com::E_NOINTERFACE;
+    AddRef();
+    return com::S_OK;
+  }
+  com::ULONG AddRef() override { return ++count_; }
+  com::ULONG Release() override {
+    const com::ULONG left = --count_;
+    if (left == 0) delete this;
+    return left;
+  }
+  com::HRESULT GetTypeInfoCount(com::UINT* count) override {
+    *count = 0;
+    return com::S_OK;
+  }
+  com::HRESULT GetTypeInfo(com::UINT, com::LCID, com::ITypeInfo**) override { return com::E_NOTIMPL; }
+  com::HRESULT GetIDsOfNames(com::REFIID, com::LPOLESTR*, com::UINT, com::LCID, com::DISPID*) override {
+    return com::E_NOTIMPL;
+  }
+  com::HRESULT Invoke(com::DISPID, com::REFIID, com::LCID, com::WORD, com::DISPPARAMS*, com::VARIANT*,
+                      com::EXCEPINFO*, com::UINT*) override {
+    return com::E_NOTIMPL;
+  }
+
+  com::HRESULT get_diagramName(com::BSTR* value) override { return Fails(Read::Name, &_YelDiagram::get_diagramName, value); }
+  com::HRESULT put_diagramName(com::BSTR value) override { return real_->put_diagramName(value); }
+  com::HRESULT get_style(com::BSTR* value) override { return Fails(Read::Style, &_YelDiagram::get_style, value); }
+  com::HRESULT put_style(com::BSTR value) override { return real_->put_style(value); }
+  com::HRESULT get_toolName(com::BSTR* value) override { return Fails(Read::Tool, &_YelDiagram::get_toolName, value); }
+  com::HRESULT put_toolName(com::BSTR value) override { return real_->put_toolName(value); }
+  com::HRESULT AddPresentation(IUMLPresentation** presentation) override { return real_->AddPresentation(presentation); }
+  com::HRESULT CountPresentations(com::LONG* count) override { return real_->CountPresentations(count); }
+  com::HRESULT GetPresentation(com::VARIANT* index, IUMLPresentation** result) override {
+    return real_->GetPresentation(index, result);
+  }
+  com::HRESULT RemovePresentation(com::VARIANT* index) override { return real_->RemovePresentation(index); }
+  com::HRESULT GetModelPresentation(com::BSTR id, IUMLPresentation** result) override {
+    return real_->GetModelPresentation(id, result);
+  }
+  com::HRESULT get_extId(com::BSTR* value) override { return Fails(Read::Id, &_YelDiagram::get_extId, value); }
+  com::HRESULT put_extId(com::BSTR value) override { return real_->put_extId(value); }
+  com::HRESULT get_documentation(com::BSTR* value) override { return real_->get_documentation(value); }
+  com::HRESULT put_documentation(com::BSTR value) override { return real_->put_documentation(value); }
+  com::HRESULT TypeUML(com::BSTR* value) override { return real_->TypeUML(value); }
+  com::HRESULT IsUMLType(com::BSTR type, com::VARIANT_BOOL* result) override { return real_->IsUMLType(type, result); }
+  com::HRESULT AddOwnedDiagram(_YelDiagram** diagram) override { return real_->AddOwnedDiagram(diagram); }
+  com::HRESULT CountOwneddiagrams(com::LONG* count) override { return real_->CountOwneddiagrams(count); }
+  com::HRESULT GetOwnedDiagram(com::VARIANT* index, _YelDiagram** result) override {
+    return real_->GetOwnedDiagram(index, result);
+  }
+
+ private:
+  using Getter = com::HRESULT (_YelDiagram::*)(com::BSTR*);
+  com::HRESULT Fails(Read read, Getter getter, com::BSTR* value) {
+    return armed_ && read == failing_ ? com::E_FAIL : (real_.Get()->*getter)(value);
+  }
+  ~FailingDiagram() = default;
+  ComPtr<sarnec::_YelDiagram> real_;
+  Read failing_;
+  bool armed_ = false;
+  com::ULONG count_ = 0;
+};
+
+// A diagram whose id, name, tool name or style cannot be read: message 122 for the block, the
+// diagram element (when its start tag was written) is closed, and the next diagram is written.
+TEST_F(XmiWriterTest, DiagramWhoseTextsCannotBeReadIsClosed) {
+  using Read = FailingDiagram::Read;
+  const std::pair<Read, const char*> cases[] = {
+      {Read::Id, ""},
+      {Read::Name, "      <YelDiagram xmi.id = 'S.1'>\n"
+                   "      </YelDiagram>\n"},
+      {Read::Tool, "      <YelDiagram xmi.id = 'S.1'>\n"
+                   "        <yelDiagramName>first</yelDiagramName>\n"
+                   "      </YelDiagram>\n"},
+      {Read::Style, "      <YelDiagram xmi.id = 'S.1'>\n"
+                    "        <yelDiagramName>first</yelDiagramName>\n"
+                    "        <yelToolName></yelToolName>\n"
+                    "      </YelDiagram>\n"},
+  };
+  for (const auto& [failing, lines] : cases) {
+    SCOPED_TRACE(lines);
+    platform::win::ui::Recorder::Clear();
+    auto root = dovrett::NewUml<sarnec::_YelNamespace>(com::CLSID_YelNamespace);
+    auto owner = dovrett::NewUml<sarnec::_YelModelElement>(com::CLSID_YelModelElement);
+    dovrett::PutText(owner.Get(), &sarnec::_YelModelElement::put_extId, u"G.3");
+    sarnec::_YelModelElement* element = owner.Get();
+    dovrett::Check(root->AddOwnedElement(&element));
+    auto* failingDiagram = new FailingDiagram(Diagram(u"S.1", u"first"), failing);
+    ComPtr<sarnec::_YelDiagram> first(failingDiagram);
+    sarnec::_YelDiagram* added = first.Get();
+    dovrett::Check(owner->AddOwnedDiagram(&added));
+    auto second = Diagram(u"S.2", u"second");
+    added = second.Get();
+    dovrett::Check(owner->AddOwnedDiagram(&added));
+    failingDiagram->Arm();
+    dovrett::OutputExtensions(root.Get(), u"x", 0);
+    EXPECT_EQ(Written(), std::string("<XMI.extensions xmi.extender = 'x'>\n"
+                                     "  <YelModelElement xmi.id = 'G.3'>\n"
+                                     "    <yelOwnedDiagram>\n") +
+                             lines +
+                             "      <YelDiagram xmi.id = 'S.2'>\n"
+                             "        <yelDiagramName>second</yelDiagramName>\n"
+                             "        <yelToolName></yelToolName>\n"
+                             "        <yelDiagramStyle></yelDiagramStyle>\n"
+                             "      </YelDiagram>\n"
+                             "    </yelOwnedDiagram>\n"
+                             "  </YelModelElement>\n"
+                             "</XMI.extensions>\n");
+    const auto messages = Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Exception in Extension Output (OutputExtensions) : ", 0), 0u) << messages[0];
+  }
 }
 
 }  // namespace
