@@ -144,6 +144,113 @@ TEST_F(DiagramPassTest, StatechartAndActivityDiagrams) {
   EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
 }
 
+// One model with a view of every item kind the walk dispatches on (and a note, a label, a label
+// inside a view and a view of a kind without a presentation procedure), on a diagram of every
+// family.
+TEST_F(DiagramPassTest, EveryViewKind) {
+  using platform::rose::Kind;
+  using platform::rose::Relate;
+  Fixture f;
+  f.version("7.0");
+  auto logical = f.logicalView();
+  auto shop = logical.category("Shop").uid("c1");
+  auto stock = logical.category("Stock").uid("c2");
+  auto needs = shop.dependsOn(stock).uid("cd1");
+  auto order = shop.cls("Order").uid("k1");
+  auto item = shop.cls("Item").uid("k2");
+  auto base = shop.cls("Base").uid("k3");
+  auto list = shop.cls("List").uid("k4").formal("T", "class");
+  auto orders = shop.cls("Orders").uid("k5");
+  auto run = order.op("run", "void").uid("o1");
+  auto isA = item.inherits(base).uid("g1");
+  auto realizes = order.realizes(base).uid("r1");
+  auto uses = order.dependsOn(item).uid("u1");
+  auto binds = orders.instantiates(list).uid("i1");
+  auto owns = f.associate(order, item).roleA("order", "1").roleB("items", "0..*").uid("s1");
+  auto top = logical.classDiagram("Top").uid("d1");
+  top.show(shop);
+  top.show(stock);
+  top.show(needs.node());
+  auto main = shop.classDiagram("Main").uid("d2");
+  for (const auto* cls : {&order, &item, &base, &list, &orders}) main.show(*cls);
+  for (const auto* relation : {&isA, &realizes, &uses, &binds}) main.show(relation->node());
+  main.note("a note");
+  main.note("a label", 1);
+  auto odd = main.show(run);
+  platform::rose::Node& inside = platform::rose::AddView(odd.node(), nullptr, Kind::NoteView);
+  f.arena().set(inside, "text", std::string("inside"));
+  f.arena().set(inside, "noteType", 1);
+
+  // A collaboration diagram: only there does a link become an association role.
+  auto checkout = shop.scenarioDiagram("Checkout", 2).uid("q1");
+  auto buyer = checkout.object("buyer", &order).uid("b1");
+  auto seller = checkout.object("seller", &item).uid("b2");
+  platform::rose::Node& link = checkout.link(buyer, seller, &owns);
+  f.arena().setUid(link, "n1");
+  platform::rose::Node& pay = checkout.message("pay", buyer, seller, 1);
+  f.arena().setUid(pay, "e1");
+  for (platform::rose::Node* shown : {&buyer.node(), &seller.node(), &link, &pay}) checkout.diagram().show(*shown);
+
+  auto life = order.stateMachine("Life").uid("m1");
+  auto open = life.state("Open").uid("v1");
+  auto closed = life.state("Closed").uid("v2");
+  auto closing = open.to(closed).uid("t1");
+  auto chart = life.stateDiagram("Life").uid("d3");
+  chart.show(open);
+  chart.show(closed);
+  chart.show(closing);
+  auto flow = order.stateMachine("Flow").uid("m2");
+  auto write = flow.activity("Write").uid("v3");
+  auto pick = flow.decision("Pick").uid("v4");
+  auto join = flow.sync("Join").uid("v5");
+  auto ready = flow.state("Ready").uid("v6");
+  auto read = flow.activity("Read").uid("v8");
+  platform::rose::Node& clerk = flow.swimLane("Clerk", {&write});
+  f.arena().setUid(clerk, "l1");
+  auto doc = flow.object("Doc", &item.node()).uid("b3");
+  platform::rose::Node& produced = Relate(Kind::ObjectFlow, write.node(), doc.node());
+  f.arena().set(produced, "state", platform::rose::Ref{&ready.node(), {}});
+  f.arena().setUid(produced, "f1");
+  auto consumed = doc.flowTo(read).uid("f2");
+  auto decide = read.to(pick).uid("t2");
+  pick.to(join).uid("t3");
+  auto activities = flow.activityDiagram("Flow").uid("d4");
+  for (platform::rose::Node* shown : {&clerk, &write.node(), &read.node(), &pick.node(), &join.node(), &doc.node(), &produced,
+                                      &consumed.node(), &decide.node()}) {
+    activities.show(*shown);
+  }
+
+  auto cases = f.useCaseView();
+  auto buy = cases.useCase("Buy").uid("c3");
+  auto payUp = cases.useCase("Pay").uid("c4");
+  auto extends = payUp.inherits(buy).uid("g2");
+  platform::rose::Node& depends = Relate(Kind::DependencyRelation, buy.node(), payUp.node());
+  f.arena().setUid(depends, "u2");
+  auto useCases = cases.classDiagram("Cases").uid("d5");
+  for (platform::rose::Node* shown : {&buy.node(), &payUp.node(), &extends.node(), &depends}) useCases.show(*shown);
+
+  auto component = f.component();
+  auto core = component.subsystem("Core").uid("y1");
+  auto mainModule = component.module("main").uid("y2");
+  auto util = component.module("util").uid("y3");
+  auto imports = mainModule.dependsOn(util).uid("v7");
+  auto modules = component.moduleDiagram("Modules").uid("md1");
+  for (platform::rose::Node* shown : {&mainModule.node(), &util.node(), &core.node(), &imports.node()}) {
+    modules.show(*shown);
+  }
+  auto server = f.deployment().device("Server").uid("n2");
+  auto cpu = f.deployment().processor("Cpu").uid("n3");
+  server.connect(cpu);
+  platform::rose::Node& wire = Relate(Kind::ConnectionRelation, server.node(), cpu.node());
+  f.arena().setUid(wire, "w1");
+  f.deployment().diagram().show(wire);
+  ExportAndCompare(f, "every_view_kind");
+  const auto messages = Messages();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.front(), "Unhandled item view for Operation");
+  EXPECT_EQ(messages.size(), 2u) << ::testing::PrintToString(messages);  // and the summary box
+}
+
 // Collaboration diagrams are drawn from version 6.0 on, as their model part is built.
 TEST_F(DiagramPassTest, CollaborationDiagramsFromVersion60) {
   for (const char* version : {"4.6", "5.9", "6.0"}) {
