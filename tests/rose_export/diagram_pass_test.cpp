@@ -377,4 +377,23 @@ TEST_F(DiagramPassTest, UnhandledViewsLabelsInsideViewsAndFailingRoleViews) {
   EXPECT_EQ(dovrett_test::ParseErrors(FromUnicode(ReadBytes(dir_ / "m.xml"))), "");
 }
 
+// A state machine that got no symbol (its qualified name could not be read in the symbol pass)
+// is named in a "Could not find SM: " box; the next machine's diagram is still exported.
+TEST_F(DiagramPassTest, MachineWithoutSymbolIsNamedAndTheNextIsExported) {
+  Fixture f;
+  f.version("7.0");
+  auto order = f.logicalView().cls("Order").uid("k1");
+  auto lost = order.stateMachine("Lost").uid("m1");
+  lost.stateDiagram("Lost chart").uid("d1").show(lost.state("A").uid("v1"));
+  auto kept = order.stateMachine("Kept").uid("m2");
+  kept.stateDiagram("Kept chart").uid("d2").show(kept.state("B").uid("v2"));
+  f.failOn(lost.node(), 12555, {.description = "no name yet", .times = 1});
+  ASSERT_EQ(dovrett::ExportXML(f.modelObject(), com::ToUtf16((dir_ / "m.xml").string()), 0), 0);
+  EXPECT_FALSE(MessagesStartingWith("Could not find SM: Lost").empty()) << ::testing::PrintToString(Messages());
+  const std::string xml = Utf8(FromUnicode(ReadBytes(dir_ / "m.xml")));
+  EXPECT_EQ(xml.find("<yelDiagramName>Lost chart</yelDiagramName>"), std::string::npos);
+  EXPECT_NE(xml.find("<yelDiagramName>Kept chart</yelDiagramName>"), std::string::npos);
+  EXPECT_EQ(dovrett_test::ParseErrors(FromUnicode(ReadBytes(dir_ / "m.xml"))), "");
+}
+
 }  // namespace
