@@ -19,6 +19,13 @@ using dovrett_test::ReadBytes;
 using dovrett_test::Utf8;
 using platform::rose::Fixture;
 
+// A label as a sub-view of `view`.
+void LabelInside(platform::rose::ViewRef& view, std::string text) {
+  platform::rose::Node& label = platform::rose::AddView(view.node(), nullptr, platform::rose::Kind::NoteView);
+  view.arena().set(label, "text", std::move(text));
+  view.arena().set(label, "noteType", 1);
+}
+
 class DiagramPassTest : public dovrett_test::ModuleTest {
  protected:
 
@@ -93,28 +100,24 @@ TEST_F(DiagramPassTest, ModuleAndDeploymentDiagrams) {
   ExportAndCompare(f, "module_deployment");
 }
 
-// A class with a state machine and its statechart diagram, and an activity diagram with an
-// object (an object flow state), a decision, a horizontal sync bar, a swim lane and object flows.
-TEST_F(DiagramPassTest, StatechartAndActivityDiagrams) {
-  Fixture f;
-  f.version("7.0");
-  auto shop = f.logicalView().category("Shop").uid("c1");
-  auto order = shop.cls("Order").uid("k1");
-  auto paper = shop.cls("Paper").uid("k2");
-  auto life = order.stateMachine("Life").uid("m1");
+// On `owner`: a state machine with its statechart diagram, and one with an activity diagram
+// showing an object (an object flow state) of `objectClass`, a decision, a horizontal sync bar, a
+// swim lane and object flows.
+void StateAndActivityDiagrams(Fixture& f, platform::rose::ClassRef& owner, const platform::rose::ClassRef& objectClass) {
+  auto life = owner.stateMachine("Life").uid("m1");
   auto start = life.initial("Start").uid("v1");
   auto open = life.state("Open").uid("v2");
   auto closed = life.state("Closed").uid("v3");
   auto opening = start.to(open).uid("t1");
   auto closing = open.to(closed).rename("close").uid("t2").event("finish");
-  auto chart = life.stateDiagram("Life & times").uid("d1");
+  auto chart = life.stateDiagram("Life & times").uid("sd1");
   chart.show(start).at(20, 20).size(20, 20);
   chart.show(open).at(100, 20).size(120, 60).fill(255, 255, 204);
   chart.show(closed).at(300, 20).size(120, 60);
   chart.show(opening);
   chart.show(closing);
 
-  auto flow = order.stateMachine("Flow").uid("m2");
+  auto flow = owner.stateMachine("Flow").uid("m2");
   auto write = flow.activity("Write").uid("v4");
   auto pick = flow.decision("Pick").uid("v5");
   auto fork = flow.sync("Fork").uid("v6");
@@ -122,7 +125,7 @@ TEST_F(DiagramPassTest, StatechartAndActivityDiagrams) {
   auto ready = flow.state("Ready").uid("v8");
   platform::rose::Node& clerk = flow.swimLane("Clerk", {&write, &pick});
   f.arena().setUid(clerk, "l1");
-  auto doc = flow.object("Doc", &paper.node()).uid("b1");
+  auto doc = flow.object("Doc", &objectClass.node()).uid("ob1");
   platform::rose::Node& produced = platform::rose::Relate(platform::rose::Kind::ObjectFlow, write.node(), doc.node());
   f.arena().set(produced, "state", platform::rose::Ref{&ready.node(), {}});
   f.arena().setUid(produced, "f1");
@@ -130,7 +133,7 @@ TEST_F(DiagramPassTest, StatechartAndActivityDiagrams) {
   auto decide = write.to(pick).uid("t3");
   auto split = pick.to(fork).uid("t4");
   auto go = fork.to(read).uid("t5");
-  auto activities = flow.activityDiagram("Flow").uid("d2");
+  auto activities = flow.activityDiagram("Flow").uid("sd2");
   activities.show(clerk).at(0, 0).size(400, 600);
   activities.show(write).at(50, 40);
   activities.show(pick).at(50, 140);
@@ -140,6 +143,16 @@ TEST_F(DiagramPassTest, StatechartAndActivityDiagrams) {
   activities.show(produced);
   activities.show(consumed.node());
   for (const auto* transition : {&decide, &split, &go}) activities.show(*transition);
+}
+
+// A class with a state machine and its statechart diagram, and one with an activity diagram.
+TEST_F(DiagramPassTest, StatechartAndActivityDiagrams) {
+  Fixture f;
+  f.version("7.0");
+  auto shop = f.logicalView().category("Shop").uid("c1");
+  auto order = shop.cls("Order").uid("k1");
+  auto paper = shop.cls("Paper").uid("k2");
+  StateAndActivityDiagrams(f, order, paper);
   ExportAndCompare(f, "state_activity");
   EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
 }
@@ -177,9 +190,7 @@ TEST_F(DiagramPassTest, EveryViewKind) {
   main.note("a note");
   main.note("a label", 1);
   auto odd = main.show(run);
-  platform::rose::Node& inside = platform::rose::AddView(odd.node(), nullptr, Kind::NoteView);
-  f.arena().set(inside, "text", std::string("inside"));
-  f.arena().set(inside, "noteType", 1);
+  LabelInside(odd, "inside");
 
   // A collaboration diagram: only there does a link become an association role.
   auto checkout = shop.scenarioDiagram("Checkout", 2).uid("q1");
@@ -191,34 +202,7 @@ TEST_F(DiagramPassTest, EveryViewKind) {
   f.arena().setUid(pay, "e1");
   for (platform::rose::Node* shown : {&buyer.node(), &seller.node(), &link, &pay}) checkout.diagram().show(*shown);
 
-  auto life = order.stateMachine("Life").uid("m1");
-  auto open = life.state("Open").uid("v1");
-  auto closed = life.state("Closed").uid("v2");
-  auto closing = open.to(closed).uid("t1");
-  auto chart = life.stateDiagram("Life").uid("d3");
-  chart.show(open);
-  chart.show(closed);
-  chart.show(closing);
-  auto flow = order.stateMachine("Flow").uid("m2");
-  auto write = flow.activity("Write").uid("v3");
-  auto pick = flow.decision("Pick").uid("v4");
-  auto join = flow.sync("Join").uid("v5");
-  auto ready = flow.state("Ready").uid("v6");
-  auto read = flow.activity("Read").uid("v8");
-  platform::rose::Node& clerk = flow.swimLane("Clerk", {&write});
-  f.arena().setUid(clerk, "l1");
-  auto doc = flow.object("Doc", &item.node()).uid("b3");
-  platform::rose::Node& produced = Relate(Kind::ObjectFlow, write.node(), doc.node());
-  f.arena().set(produced, "state", platform::rose::Ref{&ready.node(), {}});
-  f.arena().setUid(produced, "f1");
-  auto consumed = doc.flowTo(read).uid("f2");
-  auto decide = read.to(pick).uid("t2");
-  pick.to(join).uid("t3");
-  auto activities = flow.activityDiagram("Flow").uid("d4");
-  for (platform::rose::Node* shown : {&clerk, &write.node(), &read.node(), &pick.node(), &join.node(), &doc.node(), &produced,
-                                      &consumed.node(), &decide.node()}) {
-    activities.show(*shown);
-  }
+  StateAndActivityDiagrams(f, order, item);
 
   auto cases = f.useCaseView();
   auto buy = cases.useCase("Buy").uid("c3");
@@ -233,7 +217,7 @@ TEST_F(DiagramPassTest, EveryViewKind) {
   auto core = component.subsystem("Core").uid("y1");
   auto mainModule = component.module("main").uid("y2");
   auto util = component.module("util").uid("y3");
-  auto imports = mainModule.dependsOn(util).uid("v7");
+  auto imports = mainModule.dependsOn(util).uid("vr1");
   auto modules = component.moduleDiagram("Modules").uid("md1");
   for (platform::rose::Node* shown : {&mainModule.node(), &util.node(), &core.node(), &imports.node()}) {
     modules.show(*shown);
@@ -335,9 +319,7 @@ TEST_F(DiagramPassTest, UnhandledViewsLabelsInsideViewsAndFailingRoleViews) {
   main.show(order);
   main.show(item);
   auto odd = main.show(run).at(-5, 7).size(30, 40);
-  platform::rose::Node& label = platform::rose::AddView(odd.node(), nullptr, platform::rose::Kind::NoteView);
-  f.arena().set(label, "text", std::string("inside"));
-  f.arena().set(label, "noteType", 1);
+  LabelInside(odd, "inside");
   // Item views read 222: the association view twice (walk, presentation), then its first role view.
   ASSERT_EQ(platform::rose::ViewOf(main.node(), owns.node())->children().size(), 2u);
   f.failOn(platform::rose::Kind::ItemView, 222, {.description = "role view gone", .after = 2, .times = 1});

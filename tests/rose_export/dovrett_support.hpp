@@ -47,6 +47,53 @@ inline std::vector<std::string> Messages() {
   return messages;
 }
 
+// The IUnknown and IDispatch members of a test object standing in for an automation object: a
+// reference count, the interfaces it answers besides IUnknown and IDispatch, no type information
+// and no members by dispatch unless the object overrides Invoke.
+template <class I>
+class TestObject : public I {
+ public:
+  explicit TestObject(std::vector<const platform::com::IID*> iids) : iids_(std::move(iids)) {}
+
+  platform::com::HRESULT QueryInterface(const platform::com::IID& iid, void** object) override {
+    bool known = iid == platform::com::IID_IUnknown || iid == platform::com::IID_IDispatch;
+    for (const platform::com::IID* own : iids_) known = known || *own == iid;
+    *object = known ? this : nullptr;
+    if (!known) return platform::com::E_NOINTERFACE;
+    this->AddRef();
+    return platform::com::S_OK;
+  }
+  platform::com::ULONG AddRef() override { return ++count_; }
+  platform::com::ULONG Release() override {
+    const platform::com::ULONG left = --count_;
+    if (left == 0) delete this;
+    return left;
+  }
+  platform::com::HRESULT GetTypeInfoCount(platform::com::UINT* count) override {
+    *count = 0;
+    return platform::com::S_OK;
+  }
+  platform::com::HRESULT GetTypeInfo(platform::com::UINT, platform::com::LCID, platform::com::ITypeInfo**) override {
+    return platform::com::E_NOTIMPL;
+  }
+  platform::com::HRESULT GetIDsOfNames(platform::com::REFIID, platform::com::LPOLESTR*, platform::com::UINT,
+                                       platform::com::LCID, platform::com::DISPID*) override {
+    return platform::com::DISP_E_UNKNOWNNAME;
+  }
+  platform::com::HRESULT Invoke(platform::com::DISPID, platform::com::REFIID, platform::com::LCID,
+                                platform::com::WORD, platform::com::DISPPARAMS*, platform::com::VARIANT*,
+                                platform::com::EXCEPINFO*, platform::com::UINT*) override {
+    return platform::com::DISP_E_MEMBERNOTFOUND;
+  }
+
+ protected:
+  virtual ~TestObject() = default;
+
+ private:
+  std::vector<const platform::com::IID*> iids_;
+  platform::com::ULONG count_ = 0;
+};
+
 class ModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {

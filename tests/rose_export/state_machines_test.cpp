@@ -477,33 +477,11 @@ TEST_F(StateMachineTest, FailuresNameTheirProcedure) {
 }
 
 // An automation object that answers some members itself and passes the rest to `target`.
-class Overriding final : public com::IDispatch {
+class Overriding final : public dovrett_test::TestObject<com::IDispatch> {
  public:
   Overriding(com::IDispatch* target, std::vector<const com::IID*> iids, std::map<com::DISPID, com::Variant> answers)
-      : target_(target), iids_(std::move(iids)), answers_(std::move(answers)) {}
+      : TestObject(std::move(iids)), target_(target), answers_(std::move(answers)) {}
 
-  com::HRESULT QueryInterface(const com::IID& iid, void** object) override {
-    const bool known = iid == com::IID_IUnknown || iid == com::IID_IDispatch ||
-                       std::any_of(iids_.begin(), iids_.end(), [&](const com::IID* own) { return *own == iid; });
-    *object = known ? this : nullptr;
-    if (!known) return com::E_NOINTERFACE;
-    AddRef();
-    return com::S_OK;
-  }
-  com::ULONG AddRef() override { return ++count_; }
-  com::ULONG Release() override {
-    const com::ULONG left = --count_;
-    if (left == 0) delete this;
-    return left;
-  }
-  com::HRESULT GetTypeInfoCount(com::UINT* count) override {
-    *count = 0;
-    return com::S_OK;
-  }
-  com::HRESULT GetTypeInfo(com::UINT, com::LCID, com::ITypeInfo**) override { return com::E_NOTIMPL; }
-  com::HRESULT GetIDsOfNames(com::REFIID, com::LPOLESTR*, com::UINT, com::LCID, com::DISPID*) override {
-    return com::DISP_E_UNKNOWNNAME;
-  }
   com::HRESULT Invoke(com::DISPID member, com::REFIID reserved, com::LCID lcid, com::WORD flags,
                       com::DISPPARAMS* params, com::VARIANT* result, com::EXCEPINFO* exception,
                       com::UINT* argumentError) override {
@@ -514,11 +492,9 @@ class Overriding final : public com::IDispatch {
   }
 
  private:
-  ~Overriding() = default;
+  ~Overriding() override = default;
   com::ComPtr<com::IDispatch> target_;
-  std::vector<const com::IID*> iids_;
   std::map<com::DISPID, com::Variant> answers_;
-  com::ULONG count_ = 0;
 };
 
 template <class... A>

@@ -406,37 +406,12 @@ TEST_F(XmiWriterTest, ExtensionBlockOfElementsDiagramsAndPresentations) {
 
 // A diagram that fails one read once armed; everything else is the real diagram's. The writer
 // calls it through its interface only.
-class FailingDiagram final : public sarnec::_YelDiagram {
+class FailingDiagram final : public dovrett_test::TestObject<sarnec::_YelDiagram> {
  public:
   enum class Read { Id, Name, Tool, Style };
-  FailingDiagram(ComPtr<sarnec::_YelDiagram> real, Read failing) : real_(std::move(real)), failing_(failing) {}
+  FailingDiagram(ComPtr<sarnec::_YelDiagram> real, Read failing)
+      : TestObject({&_YelDiagram::iid}), real_(std::move(real)), failing_(failing) {}
   void Arm() { armed_ = true; }
-
-  com::HRESULT QueryInterface(const com::IID& iid, void** object) override {
-    const bool known = iid == com::IID_IUnknown || iid == com::IID_IDispatch || iid == _YelDiagram::iid;
-    *object = known ? this : nullptr;
-    if (!known) return com::E_NOINTERFACE;
-    AddRef();
-    return com::S_OK;
-  }
-  com::ULONG AddRef() override { return ++count_; }
-  com::ULONG Release() override {
-    const com::ULONG left = --count_;
-    if (left == 0) delete this;
-    return left;
-  }
-  com::HRESULT GetTypeInfoCount(com::UINT* count) override {
-    *count = 0;
-    return com::S_OK;
-  }
-  com::HRESULT GetTypeInfo(com::UINT, com::LCID, com::ITypeInfo**) override { return com::E_NOTIMPL; }
-  com::HRESULT GetIDsOfNames(com::REFIID, com::LPOLESTR*, com::UINT, com::LCID, com::DISPID*) override {
-    return com::E_NOTIMPL;
-  }
-  com::HRESULT Invoke(com::DISPID, com::REFIID, com::LCID, com::WORD, com::DISPPARAMS*, com::VARIANT*,
-                      com::EXCEPINFO*, com::UINT*) override {
-    return com::E_NOTIMPL;
-  }
 
   com::HRESULT get_diagramName(com::BSTR* value) override { return Fails(Read::Name, &_YelDiagram::get_diagramName, value); }
   com::HRESULT put_diagramName(com::BSTR value) override { return real_->put_diagramName(value); }
@@ -470,11 +445,10 @@ class FailingDiagram final : public sarnec::_YelDiagram {
   com::HRESULT Fails(Read read, Getter getter, com::BSTR* value) {
     return armed_ && read == failing_ ? com::E_FAIL : (real_.Get()->*getter)(value);
   }
-  ~FailingDiagram() = default;
+  ~FailingDiagram() override = default;
   ComPtr<sarnec::_YelDiagram> real_;
   Read failing_;
   bool armed_ = false;
-  com::ULONG count_ = 0;
 };
 
 // A diagram whose id, name, tool name or style cannot be read: message 122 for the block, the
