@@ -383,3 +383,52 @@ TEST(MemberTableTest, SupplierTextsFollowRenamesAndCreationOrder) {
 }
 
 }  // namespace
+
+// Subclasses, associations, association classes, flows and the classes of a module come from an
+// index of the model's items. Each step reads the value first, so the index is current when the
+// change comes: a read after any change of the items sees it, also when diagrams and views changed
+// in between, and a removed diagram takes its objects' flows along.
+TEST(MemberTableTest, DerivedReadsFollowEveryChangeOfTheItems) {
+  Fixture f;
+  Arena& arena = f.arena();
+  auto cat = f.logicalView().category("P");
+  auto a = cat.cls("A");
+  auto b = cat.cls("B");
+  Node& c = cat.cls("C").node();
+  Node& diagram = cat.classDiagram("D").node();
+  Node& module = f.component().module("M").node();
+  using Nodes = std::vector<Node*>;
+
+  EXPECT_TRUE(Show(diagram, a.node()));
+  Node& association = f.associate(a, b).node();
+  EXPECT_EQ(AssociationsOf(a.node()), Nodes{&association});
+  EXPECT_TRUE(Show(diagram, b.node()));
+  EXPECT_NE(ViewOf(diagram, association), nullptr);
+  arena.rename(diagram, "Renamed");
+
+  EXPECT_TRUE(Subclasses(a.node()).empty());
+  Node& inherit = Relate(Kind::InheritRelation, b.node(), a.node(), "");
+  EXPECT_EQ(Subclasses(a.node()), Nodes{&b.node()});
+
+  EXPECT_EQ(AssociationOfClass(c), nullptr);
+  arena.set(association, "associationClass", Ref{&c, {}});
+  EXPECT_EQ(AssociationOfClass(c), &association);
+
+  EXPECT_TRUE(ClassesOfModule(module).empty());
+  arena.addRef(b.node(), "modules", module);
+  EXPECT_EQ(ClassesOfModule(module), Nodes{&b.node()});
+  arena.addRef(a.node(), "modules", module);
+  EXPECT_EQ(ClassesOfModule(module), (Nodes{&a.node(), &b.node()}));
+
+  auto scenario = cat.scenarioDiagram("S");
+  Node& flow = Relate(Kind::ObjectFlow, scenario.object("o").node(), c, "");
+  EXPECT_EQ(RelationsTo(arena, Kind::ObjectFlow, c), Nodes{&flow});
+  arena.remove(scenario.node());
+  EXPECT_TRUE(RelationsTo(arena, Kind::ObjectFlow, c).empty());
+
+  arena.remove(inherit);
+  EXPECT_TRUE(Subclasses(a.node()).empty());
+  arena.remove(association);
+  EXPECT_TRUE(AssociationsOf(b.node()).empty());
+  EXPECT_EQ(AssociationOfClass(c), nullptr);
+}

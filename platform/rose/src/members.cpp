@@ -258,24 +258,12 @@ const std::map<std::string_view, Handler>& Handlers() {
          return Of(attribute);
        }},
       {"newParameter", NewParameter},
-      {"associationOfClass", [](Call& c) -> Value {
-         for (Node* node : AllNodes(*c.arena.model()))
-           if (node->kind() == Association && node->ref("associationClass").target == &c.node) return Of(node);
-         return {};
-       }},
+      {"associationOfClass", [](Call& c) -> Value { return Of(AssociationOfClass(c.node)); }},
       {"assignModule", [](Call& c) -> Value {
          c.arena.addRef(c.node, "modules", c.object(0, {Module}));
          return {};
        }},
-      {"classesOfModule", [](Call& c) -> Value {
-         std::vector<Node*> classes;
-         for (Node* node : AllNodes(*c.arena.model())) {
-           if (node->kind() != Class) continue;
-           const auto& modules = node->refs("modules");
-           if (std::find(modules.begin(), modules.end(), &c.node) != modules.end()) classes.push_back(node);
-         }
-         return List(c.node, std::move(classes));
-       }},
+      {"classesOfModule", [](Call& c) -> Value { return List(c.node, ClassesOfModule(c.node)); }},
       {"enclosingClass", [](Call& c) -> Value {
          return Of(c.node.parent() && c.node.parent()->kind() == Class ? c.node.parent() : nullptr);
        }},

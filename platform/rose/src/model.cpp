@@ -161,8 +161,13 @@ int Arena::versionNumber() const {
   return major * 10 + minor;
 }
 
-Node& Arena::make(Node* parent, Kind kind, std::string name) {
+void Arena::changed(Kind kind, bool movesContents) {
+  if (IsView(kind) || (IsDiagram(kind) && !movesContents)) return;
   ++revision_;
+}
+
+Node& Arena::make(Node* parent, Kind kind, std::string name) {
+  changed(kind, false);
   nodes_.push_back(std::unique_ptr<Node>(new Node(*this, kind, std::move(name), nextSerial_++)));
   Node& node = *nodes_.back();
   if (parent) {
@@ -198,7 +203,7 @@ Node& Arena::createWithUid(Node* parent, Kind kind, std::string name, std::strin
 }
 
 void Arena::setUid(Node& node, std::string uid) {
-  ++revision_;
+  changed(node.kind(), false);
   if (uid.empty() || !HasUid(node.kind())) throw ModelError("a uid needs an item or a diagram");
   if (byUid_.contains(uid)) throw ModelError("duplicate uid " + uid);
   if (!node.uid_.empty()) byUid_.erase(node.uid_);
@@ -213,14 +218,14 @@ void Arena::setUid(Node& node, std::string uid) {
 }
 
 void Arena::rename(Node& node, std::string name) {
-  ++revision_;
+  changed(node.kind(), false);
   reindexSubtree(node, false);
   node.name_ = std::move(name);
   reindexSubtree(node, true);
 }
 
 void Arena::set(Node& node, std::string_view field, FieldValue value) {
-  ++revision_;
+  changed(node.kind(), false);
   const std::size_t index = IndexOrThrow(node.kind(), field);
   const FieldDef& def = Fields(node.kind())[index];
   if (!Matches(def.type, value))
@@ -236,13 +241,13 @@ void Arena::set(Node& node, std::string_view field, FieldValue value) {
 }
 
 void Arena::addRef(Node& node, std::string_view field, Node& target) {
-  ++revision_;
+  changed(node.kind(), false);
   auto& list = std::get<RefList>(node.fields_[IndexOrThrow(node.kind(), field)]);
   if (std::find(list.begin(), list.end(), &target) == list.end()) list.push_back(&target);
 }
 
 void Arena::place(Node& node, std::size_t position) {
-  ++revision_;
+  changed(node.kind(), true);
   if (!node.parent_) return;
   auto& siblings = node.parent_->children_;
   std::erase(siblings, &node);
@@ -250,7 +255,7 @@ void Arena::place(Node& node, std::size_t position) {
 }
 
 void Arena::remove(Node& node) {
-  ++revision_;
+  changed(node.kind(), true);
   reindexSubtree(node, false);
   if (node.parent_) std::erase(node.parent_->children_, &node);
   node.parent_ = nullptr;

@@ -24,14 +24,19 @@ void CollectAll(Node& node, std::vector<Node*>& found) {
   for (Node* child : node.children()) CollectAll(*child, found);
 }
 
-// Relations by supplier and associations by the items at their roles, in model order, made once
-// per state of an arena (one arena per thread at a time), so a walk over every class reads them
-// without scanning the model each time.
+using NodeLists = std::unordered_map<const Node*, std::vector<Node*>>;
+
+// Relations by supplier, associations by the items at their roles and by their association
+// class, and classes by module, in model order, made once per state of an arena's items (one
+// arena per thread at a time; views are not read), so a walk over every class, or a diagram's
+// views added one by one, reads them without scanning the model each time.
 struct DerivedIndex {
   std::uint64_t identity = 0;
   std::uint64_t revision = 0;
-  std::unordered_map<Kind, std::unordered_map<const Node*, std::vector<Node*>>> relationsBySupplier;
-  std::optional<std::unordered_map<const Node*, std::vector<Node*>>> associationsByItem;
+  std::unordered_map<Kind, NodeLists> relationsBySupplier;
+  std::optional<NodeLists> associationsByItem;
+  std::optional<std::unordered_map<const Node*, Node*>> associationByClass;
+  std::optional<NodeLists> classesByModule;
 };
 
 DerivedIndex& IndexOf(const Arena& arena) {
@@ -194,7 +199,7 @@ std::vector<Node*> RelationsTo(const Arena& arena, Kind relation, const Node& su
   auto& bySupplier = IndexOf(arena).relationsBySupplier;
   auto known = bySupplier.find(relation);
   if (known == bySupplier.end()) {
-    known = bySupplier.emplace(relation, std::unordered_map<const Node*, std::vector<Node*>>{}).first;
+    known = bySupplier.emplace(relation, NodeLists{}).first;
     for (Node* node : AllNodes(*arena.model()))
       if (node->kind() == relation) known->second[node->ref("supplier").target].push_back(node);
   }
@@ -233,6 +238,35 @@ std::vector<Node*> AssociationsOf(const Node& item) {
   }
   const auto found = byItem->find(&item);
   return found == byItem->end() ? std::vector<Node*>{} : found->second;
+}
+
+Node* AssociationOfClass(const Node& cls) {
+  auto& byClass = IndexOf(cls.arena()).associationByClass;
+  if (!byClass) {
+    byClass.emplace();
+    for (Node* node : AllNodes(*cls.arena().model())) {
+      if (node->kind() != Kind::Association) continue;
+      if (const Node* associationClass = node->ref("associationClass").target) byClass->try_emplace(associationClass, node);
+    }
+  }
+  const auto found = byClass->find(&cls);
+  return found == byClass->end() ? nullptr : found->second;
+}
+
+std::vector<Node*> ClassesOfModule(const Node& module) {
+  auto& byModule = IndexOf(module.arena()).classesByModule;
+  if (!byModule) {
+    byModule.emplace();
+    for (Node* node : AllNodes(*module.arena().model())) {
+      if (node->kind() != Kind::Class) continue;
+      for (Node* assigned : node->refs("modules")) {
+        auto& list = (*byModule)[assigned];
+        if (list.empty() || list.back() != node) list.push_back(node);
+      }
+    }
+  }
+  const auto found = byModule->find(&module);
+  return found == byModule->end() ? std::vector<Node*>{} : found->second;
 }
 
 Node* EnclosingVertex(const Node& vertex) {

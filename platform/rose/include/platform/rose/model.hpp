@@ -158,8 +158,9 @@ class ROSE_API Arena {
   Node* resolve(std::string_view text, std::span<const Kind> kinds) const;
   Node* findUid(std::string_view uid) const;
   std::size_t nodeCount() const { return nodes_.size(); }
-  // Identifies this arena's state for caches of derived reads: the pair changes with every
-  // change of the model and is never the same for two arenas.
+  // Identifies this arena's state for caches of derived reads of its items: the pair changes
+  // with every change of the model but those of diagrams and their views that leave the rest in
+  // place, and is never the same for two arenas.
   std::uint64_t identity() const { return identity_; }
   std::uint64_t revision() const { return revision_; }
 
@@ -171,6 +172,9 @@ class ROSE_API Arena {
   void setPetalOrigin(std::shared_ptr<const PetalOrigin> origin) { petalOrigin_ = std::move(origin); }
 
  private:
+  // Every mutator's first step: moves the revision unless the node is a view (views hold only
+  // views), or a diagram whose contents stay in place.
+  void changed(Kind kind, bool movesContents);
   Node& make(Node* parent, Kind kind, std::string name);
   void index(Node& node);
   void unindex(Node& node);

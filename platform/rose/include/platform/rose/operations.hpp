@@ -55,6 +55,10 @@ ROSE_API std::vector<Node*> Superclasses(const Node& cls);
 ROSE_API std::vector<Node*> Subclasses(const Node& cls);
 ROSE_API std::vector<Node*> AssociationsOf(const Node& item);  // class, use case or category
 ROSE_API Node* RoleItem(const Node& role);
+// The first association, in model order, whose association class the class is; or none.
+ROSE_API Node* AssociationOfClass(const Node& cls);
+// The classes, in model order, a module is assigned to.
+ROSE_API std::vector<Node*> ClassesOfModule(const Node& module);
 // R6: the state that encloses a vertex, or none.
 ROSE_API Node* EnclosingVertex(const Node& vertex);
 // C1: the 222 set of a machine (its own vertices) or the 220 set (nested machines too).
