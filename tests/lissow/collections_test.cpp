@@ -89,6 +89,36 @@ TEST(Collections, IndexTypesAndTheIndexRule) {
   EXPECT_EQ(item.Get(), nullptr);
 }
 
+// An id finds its first member, also after members were added or removed between lookups.
+TEST(Collections, IdFindsItsFirstMemberAsMembersComeAndGo) {
+  ComPtr<IUMLObjectCollection> objects = Create<IUMLObjectCollection>("UMLObjectCollection");
+  std::vector<ComPtr<IUMLModelElement>> elements;
+  const auto add = [&](const char* id) {
+    elements.push_back(Create<IUMLModelElement>("UMLClass"));
+    EXPECT_EQ(elements.back()->put_xid(Text(std::string_view(id)).Get()), S_OK);
+    EXPECT_EQ(objects->Add(elements.back().Get()), S_OK);
+  };
+  const auto byId = [&](const char16_t* id) {
+    ComPtr<IUMLModelElement> item;
+    EXPECT_EQ(objects->Item(Variant(id), item.Out()), S_OK);
+    return item.Get();
+  };
+  add("dup.a");
+  add("dup.b");
+  EXPECT_EQ(byId(u"dup.c"), nullptr);
+  add("dup.a");
+  add("dup.c");
+  EXPECT_EQ(byId(u"dup.a"), elements[0].Get());
+  EXPECT_EQ(byId(u"dup.c"), elements[3].Get());
+  EXPECT_EQ(objects->Remove(Variant(u"dup.a")), S_OK);
+  EXPECT_EQ(byId(u"dup.a"), elements[2].Get());
+  EXPECT_EQ(objects->Remove(Variant(1)), S_OK);  // dup.b
+  EXPECT_EQ(byId(u"dup.b"), nullptr);
+  EXPECT_EQ(byId(u"dup.c"), elements[3].Get());
+  add("dup.b");
+  EXPECT_EQ(byId(u"dup.b"), elements[4].Get());
+}
+
 TEST(Collections, AddRefusesWhatIsNoElementOrHasNoId) {
   ComPtr<IUMLObjectCollection> objects = Create<IUMLObjectCollection>("UMLObjectCollection");
   ComPtr<IUMLModel> model = Create<IUMLModel>("UMLModel");

@@ -94,6 +94,11 @@ HRESULT ObjectCollection::Append(IUnknown* element) {
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
+  try {
+    if (positions_) positions_->try_emplace(members_.back().id, members_.size() - 1);
+  } catch (const std::bad_alloc&) {
+    positions_.reset();  // made again at the next lookup by id
+  }
   return S_OK;
 }
 
@@ -101,11 +106,7 @@ HRESULT ObjectCollection::Count(LONG* result) { return CountOf(members_, result)
 
 const ObjectCollection::Member* ObjectCollection::Find(const VARIANT& index, HRESULT& result) const {
   result = S_OK;
-  if (index.vt == VT_BSTR) {
-    auto found = std::find_if(members_.begin(), members_.end(),
-                              [&](const Member& m) { return m.id == View(index.bstrVal); });
-    return found == members_.end() ? nullptr : &*found;
-  }
+  if (index.vt == VT_BSTR) return FindId(View(index.bstrVal));
   const std::optional<LONG> position = PositionOf(index);
   if (!position) {
     result = E_INVALIDARG;
@@ -113,6 +114,22 @@ const ObjectCollection::Member* ObjectCollection::Find(const VARIANT& index, HRE
   }
   const std::optional<std::size_t> slot = SlotOf(*position, members_.size());
   return slot ? &members_[*slot] : nullptr;
+}
+
+const ObjectCollection::Member* ObjectCollection::FindId(std::u16string_view id) const {
+  try {
+    if (!positions_) {
+      Positions positions;
+      positions.reserve(members_.size());
+      for (std::size_t slot = 0; slot < members_.size(); ++slot) positions.try_emplace(members_[slot].id, slot);
+      positions_ = std::move(positions);
+    }
+    const auto found = positions_->find(id);
+    return found == positions_->end() ? nullptr : &members_[found->second];
+  } catch (const std::bad_alloc&) {
+    const auto found = std::find_if(members_.begin(), members_.end(), [&](const Member& m) { return m.id == id; });
+    return found == members_.end() ? nullptr : &*found;
+  }
 }
 
 HRESULT ObjectCollection::ItemAs(const VARIANT& index, const GUID& iid, void** result) const {
@@ -139,6 +156,7 @@ HRESULT ObjectCollection::Remove(VARIANT index) {
   if (member != nullptr) {
     Member removed = std::move(members_[member - members_.data()]);
     members_.erase(members_.begin() + (member - members_.data()));
+    positions_.reset();
   }
   return hr;
 }

@@ -10,7 +10,10 @@
 #include <platform/com/module.hpp>
 #include <platform/com/object.hpp>
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace lissow {
@@ -36,12 +39,22 @@ class ObjectCollection final
     ElementRegistry::Ticket ticket;
   };
 
+  struct IdHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view id) const { return std::hash<std::u16string_view>{}(id); }
+  };
+  using Positions = std::unordered_map<std::u16string, std::size_t, IdHash, std::equal_to<>>;
+
   HRESULT Append(IUnknown* element);
   const Member* Find(const VARIANT& index, HRESULT& result) const;
+  // The first member of the id, or none.
+  const Member* FindId(std::u16string_view id) const;
   // The member at index as the interface iid (null when there is none).
   HRESULT ItemAs(const VARIANT& index, const GUID& iid, void** result) const;
 
   std::vector<Member> members_;
+  // The slot of each id's first member, made at the first lookup by id and dropped by Remove.
+  mutable std::optional<Positions> positions_;
 };
 
 class ReferenceCollection final
