@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""Prints the round-trip benchmark's table from the key=value lines its phases printed."""
+import sys
+from collections import defaultdict
+
+PHASES = ["save", "load", "export", "vendle", "pass1", "pass2", "import"]
+# Phases measured against the DOM server's load of the same file, with the most they may take.
+AGAINST_LOAD = {"pass1": 3.0, "export": 6.0, "import": 6.0}
+IMPORT_RSS_AGAINST_LOAD = 3.0
+
+
+def read(path):
+    """The best run of each phase at each size: its lowest time, with that run's fields."""
+    runs = defaultdict(dict)
+    with open(path) as lines:
+        for line in lines:
+            fields = dict(item.split("=", 1) for item in line.split() if "=" in item)
+            n, phase = int(fields["n"]), fields["phase"]
+            best = runs[n].get(phase)
+            if best is None or float(fields["seconds"]) < float(best["seconds"]):
+                runs[n][phase] = fields
+    return runs
+
+
+def mark(ok):
+    return "ok" if ok else "MISS"
+
+
+def main(path):
+    runs = read(path)
+    sizes = sorted(runs)
+    first = sizes[0]
+    print("objects: the Rose model's objects; MB: the file the phase reads or writes")
+    print("growth: time against %d classes (at most %.1f-fold for %d-fold classes); vs load: time against the"
+          % (first, 1.1 * sizes[-1] / first if len(sizes) > 1 else 1.1, sizes[-1] // first))
+    print("DOM server's load of the XMI file (pass 1 at most 3, export and import at most 6; import peak RSS at most 3)")
+    print("%7s %-7s %9s %11s %8s %11s  %-16s %s" % ("classes", "phase", "seconds", "objects/s", "MB/s", "peak RSS MB",
+                                                  "growth", "vs load"))
+    misses = 0
+    for n in sizes:
+        objects = int(runs[n]["save"]["objects"])
+        load = runs[n]["vendle"]
+        for phase in PHASES:
+            run = runs[n][phase]
+            seconds = float(run["seconds"])
+            growth = ""
+            if n != first:
+                ratio = seconds / float(runs[first][phase]["seconds"])
+                allowed = 1.1 * n / first
+                growth = "%6.1f (<= %.0f) %s" % (ratio, allowed, mark(ratio <= allowed))
+                misses += ratio > allowed
+            against = ""
+            if phase in AGAINST_LOAD:
+                ratio = seconds / float(load["seconds"])
+                against = "%5.2f %s" % (ratio, mark(ratio <= AGAINST_LOAD[phase]))
+                misses += ratio > AGAINST_LOAD[phase]
+            if phase == "import":
+                rss = float(run["peak_rss_kb"]) / float(load["peak_rss_kb"])
+                against += ", RSS %.2f %s" % (rss, mark(rss <= IMPORT_RSS_AGAINST_LOAD))
+                misses += rss > IMPORT_RSS_AGAINST_LOAD
+            print("%7d %-7s %9.3f %11.0f %8.1f %11.1f  %-16s %s" % (
+                n, phase, seconds, objects / seconds, int(run["bytes"]) / 1e6 / seconds,
+                int(run["peak_rss_kb"]) / 1024.0, growth, against))
+    print("targets missed: %d" % misses)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
