@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Prints the round-trip benchmark's table from the key=value lines its phases printed."""
+import os
 import sys
 from collections import defaultdict
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from report_common import mark, read_fields  # noqa: E402
 
 PHASES = ["save", "load", "export", "vendle", "pass1", "pass2", "import"]
 # Phases measured against the DOM server's load of the same file, with the most they may take.
@@ -12,18 +16,12 @@ IMPORT_RSS_AGAINST_LOAD = 3.0
 def read(path):
     """The best run of each phase at each size: its lowest time, with that run's fields."""
     runs = defaultdict(dict)
-    with open(path) as lines:
-        for line in lines:
-            fields = dict(item.split("=", 1) for item in line.split() if "=" in item)
-            n, phase = int(fields["n"]), fields["phase"]
-            best = runs[n].get(phase)
-            if best is None or float(fields["seconds"]) < float(best["seconds"]):
-                runs[n][phase] = fields
+    for fields in read_fields(path):
+        n, phase = int(fields["n"]), fields["phase"]
+        best = runs[n].get(phase)
+        if best is None or float(fields["seconds"]) < float(best["seconds"]):
+            runs[n][phase] = fields
     return runs
-
-
-def mark(ok):
-    return "ok" if ok else "MISS"
 
 
 def main(path):

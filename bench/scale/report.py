@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Prints the scale benchmark's table from the key=value lines bench/run collected."""
+import os
 import sys
 from collections import defaultdict
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from report_common import mark, read_fields  # noqa: E402
 
 
 def read(path):
     runs = defaultdict(dict)
-    with open(path) as lines:
-        for line in lines:
-            fields = dict(item.split("=", 1) for item in line.split() if "=" in item)
-            runs[(int(fields["n"]), fields["style"])][fields["phase"]] = fields
+    for fields in read_fields(path):
+        runs[(int(fields["n"]), fields["style"])][fields["phase"]] = fields
     return runs
 
 
@@ -19,10 +21,6 @@ def number(run, key):
 
 def rate(count, seconds):
     return count / seconds if seconds > 0 else float("inf")
-
-
-def mark(ok):
-    return "ok" if ok else "MISS"
 
 
 def table(header, rows):
