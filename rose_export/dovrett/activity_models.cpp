@@ -107,16 +107,21 @@ void CreateFlowsIntoObjects(const Procedure& procedure, Disp* machineItem, lisso
     bool first = true;  // the object's first object flow state takes its symbol's id
     for (std::int32_t i = 1; i <= count; ++i) {
       Ptr flow;
-      UmlPtr<IUMLModelElement> state;
+      std::u16string stateId;
+      UmlPtr<IUMLModelElement> state;  // none while the state's machine is not built yet
       Guarded(procedure, [&] {
         flow = ra::Item(flows.Get(), static_cast<std::int16_t>(i), com::IID_ObjectFlow);
         const Ptr roseState = ra::Object(flow.Get(), 12841, com::IID_IRoseItem);
-        if (roseState)
-          state = VertexOf(roseState.Get());
-        else
+        if (!roseState) {
           ReportError(83, 120, objectName, machineName);
+          return;
+        }
+        const ItemSymbol symbol = FindItemSymbol(roseState.Get());
+        if (!symbol.found()) return;
+        stateId = symbol.id();
+        state = ModelElementById(stateId);
       });
-      if (!state) continue;
+      if (stateId.empty()) continue;
       UmlPtr<lissow::IUMLClassifierInState> inState;
       Guarded(procedure, [&] {
         inState = NewUml<lissow::IUMLClassifierInState>(lissow::CLSID_UMLClassifierInState);
@@ -124,8 +129,11 @@ void CreateFlowsIntoObjects(const Procedure& procedure, Disp* machineItem, lisso
         const std::u16string id = Tables().NewId();
         SetXid(inState.Get(), id);
         TraceLine(u"Create UMLClassifierInState @ " + id);
-        PutText(inState.Get(), &lissow::IUMLClassifierInState::SetInStateRef, XidOf(state.Get()));
-        AddRefTo(Face<lissow::IUMLState>(state).Get(), &lissow::IUMLState::get_classifierInState, id);
+        PutText(inState.Get(), &lissow::IUMLClassifierInState::SetInStateRef, stateId);
+        if (state)
+          AddRefTo(Face<lissow::IUMLState>(state).Get(), &lissow::IUMLState::get_classifierInState, id);
+        else
+          Data().pendingClassifiersInState.emplace(stateId, id);
         AddOwned(package, inState.Get());
       });
       Guarded(procedure, [&] {

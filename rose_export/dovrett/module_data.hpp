@@ -11,6 +11,7 @@
 #include <platform/com/ptr.hpp>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,8 @@ struct ModuleData {
   std::u16string gExporter;
   std::u16string gExporterVersion;
   std::u16string gDummyElementId;
+  // Classifiers in state whose state is built later: state xid -> classifier-in-state xids.
+  std::multimap<std::u16string, std::u16string> pendingClassifiersInState;
 };
 
 ModuleData& Data();

@@ -121,6 +121,13 @@ UmlPtr<IUMLStateVertex> CreateStateMachineState(Disp* item, IUMLCompositeState* 
   });
   Guarded(procedure,
           [&] { AddTo(parent, &IUMLCompositeState::get_subStates, vertex.Get()); });
+  Guarded(procedure, [&] {
+    auto& pending = Data().pendingClassifiersInState;
+    const auto [first, last] = pending.equal_range(symbol.id());
+    for (auto waiting = first; waiting != last; ++waiting)
+      AddRefTo(Face<IUMLState>(vertex).Get(), &IUMLState::get_classifierInState, waiting->second);
+    pending.erase(first, last);
+  });
   Guarded(procedure, [&] { SetVisibility(vertex.Get(), u"public"); });
   Guarded(procedure, [&] { AddDocumentation(element.Get(), ra::Text(item, dispid::Documentation)); });
   Guarded(procedure, [&] {

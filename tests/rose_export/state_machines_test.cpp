@@ -341,6 +341,29 @@ TEST_F(StateMachineTest, ActivityModelAt61HasNoObjectFlows) {
   EXPECT_EQ(f.find("Logical View::<DummyClass>"), nullptr);
 }
 
+// A flow may deliver its object in a state of another machine that is built later: the
+// classifier in state names it at once and the state lists it once it is built.
+TEST_F(StateMachineTest, ObjectDeliveredInAStateBuiltLater) {
+  Fixture f;
+  auto shop = f.logicalView().category("Shop").uid("c1");
+  auto order = shop.cls("Order").uid("k1");
+  auto ready = order.stateMachine("Life").uid("m1").state("Ready").uid("v1");
+  auto flow = shop.stateMachine("Flow").uid("m2");
+  auto write = flow.activity("Write").uid("v2");
+  auto doc = flow.object("Doc", &order.node()).uid("b1");
+  FlowInto(f, write, doc, &ready, "f1");
+  const std::string before = Build(f, 70, "Logical View::Shop");
+  dovrett::CreateClass(Disp(*f.find("Logical View::Shop::Order")), package_.Get());
+  const std::string after = DumpMachines(package_.Get());
+  EXPECT_NE(before.find("UMLClassifierInState 'Doc' @G.7 inState=? type=?\n"), std::string::npos) << before;
+  EXPECT_NE(before.find("  transition '' @G.9 Write -> {Logical View::Shop::Flow}Doc{b1}"), std::string::npos);
+  EXPECT_NE(after.find("UMLClassifierInState 'Doc' @G.7 inState=Ready type=Order\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("UMLSimpleState 'Ready' @G.2 public in=[] out=[] entry=@G.11[] exit=@G.12[] "
+                       "classifierInState=[Doc]\n"),
+            std::string::npos);
+  EXPECT_TRUE(Messages().empty());
+}
+
 // Objects without a class get the dummy class, made once per run.
 TEST_F(StateMachineTest, DummyClassIsMadeOnce) {
   {

@@ -50,9 +50,8 @@ Fixture BuildSample(std::string modelName) {
   choose.to(join, "done");
   flow.swimLane("Clerk", {&check, &choose});
   auto fill = flow.activity("Fill");
-  auto filled = flow.state("Filled");
   auto slip = flow.object("Slip", &acct.node());
-  fill.flowTo(slip, &filled.node());
+  fill.flowTo(slip, &open.node());
   slip.flowTo(check);
   auto activity = flow.activityDiagram("Flow");
   activity.show(check.node()).at(10, 20);
