@@ -128,6 +128,16 @@ bool CloseOutputFiles() {
 void WriteXmlLine(std::u16string_view text, std::int16_t indent) { Write(text, indent, true); }
 void WriteXmlText(std::u16string_view text, std::int16_t indent) { Write(text, indent, false); }
 
+std::u16string StartTag(std::u16string_view element, std::u16string_view attributes) {
+  return u"<" + std::u16string(element) + (attributes.empty() ? u"" : u" " + std::u16string(attributes)) + u">";
+}
+
+std::u16string EndTag(std::u16string_view element) { return u"</" + std::u16string(element) + u">"; }
+
+std::u16string EmptyTag(std::u16string_view element, std::u16string_view attributes) {
+  return u"<" + std::u16string(element) + u" " + std::u16string(attributes) + u"/>";
+}
+
 void RecordXml() { xml.record.emplace(); }
 
 std::u16string TakeXml() {

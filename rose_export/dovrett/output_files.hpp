@@ -21,6 +21,11 @@ bool CloseOutputFiles();
 void WriteXmlLine(std::u16string_view text, std::int16_t indent);
 void WriteXmlText(std::u16string_view text, std::int16_t indent);
 
+// The tags of an element: "<element attributes>", "</element>" and the empty "<element attributes/>".
+std::u16string StartTag(std::u16string_view element, std::u16string_view attributes = {});
+std::u16string EndTag(std::u16string_view element);
+std::u16string EmptyTag(std::u16string_view element, std::u16string_view attributes);
+
 // The start line, the body and the end line; the end line is written also when the body fails,
 // so no element is left open.
 template <class Body>
@@ -38,8 +43,7 @@ void WriteEnclosed(std::u16string_view startLine, std::u16string_view endLine, s
 // The element's start and end tags, each on a line of its own, around the body.
 template <class Body>
 void WriteElementLines(std::u16string_view element, std::int16_t indent, Body&& body) {
-  const std::u16string name(element);
-  WriteEnclosed(u"<" + name + u">", u"</" + name + u">", indent, std::forward<Body>(body));
+  WriteEnclosed(StartTag(element), EndTag(element), indent, std::forward<Body>(body));
 }
 
 void RecordXml();

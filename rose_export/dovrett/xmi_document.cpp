@@ -64,14 +64,14 @@ void OutputPresentationAssns(lissow::IUMLPresentation* presentation, Indent inde
 void OutputElement(sarnec::_YelModelElement* element, Indent indent) {
   const std::u16string id = Read<&sarnec::_YelModelElement::get_extId>(element);
   const std::u16string tag = Read<&sarnec::_YelModelElement::get_TypeUML>(element);
-  WriteEnclosed(u"<" + tag + u" xmi.id = '" + id + u"'>", u"</" + tag + u">", indent, [&] {
+  WriteEnclosed(StartTag(tag, u"xmi.id = '" + id + u"'"), EndTag(tag), indent, [&] {
     com::VARIANT_BOOL isElement = 0;
     const com::Bstr type(u"YelModelElement");
     Check(element->IsUMLType(type.Get(), &isElement));
     if (isElement == 0) return;
     const com::LONG count = Read<&sarnec::_YelModelElement::CountOwneddiagrams>(element);
     if (count < 1) return;
-    WriteEnclosed(u"<yelOwnedDiagram>", u"</yelOwnedDiagram>", In(indent), [&] {
+    WriteElementLines(diagram_extension::yelOwnedDiagram, In(indent), [&] {
       // A diagram that fails is reported and the next one is written.
       for (com::LONG n = 1; n <= count; ++n) {
         ExtensionStep(kOutputExtensions, [&] {
@@ -97,7 +97,7 @@ void WriteXmiDocument(std::u16string_view exporter, std::u16string_view exporter
   } catch (const std::exception& error) {
     ReportError(124, 120, std::u16string(u"Model"), DescriptionOf(error));
   }
-  WriteXmlLine(u"</XMI.content>", 2);
+  WriteXmlLine(EndTag(frame::XMI_content), 2);
   OutputExtensions(data.gYelNamespace.Get(), exporter, 2);
   data.gUMLNamespace.Reset();
   data.gYelNamespace.Reset();
@@ -121,14 +121,14 @@ void WriteXmiHeader(bool unicode, bool nt) {
   WriteXmlLine(u"<!ENTITY ff \"&#38;#12;\">", 0);
   WriteXmlLine(u"]>", 0);
   WriteXmlLine(u"<XMI xmi.version = '1.0'>", 0);
-  WriteXmlLine(u"<XMI.header>", 2);
-  WriteXmlLine(u"<XMI.documentation>", 4);
-  WriteXmlLine(u"<XMI.exporter>" + data.gExporter + u"</XMI.exporter>", 6);
-  WriteXmlLine(u"<XMI.exporterVersion>" + data.gExporterVersion + u"</XMI.exporterVersion>", 6);
-  WriteXmlLine(u"</XMI.documentation>", 4);
-  WriteXmlLine(u"<XMI.metamodel xmi.name = 'UML' xmi.version = '1.1'/>", 4);
-  WriteXmlLine(u"</XMI.header>", 2);
-  WriteXmlLine(u"<XMI.content>", 2);
+  WriteXmlLine(StartTag(frame::XMI_header), 2);
+  WriteXmlLine(StartTag(frame::XMI_documentation), 4);
+  WriteXmlLine(StartTag(frame::XMI_exporter) + data.gExporter + EndTag(frame::XMI_exporter), 6);
+  WriteXmlLine(StartTag(frame::XMI_exporterVersion) + data.gExporterVersion + EndTag(frame::XMI_exporterVersion), 6);
+  WriteXmlLine(EndTag(frame::XMI_documentation), 4);
+  WriteXmlLine(EmptyTag(frame::XMI_metamodel, u"xmi.name = 'UML' xmi.version = '1.1'"), 4);
+  WriteXmlLine(EndTag(frame::XMI_header), 2);
+  WriteXmlLine(StartTag(frame::XMI_content), 2);
 }
 
 void OutputExtensionDtd() {
@@ -151,7 +151,8 @@ void OutputExtensions(sarnec::_YelNamespace* root, std::u16string_view extender,
   com::LONG count = 0;
   ExtensionStep(kOutputExtensions, [&] { count = Read<&sarnec::_YelNamespace::CountOwnedElements>(root); });
   if (count < 1) return;
-  WriteEnclosed(u"<XMI.extensions xmi.extender = '" + std::u16string(extender) + u"'>", u"</XMI.extensions>", indent,
+  WriteEnclosed(StartTag(frame::XMI_extensions, u"xmi.extender = '" + std::u16string(extender) + u"'"),
+                EndTag(frame::XMI_extensions), indent,
                 [&] {
                   for (com::LONG n = 1; n <= count; ++n) {
                     ExtensionStep(kOutputExtensions, [&] {
@@ -166,14 +167,16 @@ void OutputExtensions(sarnec::_YelNamespace* root, std::u16string_view extender,
 
 void OutputDiagram(sarnec::_YelDiagram* diagram, std::int16_t indent) {
   const std::u16string id = Read<&sarnec::_YelDiagram::get_extId>(diagram);
-  WriteEnclosed(u"<YelDiagram xmi.id = '" + id + u"'>", u"</YelDiagram>", indent, [&] {
-    WriteTextElement(u"yelDiagramName", Read<&sarnec::_YelDiagram::get_diagramName>(diagram), In(indent));
-    WriteTextElement(u"yelToolName", Read<&sarnec::_YelDiagram::get_toolName>(diagram), In(indent));
-    WriteTextElement(u"yelDiagramStyle", Read<&sarnec::_YelDiagram::get_style>(diagram), In(indent));
+  WriteEnclosed(StartTag(diagram_extension::YelDiagram, u"xmi.id = '" + id + u"'"),
+                EndTag(diagram_extension::YelDiagram), indent, [&] {
+    WriteTextElement(diagram_extension::yelDiagramName, Read<&sarnec::_YelDiagram::get_diagramName>(diagram),
+                     In(indent));
+    WriteTextElement(diagram_extension::yelToolName, Read<&sarnec::_YelDiagram::get_toolName>(diagram), In(indent));
+    WriteTextElement(diagram_extension::yelDiagramStyle, Read<&sarnec::_YelDiagram::get_style>(diagram), In(indent));
     ExtensionStep(u"OutputDiagram", [&] {
       const com::LONG count = Read<&sarnec::_YelDiagram::CountPresentations>(diagram);
       if (count < 1) return;
-      WriteEnclosed(u"<yelDiagramPresentation>", u"</yelDiagramPresentation>", In(indent), [&] {
+      WriteElementLines(diagram_extension::yelDiagramPresentation, In(indent), [&] {
         for (com::LONG n = 1; n <= count; ++n) {
           ExtensionStep(u"OutputDiagram", [&] {
             com::Variant index(n);
@@ -191,12 +194,11 @@ void OutputPresentation(lissow::IUMLPresentation* presentation, std::int16_t ind
   const std::u16string id = XidOf(presentation);
   constexpr std::u16string_view kProcedure = u"OutputPresentation";
   ExtensionStep(kProcedure, [&] {
-    WriteXmlLine(u"<" + std::u16string(auxiliary_elements::Presentation) + u" xmi.id='" + id + u"'>", indent);
+    WriteXmlLine(StartTag(auxiliary_elements::Presentation, u"xmi.id='" + id + u"'"), indent);
   });
   ExtensionStep(kProcedure, [&] { OutputPresentationProps(presentation, In(indent)); });
   ExtensionStep(kProcedure, [&] { OutputPresentationAssns(presentation, In(indent)); });
-  ExtensionStep(kProcedure,
-                [&] { WriteXmlLine(u"</" + std::u16string(auxiliary_elements::Presentation) + u">", indent); });
+  ExtensionStep(kProcedure, [&] { WriteXmlLine(EndTag(auxiliary_elements::Presentation), indent); });
 }
 
 }  // namespace dovrett

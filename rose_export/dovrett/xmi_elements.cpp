@@ -33,11 +33,9 @@ struct Tag {
 
 Indent In(Indent indent) { return static_cast<Indent>(indent + 2); }
 
-std::u16string StartTag(std::u16string_view element) { return u"<" + std::u16string(element) + u">"; }
-std::u16string EndTag(std::u16string_view element) { return u"</" + std::u16string(element) + u">"; }
 std::u16string_view Word(bool value) { return value ? u"true" : u"false"; }
 void WriteValue(std::u16string_view element, std::u16string_view value, Indent indent) {
-  WriteXmlLine(u"<" + std::u16string(element) + u" xmi.value = '" + std::u16string(value) + u"'/>", indent);
+  WriteXmlLine(EmptyTag(element, u"xmi.value = '" + std::u16string(value) + u"'"), indent);
 }
 
 void ReportWriteError(std::u16string_view word, const std::exception& error) {
@@ -259,9 +257,9 @@ void NameLine(Object object, Indent indent) {
 void ExtensionLink(Object object, Indent indent) {
   const std::u16string extension = Read<&IUMLModelElement::get_extensionId>(object);
   if (extension.empty()) return;
-  WriteXmlLine(u"<XMI.extension xmi.extender = '" + Data().gExporter + u"'>", indent);
-  WriteXmlLine(u"<XMI.reference xmi.idref = '" + extension + u"'/>", In(indent));
-  WriteXmlLine(u"</XMI.extension>", indent);
+  WriteXmlLine(StartTag(frame::XMI_extension, u"xmi.extender = '" + Data().gExporter + u"'"), indent);
+  WriteXmlLine(EmptyTag(frame::XMI_reference, u"xmi.idref = '" + extension + u"'"), In(indent));
+  WriteXmlLine(EndTag(frame::XMI_extension), indent);
 }
 
 // An unresolvable namespace is taken to be the export's model.
@@ -1036,7 +1034,7 @@ void Write(const ElementRow& row, Object object, Indent indent) {
   std::u16string id;
   std::u16string name;
   const auto startTag = [&] {
-    WriteXmlLine(row.hasId ? u"<" + name + u" xmi.id = '" + id + u"'>" : StartTag(name), indent);
+    WriteXmlLine(StartTag(name, row.hasId ? u"xmi.id = '" + id + u"'" : u""), indent);
   };
   const auto content = [&] {
     RunChain(row.attributes, object, In(indent));

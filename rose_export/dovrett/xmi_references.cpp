@@ -77,7 +77,7 @@ void WriteReference(lissow::IUMLModelElement* target, std::int16_t indent) {
   Keep(id, [&] { return XidOf(target); });
   Keep(type, [&] { return TypeUMLOf(target); });
   if (type == u"UMLComment") comment = u"Comment @ " + id;
-  WriteXmlText(u"<" + ReferenceTag(type) + u" xmi.idref = '" + id + u"'/>", indent);
+  WriteXmlText(EmptyTag(ReferenceTag(type), u"xmi.idref = '" + id + u"'"), indent);
   WriteXmlLine(u" <!-- " + comment + u" -->", 0);
 }
 
@@ -97,8 +97,7 @@ void WriteExpression(lissow::IUMLExpression* expression, std::u16string_view kin
 }
 
 void WriteTextElement(std::u16string_view element, std::u16string_view text, std::int16_t indent) {
-  WriteXmlLine(u"<" + std::u16string(element) + u">" + XmlEscape(text) + u"</" + std::u16string(element) + u">",
-               indent);
+  WriteXmlLine(StartTag(element) + XmlEscape(text) + EndTag(element), indent);
 }
 
 std::u16string StripBraces(std::u16string_view text) {

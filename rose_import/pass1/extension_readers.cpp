@@ -91,20 +91,20 @@ void ProcessPresentation(vendle::IXMLDOMElement& element, sarnec::_YelDiagram& d
 bool ProcessYelDiagram(vendle::IXMLDOMElement& element, sarnec::_YelDiagram& diagram) {
   constexpr std::u16string_view procedure = u"ProcessYelDiagram";
   bool isDiagram = false;
-  Statement(procedure, [&] { isDiagram = dom::TagName(element) == u"YelDiagram"; });
+  Statement(procedure, [&] { isDiagram = dom::TagName(element) == diagram_extension::YelDiagram; });
   if (!isDiagram) return false;
   Statement(procedure, [&] { Put(diagram, &sarnec::_YelDiagram::put_extId, dom::Attribute(element, u"xmi.id")); });
   ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
   if (!children) return true;
   ForEachElement(procedure, *children, [&](vendle::IXMLDOMElement& child) {
     const std::u16string tag = dom::TagName(child);
-    if (tag == u"yelDiagramName") {
+    if (tag == diagram_extension::yelDiagramName) {
       Put(diagram, &sarnec::_YelDiagram::put_diagramName, TrimString(dom::Text(child)));
-    } else if (tag == u"yelToolName") {
+    } else if (tag == diagram_extension::yelToolName) {
       Put(diagram, &sarnec::_YelDiagram::put_toolName, TrimString(dom::Text(child)));
-    } else if (tag == u"yelDiagramStyle") {
+    } else if (tag == diagram_extension::yelDiagramStyle) {
       Put(diagram, &sarnec::_YelDiagram::put_style, TrimString(dom::Text(child)));
-    } else if (tag == u"yelDiagramPresentation") {
+    } else if (tag == diagram_extension::yelDiagramPresentation) {
       ProcessPresentation(child, diagram);
     }
     return true;
@@ -116,11 +116,11 @@ bool ProcessYelModelElementSymbols(vendle::IXMLDOMElement& child, sarnec::_YelMo
   constexpr std::u16string_view procedure = u"ProcessYelModelElementSymbols";
   std::u16string tag;
   Statement(procedure, [&] { tag = dom::TagName(child); });
-  if (tag == u"documentation") {
+  if (tag == diagram_extension::documentation) {
     Statement(procedure, [&] { Put(element, &sarnec::_YelModelElement::put_documentation, dom::Text(child)); });
     return true;
   }
-  if (tag != u"yelOwnedDiagram") return false;
+  if (tag != diagram_extension::yelOwnedDiagram) return false;
   ComPtr<vendle::IXMLDOMNodeList> diagrams = ChildrenOf(procedure, child);
   if (!diagrams) return true;
   ForEachElement(procedure, *diagrams, [&](vendle::IXMLDOMElement& diagramElement) {
@@ -179,12 +179,12 @@ void XMI_Extensions(vendle::IXMLDOMElement& element) {
   if (!children || space == nullptr) return;
   ForEachElement(procedure, *children, [&](vendle::IXMLDOMElement& child) {
     const std::u16string tag = dom::TagName(child);
-    if (tag == u"YelModelElement") {
-      YelElementPass1<sarnec::_YelModelElement>(u"YelModelElementPass1", u"YelModelElement",
+    if (tag == diagram_extension::YelModelElement) {
+      YelElementPass1<sarnec::_YelModelElement>(u"YelModelElementPass1", diagram_extension::YelModelElement,
                                                 platform::com::CLSID_YelModelElement, child, *space);
-    } else if (tag == u"YelPackage") {
-      YelElementPass1<sarnec::_YelPackage>(u"YelPackagePass1", u"YelPackage", platform::com::CLSID_YelPackage, child,
-                                           *space);
+    } else if (tag == diagram_extension::YelPackage) {
+      YelElementPass1<sarnec::_YelPackage>(u"YelPackagePass1", diagram_extension::YelPackage,
+                                           platform::com::CLSID_YelPackage, child, *space);
     }
     return true;
   });

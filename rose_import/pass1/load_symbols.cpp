@@ -27,8 +27,9 @@ using pass1::Statement;
 namespace {
 
 constexpr std::array<std::u16string_view, 8> kDocumentationTags = {
-    u"XMI.owner",    u"XMI.contact",         u"XMI.longDescription", u"XMI.shortDescription",
-    u"XMI.exporter", u"XMI.exporterVersion", u"XMI.exporterID",      u"XMI.notice"};
+    frame::XMI_owner,    frame::XMI_contact,         frame::XMI_longDescription, frame::XMI_shortDescription,
+    frame::XMI_exporter, frame::XMI_exporterVersion, frame::XMI_exporterID,      frame::XMI_notice,
+};
 
 void SetUpFirstPass(const std::vector<std::u16string>& extenderIds) {
   ImportState& state = State();
@@ -63,11 +64,11 @@ std::int16_t LoadSymbols(vendle::IXMLDOMDocument& document, const std::vector<st
     ComPtr<vendle::IXMLDOMElement> element = dom::AsElement(node);
     if (!element) return true;
     const std::u16string tag = dom::TagName(*element);
-    if (tag == u"XMI.content") {
+    if (tag == frame::XMI_content) {
       contentRead = XMI_Content(*element, defaultCategory);
-    } else if (tag == u"XMI.extensions") {
+    } else if (tag == frame::XMI_extensions) {
       XMI_Extensions(*element);
-    } else if (tag == u"XMI.header") {
+    } else if (tag == frame::XMI_header) {
       const std::int16_t code = XMI_Header(*element);
       if (code < 0) {
         result = code;
@@ -92,9 +93,9 @@ std::int16_t XMI_Header(vendle::IXMLDOMElement& header) {
     ComPtr<vendle::IXMLDOMElement> element = dom::AsElement(node);
     if (!element) return true;
     const std::u16string tag = dom::TagName(*element);
-    if (tag == u"XMI.documentation") {
+    if (tag == frame::XMI_documentation) {
       result = XMI_Documentation(*element);
-    } else if (tag == u"XMI.metamodel") {
+    } else if (tag == frame::XMI_metamodel) {
       result = XMI_Metamodel(*element);
     }
     return result >= 0;
@@ -122,7 +123,7 @@ std::int16_t XMI_Documentation(vendle::IXMLDOMElement& documentation) {
       return false;
     }
     Trace(tag + u" present");
-    if (tag == u"XMI.exporter") XMI_Importer(*element);
+    if (tag == frame::XMI_exporter) XMI_Importer(*element);
     return true;
   });
   return result;
@@ -206,7 +207,7 @@ std::u16string XMI_Reference(vendle::IXMLDOMElement& element) {
   std::u16string id = u"0";
   ForEachChild(procedure, *children, [&](vendle::IXMLDOMNode& node) {
     ComPtr<vendle::IXMLDOMElement> child = dom::AsElement(node);
-    if (!child || dom::TagName(*child) != u"XMI.reference") return true;
+    if (!child || dom::TagName(*child) != frame::XMI_reference) return true;
     id = dom::Attribute(*child, u"xmi.idref");
     return false;
   });

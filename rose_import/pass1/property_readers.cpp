@@ -146,7 +146,7 @@ constexpr PropertyRow kModelElement[] = {
     Reference(core::ModelElement_template, ModelElementAssn),
     Reference(core::ModelElement_templateParameter, ModelElementAssn),
     Contains(core::ModelElement_taggedValue, TaggedValueComposition),
-    {.tag = u"XMI.extension", .form = Form::Extension},
+    {.tag = frame::XMI_extension, .form = Form::Extension},
 };
 constexpr PropertyRow kNamespace[] = {
     Contains(core::Namespace_ownedElement, OwnedElementComposition),

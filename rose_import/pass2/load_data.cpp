@@ -12,9 +12,11 @@
 #include "rose_automation.hpp"
 
 #include <platform/com/dispatch_client.h>
+#include <xmi/uml_tags.hpp>
 
 namespace palmund {
 
+using namespace xmi::uml_tags;
 namespace ra = rose_automation;
 namespace com = platform::com;
 using com::ComPtr;
@@ -50,7 +52,7 @@ std::int16_t LoadData() {
   for (std::int32_t position = 0; position < length && result != 0; ++position) {
     Statement(procedure, [&] {
       const ComPtr<vendle::IXMLDOMElement> child = dom::AsElement(*dom::Item(*children, position));
-      if (!child || dom::TagName(*child) != u"XMI.content") return;
+      if (!child || dom::TagName(*child) != frame::XMI_content) return;
       ProcessData(*child);
       result = 0;
     });
@@ -76,7 +78,7 @@ void ProcessData(vendle::IXMLDOMElement& content) {
   bool partial = false;
   ForEachElementChild(procedure, &content, [&](vendle::IXMLDOMElement& child, const std::u16string& tag) {
     if (modelFound) return;
-    if (tag == u"Model_Management.Model") {
+    if (tag == model_management::Model) {
       modelFound = true;
       ModelPass2(&child, nullptr, nullptr);
     } else {

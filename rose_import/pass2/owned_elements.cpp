@@ -10,12 +10,15 @@
 #include "pass2/walk.hpp"
 #include "rose_automation.hpp"
 
+#include <xmi/uml_tags.hpp>
+
 #include <array>
 #include <span>
 
 namespace palmund {
 
 using platform::com::ComPtr;
+using namespace xmi::uml_tags;
 
 namespace {
 
@@ -39,43 +42,43 @@ void BuildStateMachine(IXMLDOMElement* element, IDispatch*, lissow::IUMLNamespac
 constexpr std::int16_t kStateMachineVersion = 61;
 
 constexpr std::array kPackageRows{
-    ContainerRow{u"Foundation.Core.DataType", DataTypePass2},
-    ContainerRow{u"Foundation.Data_Types.Enumeration", EnumerationPass2},
-    ContainerRow{u"Foundation.Core.Generalization"},
-    ContainerRow{u"Model_Management.Package", PackagePass2},
-    ContainerRow{u"Model_Management.Subsystem", SubsystemPass2, u"Subsystem"},
-    ContainerRow{u"Foundation.Auxiliary_Elements.Component", ComponentPass2, u"Component"},
-    ContainerRow{u"Foundation.Core.Class", ClassPass2},
-    ContainerRow{u"Foundation.Core.Interface", InterfacePass2},
-    ContainerRow{u"Behavioral_Elements.Use_Cases.UseCase", UseCasePass2},
-    ContainerRow{u"Behavioral_Elements.Use_Cases.Actor", ActorPass2},
-    ContainerRow{u"Model_Management.Model", ModelPass2},
-    ContainerRow{u"Foundation.Core.Association"},
-    ContainerRow{u"Foundation.Core.AssociationClass", ClassPass2},
-    ContainerRow{u"Behavioral_Elements.Collaborations.Collaboration", CollaborationPass2},
-    ContainerRow{u"Behavioral_Elements.State_Machines.StateMachine", BuildStateMachine, {}, kStateMachineVersion},
-    ContainerRow{u"Behavioral_Elements.State_Machines.ActivityModel", BuildStateMachine, {}, kStateMachineVersion},
-    ContainerRow{u"Behavioral_Elements.State_Machines.ClassifierInState"},
-    ContainerRow{u"Foundation.Auxiliary_Elements.Node", NodePass2},
+    ContainerRow{core::DataType, DataTypePass2},
+    ContainerRow{data_types::Enumeration, EnumerationPass2},
+    ContainerRow{core::Generalization},
+    ContainerRow{model_management::Package, PackagePass2},
+    ContainerRow{model_management::Subsystem, SubsystemPass2, u"Subsystem"},
+    ContainerRow{auxiliary_elements::Component, ComponentPass2, u"Component"},
+    ContainerRow{core::Class, ClassPass2},
+    ContainerRow{core::Interface, InterfacePass2},
+    ContainerRow{use_cases::UseCase, UseCasePass2},
+    ContainerRow{use_cases::Actor, ActorPass2},
+    ContainerRow{model_management::Model, ModelPass2},
+    ContainerRow{core::Association},
+    ContainerRow{core::AssociationClass, ClassPass2},
+    ContainerRow{collaborations::Collaboration, CollaborationPass2},
+    ContainerRow{state_machines::StateMachine, BuildStateMachine, {}, kStateMachineVersion},
+    ContainerRow{state_machines::ActivityModel, BuildStateMachine, {}, kStateMachineVersion},
+    ContainerRow{state_machines::ClassifierInState},
+    ContainerRow{auxiliary_elements::Node, NodePass2},
 };
 
 constexpr std::array kSubsystemRows{
-    ContainerRow{u"Foundation.Core.DataType"},
-    ContainerRow{u"Foundation.Data_Types.Enumeration"},
-    ContainerRow{u"Foundation.Core.Generalization"},
-    ContainerRow{u"Model_Management.Package", nullptr, u"Package"},
-    ContainerRow{u"Model_Management.Subsystem", SubsystemPass2},
-    ContainerRow{u"Foundation.Auxiliary_Elements.Component", ComponentPass2},
-    ContainerRow{u"Foundation.Core.Class", nullptr, u"Class"},
-    ContainerRow{u"Foundation.Core.Interface", nullptr, u"Interface"},
-    ContainerRow{u"Behavioral_Elements.Use_Cases.UseCase", nullptr, u"UseCase"},
-    ContainerRow{u"Behavioral_Elements.Use_Cases.Actor", nullptr, u"Actor"},
-    ContainerRow{u"Model_Management.Model", nullptr, u"Model"},
-    ContainerRow{u"Foundation.Core.Association"},
-    ContainerRow{u"Foundation.Core.AssociationClass", nullptr, u"AssociationClass"},
+    ContainerRow{core::DataType},
+    ContainerRow{data_types::Enumeration},
+    ContainerRow{core::Generalization},
+    ContainerRow{model_management::Package, nullptr, u"Package"},
+    ContainerRow{model_management::Subsystem, SubsystemPass2},
+    ContainerRow{auxiliary_elements::Component, ComponentPass2},
+    ContainerRow{core::Class, nullptr, u"Class"},
+    ContainerRow{core::Interface, nullptr, u"Interface"},
+    ContainerRow{use_cases::UseCase, nullptr, u"UseCase"},
+    ContainerRow{use_cases::Actor, nullptr, u"Actor"},
+    ContainerRow{model_management::Model, nullptr, u"Model"},
+    ContainerRow{core::Association},
+    ContainerRow{core::AssociationClass, nullptr, u"AssociationClass"},
 };
 
-constexpr std::u16string_view kOwnedElement = u"Foundation.Core.Namespace.ownedElement";
+constexpr std::u16string_view kOwnedElement = core::Namespace_ownedElement;
 
 void ReportLoss(std::u16string_view kind, std::u16string_view container) {
   Errors().ReportError(104, 122, std::u16string(kind), std::u16string(container));
@@ -142,7 +145,7 @@ void ForEachMember(std::u16string_view procedure, const std::function<ComPtr<Col
 }  // namespace
 
 void PackageComps2(IXMLDOMElement* container, IDispatch* category, lissow::IUMLNamespace* ns) {
-  static constexpr std::array<std::u16string_view, 2> kAccepted{kOwnedElement, u"XMI.content"};
+  static constexpr std::array<std::u16string_view, 2> kAccepted{kOwnedElement, frame::XMI_content};
   WalkContainer(u"PackageComps2", container, kAccepted, [&](IXMLDOMElement& child, const std::u16string& tag) {
     DispatchNamespaceChild(kPackageRows, u"Package", child, tag, category, ns);
   });
@@ -157,20 +160,20 @@ void SubsystemComps2(IXMLDOMElement* container, IDispatch* subsystem, lissow::IU
 
 void CollaborationComps2(IXMLDOMElement* container, IDispatch* diagram, lissow::IUMLCollaboration* collaboration) {
   static constexpr std::array<std::u16string_view, 2> kAccepted{
-      kOwnedElement, u"Behavioral_Elements.Collaborations.Collaboration.interaction"};
+      kOwnedElement, collaborations::Collaboration_interaction};
   WalkContainer(u"CollaborationComps2", container, kAccepted, [&](IXMLDOMElement& child, const std::u16string& tag) {
-    if (tag == u"Behavioral_Elements.Collaborations.Interaction") {
+    if (tag == collaborations::Interaction) {
       InteractionPass2(&child, diagram, collaboration);
-    } else if (tag == u"Behavioral_Elements.Collaborations.ClassifierRole") {
+    } else if (tag == collaborations::ClassifierRole) {
       ClassifierRolePass2(&child, diagram, collaboration);
     }
   });
 }
 
 void InteractionComps2(IXMLDOMElement* container, IDispatch* diagram, lissow::IUMLInteraction* interaction) {
-  static constexpr std::array<std::u16string_view, 1> kAccepted{u"Behavioral_Elements.Collaborations.Interaction.message"};
+  static constexpr std::array<std::u16string_view, 1> kAccepted{collaborations::Interaction_message};
   WalkContainer(u"InteractionComps2", container, kAccepted, [&](IXMLDOMElement& child, const std::u16string& tag) {
-    if (tag == u"Behavioral_Elements.Collaborations.Message") MessagePass2(&child, diagram, interaction);
+    if (tag == collaborations::Message) MessagePass2(&child, diagram, interaction);
   });
 }
 

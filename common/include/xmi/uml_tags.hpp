@@ -1,6 +1,7 @@
 // The element and feature tags of the UML 1.1 model in XMI, shared by the writer and the reader
 // of XMI files. A tag "Package.Metaclass" is Metaclass, "Package.Metaclass.feature" is
 // Metaclass_feature, in the namespace of its package; kPrefix is the package's part of a tag.
+// Also the document's own tags and those of the diagram extension, each under its own name.
 #pragma once
 
 namespace xmi::uml_tags {
@@ -295,5 +296,37 @@ inline constexpr char16_t Transition_statemachine[] = u"Behavioral_Elements.Stat
 inline constexpr char16_t Transition_target[] = u"Behavioral_Elements.State_Machines.Transition.target";
 inline constexpr char16_t Transition_trigger[] = u"Behavioral_Elements.State_Machines.Transition.trigger";
 }  // namespace state_machines
+
+// The document's own elements, around and between the model's.
+namespace frame {
+inline constexpr char16_t XMI_content[] = u"XMI.content";
+inline constexpr char16_t XMI_contact[] = u"XMI.contact";
+inline constexpr char16_t XMI_documentation[] = u"XMI.documentation";
+inline constexpr char16_t XMI_exporter[] = u"XMI.exporter";
+inline constexpr char16_t XMI_exporterID[] = u"XMI.exporterID";
+inline constexpr char16_t XMI_exporterVersion[] = u"XMI.exporterVersion";
+inline constexpr char16_t XMI_extension[] = u"XMI.extension";
+inline constexpr char16_t XMI_extensions[] = u"XMI.extensions";
+inline constexpr char16_t XMI_header[] = u"XMI.header";
+inline constexpr char16_t XMI_longDescription[] = u"XMI.longDescription";
+inline constexpr char16_t XMI_metamodel[] = u"XMI.metamodel";
+inline constexpr char16_t XMI_notice[] = u"XMI.notice";
+inline constexpr char16_t XMI_owner[] = u"XMI.owner";
+inline constexpr char16_t XMI_reference[] = u"XMI.reference";
+inline constexpr char16_t XMI_shortDescription[] = u"XMI.shortDescription";
+}  // namespace frame
+
+// The diagram extension's elements in the extensions block.
+namespace diagram_extension {
+inline constexpr char16_t YelDiagram[] = u"YelDiagram";
+inline constexpr char16_t YelModelElement[] = u"YelModelElement";
+inline constexpr char16_t YelPackage[] = u"YelPackage";
+inline constexpr char16_t documentation[] = u"documentation";
+inline constexpr char16_t yelDiagramName[] = u"yelDiagramName";
+inline constexpr char16_t yelDiagramPresentation[] = u"yelDiagramPresentation";
+inline constexpr char16_t yelDiagramStyle[] = u"yelDiagramStyle";
+inline constexpr char16_t yelOwnedDiagram[] = u"yelOwnedDiagram";
+inline constexpr char16_t yelToolName[] = u"yelToolName";
+}  // namespace diagram_extension
 
 }  // namespace xmi::uml_tags
