@@ -11,6 +11,8 @@
 #include <platform/com/bstr.hpp>
 #include <platform/win/message_box.hpp>
 
+#include <algorithm>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -46,36 +48,48 @@ std::set<std::string> DumpedIds(const std::string& dump) {
   return ids;
 }
 
+// The writer's whole documents in its data folder, and its model content alone.
+std::vector<fs::path> WriterGoldens() {
+  std::vector<fs::path> files = {kWriterData / "xmi_writer.golden"};
+  for (const fs::directory_entry& entry : fs::directory_iterator(kWriterData)) {
+    if (entry.path().extension() == ".xml") files.push_back(entry.path());
+  }
+  std::sort(files.begin() + 1, files.end());
+  return files;
+}
+
+// What a golden file shows besides its objects: the boxes, and the ids of the elements they
+// refuse with all those hold.
+struct Refusal {
+  std::vector<std::string> boxes;
+  std::set<std::string> lost;
+};
+// The writer gives the association role of a link twice (G.21, G.13); the second is refused.
+const std::map<std::string, Refusal> kRefusals = {
+    {"every_view_kind.xml",
+     {{"Error in first pass (AssociationRolePass1): An element with the id G.21 is already held by its owner.  "
+       "Contact Support"},
+      {"G.51", "G.52"}}},
+    {"scenario_diagrams.xml",
+     {{"Error in first pass (AssociationRolePass1): An element with the id G.13 is already held by its owner.  "
+       "Contact Support"},
+      {"G.22", "G.23"}}},
+};
+
 using WriterGoldensTest = Pass1Test;
 
 TEST_F(WriterGoldensTest, EachReadsWithoutAMessageAndGivesTheWrittenObjects) {
   ComPtr<platform::com::IUnknown> rose;
   ASSERT_NE(platform::com::CreateByProgId(u"Rose.Application", rose), platform::com::S_OK)
       << "the first pass runs with no Rose application";
-  const struct {
-    const char* file;
-    bool fragment;  // the model content alone
-    std::vector<std::string> boxes;
-    std::set<std::string> lost;  // ids of elements the boxes name or hold
-  } goldens[] = {
-      {"xmi_writer.golden", true, {}, {}},
-      {"empty.xml", false, {}, {}},
-      {"class_diagram.xml", false, {}, {}},
-      {"module_deployment.xml", false, {}, {}},
-      // The writer gives the association role of a link G.13 twice; the second is refused.
-      {"scenario_diagrams.xml",
-       false,
-       {"Error in first pass (AssociationRolePass1): An element with the id G.13 is already held by its owner.  "
-        "Contact Support"},
-       {"G.22", "G.23"}},
-  };
-  for (const auto& golden : goldens) {
-    SCOPED_TRACE(golden.file);
-    const std::string bytes = xmi_test::readFile((kWriterData / golden.file).string());
-    const std::string xml = golden.fragment ? bytes : platform::com::ToUtf8(xmi_test::fromUnicode(bytes));
+  for (const fs::path& file : WriterGoldens()) {
+    const std::string name = file.filename().string();
+    SCOPED_TRACE(name);
+    const bool fragment = file.extension() != ".xml";
+    const std::string bytes = xmi_test::readFile(file.string());
+    const std::string xml = fragment ? bytes : platform::com::ToUtf8(xmi_test::fromUnicode(bytes));
     const ComPtr<vendle::IXMLDOMDocument> document =
-        golden.fragment ? Load("<XMI xmi.version='1.0'><XMI.content>" + xml + "</XMI.content></XMI>")
-                        : LoadFile(kWriterData / golden.file);
+        fragment ? Load("<XMI xmi.version='1.0'><XMI.content>" + xml + "</XMI.content></XMI>") : LoadFile(file);
     ASSERT_TRUE(document);
     platform::win::ui::Recorder::Clear();
     EXPECT_EQ(palmund::LoadSymbols(*document, {u"Corvan.Orlavane.2"}, u"Logical View"), 0);
@@ -83,16 +97,18 @@ TEST_F(WriterGoldensTest, EachReadsWithoutAMessageAndGivesTheWrittenObjects) {
     for (const std::u16string& box : BoxTexts()) {
       boxes.push_back(platform::com::ToUtf8(box.substr(0, box.find(u"\r\n"))));
     }
-    EXPECT_EQ(boxes, golden.boxes);
+    const auto refused = kRefusals.find(name);
+    const Refusal expected = refused == kRefusals.end() ? Refusal{} : refused->second;
+    EXPECT_EQ(boxes, expected.boxes);
 
     const std::string dump =
         dovrett_test::DumpGraph(palmund::State().gUMLModel.Get(), dovrett_test::HeldElements::Expanded) +
         DumpExtensionElements();
     const std::set<std::string> dumped = DumpedIds(dump);
     for (const std::string& id : WrittenIds(xml)) {
-      EXPECT_EQ(dumped.contains(id), !golden.lost.contains(id)) << id;
+      EXPECT_EQ(dumped.contains(id), !expected.lost.contains(id)) << id;
     }
-    xmi_test::expectGolden(dump, kData / (fs::path(golden.file).stem().string() + ".pass1"));
+    xmi_test::expectGolden(dump, kData / (file.stem().string() + ".pass1"));
   }
 }
 
