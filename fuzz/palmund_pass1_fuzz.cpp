@@ -12,6 +12,7 @@
 #include <vendle/xmldom.hpp>
 
 #include "scratch_folder.hpp"
+#include "xerces_leaks.hpp"
 
 #include <dlfcn.h>
 

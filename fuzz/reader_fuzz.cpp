@@ -19,6 +19,7 @@ using Stream = KestromStream;
 #endif
 
 #include "scratch_folder.hpp"
+#include "xerces_leaks.hpp"
 
 #include <cstdint>
 #include <string>
@@ -34,12 +35,6 @@ const std::string& scratchFolder() {
 using fuzz::writeInput;
 
 }  // namespace
-
-// The parser library leaks the entity record of every external DTD it loads (about 130 bytes a
-// validated document); the leak is the library's, not the reader's.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
-  return "leak:xercesc_3_2::XMLScanner::scanProlog\n";
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input = scratchFolder() + "/Input.xml";

@@ -8,6 +8,7 @@
 #include <platform/com/ptr.hpp>
 
 #include "scratch_folder.hpp"
+#include "xerces_leaks.hpp"
 
 #include <cstdint>
 #include <string>
@@ -57,12 +58,6 @@ void readParseError(IXMLDOMDocument& document) {
 }
 
 }  // namespace
-
-// The parser library leaks the entity record of every external DTD it loads (about 130 bytes a
-// validated document); the leak is the library's, not the server's.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
-  return "leak:xercesc_3_2::XMLScanner::scanProlog\n";
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const fuzz::ScratchFolder folder("vendle-load-fuzz");
