@@ -7,6 +7,8 @@
 #include "platform/rose/petal/compare.hpp"
 #include "platform/rose/petal/reader.hpp"
 
+#include "../support/scratch.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -173,4 +175,26 @@ TEST(PetalModel, ChangesToALoadedFileAreWrittenInPlace) {
   EXPECT_EQ(email.names, std::vector<std::string>{"email"});
   EXPECT_EQ(email.FindText("type"), "String");
   EXPECT_EQ(email.FindText("quid"), added.uid());
+}
+
+// A file with a second Design: the first is the model, the second stays as it is, and saving the
+// saved file again gives the same text (nothing is added on each save).
+TEST(PetalModel, ASecondDesignIsKeptAsItIs) {
+  const xmi_test::ScratchDir scratch;
+  const std::string second = "(object Design \"Other\"\n    process_structure \t(object Processes))";
+  xmi_test::writeFile(scratch.path("two.mdl"),
+                      "\n(object Petal\n    version    \t50\n    charSet    \t0)\n\n(object Design \"Logical View\"\n"
+                      "    is_unit    \tTRUE\n    is_loaded  \tTRUE)\n\n" + second + "\n");
+  rose::PetalLoaded loaded = rose::LoadPetal(scratch.path("two.mdl"));
+  ASSERT_TRUE(loaded.arena);
+  const std::string text = rose::WritePetal(*loaded.arena);
+  xmi_test::writeFile(scratch.path("saved.mdl"), text);
+  rose::PetalLoaded again = rose::LoadPetal(scratch.path("saved.mdl"));
+  ASSERT_TRUE(again.arena);
+  EXPECT_EQ(rose::WritePetal(*again.arena), text);
+  const petal::ReadResult written = petal::Read(text, "saved.mdl");
+  const petal::ReadResult expected = petal::Read("(object Petal version 50)\n" + second, "second.mdl");
+  ASSERT_TRUE(written.document && expected.document);
+  ASSERT_EQ(written.document->objects.size(), 2u);
+  EXPECT_TRUE(petal::Compare(written.document->objects[1], expected.document->objects[0]).empty());
 }

@@ -417,6 +417,13 @@ bool IsPetalUnit(const pt::Node& object) {
   return IsTrue(object.Find("is_unit")) && object.Find("is_loaded") && !IsTrue(object.Find("is_loaded"));
 }
 
+// The model is the file's first Design; a further one is kept as it is.
+std::size_t DesignIndex(const pt::Document& document) {
+  const auto found = std::find_if(document.objects.begin(), document.objects.end(),
+                                  [](const pt::Node& object) { return object.type == "Design"; });
+  return static_cast<std::size_t>(found - document.objects.begin());
+}
+
 // ---- Reading ----
 
 struct PendingRef {
@@ -433,9 +440,9 @@ class Mapper {
       : arena_(arena), origin_(origin), modelName_(std::move(modelName)) {}
 
   void Run() {
-    const pt::Node* design = nullptr;
-    for (const pt::Node& object : origin_.files.front().document.objects)
-      if (object.type == "Design") design = &object;
+    const pt::Document& document = origin_.files.front().document;
+    const std::size_t index = DesignIndex(document);
+    const pt::Node* design = index < document.objects.size() ? &document.objects[index] : nullptr;
     // Named at once: a later rename re-indexes every node.
     Node& model = arena_.create(arena_.application(), Model, modelName_);
     if (design) MapDesign(*design, model);
@@ -892,9 +899,8 @@ class Emitter {
     if (origin_) {
       units_.resize(origin_->files.size());
       pt::Document document = origin_->files.front().document;
-      for (std::size_t i = 0; i < document.objects.size(); ++i)
-        if (document.objects[i].type == "Design")
-          document.objects[i] = EmitDesign(model, &origin_->files.front().document.objects[i]);
+      if (const std::size_t i = DesignIndex(document); i < document.objects.size())
+        document.objects[i] = EmitDesign(model, &origin_->files.front().document.objects[i]);
       files.push_back({origin_->files.front().path.string(), pt::Write(document)});
       for (std::size_t i = 1; i < origin_->files.size(); ++i) {
         pt::Document unit = origin_->files[i].document;
