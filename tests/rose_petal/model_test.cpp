@@ -198,3 +198,33 @@ TEST(PetalModel, ASecondDesignIsKeptAsItIs) {
   ASSERT_EQ(written.document->objects.size(), 2u);
   EXPECT_TRUE(petal::Compare(written.document->objects[1], expected.document->objects[0]).empty());
 }
+
+// The oldest files name suppliers without quidus: roles and relations find their classes by name.
+TEST(PetalModel, ReferencesWithoutQuidusAreFoundByName) {
+  rose::PetalLoaded loaded = rose::LoadPetal((RoseCorpus() / "p37-wildlife-borland-cpp.mdl").string());
+  ASSERT_TRUE(loaded.arena);
+  std::vector<const rose::Node*> pending = {loaded.arena->model()};
+  std::size_t checked = 0;
+  while (!pending.empty()) {
+    const rose::Node& node = *pending.back();
+    pending.pop_back();
+    for (const rose::Node* child : node.children()) pending.push_back(child);
+    const char* field = node.kind() == rose::Kind::Role ? "item" : node.kind() == rose::Kind::InheritRelation ? "supplier" : nullptr;
+    if (!field) continue;
+    ++checked;
+    const rose::Ref& ref = node.ref(field);
+    ASSERT_NE(ref.target, nullptr) << node.qualifiedName() << " " << ref.text;
+    EXPECT_EQ(ref.target->kind(), rose::Kind::Class);
+  }
+  EXPECT_GT(checked, 4u);
+
+  // Rose writes an association's class by name alone, also in later files.
+  rose::PetalLoaded royloy = rose::LoadPetal((RoseCorpus() / "p43-dresdenocl-royloy.mdl").string());
+  ASSERT_TRUE(royloy.arena);
+  const rose::Node* account = royloy.arena->findUid("38C79C5200FB");
+  ASSERT_NE(account, nullptr);
+  std::size_t linked = 0;
+  for (const rose::Node* item : royloy.arena->logicalView().children())
+    if (item->kind() == rose::Kind::Association) linked += item->ref("associationClass").target == account;
+  EXPECT_EQ(linked, 1u);
+}

@@ -192,6 +192,8 @@ struct AttributeMap {
   Form form = Form::Text;
   std::string_view quidu = {};
   std::span<const Choice> choices = {};
+  // Old files name a reference without its quidu: it is looked up by name among these kinds.
+  std::span<const Kind> byName = {};
 };
 
 struct ListMap {
@@ -230,8 +232,11 @@ std::vector<AttributeMap> ItemAttributes(std::vector<AttributeMap> own) {
   return own;
 }
 
-std::vector<AttributeMap> RelationAttributes(std::string_view quidu, bool access) {
-  std::vector<AttributeMap> maps = ItemAttributes({{"supplier", "supplier", Form::Reference, quidu}});
+constexpr std::array kClassifiers = {Class, UseCase};
+constexpr std::array kCategories = {Category};
+
+std::vector<AttributeMap> RelationAttributes(bool access, std::span<const Kind> byName = {}) {
+  std::vector<AttributeMap> maps = ItemAttributes({{"supplier", "supplier", Form::Reference, "quidu", {}, byName}});
   if (access) maps.push_back({"access", "exportControl", Form::Choice, {}, kAccess});
   return maps;
 }
@@ -283,10 +288,10 @@ std::vector<KindMap> MakeKindMaps() {
        {kMachine}},
       {Association, {"Association"},
        ItemAttributes({{"derived", "derived", Form::Flag},
-                       {"associationClass", "AssociationClass", Form::Reference, "quidu"}}),
+                       {"associationClass", "AssociationClass", Form::Reference, "quidu", {}, kClassifiers}}),
        {{"roles", "role_list", {Role}}, kProperties}, {}},
       {Role, {"Role"},
-       ItemAttributes({{"item", "supplier", Form::Reference, "quidu"},
+       ItemAttributes({{"item", "supplier", Form::Reference, "quidu", {}, kClassifiers},
                        {"aggregate", "is_aggregate", Form::Flag},
                        {"static", "static", Form::Flag},
                        {"navigable", "is_navigable", Form::Flag},
@@ -295,17 +300,17 @@ std::vector<KindMap> MakeKindMaps() {
                        {"access", "exportControl", Form::Choice, {}, kAccess},
                        {"containment", "Containment", Form::Choice, {}, kContainment}}),
        {{"keys", "class_attribute_list", {Attribute}}, kProperties}, {}},
-      {InheritRelation, {"Inheritance_Relationship"}, RelationAttributes("quidu", true), {kProperties}, {}},
-      {RealizeRelation, {"Realize_Relationship"}, RelationAttributes("quidu", false), {kProperties}, {}},
-      {ClassDependency, {"Uses_Relationship"}, RelationAttributes("quidu", true), {kProperties}, {}},
-      {InstantiateRelation, {"Instantiation_Relationship"}, RelationAttributes("quidu", false), {kProperties}, {}},
-      {CategoryDependency, {"Visibility_Relationship"}, RelationAttributes("quidu", false), {kProperties}, {}},
-      {ModuleVisibilityRelationship, {"Module_Visibility_Relationship"}, RelationAttributes("quidu", false),
+      {InheritRelation, {"Inheritance_Relationship"}, RelationAttributes(true, kClassifiers), {kProperties}, {}},
+      {RealizeRelation, {"Realize_Relationship"}, RelationAttributes(false, kClassifiers), {kProperties}, {}},
+      {ClassDependency, {"Uses_Relationship"}, RelationAttributes(true, kClassifiers), {kProperties}, {}},
+      {InstantiateRelation, {"Instantiation_Relationship"}, RelationAttributes(false, kClassifiers), {kProperties}, {}},
+      {CategoryDependency, {"Visibility_Relationship"}, RelationAttributes(false, kCategories), {kProperties}, {}},
+      {ModuleVisibilityRelationship, {"Module_Visibility_Relationship"}, RelationAttributes(false),
        {kProperties}, {}},
-      {DependencyRelation, {"Dependency_Relationship"}, RelationAttributes("quidu", false), {kProperties}, {}},
+      {DependencyRelation, {"Dependency_Relationship"}, RelationAttributes(false), {kProperties}, {}},
       {ConnectionRelation, {"Connection_Relationship"},
        [] {
-         auto maps = RelationAttributes("quidu", false);
+         auto maps = RelationAttributes(false);
          maps.push_back({"client", "client", Form::Reference, "client_quidu"});
          return maps;
        }(),
@@ -354,7 +359,7 @@ std::vector<KindMap> MakeKindMaps() {
       {ScenarioDiagram, {"InteractionDiagram", "ObjectDiagram"}, {kDocumentation}, {kItems}, {}},
       {StateDiagram, {"State_Diagram", "ActivityDiagram"}, {kDocumentation}, {kItems}, {}},
       {Object, {"Object"},
-       ItemAttributes({{"class", "class", Form::Reference, "quidu"}, {"multiple", "multi", Form::Flag},
+       ItemAttributes({{"class", "class", Form::Reference, "quidu", {}, kClassifiers}, {"multiple", "multi", Form::Flag},
                        {"persistence", "persistence", Form::Choice, {}, kObjectPersistence}}),
        {{"collaborators", "link_list", {Link}}, {"object_flows", "objectflow_list", {ObjectFlow}}, kProperties}, {}},
       {Link, {"Link"},
@@ -432,6 +437,7 @@ struct PendingRef {
   std::string quidu;
   std::string text;
   bool list;
+  std::span<const Kind> byName = {};
 };
 
 class Mapper {
@@ -770,7 +776,8 @@ class Mapper {
         break;
       case Form::Reference: {
         const bool list = Fields(node.kind())[*FieldIndex(node.kind(), map.field)].type == FieldType::RefList;
-        pending_.push_back({&node, std::string(map.field), std::string(object.FindText(map.quidu)), TextOf(value), list});
+        pending_.push_back(
+            {&node, std::string(map.field), std::string(object.FindText(map.quidu)), TextOf(value), list, map.byName});
         break;
       }
     }
@@ -822,6 +829,8 @@ class Mapper {
   void ResolveRefs() {
     for (const PendingRef& pending : pending_) {
       Node* target = pending.quidu.empty() ? nullptr : arena_.findUid(pending.quidu);
+      if (!target && pending.quidu.empty() && !pending.text.empty() && !pending.byName.empty())
+        target = arena_.resolve(pending.text, pending.byName);
       if (pending.list) {
         if (target) arena_.addRef(*pending.node, pending.field, *target);
       } else {
