@@ -1,5 +1,6 @@
 // Every real Rose file exported by xmi-rose: the export answers 0 and writes XMI that Xerces-C
-// parses. A table shows, per file, the model's items beside the elements the XMI defines.
+// parses, and defines each of the model's classes, actors, attributes, operations, associations,
+// use cases, states and diagrams that the export does not leave out by its rules (a table shows them).
 #include <platform/rose/petal_file.hpp>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,29 +31,114 @@ fs::path RoseCorpus() {
   return fs::absolute(fs::path(corpus ? corpus : "../shared/corpus") / "rose");
 }
 
-// Elements defined (with an xmi.id) per tag.
+std::string Text(const XMLCh* text) {
+  char* bytes = xml::XMLString::transcode(text);
+  std::string copy(bytes);
+  xml::XMLString::release(&bytes);
+  return copy;
+}
+
+// Elements defined (with an xmi.id) per tag; pseudostates also per kind ("PseudoState initial").
 void CountDefinitions(const xml::DOMElement& element, std::map<std::string, std::size_t>& counts) {
   if (element.hasAttribute(u"xmi.id")) {
-    char* tag = xml::XMLString::transcode(element.getTagName());
+    const std::string tag = Text(element.getTagName());
     ++counts[tag];
-    xml::XMLString::release(&tag);
+    if (tag == "Behavioral_Elements.State_Machines.PseudoState")
+      for (const xml::DOMElement* child = element.getFirstElementChild(); child; child = child->getNextElementSibling())
+        if (Text(child->getTagName()) == tag + ".kind") ++counts["PseudoState " + Text(child->getAttribute(u"xmi.value"))];
   }
   for (const xml::DOMElement* child = element.getFirstElementChild(); child; child = child->getNextElementSibling())
     CountDefinitions(*child, counts);
 }
 
-std::size_t CountItems(const rose::Node& node, rose::Kind kind, bool actors = false) {
-  std::size_t count = node.kind() == kind && (kind != rose::Kind::Class || (node.text("stereotype") == "Actor") == actors);
-  for (const rose::Node* child : node.children()) count += CountItems(*child, kind, actors);
+template <class Test>
+std::size_t CountIf(const rose::Node& node, const Test& test) {
+  std::size_t count = test(node) ? 1 : 0;
+  for (const rose::Node* child : node.children()) count += CountIf(*child, test);
   return count;
+}
+
+std::size_t CountItems(const rose::Node& node, rose::Kind kind, bool actors = false) {
+  return CountIf(node, [&](const rose::Node& item) {
+    return item.kind() == kind && (kind != rose::Kind::Class || (item.text("stereotype") == "Actor") == actors);
+  });
+}
+
+std::size_t Diagrams(const rose::Node& node) {
+  return CountIf(node, [](const rose::Node& item) { return rose::IsDiagram(item.kind()); });
+}
+
+// How many of each the XMI should hold: the model's items, less what the export leaves out and
+// plus what it adds, each derived from the model.
+struct Account {
+  std::string what;
+  std::size_t model = 0;
+  std::size_t expected = 0;
+  std::size_t xmi = 0;
+};
+
+std::vector<Account> AccountFor(const rose::Arena& arena, const std::map<std::string, std::size_t>& defined) {
+  using enum rose::Kind;
+  const rose::Node& model = *arena.model();
+  auto in = [&](std::initializer_list<const char*> tags) {
+    std::size_t count = 0;
+    for (const char* tag : tags)
+      if (const auto found = defined.find(tag); found != defined.end()) count += found->second;
+    return count;
+  };
+  std::vector<Account> accounts;
+  // Objects without a class get one class made for them all.
+  const std::size_t classes = CountItems(model, Class);
+  const bool dummy = CountIf(model, [](const rose::Node& item) {
+                       return item.kind() == Object && !item.ref("class").target;
+                     }) > 0;
+  // Interfaces and association classes are classes of their own element kinds.
+  accounts.push_back({"classes", classes, classes + (dummy ? 1 : 0),
+                      in({"Foundation.Core.Class", "Foundation.Core.Interface", "Foundation.Core.AssociationClass"})});
+  const std::size_t actors = CountItems(model, Class, true);
+  accounts.push_back({"actors", actors, actors, in({"Behavioral_Elements.Use_Cases.Actor"})});
+  const std::size_t attributes = CountItems(model, Attribute);
+  accounts.push_back({"attrs", attributes, attributes, in({"Foundation.Core.Attribute"})});
+  const std::size_t operations = CountItems(model, Operation);
+  accounts.push_back({"ops", operations, operations, in({"Foundation.Core.Operation"})});
+  // An association with a role that names no item is left out.
+  const std::size_t associations = CountItems(model, Association);
+  const std::size_t endless = CountIf(model, [](const rose::Node& item) {
+    if (item.kind() != Association) return false;
+    for (const rose::Node* role : item.childrenOf(Role))
+      if (!role->ref("item").target) return true;
+    return false;
+  });
+  accounts.push_back({"assocs", associations, associations - endless,
+                      in({"Foundation.Core.Association", "Foundation.Core.AssociationClass"})});
+  const std::size_t useCases = CountItems(model, UseCase);
+  accounts.push_back({"usecases", useCases, useCases, in({"Behavioral_Elements.Use_Cases.UseCase"})});
+  // States are simple, composite (less each machine's top state), final or pseudo: initial, final
+  // (in activity models) and history states.
+  const std::size_t states = CountItems(model, State);
+  const std::size_t xmiStates =
+      in({"Behavioral_Elements.State_Machines.SimpleState", "Behavioral_Elements.State_Machines.CompositeState",
+          "Behavioral_Elements.State_Machines.FinalState", "PseudoState initial", "PseudoState final",
+          "PseudoState shallowHistory", "PseudoState deepHistory"}) -
+      in({"Behavioral_Elements.State_Machines.StateMachine", "Behavioral_Elements.State_Machines.ActivityModel"});
+  accounts.push_back({"states", states, states, xmiStates});
+  // A deployment diagram without views is left out, and so is the use-case view with its diagrams
+  // when the model has no use cases and that view no classes.
+  const std::size_t diagrams = Diagrams(model);
+  std::size_t dropped = 0;
+  if (arena.deploymentDiagram().children().empty()) ++dropped;
+  const rose::Node& useCaseView = arena.useCaseView();
+  if (useCases == 0 && CountItems(useCaseView, Class) + CountItems(useCaseView, Class, true) == 0)
+    dropped += Diagrams(useCaseView);
+  accounts.push_back({"diagrams", diagrams, diagrams - dropped, in({"YelDiagram"})});
+  return accounts;
 }
 
 TEST(CorpusExport, EveryRoseFileExportsToXmiThatParses) {
   xml::XMLPlatformUtils::Initialize();
   const fs::path dir = fs::temp_directory_path() / ("xmi_rose_corpus_" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::printf("%-40s %9s %9s %9s %9s %9s %9s %9s\n", "file (model / XMI)", "classes", "actors", "attrs",
-              "ops", "assocs", "usecases", "diagrams");
+  std::printf("%-40s %s\n", "file", "model / expected / XMI: classes, actors, attrs, ops, assocs, usecases, states, diagrams");
   for (const auto& entry : fs::directory_iterator(RoseCorpus())) {
     if (entry.path().extension() != ".mdl") continue;
     SCOPED_TRACE(entry.path().string());
@@ -79,23 +167,14 @@ TEST(CorpusExport, EveryRoseFileExportsToXmiThatParses) {
     ASSERT_NE(parser.getDocument(), nullptr);
     std::map<std::string, std::size_t> defined;
     CountDefinitions(*parser.getDocument()->getDocumentElement(), defined);
-    auto in = [&](const char* tag) {
-      const auto found = defined.find(tag);
-      return found == defined.end() ? std::size_t{0} : found->second;
-    };
     const rose::PetalLoaded loaded = rose::LoadPetal(model.string());
     ASSERT_TRUE(loaded.arena);
-    const rose::Node& root = *loaded.arena->model();
-    using enum rose::Kind;
-    std::size_t diagrams = 0;
-    for (const rose::Kind kind : {ClassDiagram, ModuleDiagram, DeploymentDiagram, ScenarioDiagram, StateDiagram})
-      diagrams += CountItems(root, kind);
-    std::printf("%-40.40s %4zu/%-4zu %4zu/%-4zu %4zu/%-4zu %4zu/%-4zu %4zu/%-4zu %4zu/%-4zu %4zu/%-4zu\n",
-                entry.path().filename().c_str(), CountItems(root, Class), in("Foundation.Core.Class"),
-                CountItems(root, Class, true), in("Behavioral_Elements.Use_Cases.Actor"),
-                CountItems(root, Attribute), in("Foundation.Core.Attribute"), CountItems(root, Operation),
-                in("Foundation.Core.Operation"), CountItems(root, Association), in("Foundation.Core.Association"),
-                CountItems(root, UseCase), in("Behavioral_Elements.Use_Cases.UseCase"), diagrams, in("YelDiagram"));
+    std::printf("%-40.40s", entry.path().filename().c_str());
+    for (const Account& account : AccountFor(*loaded.arena, defined)) {
+      std::printf(" %zu/%zu/%zu", account.model, account.expected, account.xmi);
+      EXPECT_EQ(account.xmi, account.expected) << account.what << " (the model has " << account.model << ")";
+    }
+    std::printf("\n");
   }
   fs::remove_all(dir);
   xml::XMLPlatformUtils::Terminate();
