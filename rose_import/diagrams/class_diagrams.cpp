@@ -137,11 +137,7 @@ void ClassPresentation(lissow::IUMLPresentation* presentation, IDispatch* classD
               [&] { return ra::Call(classDiagram, package ? 413 : 423, Variant(item.Get())).AsBool(); })) {
       return;
     }
-    ComPtr<IDispatch> view;
-    DiagramStatement(kClassPresentation, [&] {
-      view = ra::AsKind(ra::Call(classDiagram, 207, Variant(item.Get())), com::IID_IRoseItemView);
-    });
-    SetViewGeometry(view.Get(), *presentation);
+    SetViewGeometry(diagrams::ViewOf(kClassPresentation, classDiagram, item.Get()).Get(), *presentation);
   } else if (type == u"UMLComment") {
     CommentPresentation(presentation, classDiagram);
   } else if (type != u"UMLAssociation" && type != u"UMLAssociationEnd" && type != u"UMLGeneralization" &&
@@ -206,14 +202,10 @@ void CreateModuleDiagram(sarnec::_YelDiagram* diagram, IDispatch* subsystem) {
   const ComPtr<IDispatch> moduleDiagram = diagrams::FindOrAdd(kCreateModuleDiagram, subsystem, 415, name, [&] {
     return ra::AsKind(ra::Call(subsystem, 418, name), com::IID_ModuleDiagram);
   });
-  diagrams::Processing(u"Module Diagram", name, [&] {
-    diagrams::ForEachPresentation(kCreateModuleDiagram, diagram, [&](lissow::IUMLPresentation* presentation) {
-      ModulePresentation(presentation, moduleDiagram.Get());
-    });
-    diagrams::ForEachPresentation(kCreateModuleDiagram, diagram, [&](lissow::IUMLPresentation* presentation) {
-      ModulePresentation2(presentation, moduleDiagram.Get());
-    });
-  });
+  diagrams::ProcessingInPasses(
+      u"Module Diagram", name, kCreateModuleDiagram, diagram,
+      {[&](lissow::IUMLPresentation* presentation) { ModulePresentation(presentation, moduleDiagram.Get()); },
+       [&](lissow::IUMLPresentation* presentation) { ModulePresentation2(presentation, moduleDiagram.Get()); }});
 }
 
 void ModulePresentation(lissow::IUMLPresentation* presentation, IDispatch* moduleDiagram) {
@@ -236,10 +228,7 @@ void ModulePresentation(lissow::IUMLPresentation* presentation, IDispatch* modul
         })) {
       return;
     }
-    ComPtr<IDispatch> view;
-    DiagramStatement(kModulePresentation, [&] {
-      view = ra::AsKind(ra::Call(moduleDiagram, 207, Variant(item.Get())), com::IID_IRoseItemView);
-    });
+    const ComPtr<IDispatch> view = diagrams::ViewOf(kModulePresentation, moduleDiagram, item.Get());
     if (view) SetViewGeometry(view.Get(), *presentation);
   } else if (type == u"UMLComment") {
     CommentPresentation(presentation, moduleDiagram);
@@ -257,10 +246,7 @@ void ModulePresentation2(lissow::IUMLPresentation* presentation, IDispatch* modu
   if (type == u"UMLInterface") {
     const ComPtr<IDispatch> cls = ItemOrReport(kModulePresentation2, element.Get(), type, com::IID_Class);
     if (!cls) return;
-    ComPtr<IDispatch> view;
-    DiagramStatement(kModulePresentation2, [&] {
-      view = ra::AsKind(ra::Call(moduleDiagram, 207, Variant(cls.Get())), com::IID_IRoseItemView);
-    });
+    const ComPtr<IDispatch> view = diagrams::ViewOf(kModulePresentation2, moduleDiagram, cls.Get());
     if (view) SetViewGeometry(view.Get(), *presentation);
   } else if (type != u"UMLComponent" && type != u"UMLSubsystem" && type != u"UMLDependency" &&
              type != u"UMLComment") {

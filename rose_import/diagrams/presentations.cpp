@@ -65,6 +65,22 @@ void Processing(std::u16string_view kind, const std::u16string& name, const std:
   Trace(u"Finish Processing " + std::u16string(kind) + u": " + name);
 }
 
+void ProcessingInPasses(std::u16string_view kind, const std::u16string& name, std::u16string_view routine,
+                        sarnec::_YelDiagram* diagram,
+                        std::initializer_list<std::function<void(lissow::IUMLPresentation*)>> passes) {
+  Processing(kind, name, [&] {
+    for (const auto& pass : passes) ForEachPresentation(routine, diagram, pass);
+  });
+}
+
+ComPtr<IDispatch> ViewOf(std::u16string_view routine, IDispatch* diagram, IDispatch* item) {
+  ComPtr<IDispatch> view;
+  DiagramStatement(routine, [&] {
+    view = ra::AsKind(ra::Call(diagram, 207, com::Variant(item)), com::IID_IRoseItemView);
+  });
+  return view;
+}
+
 std::int16_t IndexOf(IDispatch* collection, std::u16string_view text) {
   const com::Variant index = ra::Call(collection, 205, text);
   return index.IsEmpty() ? std::int16_t{0} : index.AsI2();

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,14 @@ ShownElement ShownBy(std::u16string_view routine, lissow::IUMLPresentation* pres
 
 // Writes "Start Processing <kind>: <name>", runs the steps, then "Finish Processing <kind>: <name>".
 void Processing(std::u16string_view kind, const std::u16string& name, const std::function<void()>& steps);
+// Processing of the kind and name around the passes, each a ForEachPresentation of the routine,
+// in order.
+void ProcessingInPasses(std::u16string_view kind, const std::u16string& name, std::u16string_view routine,
+                        sarnec::_YelDiagram* diagram,
+                        std::initializer_list<std::function<void(lissow::IUMLPresentation*)>> passes);
+
+// The item's view on the diagram (207), none when it has none; a statement of the routine.
+ComPtr<IDispatch> ViewOf(std::u16string_view routine, IDispatch* diagram, IDispatch* item);
 
 // The 1-based index of the member the text names (205), 0 when none.
 std::int16_t IndexOf(IDispatch* collection, std::u16string_view text);

@@ -52,11 +52,12 @@ void CreateScenarioDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, std::
       return ra::AsKind(ra::Call(owner, category ? 430 : 419, name, com::ByRef(type)), com::IID_ScenarioDiagram);
     });
   }
-  diagrams::Processing(u"Scenario Diagram", name, [&] {
-    diagrams::ForEachPresentation(kCreateScenarioDiagram, diagram, [&](lissow::IUMLPresentation* presentation) {
-      if (presentation && scenarioDiagram) ScenarioPresentation(presentation, scenarioDiagram.Get());
-    });
-  });
+  diagrams::ProcessingInPasses(u"Scenario Diagram", name, kCreateScenarioDiagram, diagram,
+                               {[&](lissow::IUMLPresentation* presentation) {
+                                 if (presentation && scenarioDiagram) {
+                                   ScenarioPresentation(presentation, scenarioDiagram.Get());
+                                 }
+                               }});
 }
 
 void ScenarioPresentation(lissow::IUMLPresentation* presentation, IDispatch* scenarioDiagram) {
@@ -68,15 +69,13 @@ void ScenarioPresentation(lissow::IUMLPresentation* presentation, IDispatch* sce
   if (type == u"UMLClassifierRole") {
     std::u16string role;
     DiagramStatement(kScenarioPresentation, [&] { role = uml::Name(element.Get()); });
-    ComPtr<IDispatch> object, view;
+    ComPtr<IDispatch> object;
     DiagramStatement(kScenarioPresentation, [&] { object = RoseItemOf(element.Get(), com::IID_Object); });
     if (!object) {
       Trace(u"Object instance is unavailable in diagram: " + role);
       return;
     }
-    DiagramStatement(kScenarioPresentation, [&] {
-      view = ra::AsKind(ra::Call(scenarioDiagram, 207, Variant(object.Get())), com::IID_IRoseItemView);
-    });
+    const ComPtr<IDispatch> view = diagrams::ViewOf(kScenarioPresentation, scenarioDiagram, object.Get());
     if (!view) {
       std::u16string objectName;
       DiagramStatement(kScenarioPresentation, [&] { objectName = ra::Text(object.Get(), 100); });
@@ -103,14 +102,10 @@ void CreateDeploymentDiagram(sarnec::_YelDiagram* diagram, IDispatch* roseModel)
     deploymentDiagram = ra::Object(roseModel, 420, com::IID_DeploymentDiagram);
   });
   DiagramStatement(kCreateDeploymentDiagram, [&] { name = diagrams::DiagramName(diagram); });
-  diagrams::Processing(u"Deployment Diagram", name, [&] {
-    diagrams::ForEachPresentation(kCreateDeploymentDiagram, diagram, [&](lissow::IUMLPresentation* presentation) {
-      DeploymenPresentation(presentation, deploymentDiagram.Get());
-    });
-    diagrams::ForEachPresentation(kCreateDeploymentDiagram, diagram, [&](lissow::IUMLPresentation* presentation) {
-      DeploymenPresentation2(presentation, deploymentDiagram.Get());
-    });
-  });
+  diagrams::ProcessingInPasses(
+      u"Deployment Diagram", name, kCreateDeploymentDiagram, diagram,
+      {[&](lissow::IUMLPresentation* presentation) { DeploymenPresentation(presentation, deploymentDiagram.Get()); },
+       [&](lissow::IUMLPresentation* presentation) { DeploymenPresentation2(presentation, deploymentDiagram.Get()); }});
 }
 
 void DeploymenPresentation(lissow::IUMLPresentation* presentation, IDispatch* deploymentDiagram) {

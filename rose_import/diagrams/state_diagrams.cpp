@@ -30,11 +30,8 @@ constexpr std::u16string_view kStateActivityPresentation2 = u"StateActivityPrese
 // The item's view on the diagram, else a new one that `add` makes; none without an item.
 template <class Add>
 ComPtr<IDispatch> Place(IDispatch* stateDiagram, IDispatch* item, Add&& add) {
-  ComPtr<IDispatch> view;
-  if (!item) return view;
-  DiagramStatement(kStateActivityPresentation, [&] {
-    view = ra::AsKind(ra::Call(stateDiagram, 207, Variant(item)), com::IID_IRoseItemView);
-  });
+  if (!item) return {};
+  ComPtr<IDispatch> view = diagrams::ViewOf(kStateActivityPresentation, stateDiagram, item);
   if (!view) DiagramStatement(kStateActivityPresentation, [&] { view = ra::AsKind(add(), com::IID_IRoseItemView); });
   return view;
 }
@@ -100,14 +97,13 @@ void CreateStateActivityDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, 
       diagrams::FindOrAdd(kCreateStateActivityDiagram, machine.Get(), 12734, name, [&] {
         return ra::AsKind(ra::Call(machine.Get(), stateDiagram ? 12800 : 12801, name), com::IID_StateDiagram);
       });
-  diagrams::Processing(u"State/Activity Diagram", name, [&] {
-    diagrams::ForEachPresentation(kCreateStateActivityDiagram, diagram, [&](lissow::IUMLPresentation* presentation) {
-      if (presentation && roseDiagram) StateActivityPresentation(presentation, roseDiagram.Get());
-    });
-    diagrams::ForEachPresentation(kCreateStateActivityDiagram, diagram, [&](lissow::IUMLPresentation* presentation) {
-      if (presentation && roseDiagram) StateActivityPresentation2(presentation, roseDiagram.Get());
-    });
-  });
+  diagrams::ProcessingInPasses(u"State/Activity Diagram", name, kCreateStateActivityDiagram, diagram,
+                               {[&](lissow::IUMLPresentation* presentation) {
+                                  if (presentation && roseDiagram) StateActivityPresentation(presentation, roseDiagram.Get());
+                                },
+                                [&](lissow::IUMLPresentation* presentation) {
+                                  if (presentation && roseDiagram) StateActivityPresentation2(presentation, roseDiagram.Get());
+                                }});
 }
 
 void StateActivityPresentation(lissow::IUMLPresentation* presentation, IDispatch* stateDiagram) {
