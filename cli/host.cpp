@@ -28,7 +28,7 @@ namespace rose = platform::rose;
 namespace fs = std::filesystem;
 
 constexpr std::string_view kUsageText =
-    "usage: xmi-rose export MODEL.mdl [OUT.xml] [--unicode|--mbcs] [--rose-version TEXT]\n"
+    "usage: xmi-rose export MODEL.mdl [OUT.xml] [--unicode|--mbcs] [--rose-version TEXT] [--path-map NAME=DIR]...\n"
     "       xmi-rose import IN.xml [OUT.mdl] [--validate] [--start|--attach] [--rose-version TEXT] [--force]\n"
     "       xmi-rose sample OUT.mdl\n"
     "       xmi-rose compare A.mdl B.mdl [--losses FILE]\n"
@@ -82,7 +82,7 @@ std::string MeaningOf(int result, const std::map<int, std::string_view>& known) 
 // The command's words: positional arguments, flags and options with a value.
 struct CommandLine {
   std::vector<std::string> positional;
-  std::map<std::string, std::string, std::less<>> options;
+  std::multimap<std::string, std::string, std::less<>> options;  // a repeated option keeps each value
   std::string problem;
 
   bool has(std::string_view name) const { return options.contains(name); }
@@ -100,10 +100,10 @@ CommandLine Parse(const std::vector<std::string>& words, std::initializer_list<s
     if (word.rfind("--", 0) != 0) {
       line.positional.push_back(word);
     } else if (std::find(flags.begin(), flags.end(), word) != flags.end()) {
-      line.options[word];
+      line.options.emplace(word, "");
     } else if (std::find(valued.begin(), valued.end(), word) != valued.end()) {
       if (i + 1 == words.size()) line.problem = word + " needs a value";
-      else line.options[word] = words[++i];
+      else line.options.emplace(word, words[++i]);
     } else {
       line.problem = "unknown option " + word;
     }
@@ -131,8 +131,21 @@ std::string Describe(const rose::Arena& arena) {
          std::to_string(CountNodes(*arena.model(), true)) + " views";
 }
 
+// The $NAME folders of controlled units, from --path-map NAME=DIR options.
+std::optional<rose::PathMap> PathMapOf(const CommandLine& line) {
+  rose::PathMap map;
+  const auto [first, last] = line.options.equal_range("--path-map");
+  for (auto it = first; it != last; ++it) {
+    const std::size_t equals = it->second.find('=');
+    if (equals == 0 || equals == std::string::npos) return std::nullopt;
+    map[it->second.substr(0, equals)] = it->second.substr(equals + 1);
+  }
+  return map;
+}
+
 // A model file, petal or the stand-in's own text, as a new application's model named after it.
-std::optional<rose::ArenaRef> LoadModelFile(const std::string& path, const std::string& version) {
+std::optional<rose::ArenaRef> LoadModelFile(const std::string& path, const std::string& version,
+                                            const rose::PathMap& pathMap = {}) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     Say(path + ": cannot read the model file");
@@ -141,7 +154,7 @@ std::optional<rose::ArenaRef> LoadModelFile(const std::string& path, const std::
   const std::string head(std::istreambuf_iterator<char>(in), {});
   std::unique_ptr<rose::Arena> arena;
   if (rose::IsPetal(head)) {
-    rose::PetalLoaded loaded = rose::LoadPetal(path);
+    rose::PetalLoaded loaded = rose::LoadPetal(path, pathMap);
     for (const std::string& warning : loaded.warnings) Say(warning);
     for (const std::string& error : loaded.errors) Say(error);
     arena = std::move(loaded.arena);
@@ -207,15 +220,18 @@ std::optional<int> CallEntry(com::IDispatch* server, std::u16string_view progId,
 }
 
 int Export(const std::vector<std::string>& words) {
-  const CommandLine line = Parse(words, {"--unicode", "--mbcs", "--silence-repeats", "--trace"}, {"--rose-version"});
+  const CommandLine line =
+      Parse(words, {"--unicode", "--mbcs", "--silence-repeats", "--trace"}, {"--rose-version", "--path-map"});
   if (!line.problem.empty()) return Usage(line.problem);
   if (line.positional.empty() || line.positional.size() > 2) return Usage("export takes MODEL.mdl and OUT.xml");
   if (line.has("--unicode") && line.has("--mbcs")) return Usage("--unicode and --mbcs exclude each other");
+  const std::optional<rose::PathMap> pathMap = PathMapOf(line);
+  if (!pathMap) return Usage("--path-map takes NAME=DIR");
   ApplyUiOptions(line);
   const std::string& modelPath = line.positional[0];
   const std::string out = line.positional.size() > 1 ? line.positional[1] : std::string();
   Say("export: loading " + modelPath);
-  const std::optional<rose::ArenaRef> arena = LoadModelFile(modelPath, VersionText(line));
+  const std::optional<rose::ArenaRef> arena = LoadModelFile(modelPath, VersionText(line), *pathMap);
   if (!arena) return kBadModel;
   Say("export: " + Describe(**arena) + ", Rose " + (*arena)->version());
   const com::ComPtr<com::IDispatch> dovrett = CreateServer(u"Ambrel.Dovrett");

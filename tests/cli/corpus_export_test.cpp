@@ -140,13 +140,23 @@ TEST(CorpusExport, EveryRoseFileExportsToXmiThatParses) {
   fs::create_directories(dir);
   std::printf("%-40s %s\n", "file", "model / expected / XMI: classes, actors, attrs, ops, assocs, usecases, states, diagrams");
   for (const auto& entry : fs::directory_iterator(RoseCorpus())) {
-    if (entry.path().extension() != ".mdl") continue;
-    SCOPED_TRACE(entry.path().string());
-    const fs::path model = dir / entry.path().filename();
-    fs::copy_file(entry.path(), model, fs::copy_options::overwrite_existing);
-    const fs::path xmi = fs::path(model).replace_extension(".xml");
-    const std::string command = "cd " + dir.string() + " && " XMI_ROSE_BINARY " export '" + model.string() + "' '" +
-                                xmi.string() + "' > /dev/null 2>&1";
+    // The multi-file model stays where its units are, found through the path map it names.
+    rose::PathMap pathMap;
+    fs::path model;
+    if (entry.is_directory()) {
+      pathMap["WorkspaceRoot"] = entry.path().string();
+      model = entry.path() / "org.eclipse.jem.beaninfo/rose/introspect.mdl";
+    } else if (entry.path().extension() == ".mdl") {
+      model = dir / entry.path().filename();
+      fs::copy_file(entry.path(), model, fs::copy_options::overwrite_existing);
+    } else {
+      continue;
+    }
+    SCOPED_TRACE(model.string());
+    const fs::path xmi = (dir / model.filename()).replace_extension(".xml");
+    std::string command = "cd " + dir.string() + " && " XMI_ROSE_BINARY " export '" + model.string() + "' '" + xmi.string() + "'";
+    for (const auto& [name, folder] : pathMap) command += " --path-map '" + name + "=" + folder + "'";
+    command += " > /dev/null 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -167,9 +177,9 @@ TEST(CorpusExport, EveryRoseFileExportsToXmiThatParses) {
     ASSERT_NE(parser.getDocument(), nullptr);
     std::map<std::string, std::size_t> defined;
     CountDefinitions(*parser.getDocument()->getDocumentElement(), defined);
-    const rose::PetalLoaded loaded = rose::LoadPetal(model.string());
+    const rose::PetalLoaded loaded = rose::LoadPetal(model.string(), pathMap);
     ASSERT_TRUE(loaded.arena);
-    std::printf("%-40.40s", entry.path().filename().c_str());
+    std::printf("%-40.40s", model.filename().c_str());
     for (const Account& account : AccountFor(*loaded.arena, defined)) {
       std::printf(" %zu/%zu/%zu", account.model, account.expected, account.xmi);
       EXPECT_EQ(account.xmi, account.expected) << account.what << " (the model has " << account.model << ")";

@@ -44,7 +44,8 @@ std::string Contents(const fs::path& path) {
 TEST_F(XmiRoseTest, BadCommandLinesAreUsageErrors) {
   for (const std::string arguments : {"", "bogus", "export", "export a.mdl b.xml c", "import", "sample",
                                       "compare a.mdl", "export a.mdl --unicode --mbcs", "import a.xml --start --attach",
-                                      "export a.mdl --rose-version", "export a.mdl --nonsense"}) {
+                                      "export a.mdl --rose-version", "export a.mdl --nonsense",
+                                      "export a.mdl --path-map Root", "export a.mdl --path-map =/x"}) {
     const Outcome outcome = Run(arguments);
     EXPECT_EQ(outcome.status, 64) << arguments;
     EXPECT_NE(outcome.output.find("usage: xmi-rose export"), std::string::npos) << arguments;
