@@ -387,19 +387,6 @@ int Sample(const std::vector<std::string>& words) {
   return 0;
 }
 
-// Expected losses, one per line: "Kind" or "Kind.field", then blanks and the reason.
-std::optional<std::vector<std::string>> ReadLosses(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return std::nullopt;
-  std::vector<std::string> losses;
-  for (std::string text; std::getline(in, text);) {
-    const std::size_t start = text.find_first_not_of(" \t");
-    if (start == std::string::npos || text[start] == '#') continue;
-    losses.push_back(text.substr(start, text.find_first_of(" \t", start) - start));
-  }
-  return losses;
-}
-
 std::string Render(const rose::Difference& difference) {
   return difference.path + " (" + difference.kind + ")" + (difference.field.empty() ? "" : " " + difference.field) +
          ": " + (difference.left.empty() ? "missing" : difference.left) + " / " +
@@ -412,12 +399,12 @@ int Compare(const std::vector<std::string>& words) {
   if (line.positional.size() != 2) return Usage("compare takes A.mdl and B.mdl");
   std::vector<std::string> losses;
   if (line.has("--losses")) {
-    const auto read = ReadLosses(line.value("--losses"));
+    const auto read = rose::ReadExpectedLosses(line.value("--losses"));
     if (!read) {
       Say("cannot read " + line.value("--losses"));
       return kIoError;
     }
-    losses = *read;
+    losses = read->model;
   }
   const std::string version = rose::DefaultApplication()->version();
   const std::optional<rose::ArenaRef> left = LoadModelFile(line.positional[0], version);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace platform::rose;
@@ -75,6 +77,71 @@ TEST(CompareTest, UnnamedAssociationsAreMatchedByTheirEnds) {
       {"Logical View::Bank::::", "Role", "multiplicity", "\"1\"", "\"0..1\""},
   };
   EXPECT_EQ(Compare(left.arena(), right.arena(), {.ignoreUids = true}), expected);
+}
+
+// Each finer form of a loss covers its own difference and no other.
+TEST(CompareTest, LossFormsCoverOnlyTheirDifference) {
+  const auto differences = [](auto change, std::vector<std::string> losses) {
+    Fixture left = rose_test::BuildSample();
+    Fixture right = rose_test::BuildSample();
+    change(right);
+    return Compare(left.arena(), right.arena(), {.expectedLosses = std::move(losses)}).size();
+  };
+  const auto setFace = [](std::string face) {
+    return [face](Fixture& f) {
+      Node* view = ViewOf(*f.find("Logical View::Banking::Main"), *f.find("Logical View::Banking::Account"));
+      f.arena().set(*view, "fontFace", face);
+    };
+  };
+  const auto setHolder = [](std::string multiplicity) {
+    return [multiplicity](Fixture& f) {
+      for (Node* role : AllNodes(f.model()))
+        if (role->kind() == Kind::Role && role->name() == "holder") f.arena().set(*role, "multiplicity", multiplicity);
+    };
+  };
+  const auto hideTeller = [](Fixture& f) {
+    DiagramRef(*f.find("Logical View::Banking::Open account")).hide(*f.find("Logical View::Banking::Open account::teller"));
+  };
+  struct Case {
+    std::string name;
+    std::function<void(Fixture&)> change;
+    std::string loss;
+    std::size_t left;
+  };
+  const Case cases[] = {
+      {"letter case covered", setFace("arial"), "ClassView.fontFace~case", 0},
+      {"letter case of another view kind", setFace("arial"), "ItemView.fontFace~case", 1},
+      {"another face", setFace("Times"), "ClassView.fontFace~case", 1},
+      {"the named values", setHolder("0..*"), "Role.multiplicity:\"1\">\"0..*\"", 0},
+      {"any left value", setHolder("0..*"), "Role.multiplicity:*>\"0..*\"", 0},
+      {"another left value", setHolder("0..*"), "Role.multiplicity:\"\">\"0..*\"", 1},
+      {"another right value", setHolder("2"), "Role.multiplicity:*>\"0..*\"", 1},
+      {"views of that item kind", hideTeller, "ItemView[Object]", 0},
+      {"views of another item kind", hideTeller, "ItemView[UseCase]", 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(differences(c.change, {c.loss}), c.left) << c.name;
+}
+
+// Roles match by their items, so an association built from its other end differs in its role
+// order alone.
+TEST(CompareTest, RoleOrderIsItsOwnDifference) {
+  const auto build = [](bool fromAccount) {
+    Fixture f;
+    auto bank = f.logicalView().category("Bank");
+    auto account = bank.cls("Account");
+    auto customer = bank.cls("Customer");
+    if (fromAccount) f.associate(account, customer).role(1).multiplicity("1");
+    else f.associate(customer, account).role(2).multiplicity("1");
+    return f;
+  };
+  const Fixture left = build(true);
+  const Fixture right = build(false);
+  const std::vector<Difference> expected = {
+      {"Logical View::Bank::", "Association", "roles", "Logical View::Bank::Account,Logical View::Bank::Customer,",
+       "Logical View::Bank::Customer,Logical View::Bank::Account,"},
+  };
+  EXPECT_EQ(Compare(left.arena(), right.arena(), {.ignoreUids = true}), expected);
+  EXPECT_TRUE(Compare(left.arena(), right.arena(), {.ignoreUids = true, .expectedLosses = {"Association.roles"}}).empty());
 }
 
 }  // namespace

@@ -3,14 +3,75 @@
 #include <platform/rose/model_file.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <map>
 
 namespace platform::rose {
 namespace {
 
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+// One expected loss: "Kind[ItemKind].field" with its rule for the field's two texts.
+struct Loss {
+  enum class Rule { Any, Case, Values };
+  std::string kind, itemKind, field;
+  Rule rule = Rule::Any;
+  std::string left, right;
+
+  explicit Loss(std::string_view text) {
+    const std::size_t end = text.find_first_of("[.");
+    kind = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end);
+    if (text.starts_with("[")) {
+      const std::size_t close = text.find(']');
+      itemKind = text.substr(1, close - 1);
+      text.remove_prefix(close == std::string_view::npos ? text.size() : close + 1);
+    }
+    if (!text.starts_with(".")) return;
+    text.remove_prefix(1);
+    const std::size_t ruleAt = text.find_first_of("~:");
+    field = text.substr(0, ruleAt);
+    if (ruleAt == std::string_view::npos) return;
+    if (text[ruleAt] == '~') {
+      rule = Rule::Case;
+      return;
+    }
+    const std::string_view values = text.substr(ruleAt + 1);
+    const std::size_t arrow = values.find('>');
+    rule = Rule::Values;
+    left = values.substr(0, arrow);
+    right = arrow == std::string_view::npos ? std::string_view("*") : values.substr(arrow + 1);
+  }
+
+  bool covers(const Node& node) const {
+    if (KindText(node.kind()) != kind) return false;
+    if (itemKind.empty()) return true;
+    const auto item = FieldIndex(node.kind(), "item");
+    if (!item) return false;
+    const Node* target = std::get<Ref>(node.fieldAt(*item)).target;
+    return target && KindText(target->kind()) == itemKind;
+  }
+
+  bool allows(std::string_view a, std::string_view b) const {
+    switch (rule) {
+      case Rule::Any: return true;
+      case Rule::Case: return Lower(a) == Lower(b);
+      case Rule::Values: return (left == "*" || left == a) && (right == "*" || right == b);
+    }
+    return false;
+  }
+};
+
 class Comparer {
  public:
-  explicit Comparer(const CompareOptions& options) : options_(options) {}
+  explicit Comparer(const CompareOptions& options) : options_(options) {
+    for (const std::string& text : options.expectedLosses) losses_.emplace_back(text);
+  }
 
   std::vector<Difference> run(const Node& left, const Node& right) {
     compareNodes(left, right, path(left));
@@ -18,11 +79,27 @@ class Comparer {
   }
 
  private:
-  bool lost(Kind kind, std::string_view field = {}) const {
-    std::string key(KindText(kind));
-    if (!field.empty()) key.append(".").append(field);
-    return std::find(options_.expectedLosses.begin(), options_.expectedLosses.end(), key) !=
-           options_.expectedLosses.end();
+  bool lost(const Node& node) const {
+    return std::any_of(losses_.begin(), losses_.end(),
+                       [&](const Loss& loss) { return loss.field.empty() && loss.covers(node); });
+  }
+
+  bool lost(const Node& node, std::string_view field, std::string_view a, std::string_view b) const {
+    return std::any_of(losses_.begin(), losses_.end(), [&](const Loss& loss) {
+      return loss.field == field && loss.covers(node) && loss.allows(a, b);
+    });
+  }
+
+  void differ(const Node& node, const std::string& where, std::string field, std::string a, std::string b) {
+    if (a == b || lost(node, field, a, b)) return;
+    differences_.push_back({where, std::string(KindText(node.kind())), std::move(field), std::move(a), std::move(b)});
+  }
+
+  // An association's roles by their items, in order.
+  std::string roleItems(const Node& association) const {
+    std::string text;
+    for (const Node* role : association.childrenOf(Kind::Role)) text += refText(role->ref("item")) + ",";
+    return text;
   }
 
   std::string refText(const Ref& ref) const {
@@ -55,7 +132,7 @@ class Comparer {
   std::string key(const Node& node) const {
     if (HasUid(node.kind()) && !options_.ignoreUids) return node.uid();
     std::string key = std::string(KindText(node.kind())) + "|" + node.name();
-    if (IsView(node.kind())) key.append("|").append(refText(node.ref("item")));
+    if (IsView(node.kind()) || node.kind() == Kind::Role) key.append("|").append(refText(node.ref("item")));
     // An association is known by its ends: its place among its siblings depends on who built it.
     if (node.kind() == Kind::Association)
       for (const Node* role : node.childrenOf(Kind::Role)) key += "|" + refText(role->ref("item"));
@@ -70,7 +147,7 @@ class Comparer {
     std::vector<std::pair<std::string, const Node*>> children;
     std::map<std::string, int> seen;
     for (const Node* child : node.children()) {
-      if (lost(child->kind())) continue;
+      if (lost(*child)) continue;
       const std::string base = key(*child);
       children.emplace_back(base + "#" + std::to_string(seen[base]++), child);
     }
@@ -78,16 +155,13 @@ class Comparer {
   }
 
   void compareNodes(const Node& left, const Node& right, const std::string& where) {
-    const std::string kind(KindText(left.kind()));
-    if (left.name() != right.name())
-      differences_.push_back({where, kind, "name", Quote(left.name()), Quote(right.name())});
+    differ(left, where, "name", Quote(left.name()), Quote(right.name()));
     const auto fields = Fields(left.kind());
     for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (lost(left.kind(), fields[i].name)) continue;
       if (options_.ignoreDocumentation && fields[i].name == "documentation") continue;
-      std::string a = fieldText(left, i), b = fieldText(right, i);
-      if (a != b) differences_.push_back({where, kind, std::string(fields[i].name), a, b});
+      differ(left, where, std::string(fields[i].name), fieldText(left, i), fieldText(right, i));
     }
+    if (left.kind() == Kind::Association) differ(left, where, "roles", roleItems(left), roleItems(right));
     const auto leftChildren = keyed(left);
     const auto rightChildren = keyed(right);
     std::map<std::string, const Node*> rightByKey(rightChildren.begin(), rightChildren.end());
@@ -105,10 +179,41 @@ class Comparer {
   }
 
   const CompareOptions& options_;
+  std::vector<Loss> losses_;
   std::vector<Difference> differences_;
 };
 
 }  // namespace
+
+std::optional<ExpectedLosses> ReadExpectedLosses(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return std::nullopt;
+  ExpectedLosses losses;
+  constexpr std::string_view kLog = "log:";
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') continue;
+    const std::string_view text = std::string_view(line).substr(start);
+    if (text.starts_with(kLog)) {
+      std::string_view pattern = text.substr(0, text.find(" -- ")).substr(kLog.size());
+      pattern.remove_prefix(std::min(pattern.find_first_not_of(' '), pattern.size()));
+      losses.messages.emplace_back(pattern);
+    } else {
+      losses.model.emplace_back(text.substr(0, text.find_first_of(" \t")));
+    }
+  }
+  return losses;
+}
+
+bool MatchesPattern(std::string_view pattern, std::string_view text) {
+  const std::size_t star = pattern.find('*');
+  if (star == std::string_view::npos) return pattern == text;
+  if (!text.starts_with(pattern.substr(0, star))) return false;
+  const std::string_view rest = pattern.substr(star + 1);
+  for (std::size_t at = star; at <= text.size(); ++at)
+    if (MatchesPattern(rest, text.substr(at))) return true;
+  return false;
+}
 
 std::vector<Difference> Compare(const Arena& left, const Arena& right, const CompareOptions& options) {
   if (!left.model() || !right.model()) return {{"", "Model", "", left.model() ? "present" : "", right.model() ? "present" : ""}};

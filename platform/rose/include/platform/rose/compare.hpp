@@ -4,6 +4,7 @@
 
 #include <platform/rose/model.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,26 @@ struct Difference {
 struct CompareOptions {
   bool ignoreUids = false;
   bool ignoreDocumentation = false;
-  // Expected losses: "Kind" skips nodes of that kind, "Kind.field" one field.
+  // Expected losses:
+  //   "Kind"                nodes of that kind
+  //   "Kind.field"          that field of them
+  //   "Kind[ItemKind]..."   only nodes whose "item" is of ItemKind (views, roles)
+  //   "Kind.field~case"     the field may differ in letter case only
+  //   "Kind.field:A>B"      the field may read A on the left and B on the right, "*" any text
+  // Besides the fields, an association's "roles" lists its roles' items in order.
   std::vector<std::string> expectedLosses = {};
 };
+
+// The expected losses of a round trip as a file lists them, one per line after "#" comments:
+// a loss of the form above, then blanks and its reason; or "log: PATTERN -- reason", a message
+// either add-in may log ("*" matches any text).
+struct ExpectedLosses {
+  std::vector<std::string> model;
+  std::vector<std::string> messages;
+};
+// None when the file cannot be read.
+ROSE_API std::optional<ExpectedLosses> ReadExpectedLosses(const std::string& path);
+ROSE_API bool MatchesPattern(std::string_view pattern, std::string_view text);
 
 ROSE_API std::vector<Difference> Compare(const Arena& left, const Arena& right,
                                          const CompareOptions& options = {});
