@@ -95,7 +95,7 @@ class Comparer {
     differences_.push_back({where, std::string(KindText(node.kind())), std::move(field), std::move(a), std::move(b)});
   }
 
-  // An association's roles by their items, in order.
+  // An association's roles by their items, in order (its key has them in any order).
   std::string roleItems(const Node& association) const {
     std::string text;
     for (const Node* role : association.childrenOf(Kind::Role)) text += refText(role->ref("item")) + ",";
@@ -133,9 +133,14 @@ class Comparer {
     if (HasUid(node.kind()) && !options_.ignoreUids) return node.uid();
     std::string key = std::string(KindText(node.kind())) + "|" + node.name();
     if (IsView(node.kind()) || node.kind() == Kind::Role) key.append("|").append(refText(node.ref("item")));
-    // An association is known by its ends: its place among its siblings depends on who built it.
-    if (node.kind() == Kind::Association)
-      for (const Node* role : node.childrenOf(Kind::Role)) key += "|" + refText(role->ref("item"));
+    // An association is known by its ends, in either order: its place among its siblings and the
+    // order of its roles depend on who built it.
+    if (node.kind() == Kind::Association) {
+      std::vector<std::string> items;
+      for (const Node* role : node.childrenOf(Kind::Role)) items.push_back(refText(role->ref("item")));
+      std::sort(items.begin(), items.end());
+      for (const std::string& item : items) key += "|" + item;
+    }
     if (node.kind() == Kind::PropertyDefinition) key += "|" + node.text("class");
     if (node.kind() == Kind::PropertyDefinition || node.kind() == Kind::PropertyOverride)
       key += "|" + node.text("tool") + "|" + node.text("name");

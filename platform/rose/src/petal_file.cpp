@@ -1,5 +1,6 @@
 #include <platform/rose/petal_file.hpp>
 
+#include <platform/rose/operations.hpp>
 #include <platform/rose/petal/reader.hpp>
 #include <platform/rose/petal/writer.hpp>
 
@@ -7,6 +8,7 @@
 #include <array>
 #include <charconv>
 #include <functional>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -1086,7 +1088,8 @@ class Emitter {
     };
     if (changed("sender") || changed("receiver")) {
       const Node* link = LinkOf(message);
-      const bool forward = !link || link->ref("first").target == message.ref("sender").target;
+      const Node* holder = link ? link->ref("first").target : HolderOf(message);
+      const bool forward = !holder || holder == message.ref("sender").target;
       SetAttribute(object, "dir", Str(forward ? "FromClientToSupplier" : "ToClientFromSupplier"));
     }
     if (changed("sequence")) {
@@ -1228,6 +1231,40 @@ class Emitter {
     return nullptr;
   }
 
+  // A file keeps messages only on links. A message whose objects no link joins travels on an
+  // unnamed link that the first of its objects on the diagram holds.
+  static const Node* HolderOf(const Node& message) {
+    const Node* sender = message.ref("sender").target;
+    const Node* receiver = message.ref("receiver").target;
+    for (const Node* object : message.parent()->childrenOf(Object))
+      if (object == sender || object == receiver) return object;
+    return nullptr;
+  }
+
+  std::vector<pt::Node> ImplicitLinks(const Node& object) {
+    std::vector<pt::Node> links;
+    std::vector<const Node*> partners;
+    std::map<const Node*, std::vector<const Node*>> messages;
+    for (const Node* message : MessagesBySequence(*object.parent())) {
+      const Node* sender = message->ref("sender").target;
+      const Node* receiver = message->ref("receiver").target;
+      if (!sender || !receiver || LinkOf(*message) || HolderOf(*message) != &object) continue;
+      const Node* partner = sender == &object ? receiver : sender;
+      if (!messages.contains(partner)) partners.push_back(partner);
+      messages[partner].push_back(message);
+    }
+    for (const Node* partner : partners) {
+      pt::Node link = NewObject("Link", {"$UNNAMED$" + std::to_string(unnamed_++)});
+      link.attributes.push_back({"supplier", Str(partner->qualifiedName())});
+      link.attributes.push_back({"quidu", Str(partner->uid())});
+      pt::Node list = List("Messages");
+      for (const Node* message : messages[partner]) list.items.push_back(Emit(*message));
+      link.attributes.push_back({"messages", std::move(list)});
+      links.push_back(std::move(link));
+    }
+    return links;
+  }
+
   // The members of a list as the model holds them now.
   std::vector<const Node*> Members(const Node& node, const ListMap& list) const {
     std::vector<const Node*> members;
@@ -1256,6 +1293,9 @@ class Emitter {
   // `source` is the object that `object` was copied from, whose items the origin knows.
   void EmitList(const Node& node, pt::Node& object, const pt::Node* source, const ListMap& list) {
     const std::vector<const Node*> members = Members(node, list);
+    std::vector<pt::Node> implicit;
+    if (node.kind() == Object && list.attribute == "collaborators" && node.parent()->kind() == ScenarioDiagram)
+      implicit = ImplicitLinks(node);
     const pt::Node* original = source ? source->Find(list.attribute) : nullptr;
     pt::Node* current = FindMutable(object, list.attribute);
     if (list.listType.empty() && list.attribute != "ProcsNDevs") {
@@ -1265,7 +1305,7 @@ class Emitter {
       return;
     }
     if (!current) {
-      if (members.empty() && (source || !list.always)) return;
+      if (members.empty() && implicit.empty() && (source || !list.always)) return;
       SetAttribute(object, list.attribute, List(std::string(list.listType)));
       current = FindMutable(object, list.attribute);
     }
@@ -1289,6 +1329,7 @@ class Emitter {
     }
     for (const Node* member : members)
       if (!done.contains(member)) items.push_back(Emit(*member));
+    for (pt::Node& link : implicit) items.push_back(std::move(link));
     if (IsDiagram(node.kind())) LinkViews(items);
     current->items = std::move(items);
   }

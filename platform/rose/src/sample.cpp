@@ -69,6 +69,7 @@ Fixture BuildSample(std::string modelName) {
   scenario.message("second", teller, account, 2);
   scenario.message("first", account, teller, 1);
   scenario.diagram().show(teller.node());
+  scenario.diagram().show(account.node());
 
   auto uc = f.useCaseView();
   auto withdraw = uc.useCase("Withdraw");
