@@ -244,4 +244,16 @@ TEST(AutomationTest, AfterClosingCallsFailAndInspectionWorks) {
   EXPECT_EQ(f.log().back().dispid, 212);
 }
 
+// A link is held by its first object only, as a file keeps it: walking every object's links
+// meets each link once.
+TEST(AutomationTest, AnObjectListsTheLinksItHolds) {
+  Fixture f = rose_test::BuildSample();
+  const auto links = [&](const char* object) {
+    Node& node = *f.find(std::string("Logical View::Banking::Open account::") + object);
+    return com::Get(com::Get(static_cast<com::IDispatch*>(&node), 416).AsObject().Get(), 202).AsI4();
+  };
+  EXPECT_EQ(links("teller"), 1);
+  EXPECT_EQ(links("account"), 0);
+}
+
 }  // namespace

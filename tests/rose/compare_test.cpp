@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -102,6 +103,20 @@ TEST(CompareTest, LossFormsCoverOnlyTheirDifference) {
   const auto hideTeller = [](Fixture& f) {
     DiagramRef(*f.find("Logical View::Banking::Open account")).hide(*f.find("Logical View::Banking::Open account::teller"));
   };
+  const auto drop = [](std::function<bool(const Node&)> which) {
+    return [which](Fixture& f) {
+      for (Node* node : AllNodes(f.model()))
+        if (which(*node)) return f.arena().remove(*node);
+    };
+  };
+  const auto dropUnresolved = drop([](const Node& n) {
+    return n.kind() == Kind::InheritRelation && !n.ref("supplier").target;
+  });
+  const auto dropResolved = drop([](const Node& n) {
+    return n.kind() == Kind::InheritRelation && n.ref("supplier").target;
+  });
+  const auto dropHidden = drop([](const Node& n) { return n.name() == "Hidden"; });
+  const auto dropHost = drop([](const Node& n) { return n.name() == "Host"; });
   struct Case {
     std::string name;
     std::function<void(Fixture&)> change;
@@ -118,6 +133,12 @@ TEST(CompareTest, LossFormsCoverOnlyTheirDifference) {
       {"another right value", setHolder("2"), "Role.multiplicity:*>\"0..*\"", 1},
       {"views of that item kind", hideTeller, "ItemView[Object]", 0},
       {"views of another item kind", hideTeller, "ItemView[UseCase]", 1},
+      {"a relation naming nothing", dropUnresolved, "InheritRelation[unresolved]", 0},
+      {"a resolved relation", dropResolved, "InheritRelation[unresolved]", 1},
+      {"a node no view shows", dropHidden, "Processor[unshown]", 0},
+      {"a node a view shows", dropHost, "Processor[unshown]", 1},
+      {"a node of that name", dropHidden, "Processor[\"Hidden\"]", 0},
+      {"a node of another name", dropHost, "Processor[\"Hidden\"]", 1},
   };
   for (const Case& c : cases) EXPECT_EQ(differences(c.change, {c.loss}), c.left) << c.name;
 }
@@ -142,6 +163,37 @@ TEST(CompareTest, RoleOrderIsItsOwnDifference) {
   };
   EXPECT_EQ(Compare(left.arena(), right.arena(), {.ignoreUids = true}), expected);
   EXPECT_TRUE(Compare(left.arena(), right.arena(), {.ignoreUids = true, .expectedLosses = {"Association.roles"}}).empty());
+}
+
+// The losses file: comments and blank lines skipped, a loss is its first word, a log line its
+// pattern up to " -- "; patterns match with "*" as any text.
+TEST(CompareTest, LossesFileAndMessagePatterns) {
+  const std::string path = testing::TempDir() + "/rose_compare_losses.txt";
+  {
+    std::ofstream out(path);
+    out << "# reasons follow\n\n  Role.multiplicity:\"\">\"0..*\"   read back as a range\n"
+           "log: Warning: \"*\" is ignored. -- not set in Rose\nClassDiagram.documentation\tnot set\n";
+  }
+  const auto losses = ReadExpectedLosses(path);
+  ASSERT_TRUE(losses);
+  EXPECT_EQ(losses->model, (std::vector<std::string>{"Role.multiplicity:\"\">\"0..*\"", "ClassDiagram.documentation"}));
+  EXPECT_EQ(losses->messages, (std::vector<std::string>{"Warning: \"*\" is ignored."}));
+  EXPECT_FALSE(ReadExpectedLosses(path + ".missing"));
+
+  const struct {
+    const char* pattern;
+    const char* text;
+    bool matches;
+  } cases[] = {
+      {"Warning: \"*\" is ignored.", "Warning: \"archive\" is ignored.", true},
+      {"Warning: \"*\" is ignored.", "Warning: \"\" is ignored.", true},
+      {"Warning: \"*\" is ignored.", "Warning: \"archive\" is ignored. Twice", false},
+      {"a*b*c", "aXbYc", true},
+      {"a*b*c", "aXcYb", false},
+      {"exact", "exact", true},
+      {"exact", "exactly", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MatchesPattern(c.pattern, c.text), c.matches) << c.pattern << " | " << c.text;
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include <platform/rose/compare.hpp>
 
 #include <platform/rose/model_file.hpp>
+#include <platform/rose/operations.hpp>
 
 #include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <map>
+#include <set>
 
 namespace platform::rose {
 namespace {
@@ -16,10 +18,10 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
-// One expected loss: "Kind[ItemKind].field" with its rule for the field's two texts.
+// One expected loss: "Kind[selector].field" with its rule for the field's two texts.
 struct Loss {
   enum class Rule { Any, Case, Values };
-  std::string kind, itemKind, field;
+  std::string kind, selector, field;
   Rule rule = Rule::Any;
   std::string left, right;
 
@@ -29,7 +31,7 @@ struct Loss {
     text.remove_prefix(end == std::string_view::npos ? text.size() : end);
     if (text.starts_with("[")) {
       const std::size_t close = text.find(']');
-      itemKind = text.substr(1, close - 1);
+      selector = text.substr(1, close - 1);
       text.remove_prefix(close == std::string_view::npos ? text.size() : close + 1);
     }
     if (!text.starts_with(".")) return;
@@ -48,13 +50,23 @@ struct Loss {
     right = arrow == std::string_view::npos ? std::string_view("*") : values.substr(arrow + 1);
   }
 
-  bool covers(const Node& node) const {
+  // `shown` holds the items that views of the node's model show.
+  bool covers(const Node& node, const std::set<const Node*>& shown) const {
     if (KindText(node.kind()) != kind) return false;
-    if (itemKind.empty()) return true;
-    const auto item = FieldIndex(node.kind(), "item");
-    if (!item) return false;
-    const Node* target = std::get<Ref>(node.fieldAt(*item)).target;
-    return target && KindText(target->kind()) == itemKind;
+    if (selector.empty()) return true;
+    if (selector == "unshown") return !shown.contains(&node);
+    if (selector.starts_with('"')) return Quote(node.name()) == selector;
+    const auto fields = Fields(node.kind());
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (fields[i].type != FieldType::Ref) continue;
+      const Ref& ref = std::get<Ref>(node.fieldAt(i));
+      if (selector == "unresolved") {
+        if (!ref.target && !ref.text.empty()) return true;
+      } else if (fields[i].name == "item") {
+        return ref.target && KindText(ref.target->kind()) == selector;
+      }
+    }
+    return false;
   }
 
   bool allows(std::string_view a, std::string_view b) const {
@@ -74,6 +86,10 @@ class Comparer {
   }
 
   std::vector<Difference> run(const Node& left, const Node& right) {
+    for (const Node* root : {&left, &right})
+      for (const Node* node : AllNodes(*root))
+        if (IsView(node->kind()))
+          if (const Node* item = node->ref("item").target) shown_.insert(item);
     compareNodes(left, right, path(left));
     return std::move(differences_);
   }
@@ -81,12 +97,12 @@ class Comparer {
  private:
   bool lost(const Node& node) const {
     return std::any_of(losses_.begin(), losses_.end(),
-                       [&](const Loss& loss) { return loss.field.empty() && loss.covers(node); });
+                       [&](const Loss& loss) { return loss.field.empty() && loss.covers(node, shown_); });
   }
 
   bool lost(const Node& node, std::string_view field, std::string_view a, std::string_view b) const {
     return std::any_of(losses_.begin(), losses_.end(), [&](const Loss& loss) {
-      return loss.field == field && loss.covers(node) && loss.allows(a, b);
+      return loss.field == field && loss.covers(node, shown_) && loss.allows(a, b);
     });
   }
 
@@ -185,6 +201,7 @@ class Comparer {
 
   const CompareOptions& options_;
   std::vector<Loss> losses_;
+  std::set<const Node*> shown_;
   std::vector<Difference> differences_;
 };
 

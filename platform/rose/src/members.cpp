@@ -324,11 +324,12 @@ const std::map<std::string_view, Handler>& Handlers() {
          return {};
        }},
       {"hasClass", [](Call& c) -> Value { return c.node.ref("class").target != nullptr; }},
+      // The links the object holds, from it to their second object, each link under one object.
       {"linksOfObject", [](Call& c) -> Value {
          std::vector<Node*> links;
          if (c.node.parent())
            for (Node* link : c.node.parent()->childrenOf(Link))
-             if (link->ref("first").target == &c.node || link->ref("second").target == &c.node) links.push_back(link);
+             if (link->ref("first").target == &c.node) links.push_back(link);
          return List(c.node, std::move(links));
        }},
       {"newLink", [](Call& c) -> Value {

@@ -26,7 +26,9 @@ struct CompareOptions {
   // Expected losses:
   //   "Kind"                nodes of that kind
   //   "Kind.field"          that field of them
-  //   "Kind[ItemKind]..."   only nodes whose "item" is of ItemKind (views, roles)
+  //   "Kind[ItemKind]..."   only nodes whose "item" is of ItemKind (views, roles); in the
+  //                         brackets also "unresolved" (a reference names nothing), "unshown"
+  //                         (no view shows the node) or a quoted name
   //   "Kind.field~case"     the field may differ in letter case only
   //   "Kind.field:A>B"      the field may read A on the left and B on the right, "*" any text
   // Besides the fields, an association's "roles" lists its roles' items in order.
