@@ -52,4 +52,22 @@ TEST(PetalSave, MessagesWithoutALinkComeBackOnOne) {
   EXPECT_EQ(links, (std::vector<std::string>{"a-b", "b-c"}));
 }
 
+// Object flows both ways: from an object to an activity and from an activity to an object.
+TEST(PetalSave, ObjectFlowsOfBothDirectionsComeBack) {
+  Fixture f;
+  auto flow = f.logicalView().stateMachine("Flow");
+  auto pick = flow.activity("Pick");
+  auto pack = flow.activity("Pack");
+  auto parcel = flow.object("Parcel");
+  Relate(Kind::ObjectFlow, pick.node(), parcel.node());
+  parcel.flowTo(pack);
+  const std::string path = testing::TempDir() + "/rose_petal_flows.mdl";
+  SavePetal(f.arena(), path);
+  PetalLoaded loaded = LoadPetal(path);
+  ASSERT_TRUE(loaded.arena);
+  loaded.arena->rename(*loaded.arena->model(), f.arena().model()->name());
+  for (const Difference& d : Compare(f.arena(), *loaded.arena, {.ignoreUids = true}))
+    ADD_FAILURE() << d.path << " " << d.kind << " " << d.field << ": " << d.left << " / " << d.right;
+}
+
 }  // namespace
