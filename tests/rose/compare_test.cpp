@@ -117,6 +117,7 @@ TEST(CompareTest, LossFormsCoverOnlyTheirDifference) {
   });
   const auto dropHidden = drop([](const Node& n) { return n.name() == "Hidden"; });
   const auto dropHost = drop([](const Node& n) { return n.name() == "Host"; });
+  const auto dropNote = drop([](const Node& n) { return n.kind() == Kind::NoteView; });
   struct Case {
     std::string name;
     std::function<void(Fixture&)> change;
@@ -127,6 +128,8 @@ TEST(CompareTest, LossFormsCoverOnlyTheirDifference) {
       {"letter case covered", setFace("arial"), "ClassView.fontFace~case", 0},
       {"letter case of another view kind", setFace("arial"), "ItemView.fontFace~case", 1},
       {"another face", setFace("Times"), "ClassView.fontFace~case", 1},
+      {"a style field", setFace("Times"), "ClassView.style", 0},
+      {"not a geometry field", setFace("Times"), "ClassView.geometry", 1},
       {"the named values", setHolder("0..*"), "Role.multiplicity:\"1\">\"0..*\"", 0},
       {"any left value", setHolder("0..*"), "Role.multiplicity:*>\"0..*\"", 0},
       {"another left value", setHolder("0..*"), "Role.multiplicity:\"\">\"0..*\"", 1},
@@ -139,6 +142,8 @@ TEST(CompareTest, LossFormsCoverOnlyTheirDifference) {
       {"a node a view shows", dropHost, "Processor[unshown]", 1},
       {"a node of that name", dropHidden, "Processor[\"Hidden\"]", 0},
       {"a node of another name", dropHost, "Processor[\"Hidden\"]", 1},
+      {"a field's text", dropNote, "NoteView[noteType=2]", 0},
+      {"another text of the field", dropNote, "NoteView[noteType=1]", 1},
   };
   for (const Case& c : cases) EXPECT_EQ(differences(c.change, {c.loss}), c.left) << c.name;
 }

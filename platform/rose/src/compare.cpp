@@ -50,25 +50,6 @@ struct Loss {
     right = arrow == std::string_view::npos ? std::string_view("*") : values.substr(arrow + 1);
   }
 
-  // `shown` holds the items that views of the node's model show.
-  bool covers(const Node& node, const std::set<const Node*>& shown) const {
-    if (KindText(node.kind()) != kind) return false;
-    if (selector.empty()) return true;
-    if (selector == "unshown") return !shown.contains(&node);
-    if (selector.starts_with('"')) return Quote(node.name()) == selector;
-    const auto fields = Fields(node.kind());
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (fields[i].type != FieldType::Ref) continue;
-      const Ref& ref = std::get<Ref>(node.fieldAt(i));
-      if (selector == "unresolved") {
-        if (!ref.target && !ref.text.empty()) return true;
-      } else if (fields[i].name == "item") {
-        return ref.target && KindText(ref.target->kind()) == selector;
-      }
-    }
-    return false;
-  }
-
   bool allows(std::string_view a, std::string_view b) const {
     switch (rule) {
       case Rule::Any: return true;
@@ -95,15 +76,52 @@ class Comparer {
   }
 
  private:
+  // Whether the loss is about this node: its kind, then the selector in brackets.
+  bool covers(const Loss& loss, const Node& node) const {
+    if (KindText(node.kind()) != loss.kind) return false;
+    const std::string& selector = loss.selector;
+    if (selector.empty()) return true;
+    if (selector == "unshown") return !shown_.contains(&node);
+    if (selector.starts_with('"')) return Quote(node.name()) == selector;
+    const auto fields = Fields(node.kind());
+    if (const std::size_t equals = selector.find('='); equals != std::string::npos) {
+      const auto index = FieldIndex(node.kind(), std::string_view(selector).substr(0, equals));
+      return index && fieldText(node, *index) == std::string_view(selector).substr(equals + 1);
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (fields[i].type != FieldType::Ref) continue;
+      const Ref& ref = std::get<Ref>(node.fieldAt(i));
+      if (selector == "unresolved") {
+        if (!ref.target && !ref.text.empty()) return true;
+      } else if (fields[i].name == "item") {
+        return ref.target && KindText(ref.target->kind()) == selector;
+      }
+    }
+    return false;
+  }
+
   bool lost(const Node& node) const {
     return std::any_of(losses_.begin(), losses_.end(),
-                       [&](const Loss& loss) { return loss.field.empty() && loss.covers(node, shown_); });
+                       [&](const Loss& loss) { return loss.field.empty() && covers(loss, node); });
   }
 
   bool lost(const Node& node, std::string_view field, std::string_view a, std::string_view b) const {
     return std::any_of(losses_.begin(), losses_.end(), [&](const Loss& loss) {
-      return loss.field == field && loss.covers(node, shown_) && loss.allows(a, b);
+      return InGroup(loss.field, field) && covers(loss, node) && loss.allows(a, b);
     });
+  }
+
+  // A view's "geometry" and "style" stand for their fields.
+  static bool InGroup(std::string_view group, std::string_view field) {
+    static const std::map<std::string_view, std::vector<std::string_view>> groups = {
+        {"geometry", {"x", "y", "w", "h"}},
+        {"style",
+         {"fillRed", "fillGreen", "fillBlue", "transparent", "lineRed", "lineGreen", "lineBlue", "fontRed",
+          "fontGreen", "fontBlue", "fontSize", "fontFace", "bold", "italic", "underline", "strikethrough"}},
+    };
+    if (group == field) return true;
+    const auto found = groups.find(group);
+    return found != groups.end() && std::find(found->second.begin(), found->second.end(), field) != found->second.end();
   }
 
   void differ(const Node& node, const std::string& where, std::string field, std::string a, std::string b) {

@@ -28,8 +28,9 @@ struct CompareOptions {
   //   "Kind.field"          that field of them
   //   "Kind[ItemKind]..."   only nodes whose "item" is of ItemKind (views, roles); in the
   //                         brackets also "unresolved" (a reference names nothing), "unshown"
-  //                         (no view shows the node) or a quoted name
-  //   "Kind.field~case"     the field may differ in letter case only
+  //                         (no view shows the node), a quoted name or "field=text"
+  //   "Kind.field~case"     the field may differ in letter case only; a view's field may be
+  //                         "geometry" (x, y, w, h) or "style" (its colours and font)
   //   "Kind.field:A>B"      the field may read A on the left and B on the right, "*" any text
   // Besides the fields, an association's "roles" lists its roles' items in order.
   std::vector<std::string> expectedLosses = {};
