@@ -393,36 +393,71 @@ std::string Render(const rose::Difference& difference) {
          (difference.right.empty() ? "missing" : difference.right);
 }
 
+// Both models compared with uids and model names ignored, the differences split by the losses.
+struct Comparison {
+  std::vector<rose::Difference> expected;
+  std::vector<rose::Difference> unexpected;
+  std::string imported;  // the second model, described
+};
+
+std::optional<Comparison> CompareFiles(const std::string& a, const std::string& b,
+                                       const std::vector<std::string>& losses) {
+  const std::string version = rose::DefaultApplication()->version();
+  const std::optional<rose::ArenaRef> left = LoadModelFile(a, version);
+  const std::optional<rose::ArenaRef> right = LoadModelFile(b, version);
+  if (!left || !right) return std::nullopt;
+  (*left)->rename(*(*left)->model(), "");
+  (*right)->rename(*(*right)->model(), "");
+  Comparison comparison;
+  comparison.unexpected = rose::Compare(**left, **right, {.ignoreUids = true, .expectedLosses = losses});
+  for (rose::Difference& difference : rose::Compare(**left, **right, {.ignoreUids = true}))
+    if (std::find(comparison.unexpected.begin(), comparison.unexpected.end(), difference) == comparison.unexpected.end())
+      comparison.expected.push_back(std::move(difference));
+  comparison.imported = Describe(**right);
+  return comparison;
+}
+
+// Prints the differences outside the losses; 0 when there are none.
+int Report(const Comparison& comparison) {
+  for (const rose::Difference& difference : comparison.unexpected) std::cout << Render(difference) << '\n';
+  const std::string expected = std::to_string(comparison.expected.size()) + " expected losses";
+  if (comparison.unexpected.empty()) {
+    Say("compare: equal except " + expected);
+    return 0;
+  }
+  Say("compare: " + std::to_string(comparison.unexpected.size()) + " differences outside the " + expected);
+  return kDifferent;
+}
+
+std::optional<rose::ExpectedLosses> ReadLosses(const std::string& path) {
+  auto losses = rose::ReadExpectedLosses(path);
+  if (!losses) Say("cannot read " + path);
+  return losses;
+}
+
 int Compare(const std::vector<std::string>& words) {
   const CommandLine line = Parse(words, {}, {"--losses"});
   if (!line.problem.empty()) return Usage(line.problem);
   if (line.positional.size() != 2) return Usage("compare takes A.mdl and B.mdl");
-  std::vector<std::string> losses;
+  rose::ExpectedLosses losses;
   if (line.has("--losses")) {
-    const auto read = rose::ReadExpectedLosses(line.value("--losses"));
-    if (!read) {
-      Say("cannot read " + line.value("--losses"));
-      return kIoError;
-    }
-    losses = read->model;
+    const auto read = ReadLosses(line.value("--losses"));
+    if (!read) return kIoError;
+    losses = *read;
   }
-  const std::string version = rose::DefaultApplication()->version();
-  const std::optional<rose::ArenaRef> left = LoadModelFile(line.positional[0], version);
-  const std::optional<rose::ArenaRef> right = LoadModelFile(line.positional[1], version);
-  if (!left || !right) return kBadModel;
-  (*left)->rename(*(*left)->model(), "");
-  (*right)->rename(*(*right)->model(), "");
-  const auto all = rose::Compare(**left, **right, {.ignoreUids = true});
-  const auto unexpected = rose::Compare(**left, **right, {.ignoreUids = true, .expectedLosses = losses});
-  for (const rose::Difference& difference : unexpected) std::cout << Render(difference) << '\n';
-  const std::size_t expected = all.size() - unexpected.size();
-  if (unexpected.empty()) {
-    Say("compare: equal except " + std::to_string(expected) + " expected losses");
-    return 0;
+  const auto comparison = CompareFiles(line.positional[0], line.positional[1], losses.model);
+  return comparison ? Report(*comparison) : kBadModel;
+}
+
+// The files of a step that exist, by their names.
+std::string Present(const fs::path& dir, const std::string& stem, std::initializer_list<std::string_view> extensions) {
+  std::string names;
+  for (std::string_view extension : extensions) {
+    std::error_code error;
+    const std::string name = stem + "." + std::string(extension);
+    if (fs::is_regular_file(dir / name, error)) names += (names.empty() ? "" : ", ") + name;
   }
-  Say("compare: " + std::to_string(unexpected.size()) + " differences outside the expected losses (" +
-      std::to_string(expected) + " expected)");
-  return kDifferent;
+  return names;
 }
 
 int Demo(const std::vector<std::string>& words) {
@@ -441,6 +476,8 @@ int Demo(const std::vector<std::string>& words) {
     Say("cannot make " + dir.string() + ": " + error.message());
     return kIoError;
   }
+  const auto losses = ReadLosses(XMI_ROUND_TRIP_LOSSES);
+  if (!losses) return kIoError;
   const std::string stem = model ? fs::path(*model).stem().string() : "Sample";
   const fs::path original = dir / "export" / (stem + ".mdl");
   if (model) {
@@ -461,8 +498,22 @@ int Demo(const std::vector<std::string>& words) {
   const int importedStatus = Import({"import", staged.string(), imported.string(), "--force", "--silence-repeats"});
   Say("demo: import answered " + std::to_string(importedStatus));
   if (importedStatus != 0) return importedStatus;
-  const int compared = Compare({"compare", original.string(), imported.string(), "--losses", XMI_ROUND_TRIP_LOSSES});
-  Say("demo: files in " + dir.string() + ": " + original.string() + ", " + xmi.string() + ", " + imported.string());
+  const auto comparison = CompareFiles(original.string(), imported.string(), losses->model);
+  if (!comparison) return kBadModel;
+  const int compared = Report(*comparison);
+  const auto before = LoadModelFile(original.string(), rose::DefaultApplication()->version());
+  std::cout << "demo summary (" << dir.string() << ")\n"
+            << "  model:   " << original.filename().string() << ": " << (before ? Describe(**before) : "?") << '\n'
+            << "  export:  result 0, " << MeaningOf(0, kExportResults) << ": "
+            << Present(dir / "export", stem, {"xml", "dvt", "log"}) << '\n'
+            << "  import:  result 0, " << MeaningOf(0, kImportResults) << ": "
+            << Present(dir / "import", stem, {"mdl", "pmt", "log"}) << " (" << comparison->imported << ")\n";
+  if (compared == 0) {
+    std::cout << "  compare: equal except " << comparison->expected.size() << " expected losses:\n";
+    for (const rose::Difference& difference : comparison->expected) std::cout << "    " << Render(difference) << '\n';
+  } else {
+    std::cout << "  compare: " << comparison->unexpected.size() << " differences outside the expected losses (above)\n";
+  }
   return compared;
 }
 
