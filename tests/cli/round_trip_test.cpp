@@ -33,8 +33,10 @@ rose::Fixture BuildEveryKind() {
   auto audit = shop.cls("IAudit").stereotype("Interface");
   auto list = shop.cls("List").classKind("ParameterizedClass").formal("T", "class");
   auto lines = shop.cls("Lines").classKind("InstantiatedClass");
-  auto place = order.op("place", "void");
+  auto place = order.op("place", "void").concurrency("Guarded");
+  order.attribute("count", "Integer").classifierScope(true);
   auto holds = f.associate(order, item).roleA("order", "1").roleB("items", "0..*");
+  holds.role(1).doc("the ordering end");
   const rose::Node& inherit = order.inherits(base).node();
   const rose::Node& realize = order.realizes(audit).node();
   const rose::Node& dependency = item.dependsOn(base).node();
@@ -113,6 +115,7 @@ rose::Fixture BuildEveryKind() {
   auto printer = f.deployment().device("Printer");
   auto host = f.deployment().processor("Host");
   printer.connect(host);
+  f.deployment().device("Spare", false);
   f.deployment().diagram().doc("nodes");
   return f;
 }
@@ -205,7 +208,9 @@ rose::ExpectedLosses Losses() {
 }
 
 using Builder = rose::Fixture (*)();
+rose::Fixture Sample() { return rose::BuildSample("t/Sample.mdl"); }
 const std::pair<const char*, Builder> kModels[] = {
+    {"sample", Sample},
     {"every kind", BuildEveryKind},
 };
 

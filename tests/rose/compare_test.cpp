@@ -118,6 +118,7 @@ TEST(CompareTest, LossFormsCoverOnlyTheirDifference) {
   const auto dropHidden = drop([](const Node& n) { return n.name() == "Hidden"; });
   const auto dropHost = drop([](const Node& n) { return n.name() == "Host"; });
   const auto dropNote = drop([](const Node& n) { return n.kind() == Kind::NoteView; });
+  const auto dropSent = drop([](const Node& n) { return n.kind() == Kind::Action && n.name() == "notify"; });
   struct Case {
     std::string name;
     std::function<void(Fixture&)> change;
@@ -144,6 +145,8 @@ TEST(CompareTest, LossFormsCoverOnlyTheirDifference) {
       {"a node of another name", dropHost, "Processor[\"Hidden\"]", 1},
       {"a field's text", dropNote, "NoteView[noteType=2]", 0},
       {"another text of the field", dropNote, "NoteView[noteType=1]", 1},
+      {"a node under that kind", dropSent, "Action[parent=Transition]", 0},
+      {"a node under another kind", dropSent, "Action[parent=State]", 1},
   };
   for (const Case& c : cases) EXPECT_EQ(differences(c.change, {c.loss}), c.left) << c.name;
 }

@@ -85,8 +85,11 @@ class Comparer {
     if (selector.starts_with('"')) return Quote(node.name()) == selector;
     const auto fields = Fields(node.kind());
     if (const std::size_t equals = selector.find('='); equals != std::string::npos) {
-      const auto index = FieldIndex(node.kind(), std::string_view(selector).substr(0, equals));
-      return index && fieldText(node, *index) == std::string_view(selector).substr(equals + 1);
+      const std::string_view name = std::string_view(selector).substr(0, equals);
+      const std::string_view text = std::string_view(selector).substr(equals + 1);
+      if (name == "parent") return node.parent() && KindText(node.parent()->kind()) == text;
+      const auto index = FieldIndex(node.kind(), name);
+      return index && fieldText(node, *index) == text;
     }
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (fields[i].type != FieldType::Ref) continue;

@@ -28,7 +28,8 @@ struct CompareOptions {
   //   "Kind.field"          that field of them
   //   "Kind[ItemKind]..."   only nodes whose "item" is of ItemKind (views, roles); in the
   //                         brackets also "unresolved" (a reference names nothing), "unshown"
-  //                         (no view shows the node), a quoted name or "field=text"
+  //                         (no view shows the node), a quoted name, "field=text" or
+  //                         "parent=Kind"
   //   "Kind.field~case"     the field may differ in letter case only; a view's field may be
   //                         "geometry" (x, y, w, h) or "style" (its colours and font)
   //   "Kind.field:A>B"      the field may read A on the left and B on the right, "*" any text
