@@ -12,7 +12,6 @@
 #include <platform/win/message_box.hpp>
 
 #include <algorithm>
-#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -58,24 +57,6 @@ std::vector<fs::path> WriterGoldens() {
   return files;
 }
 
-// What a golden file shows besides its objects: the boxes, and the ids of the elements they
-// refuse with all those hold.
-struct Refusal {
-  std::vector<std::string> boxes;
-  std::set<std::string> lost;
-};
-// The writer gives the association role of a link twice (G.21, G.13); the second is refused.
-const std::map<std::string, Refusal> kRefusals = {
-    {"every_view_kind.xml",
-     {{"Error in first pass (AssociationRolePass1): An element with the id G.21 is already held by its owner.  "
-       "Contact Support"},
-      {"G.51", "G.52"}}},
-    {"scenario_diagrams.xml",
-     {{"Error in first pass (AssociationRolePass1): An element with the id G.13 is already held by its owner.  "
-       "Contact Support"},
-      {"G.22", "G.23"}}},
-};
-
 using WriterGoldensTest = Pass1Test;
 
 TEST_F(WriterGoldensTest, EachReadsWithoutAMessageAndGivesTheWrittenObjects) {
@@ -97,17 +78,13 @@ TEST_F(WriterGoldensTest, EachReadsWithoutAMessageAndGivesTheWrittenObjects) {
     for (const std::u16string& box : BoxTexts()) {
       boxes.push_back(platform::com::ToUtf8(box.substr(0, box.find(u"\r\n"))));
     }
-    const auto refused = kRefusals.find(name);
-    const Refusal expected = refused == kRefusals.end() ? Refusal{} : refused->second;
-    EXPECT_EQ(boxes, expected.boxes);
+    EXPECT_EQ(boxes, std::vector<std::string>{});
 
     const std::string dump =
         dovrett_test::DumpGraph(palmund::State().gUMLModel.Get(), dovrett_test::HeldElements::Expanded) +
         DumpExtensionElements();
     const std::set<std::string> dumped = DumpedIds(dump);
-    for (const std::string& id : WrittenIds(xml)) {
-      EXPECT_EQ(dumped.contains(id), !expected.lost.contains(id)) << id;
-    }
+    for (const std::string& id : WrittenIds(xml)) EXPECT_TRUE(dumped.contains(id)) << id;
     xmi_test::expectGolden(dump, kData / (file.stem().string() + ".pass1"));
   }
 }
