@@ -30,6 +30,18 @@ std::u16string GlobalIdOr(std::u16string_view key, std::u16string_view kind, std
   return index == kNotFound ? std::u16string(placeholder) : Tables().Global(index).Id;
 }
 
+void ForEachSubPackage(const Procedure& procedure, com::IDispatch* category,
+                       const std::function<void(com::IDispatch*, Uml*)>& visit) {
+  ForEach(procedure, category, 414, com::IID_Category, [&](com::IDispatch* sub) {
+    std::int32_t index = kNotFound;
+    Guarded(procedure, [&] { index = ScopedIndexOf(sub); });
+    if (index == kNotFound) return;
+    com::ComPtr<IUMLModelElement> package;
+    Guarded(procedure, [&] { package = FindById(Tables().Scoped(index).Id); });
+    visit(sub, package.Get());
+  });
+}
+
 std::u16string DocumentationOf(com::IDispatch* item) { return ra::Text(item, dispid::Documentation); }
 std::u16string StereotypeOf(com::IDispatch* item) { return ra::Text(item, dispid::Stereotype); }
 std::u16string RoseQualifiedName(com::IDispatch* item) { return ra::Text(item, dispid::QualifiedName); }

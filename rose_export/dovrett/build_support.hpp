@@ -6,6 +6,7 @@
 #include "dovrett/rose_calls.hpp"
 #include "dovrett/uml_objects.hpp"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,11 @@ std::int32_t ScopedIndexOf(com::IDispatch* item);
 std::u16string ScopedIdOf(com::IDispatch* item);  // throws when there is none
 std::u16string ScopedIdOr(com::IDispatch* item, std::u16string_view placeholder);
 std::u16string GlobalIdOr(std::u16string_view key, std::u16string_view kind, std::u16string_view placeholder);
+
+// Calls visit with each sub-category (414) of the category and the UML package found for it by
+// its scoped symbol; one without a symbol is passed over. Failures follow the procedure's policy.
+void ForEachSubPackage(const Procedure& procedure, com::IDispatch* category,
+                       const std::function<void(com::IDispatch*, Uml*)>& visit);
 
 // The Rose item's documentation, stereotype and qualified name.
 std::u16string DocumentationOf(com::IDispatch* item);

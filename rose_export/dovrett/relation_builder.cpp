@@ -244,14 +244,7 @@ void CreateClassGeneralizations(Disp* category, Uml* owner) {
   ForEach(procedure, category, 413, com::IID_Class, [&](Disp* cls) {
     ForClassTree(procedure, cls, [&](Disp* each) { CreateAClassGeneralization(each, owner); });
   });
-  ForEach(procedure, category, 414, com::IID_Category, [&](Disp* sub) {
-    std::int32_t index = kNotFound;
-    Guarded(procedure, [&] { index = ScopedIndexOf(sub); });
-    if (index == kNotFound) return;
-    com::ComPtr<IUMLModelElement> package;
-    Guarded(procedure, [&] { package = FindById(Tables().Scoped(index).Id); });
-    CreateClassGeneralizations(sub, package.Get());
-  });
+  ForEachSubPackage(procedure, category, [](Disp* sub, Uml* package) { CreateClassGeneralizations(sub, package); });
 }
 
 void CreateAClassGeneralization(Disp* cls, Uml* owner) {

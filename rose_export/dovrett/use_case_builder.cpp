@@ -47,14 +47,7 @@ void CreateUseCase(Disp* useCase, Uml* owner) {
 void CreateUseCaseGeneralizations(Disp* category, Uml* owner) {
   const Procedure procedure{102, u"CreateUseCaseGeneralizations"};
   ForEach(procedure, category, 446, com::IID_UseCase, [&](Disp* useCase) { CreateAUseCaseGeneralization(useCase, owner); });
-  ForEach(procedure, category, 414, com::IID_Category, [&](Disp* sub) {
-    std::int32_t index = kNotFound;
-    Guarded(procedure, [&] { index = ScopedIndexOf(sub); });
-    if (index == kNotFound) return;
-    com::ComPtr<IUMLModelElement> package;
-    Guarded(procedure, [&] { package = FindById(Tables().Scoped(index).Id); });
-    CreateUseCaseGeneralizations(sub, package.Get());
-  });
+  ForEachSubPackage(procedure, category, [](Disp* sub, Uml* package) { CreateUseCaseGeneralizations(sub, package); });
 }
 
 void CreateAUseCaseGeneralization(Disp* useCase, Uml* owner) {
