@@ -96,16 +96,10 @@ void CreateSubsystem(Disp* subsystem, Uml* owner) {
     AddSubsystemProvisionReferences(subsystem, s);
   }
   Uml* const s = space.Get();
-  ForEach(procedure, subsystem, 424, com::IID_Subsystem, [&](Disp* child) {
-    bool direct = false;
-    Guarded(procedure, [&] { direct = ParentIs(child, 414, com::IID_Subsystem, subsystem); });
-    if (direct) CreateSubsystem(child, s);
-  });
-  ForEach(procedure, subsystem, 423, com::IID_Module, [&](Disp* module) {
-    bool direct = false;
-    Guarded(procedure, [&] { direct = ParentIs(module, 413, com::IID_Subsystem, subsystem); });
-    if (direct) CreateComponent(module, s);
-  });
+  ForEachOwned(procedure, subsystem, 424, com::IID_Subsystem, 414, com::IID_Subsystem,
+               [&](Disp* child) { CreateSubsystem(child, s); });
+  ForEachOwned(procedure, subsystem, 423, com::IID_Module, 413, com::IID_Subsystem,
+               [&](Disp* module) { CreateComponent(module, s); });
 }
 
 void CreateComponent(Disp* module, Uml* owner) {

@@ -78,11 +78,8 @@ void CreatePackage(Disp* category, Uml* owner) {
     Guarded(procedure, [&] { AddRoseProperties(category, p); });
   }
   Uml* const p = package.Get();
-  ForEach(procedure, category, 420, com::IID_Category, [&](Disp* sub) {
-    bool direct = false;
-    Guarded(procedure, [&] { direct = ParentIs(sub, 415, com::IID_Category, category); });
-    if (direct) CreatePackage(sub, p);
-  });
+  ForEachOwned(procedure, category, 420, com::IID_Category, 415, com::IID_Category,
+               [&](Disp* sub) { CreatePackage(sub, p); });
   ForEach(procedure, category, 446, com::IID_UseCase, [&](Disp* useCase) { CreateUseCase(useCase, p); });
   ForEach(procedure, category, 446, com::IID_UseCase, [&](Disp* useCase) {
     ForEach(procedure, useCase, 426, com::IID_Association,

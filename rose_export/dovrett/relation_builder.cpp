@@ -74,10 +74,7 @@ com::ComPtr<I> ElementAs(std::u16string_view id) {
 
 void CreatePackageDependencies(Disp* category, Uml* owner) {
   const Procedure procedure{102, u"CreatePackageDependencies"};
-  ForEach(procedure, category, 420, com::IID_Category, [&](Disp* sub) {
-    bool direct = false;
-    Guarded(procedure, [&] { direct = ParentIs(sub, 415, com::IID_Category, category); });
-    if (!direct) return;
+  ForEachOwned(procedure, category, 420, com::IID_Category, 415, com::IID_Category, [&](Disp* sub) {
     ForEach(procedure, sub, 12660, com::IID_CategoryDependency, [&](Disp* dependency) {
       bool used = false;
       Guarded(procedure, [&] { used = HasBothEnds(dependency); });

@@ -34,6 +34,16 @@ bool ParentIs(com::IDispatch* item, com::DISPID parentId, const com::IID& parent
   return ra::Same(ra::Object(item, parentId, parentKind).Get(), owner);
 }
 
+void ForEachOwned(const Procedure& procedure, com::IDispatch* owner, com::DISPID id, const com::IID& kind,
+                  com::DISPID parentId, const com::IID& parentKind,
+                  const std::function<void(com::IDispatch*)>& visit) {
+  ForEach(procedure, owner, id, kind, [&](com::IDispatch* item) {
+    bool owned = false;
+    Guarded(procedure, [&] { owned = ParentIs(item, parentId, parentKind, owner); });
+    if (owned) visit(item);
+  });
+}
+
 bool HasBothEnds(com::IDispatch* relation) { return ra::Bool(relation, 12606) && ra::Bool(relation, 12607); }
 
 std::u16string NamedValueText(com::IDispatch* item, com::DISPID id) {

@@ -204,11 +204,7 @@ void EnterClassHierarchy(Disp* cls) {
     EnterScopedWithStereotype(procedure, operation, u"Operation", true);
     if (WithStateMachines()) EnterStateMachines(operation);
   });
-  ForEach(procedure, cls, 12644, com::IID_Class, [&](Disp* subclass) {
-    bool nested = false;
-    Guarded(procedure, [&] { nested = ParentIs(subclass, 12640, com::IID_Class, cls); });
-    if (nested) EnterClassHierarchy(subclass);
-  });
+  ForEachOwned(procedure, cls, 12644, com::IID_Class, 12640, com::IID_Class, EnterClassHierarchy);
   ForEach(procedure, cls, 446, com::IID_Class, EnterClassHierarchy);
 }
 
@@ -240,35 +236,20 @@ void EnterAssociation(Disp* association) {
 void EnterCategoryHierarchy(Disp* category) {
   const Procedure procedure{109, u"EnterCategoryHierarchy"};
   EnterScopedWithStereotype(procedure, category, u"Package");
-  ForEach(procedure, category, 413, com::IID_Class, [&](Disp* cls) {
-    bool own = false;
-    Guarded(procedure, [&] { own = ParentIs(cls, 415, com::IID_Category, category); });
-    if (own) EnterClassHierarchy(cls);
-  });
+  ForEachOwned(procedure, category, 413, com::IID_Class, 415, com::IID_Category, EnterClassHierarchy);
   ForEach(procedure, category, 446, com::IID_UseCase, EnterUseCase);
   ForEach(procedure, category, 417, com::IID_Association, EnterAssociation);
   ForEach(procedure, category, 418, com::IID_ScenarioDiagram, EnterScenario);
   if (WithStateMachines()) EnterStateMachines(category);
-  ForEach(procedure, category, 414, com::IID_Category, [&](Disp* child) {
-    bool own = false;
-    Guarded(procedure, [&] { own = ParentIs(child, 415, com::IID_Category, category); });
-    if (own) EnterCategoryHierarchy(child);
-  });
+  ForEachOwned(procedure, category, 414, com::IID_Category, 415, com::IID_Category, EnterCategoryHierarchy);
 }
 
 void EnterSubsystemHierarchy(Disp* subsystem) {
   const Procedure procedure{109, u"EnterSubsystemHierarchy"};
   EnterScopedWithStereotype(procedure, subsystem, u"Subsystem");
-  ForEach(procedure, subsystem, 424, com::IID_Subsystem, [&](Disp* child) {
-    bool own = false;
-    Guarded(procedure, [&] { own = ParentIs(child, 414, com::IID_Subsystem, subsystem); });
-    if (own) EnterSubsystemHierarchy(child);
-  });
-  ForEach(procedure, subsystem, 423, com::IID_Module, [&](Disp* module) {
-    bool own = false;
-    Guarded(procedure, [&] { own = ParentIs(module, 413, com::IID_Subsystem, subsystem); });
-    if (own) EnterScopedWithStereotype(procedure, module, u"Component");
-  });
+  ForEachOwned(procedure, subsystem, 424, com::IID_Subsystem, 414, com::IID_Subsystem, EnterSubsystemHierarchy);
+  ForEachOwned(procedure, subsystem, 423, com::IID_Module, 413, com::IID_Subsystem,
+               [&](Disp* module) { EnterScopedWithStereotype(procedure, module, u"Component"); });
 }
 
 // ---- dependencies and realizations
@@ -393,19 +374,11 @@ void DoClassRealizations(Disp* cls) {
 
 void EnterLogicalOrUseCaseView(const Procedure& procedure, Disp* root, bool associationsFirst) {
   EnterScoped(procedure, root);
-  ForEach(procedure, root, 419, com::IID_Class, [&](Disp* cls) {
-    bool own = false;
-    Guarded(procedure, [&] { own = ParentIs(cls, 415, com::IID_Category, root); });
-    if (own) EnterClassHierarchy(cls);
-  });
+  ForEachOwned(procedure, root, 419, com::IID_Class, 415, com::IID_Category, EnterClassHierarchy);
   if (associationsFirst) ForEach(procedure, root, 417, com::IID_Association, EnterAssociation);
   ForEach(procedure, root, 446, com::IID_UseCase, EnterUseCase);
   if (!associationsFirst) ForEach(procedure, root, 417, com::IID_Association, EnterAssociation);
-  ForEach(procedure, root, 420, com::IID_Category, [&](Disp* category) {
-    bool own = false;
-    Guarded(procedure, [&] { own = ParentIs(category, 415, com::IID_Category, root); });
-    if (own) EnterCategoryHierarchy(category);
-  });
+  ForEachOwned(procedure, root, 420, com::IID_Category, 415, com::IID_Category, EnterCategoryHierarchy);
   ForEach(procedure, root, 420, com::IID_Category, DoCatDependencies);
   ForEach(procedure, root, 419, com::IID_Class, [&](Disp* cls) {
     DoClassDependencies(cls);
@@ -417,17 +390,10 @@ void EnterLogicalOrUseCaseView(const Procedure& procedure, Disp* root, bool asso
 
 void EnterComponentView(const Procedure& procedure, Disp* root) {
   EnterScoped(procedure, root);
-  ForEach(procedure, root, 424, com::IID_Subsystem, [&](Disp* subsystem) {
-    bool own = false;
-    Guarded(procedure, [&] { own = ParentIs(subsystem, 414, com::IID_Subsystem, root); });
-    if (own) EnterSubsystemHierarchy(subsystem);
-  });
+  ForEachOwned(procedure, root, 424, com::IID_Subsystem, 414, com::IID_Subsystem, EnterSubsystemHierarchy);
   ForEach(procedure, root, 424, com::IID_Subsystem, DoSubsystemDependencies);
-  ForEach(procedure, root, 423, com::IID_Module, [&](Disp* module) {
-    bool own = false;
-    Guarded(procedure, [&] { own = ParentIs(module, 413, com::IID_Subsystem, root); });
-    if (own) EnterScopedWithStereotype(procedure, module, u"Component");
-  });
+  ForEachOwned(procedure, root, 423, com::IID_Module, 413, com::IID_Subsystem,
+               [&](Disp* module) { EnterScopedWithStereotype(procedure, module, u"Component"); });
   ForEach(procedure, root, 423, com::IID_Module, DoModuleDependencies);
 }
 
