@@ -18,7 +18,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 namespace {
@@ -71,7 +73,11 @@ bool VendleLoads(const fs::path& xmi) {
 // Loads the petal file (best of reps), exports the loaded model and has the DOM server parse it.
 bool Measure(com::IDispatch* dovrett, const fs::path& model, const fs::path& xmi, int reps, Row& row) {
   rose::PetalLoaded loaded;
-  row.loadSeconds = bench::bestOf(reps, [&] { loaded = rose::LoadPetal(model.string()); });
+  row.loadSeconds = std::numeric_limits<double>::max();
+  for (int i = 0; i < reps; ++i) {
+    loaded = {};  // freeing the last model is not part of a load
+    row.loadSeconds = std::min(row.loadSeconds, bench::seconds([&] { loaded = rose::LoadPetal(model.string()); }));
+  }
   if (!loaded.arena) return std::fprintf(stderr, "%s did not load\n", model.c_str()), false;
   row.megabytes = static_cast<double>(fs::file_size(model)) / 1e6;
   row.items = static_cast<double>(loaded.arena->nodeCount());

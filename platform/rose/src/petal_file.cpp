@@ -20,13 +20,15 @@ namespace pt = petal;
 // when loaded, so a save changes only what changed.
 struct PetalOrigin {
   struct Kept {
+    const Node* node = nullptr;
     const pt::Node* object = nullptr;
     std::string name;
     std::string uid;
     std::vector<FieldValue> fields;
   };
   std::vector<pt::ModelFile> files;
-  std::unordered_map<const Node*, Kept> kept;
+  // By node serial; an entry without an object is a node that no file gave.
+  std::vector<Kept> kept;
   std::unordered_map<const pt::Node*, const Node*> nodeOf;
   // Unit stubs of the model file, by the unit's file index.
   std::unordered_map<const pt::Node*, std::size_t> unitOf;
@@ -424,6 +426,11 @@ bool IsPetalUnit(const pt::Node& object) {
   return IsTrue(object.Find("is_unit")) && object.Find("is_loaded") && !IsTrue(object.Find("is_loaded"));
 }
 
+const PetalOrigin::Kept* KeptIn(const PetalOrigin& origin, const Node& node) {
+  return node.serial() < origin.kept.size() && origin.kept[node.serial()].node == &node ? &origin.kept[node.serial()]
+                                                                                      : nullptr;
+}
+
 // The model is the file's first Design; a further one is kept as it is.
 std::size_t DesignIndex(const pt::Document& document) {
   const auto found = std::find_if(document.objects.begin(), document.objects.end(),
@@ -466,7 +473,9 @@ class Mapper {
     if (design)
       if (const pt::Node* properties = design->Find("properties"); properties && properties->kind == PKind::Object)
         MapDefinitions(*properties);
-    for (auto& [node, kept] : origin_.kept) {
+    for (PetalOrigin::Kept& kept : origin_.kept) {
+      if (!kept.object) continue;
+      const Node* node = kept.node;
       kept.name = node->name();
       kept.uid = node->uid();
       const std::size_t count = Fields(node->kind()).size();
@@ -573,7 +582,9 @@ class Mapper {
   }
 
   void Keep(Node& node, const pt::Node& object) {
-    origin_.kept[&node].object = &object;
+    if (origin_.kept.size() <= node.serial()) origin_.kept.resize(node.serial() + 1);
+    origin_.kept[node.serial()].node = &node;
+    origin_.kept[node.serial()].object = &object;
     origin_.nodeOf[&object] = &node;
   }
 
@@ -788,8 +799,8 @@ class Mapper {
   // Rose keeps a node connection as a relation of one of the two nodes.
   void DeriveConnections(Node& model) {
     auto listed = [this](const Node& node) {
-      const auto kept = origin_.kept.find(&node);
-      return kept != origin_.kept.end() && kept->second.object->Find("connected_nodes");
+      const PetalOrigin::Kept* kept = KeptIn(origin_, node);
+      return kept && kept->object->Find("connected_nodes");
     };
     for (Node* node : model.children()) {
       if ((node->kind() != Processor && node->kind() != Device) || listed(*node)) continue;
@@ -935,8 +946,7 @@ class Emitter {
  private:
   const PetalOrigin::Kept* KeptOf(const Node& node) const {
     if (!origin_) return nullptr;
-    const auto found = origin_->kept.find(&node);
-    return found == origin_->kept.end() ? nullptr : &found->second;
+    return KeptIn(*origin_, node);
   }
 
   pt::Node EmitDesign(const Node& model, const pt::Node* original) {
@@ -1487,7 +1497,7 @@ PetalLoaded LoadPetal(const std::string& path, const PathMap& pathMap) {
     for (const pt::Node& object : file.document.objects) Survey(object, maxViewId, objects);
     origin->nextViewId = std::max(origin->nextViewId, maxViewId + 1);
   }
-  origin->kept.reserve(objects);
+  origin->kept.reserve(objects + 8);
   origin->nodeOf.reserve(objects);
   auto arena = std::make_unique<Arena>(Arena::Empty{});
   try {
