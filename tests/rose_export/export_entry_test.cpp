@@ -214,6 +214,7 @@ TEST_F(ExportEntryTest, EmptyModelMatchesTheGoldenFiles) {
 
 namespace {
 
+// Both files byte for byte in the code page of the locale.
 TEST_F(ExportEntryTest, MbcsOutputInLatin1AndShiftJis) {
   struct Case {
     const char16_t* locale;
@@ -234,6 +235,8 @@ TEST_F(ExportEntryTest, MbcsOutputInLatin1AndShiftJis) {
     EXPECT_EQ(Lines(xml).at(0), std::string("<?xml version = '1.0' encoding = '") + c.encoding + "' ?>");
     EXPECT_NE(xml.find(std::string("<Foundation.Core.ModelElement.name>") + c.bytes + "</"), std::string::npos)
         << c.encoding;
+    ExpectGolden(xml, std::string("mbcs_") + c.encoding + ".xml.golden");
+    ExpectGolden(ReadBytes(dir_ / "m.dvt"), std::string("mbcs_") + c.encoding + ".dvt");
   }
 }
 
