@@ -58,32 +58,31 @@ std::int32_t Count(lissow::IUMLObjectCollection* collection) { return CountMembe
 std::int32_t Count(lissow::IUMLReferenceCollection* collection) { return CountMembers(collection); }
 std::int32_t Count(lissow::IUMLSimpleCollection* collection) { return CountMembers(collection); }
 
-ComPtr<lissow::IUMLModelElement> Member(lissow::IUMLObjectCollection* collection, std::int32_t position) {
+namespace {
+// The member that the collection's `item` call gives for the key.
+template <class C, class R>
+ComPtr<R> MemberAt(C* collection, platform::com::HRESULT (C::*item)(platform::com::VARIANT, R**), const Variant& key) {
   Require(collection);
-  ComPtr<lissow::IUMLModelElement> member;
-  Check(collection->Item(Variant(position), member.Out()));
+  ComPtr<R> member;
+  Check((collection->*item)(key, member.Out()));
   return member;
+}
+}  // namespace
+
+ComPtr<lissow::IUMLModelElement> Member(lissow::IUMLObjectCollection* collection, std::int32_t position) {
+  return MemberAt(collection, &lissow::IUMLObjectCollection::Item, Variant(position));
 }
 
 ComPtr<lissow::IUMLModelElement> Member(lissow::IUMLReferenceCollection* collection, std::int32_t position) {
-  Require(collection);
-  ComPtr<lissow::IUMLModelElement> member;
-  Check(collection->ReferencedItem(Variant(position), member.Out()));
-  return member;
+  return MemberAt(collection, &lissow::IUMLReferenceCollection::ReferencedItem, Variant(position));
 }
 
 ComPtr<lissow::IUMLElement> Member(lissow::IUMLSimpleCollection* collection, std::int32_t position) {
-  Require(collection);
-  ComPtr<lissow::IUMLElement> member;
-  Check(collection->Item(Variant(position), member.Out()));
-  return member;
+  return MemberAt(collection, &lissow::IUMLSimpleCollection::Item, Variant(position));
 }
 
 ComPtr<lissow::IUMLModelElement> MemberById(lissow::IUMLObjectCollection* collection, std::u16string_view id) {
-  Require(collection);
-  ComPtr<lissow::IUMLModelElement> member;
-  Check(collection->Item(Variant(id), member.Out()));
-  return member;
+  return MemberAt(collection, &lissow::IUMLObjectCollection::Item, Variant(id));
 }
 
 }  // namespace palmund::uml
