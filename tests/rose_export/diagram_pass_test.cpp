@@ -157,9 +157,9 @@ TEST_F(DiagramPassTest, StatechartAndActivityDiagrams) {
   EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
 }
 
-// One model with a view of every item kind the walk dispatches on (and a note, a label, a label
-// inside a view and a view of a kind without a presentation procedure), on a diagram of every
-// family.
+// One model with every item kind the builders read and a view of every item kind the walk
+// dispatches on (and a note, a label, a label inside a view and a view of a kind without a
+// presentation procedure), on a diagram of every family.
 TEST_F(DiagramPassTest, EveryViewKind) {
   using platform::rose::Kind;
   using platform::rose::Relate;
@@ -172,14 +172,26 @@ TEST_F(DiagramPassTest, EveryViewKind) {
   auto order = shop.cls("Order").uid("k1");
   auto item = shop.cls("Item").uid("k2");
   auto base = shop.cls("Base").uid("k3");
-  auto list = shop.cls("List").uid("k4").formal("T", "class");
-  auto orders = shop.cls("Orders").uid("k5");
+  auto list = shop.cls("List").uid("k4").classKind("ParameterizedClass").formal("T", "class");
+  auto orders = shop.cls("Orders").uid("k5").classKind("InstantiatedClass");
+  shop.cls("Printable").uid("k9").stereotype("Interface");
   auto run = order.op("run", "void").uid("o1");
+  // Item details the builders read, beyond what the views need.
+  order.doc("an order").stereotype("entity").persistent(true);
+  order.attribute("total", "int", "0").uid("a1").access(platform::rose::Access::Protected).derived(true);
+  order.attribute("count", "int").uid("a2").classifierScope(true);
+  order.nested("Line").uid("k6");
+  run.param("times", "int", "1").concurrency("Guarded").precondition("ready").postcondition("done").exceptions("Oops");
+  f.property(order, "cg", "GenerateGet", "True");
   auto isA = item.inherits(base).uid("g1");
   auto realizes = order.realizes(base).uid("r1");
   auto uses = order.dependsOn(item).uid("u1");
   auto binds = orders.instantiates(list).uid("i1");
   auto owns = f.associate(order, item).roleA("order", "1").roleB("items", "0..*").uid("s1");
+  owns.role(1).aggregate(true).navigable(false).constraints("{ordered}");
+  owns.role(2).qualifier("key", "int");
+  auto entry = shop.cls("Entry").uid("k7");
+  f.associate(base, list).uid("s2").associationClass(entry);
   auto top = logical.classDiagram("Top").uid("d1");
   top.show(shop);
   top.show(stock);
@@ -198,16 +210,28 @@ TEST_F(DiagramPassTest, EveryViewKind) {
   auto seller = checkout.object("seller", &item).uid("b2");
   platform::rose::Node& link = checkout.link(buyer, seller, &owns);
   f.arena().setUid(link, "n1");
-  platform::rose::Node& pay = checkout.message("pay", buyer, seller, 1);
+  platform::rose::Node& pay = checkout.message("pay", buyer, seller, 1, &run);
   f.arena().setUid(pay, "e1");
   for (platform::rose::Node* shown : {&buyer.node(), &seller.node(), &link, &pay}) checkout.diagram().show(*shown);
 
   StateAndActivityDiagrams(f, order, item);
+  auto cycle = base.stateMachine("Cycle").uid("m3");
+  auto begin = cycle.initial("Begin").uid("v9");
+  auto busy = cycle.state("Busy").uid("v10").entry("lock").exit("unlock").doing("work");
+  busy.internal("tick", "count");
+  auto inner = cycle.state("Inner").uid("v11");
+  busy.encloses(inner);
+  cycle.state("Back").uid("v12").kind("History");
+  auto end = cycle.final("End").uid("v13");
+  begin.to(busy).uid("t6");
+  busy.to(end).rename("stop").uid("t7").event("halt").guard("idle").action("log").send("notify", "clerk");
 
   auto cases = f.useCaseView();
   auto buy = cases.useCase("Buy").uid("c3");
   auto payUp = cases.useCase("Pay").uid("c4");
   auto extends = payUp.inherits(buy).uid("g2");
+  auto customer = cases.cls("Customer").uid("k8").stereotype("Actor");
+  f.associate(buy, customer).uid("s3");
   platform::rose::Node& depends = Relate(Kind::DependencyRelation, buy.node(), payUp.node());
   f.arena().setUid(depends, "u2");
   auto useCases = cases.classDiagram("Cases").uid("d5");
@@ -215,24 +239,29 @@ TEST_F(DiagramPassTest, EveryViewKind) {
 
   auto component = f.component();
   auto core = component.subsystem("Core").uid("y1");
-  auto mainModule = component.module("main").uid("y2");
+  auto mainModule = component.module("main").uid("y2").language("C++");
+  order.assignTo(mainModule);
   auto util = component.module("util").uid("y3");
   auto imports = mainModule.dependsOn(util).uid("vr1");
   auto modules = component.moduleDiagram("Modules").uid("md1");
   for (platform::rose::Node* shown : {&mainModule.node(), &util.node(), &core.node(), &imports.node()}) {
     modules.show(*shown);
   }
-  auto server = f.deployment().device("Server").uid("n2");
+  auto server = f.deployment().device("Server").uid("n2").characteristics("rack");
   auto cpu = f.deployment().processor("Cpu").uid("n3");
+  f.arena().setUid(cpu.process("worker"), "p1");
   server.connect(cpu);
   platform::rose::Node& wire = Relate(Kind::ConnectionRelation, server.node(), cpu.node());
   f.arena().setUid(wire, "w1");
   f.deployment().diagram().show(wire);
   ExportAndCompare(f, "every_view_kind");
-  const auto messages = Messages();
-  ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages.front(), "Unhandled item view for Operation");
-  EXPECT_EQ(messages.size(), 2u) << ::testing::PrintToString(messages);  // and the summary box
+  const std::vector<std::string> expected = {
+      "Attribute \"total\" of class \"Shop::Order is derived.  Its name will be modified to begin with \"/\".",
+      "Unhandled item view for Operation"};
+  auto messages = Messages();
+  ASSERT_EQ(messages.size(), expected.size() + 1) << ::testing::PrintToString(messages);  // and the summary box
+  messages.pop_back();
+  EXPECT_EQ(messages, expected);
 }
 
 // Collaboration diagrams are drawn from version 6.0 on, as their model part is built.
