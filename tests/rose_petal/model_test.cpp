@@ -227,4 +227,17 @@ TEST(PetalModel, ReferencesWithoutQuidusAreFoundByName) {
   for (const rose::Node* item : royloy.arena->logicalView().children())
     if (item->kind() == rose::Kind::Association) linked += item->ref("associationClass").target == account;
   EXPECT_EQ(linked, 1u);
+
+  // A name's own "::" is "\:\:" in a qualified name: both association classes of templates are found.
+  rose::PetalLoaded templates = rose::LoadPetal((RoseCorpus() / "p46-jnoc-cpp-reverse-templates.mdl").string());
+  ASSERT_TRUE(templates.arena);
+  std::vector<const rose::Node*> nodes = {templates.arena->model()};
+  std::size_t classes = 0;
+  while (!nodes.empty()) {
+    const rose::Node& node = *nodes.back();
+    nodes.pop_back();
+    for (const rose::Node* child : node.children()) nodes.push_back(child);
+    if (node.kind() == rose::Kind::Association) classes += node.ref("associationClass").target != nullptr;
+  }
+  EXPECT_EQ(classes, 2u);
 }

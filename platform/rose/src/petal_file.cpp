@@ -839,11 +839,17 @@ class Mapper {
     }
   }
 
+  // A qualified name writes a name's own "::" as "\:\:".
+  static std::string Unescaped(std::string text) {
+    for (std::size_t at = 0; (at = text.find("\\:", at)) != std::string::npos;) text.erase(at, 1);
+    return text;
+  }
+
   void ResolveRefs() {
     for (const PendingRef& pending : pending_) {
       Node* target = pending.quidu.empty() ? nullptr : arena_.findUid(pending.quidu);
       if (!target && pending.quidu.empty() && !pending.text.empty() && !pending.byName.empty())
-        target = arena_.resolve(pending.text, pending.byName);
+        target = arena_.resolve(Unescaped(pending.text), pending.byName);
       if (pending.list) {
         if (target) arena_.addRef(*pending.node, pending.field, *target);
       } else {
