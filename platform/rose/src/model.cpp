@@ -62,7 +62,9 @@ std::string FormatUid(std::uint64_t value) {
 
 Node::Node(Arena& arena, Kind kind, std::string name, std::uint64_t serial)
     : arena_(&arena), kind_(kind), serial_(serial), name_(std::move(name)) {
-  for (const FieldDef& def : Fields(kind)) fields_.push_back(InitialValue(def));
+  const auto defs = Fields(kind);
+  fields_.reserve(defs.size());
+  for (const FieldDef& def : defs) fields_.push_back(InitialValue(def));
 }
 
 const FieldValue& Node::field(std::string_view name) const {
@@ -202,23 +204,45 @@ Node& Arena::createWithUid(Node* parent, Kind kind, std::string name, std::strin
   return node;
 }
 
+Node& Arena::createKeepingUid(Node& parent, Kind kind, std::string name, std::string uid) {
+  if (uid.empty() || !HasUid(kind)) return create(parent, kind, std::move(name));
+  if (!CanHold(parent.kind(), kind))
+    throw ModelError(std::string(KindText(parent.kind())) + " cannot hold " +
+                     std::string(KindText(kind)));
+  Node& node = make(&parent, kind, std::move(name));
+  if (kind == Kind::Model) model_ = &node;
+  if (byUid_.try_emplace(uid, &node).second) {
+    node.uid_ = std::move(uid);
+    moveUidCounterPast(node.uid_);
+  } else {
+    node.uid_ = FormatUid(nextUid_++);
+    byUid_.emplace(node.uid_, &node);
+  }
+  index(node);
+  return node;
+}
+
 void Arena::setUid(Node& node, std::string uid) {
   changed(node.kind(), false);
   if (uid.empty() || !HasUid(node.kind())) throw ModelError("a uid needs an item or a diagram");
-  if (byUid_.contains(uid)) throw ModelError("duplicate uid " + uid);
+  if (!byUid_.try_emplace(uid, &node).second) throw ModelError("duplicate uid " + uid);
+  beforeChange(node);
   if (!node.uid_.empty()) byUid_.erase(node.uid_);
   node.uid_ = std::move(uid);
-  byUid_.emplace(node.uid_, &node);
-  // Keep fresh uids past every hexadecimal uid already given.
-  if (node.uid_.size() <= 16 &&
-      node.uid_.find_first_not_of("0123456789ABCDEF") == std::string::npos) {
-    const std::uint64_t value = std::stoull(node.uid_, nullptr, 16);
+  moveUidCounterPast(node.uid_);
+}
+
+// Keeps fresh uids past every hexadecimal uid already given.
+void Arena::moveUidCounterPast(const std::string& uid) {
+  if (uid.size() <= 16 && uid.find_first_not_of("0123456789ABCDEF") == std::string::npos) {
+    const std::uint64_t value = std::stoull(uid, nullptr, 16);
     if (value >= nextUid_ && value != UINT64_MAX) nextUid_ = value + 1;
   }
 }
 
 void Arena::rename(Node& node, std::string name) {
   changed(node.kind(), false);
+  beforeChange(node);
   reindexSubtree(node, false);
   node.name_ = std::move(name);
   reindexSubtree(node, true);
@@ -237,13 +261,16 @@ void Arena::set(Node& node, std::string_view field, FieldValue value) {
       throw ModelError("\"" + std::get<std::string>(value) + "\" is not a value of the " +
                        std::string(ValueSetName(def.set)) + " set");
   }
+  beforeChange(node);
   node.fields_[index] = std::move(value);
 }
 
 void Arena::addRef(Node& node, std::string_view field, Node& target) {
   changed(node.kind(), false);
   auto& list = std::get<RefList>(node.fields_[IndexOrThrow(node.kind(), field)]);
-  if (std::find(list.begin(), list.end(), &target) == list.end()) list.push_back(&target);
+  if (std::find(list.begin(), list.end(), &target) != list.end()) return;
+  beforeChange(node);
+  list.push_back(&target);
 }
 
 void Arena::place(Node& node, std::size_t position) {
@@ -301,6 +328,21 @@ Node* Arena::resolve(std::string_view text, std::span<const Kind> kinds) const {
   };
   if (Node* found = first(byQualifiedName_)) return found;
   return first(byName_);
+}
+
+void Arena::keepStatesFromNow() {
+  keptStates_.clear();
+  keepStatesBelowSerial_ = nextSerial_;
+}
+
+const Arena::NodeState* Arena::keptState(const Node& node) const {
+  const auto found = keptStates_.find(node.serial());
+  return found == keptStates_.end() ? nullptr : &found->second;
+}
+
+void Arena::beforeChange(const Node& node) {
+  if (node.serial() >= keepStatesBelowSerial_ || keptStates_.contains(node.serial())) return;
+  keptStates_.emplace(node.serial(), NodeState{node.name_, node.uid_, node.fields_});
 }
 
 Node* Arena::findUid(std::string_view uid) const {

@@ -22,19 +22,37 @@ struct PetalOrigin {
   struct Kept {
     const Node* node = nullptr;
     const pt::Node* object = nullptr;
-    std::string name;
-    std::string uid;
-    std::vector<FieldValue> fields;
+
+    // What the node was when loaded (the arena keeps that from its first change on).
+    const std::string& name() const {
+      const Arena::NodeState* state = node->arena().keptState(*node);
+      return state ? state->name : node->name();
+    }
+    const std::string& uid() const {
+      const Arena::NodeState* state = node->arena().keptState(*node);
+      return state ? state->uid : node->uid();
+    }
+    const FieldValue& field(std::size_t index) const {
+      const Arena::NodeState* state = node->arena().keptState(*node);
+      return state ? state->fields[index] : node->fieldAt(index);
+    }
   };
   std::vector<pt::ModelFile> files;
   // By node serial; an entry without an object is a node that no file gave.
   std::vector<Kept> kept;
-  std::unordered_map<const pt::Node*, const Node*> nodeOf;
+  // The node that each mapped object became, sorted by object once the mapping is done.
+  std::vector<std::pair<const pt::Node*, const Node*>> nodeOf;
   // Unit stubs of the model file, by the unit's file index.
   std::unordered_map<const pt::Node*, std::size_t> unitOf;
   // The mechanism that holds an interaction diagram's objects.
   std::unordered_map<const Node*, const pt::Node*> mechanismOf;
   int nextViewId = 1;
+
+  const Node* NodeOf(const pt::Node* object) const {
+    const auto found = std::lower_bound(nodeOf.begin(), nodeOf.end(), object,
+                                        [](const auto& entry, const pt::Node* key) { return entry.first < key; });
+    return found != nodeOf.end() && found->first == object ? found->second : nullptr;
+  }
 };
 
 namespace {
@@ -473,15 +491,12 @@ class Mapper {
     if (design)
       if (const pt::Node* properties = design->Find("properties"); properties && properties->kind == PKind::Object)
         MapDefinitions(*properties);
-    for (PetalOrigin::Kept& kept : origin_.kept) {
-      if (!kept.object) continue;
-      const Node* node = kept.node;
-      kept.name = node->name();
-      kept.uid = node->uid();
-      const std::size_t count = Fields(node->kind()).size();
-      kept.fields.reserve(count);
-      for (std::size_t i = 0; i < count; ++i) kept.fields.push_back(node->fieldAt(i));
-    }
+    arena_.keepStatesFromNow();
+    // Sorted for lookups; where an object was mapped twice, the last holds.
+    auto& nodeOf = origin_.nodeOf;
+    const auto sameObject = [](const auto& a, const auto& b) { return a.first == b.first; };
+    std::stable_sort(nodeOf.begin(), nodeOf.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    nodeOf.erase(nodeOf.begin(), std::unique(nodeOf.rbegin(), nodeOf.rend(), sameObject).base());
   }
 
  private:
@@ -517,7 +532,7 @@ class Mapper {
   // A unit stub stands for its unit's top object when that unit was loaded.
   void MapUnitOrContent(Node& node, const pt::Node& object) {
     const std::size_t file = file_;
-    MapContent(node, Resolved(object));
+    MapContent(node, Resolved(node, object));
     file_ = file;
   }
 
@@ -538,7 +553,7 @@ class Mapper {
     return *found;
   }
 
-  const pt::Node& Resolved(const pt::Node& object) {
+  const pt::Node& Resolved(const Node& node, const pt::Node& object) {
     if (!IsPetalUnit(object)) return object;
     const pt::Node* fileName = object.Find("file_name");
     for (std::size_t i = 1; i < origin_.files.size(); ++i) {
@@ -549,7 +564,7 @@ class Mapper {
         origin_.unitOf[&object] = i;
         file_ = i;
         const pt::Node& unit = file.document.objects.front();
-        origin_.nodeOf[&unit] = origin_.nodeOf[&object];
+        origin_.nodeOf.emplace_back(&unit, &node);
         return unit;
       }
     }
@@ -573,10 +588,7 @@ class Mapper {
   }
 
   Node& Create(Node& parent, Kind kind, std::string name, const pt::Node& object) {
-    std::string quid(object.FindText("quid"));
-    if (quid.empty() || !HasUid(kind) || arena_.findUid(quid)) quid.clear();
-    Node& node = quid.empty() && HasUid(kind) ? arena_.create(parent, kind, std::move(name))
-                                              : arena_.createWithUid(&parent, kind, std::move(name), quid);
+    Node& node = arena_.createKeepingUid(parent, kind, std::move(name), std::string(object.FindText("quid")));
     Keep(node, object);
     return node;
   }
@@ -585,7 +597,7 @@ class Mapper {
     if (origin_.kept.size() <= node.serial()) origin_.kept.resize(node.serial() + 1);
     origin_.kept[node.serial()].node = &node;
     origin_.kept[node.serial()].object = &object;
-    origin_.nodeOf[&object] = &node;
+    origin_.nodeOf.emplace_back(&object, &node);
   }
 
   // The node's attributes, lists and slots, from the object (or its loaded unit).
@@ -873,16 +885,6 @@ class Mapper {
   std::vector<MessageLink> links_;
 };
 
-// The largest @N view id and the number of objects below a node.
-void Survey(const pt::Node& node, int& maxViewId, std::size_t& objects) {
-  int id = 0;
-  if (!node.viewId.empty()) std::from_chars(node.viewId.data(), node.viewId.data() + node.viewId.size(), id);
-  maxViewId = std::max(maxViewId, id);
-  objects += node.kind == PKind::Object;
-  for (const pt::Attribute& attribute : node.attributes) Survey(attribute.value, maxViewId, objects);
-  for (const pt::Node& item : node.items) Survey(item, maxViewId, objects);
-}
-
 // ---- Writing ----
 
 std::string_view FreshViewType(Kind itemKind) {
@@ -1027,16 +1029,16 @@ class Emitter {
     pt::Node object = source ? *source : Fresh(node, *kindMap);
     if (node.kind() == Class) {
       const std::string_view type = PetalOf(kClassTypes, node.text("classKind"));
-      if (!kept || kept->fields[*FieldIndex(Class, "classKind")] != node.field("classKind")) object.type = type;
+      if (!kept || kept->field(*FieldIndex(Class, "classKind")) != node.field("classKind")) object.type = type;
     }
-    if (kept && kept->name != node.name()) {
+    if (kept && kept->name() != node.name()) {
       if (object.names.empty())
         object.names.push_back(node.name());
       else
         object.names.back() = node.name().empty() ? "$UNNAMED$" + std::to_string(unnamed_++) : node.name();
       if (node.kind() == Role && !node.name().empty()) SetAttribute(object, "label", Str(node.name()));
     }
-    if (HasUid(node.kind()) && !node.uid().empty() && (!kept || kept->uid != node.uid())) SetQuid(object, node.uid());
+    if (HasUid(node.kind()) && !node.uid().empty() && (!kept || kept->uid() != node.uid())) SetQuid(object, node.uid());
     for (const AttributeMap& map : kindMap->attributes) WriteAttribute(node, kept, map, object);
     for (const SlotMap& slot : kindMap->slots) EmitSlot(node, slot, object, source);
     std::vector<pt::Node> mechanisms;
@@ -1054,9 +1056,9 @@ class Emitter {
         object.attributes.push_back({"client_quidu", Str(node.parent()->uid())});
       }
     }
-    if (node.kind() == StateDiagram && (!kept || kept->fields[*FieldIndex(StateDiagram, "activity")] != node.field("activity")))
+    if (node.kind() == StateDiagram && (!kept || kept->field(*FieldIndex(StateDiagram, "activity")) != node.field("activity")))
       object.type = node.flag("activity") ? "ActivityDiagram" : "State_Diagram";
-    if (node.kind() == ScenarioDiagram && (!kept || kept->fields[*FieldIndex(ScenarioDiagram, "type")] != node.field("type")))
+    if (node.kind() == ScenarioDiagram && (!kept || kept->field(*FieldIndex(ScenarioDiagram, "type")) != node.field("type")))
       object.type = node.number("type") == 2 ? "ObjectDiagram" : "InteractionDiagram";
     if (unit) {
       units_[unit] = std::move(object);
@@ -1100,7 +1102,7 @@ class Emitter {
 
   void EmitDirection(const Node& message, const PetalOrigin::Kept* kept, pt::Node& object) {
     auto changed = [&](std::string_view field) {
-      return !kept || kept->fields[*FieldIndex(Message, field)] != message.field(field);
+      return !kept || kept->field(*FieldIndex(Message, field)) != message.field(field);
     };
     if (changed("sender") || changed("receiver")) {
       const Node* link = LinkOf(message);
@@ -1152,7 +1154,7 @@ class Emitter {
     const auto index = FieldIndex(node.kind(), map.field);
     if (!index) return;
     const FieldValue& value = node.fieldAt(*index);
-    if (kept && kept->fields[*index] == value) return;
+    if (kept && kept->field(*index) == value) return;
     const FieldDef& def = Fields(node.kind())[*index];
     const bool initial = value == InitialValue(def);
     // What Rose writes beside a reference: the quidu after the name.
@@ -1221,7 +1223,7 @@ class Emitter {
       SetAttribute(object, "condition", Str(guard));
   }
 
-  bool Mapped(const pt::Node* original) const { return original && origin_ && origin_->nodeOf.contains(original); }
+  bool Mapped(const pt::Node* original) const { return original && origin_ && origin_->NodeOf(original); }
 
   void EmitSlot(const Node& node, const SlotMap& slot, pt::Node& object, const pt::Node* source) {
     const Node* child = nullptr;
@@ -1331,11 +1333,7 @@ class Emitter {
     std::vector<pt::Node> items;
     const bool kept = original && original->kind == PKind::List;
     for (const pt::Node& item : kept ? original->items : current->items) {
-      const Node* mapped = nullptr;
-      if (origin_) {
-        const auto found = origin_->nodeOf.find(&item);
-        if (found != origin_->nodeOf.end()) mapped = found->second;
-      }
+      const Node* mapped = origin_ ? origin_->NodeOf(&item) : nullptr;
       if (!mapped) {
         items.push_back(item);
       } else if (wanted.contains(mapped) && !done.contains(mapped)) {
@@ -1366,7 +1364,7 @@ class Emitter {
       if (item) object.attributes.push_back({"quidu", Str(item->uid())});
     }
     auto changed = [&](std::string_view field) {
-      return !kept || kept->fields[*FieldIndex(view.kind(), field)] != view.field(field);
+      return !kept || kept->field(*FieldIndex(view.kind(), field)) != view.field(field);
     };
     if (changed("x") || changed("y")) SetAttribute(object, "location", Point(view.number("x"), view.number("y")));
     if (changed("w")) SetAttribute(object, "width", Num(view.number("w")));
@@ -1498,10 +1496,8 @@ PetalLoaded LoadPetal(const std::string& path, const PathMap& pathMap) {
   origin->files = std::move(model.files);
   std::size_t objects = 0;
   for (const pt::ModelFile& file : origin->files) {
-    int maxViewId = 0;
-    Survey(file.document.header, maxViewId, objects);
-    for (const pt::Node& object : file.document.objects) Survey(object, maxViewId, objects);
-    origin->nextViewId = std::max(origin->nextViewId, maxViewId + 1);
+    objects += file.objects;
+    origin->nextViewId = std::max(origin->nextViewId, file.maxViewId + 1);
   }
   origin->kept.reserve(objects + 8);
   origin->nodeOf.reserve(objects);

@@ -8,35 +8,6 @@ namespace platform::rose::petal {
 
 namespace {
 
-struct Stub {
-  std::string fileName;
-  Location at;
-};
-
-bool IsWord(const Node* node, std::string_view word) { return node && node->kind == Node::Kind::Word && node->text == word; }
-
-// Units not loaded in this file: is_unit TRUE, is_loaded FALSE, with a file_name.
-void CollectStubs(const Node& node, std::vector<Stub>& stubs) {
-  if (node.kind == Node::Kind::Object && IsWord(node.Find("is_unit"), "TRUE") && IsWord(node.Find("is_loaded"), "FALSE")) {
-    const Node* fileName = node.Find("file_name");
-    if (fileName && fileName->kind == Node::Kind::String) stubs.push_back({fileName->text, fileName->at});
-  }
-  for (const Attribute& attribute : node.attributes) CollectStubs(attribute.value, stubs);
-  for (const Node& item : node.items) CollectStubs(item, stubs);
-}
-
-// Every String value of the quid and quidu attributes.
-void CollectIds(const Node& node, std::vector<const Node*>& quids, std::vector<const Node*>& quidus) {
-  for (const Attribute& attribute : node.attributes) {
-    if (attribute.value.kind == Node::Kind::String) {
-      if (attribute.name == "quid") quids.push_back(&attribute.value);
-      else if (attribute.name == "quidu") quidus.push_back(&attribute.value);
-    }
-    CollectIds(attribute.value, quids, quidus);
-  }
-  for (const Node& item : node.items) CollectIds(item, quids, quidus);
-}
-
 class Loader {
  public:
   Loader(Model& model, const PathMap& pathMap, std::filesystem::path folder)
@@ -47,57 +18,56 @@ class Loader {
     model_.diagnostics.insert(model_.diagnostics.end(), read.diagnostics.begin(), read.diagnostics.end());
     if (!read.document) return;
     const std::size_t index = model_.files.size();
-    std::vector<Stub> stubs;
-    for (const Node& object : read.document->objects) CollectStubs(object, stubs);
-    model_.files.push_back({path, std::move(fileName), owner, at, std::move(*read.document)});
+    Survey& survey = read.survey;
+    model_.files.push_back(
+        {path, std::move(fileName), owner, at, std::move(*read.document), survey.objects, survey.maxViewId});
+    for (PlacedText& quid : survey.quids) quids_.push_back(std::move(quid.text));
+    quidus_.push_back(std::move(survey.quidus));
     chain_.push_back(std::filesystem::weakly_canonical(path));
-    for (Stub& stub : stubs) LoadUnit(index, std::move(stub));
+    for (PlacedText& stub : survey.unitStubs) LoadUnit(index, std::move(stub));
     chain_.pop_back();
   }
 
+  // Reports each quidu that names no quid of any file.
+  void CheckQuidus() {
+    const std::unordered_set<std::string_view> known(quids_.begin(), quids_.end());
+    for (std::size_t i = 0; i < quidus_.size(); ++i)
+      for (const PlacedText& quidu : quidus_[i])
+        if (!known.contains(quidu.text))
+          model_.diagnostics.push_back({Problem::DanglingQuidu, false, model_.files[i].path.string(), quidu.at,
+                                        "quidu \"" + quidu.text + "\" names no quid of the model"});
+  }
+
  private:
-  void LoadUnit(std::size_t owner, Stub stub) {
+  void LoadUnit(std::size_t owner, PlacedText stub) {
     const std::string ownerFile = model_.files[owner].path.string();
-    const std::optional<std::filesystem::path> path = ResolveUnitPath(stub.fileName, pathMap_, folder_);
+    const std::optional<std::filesystem::path> path = ResolveUnitPath(stub.text, pathMap_, folder_);
     if (!path) {
       model_.diagnostics.push_back({Problem::MissingUnit, false, ownerFile, stub.at,
-                                    "controlled unit \"" + stub.fileName + "\": a $NAME in it has no path map"});
+                                    "controlled unit \"" + stub.text + "\": a $NAME in it has no path map"});
       return;
     }
     std::error_code error;
     if (!std::filesystem::is_regular_file(*path, error)) {
       model_.diagnostics.push_back({Problem::MissingUnit, false, ownerFile, stub.at,
-                                    "controlled unit \"" + stub.fileName + "\" not found: " + path->string()});
+                                    "controlled unit \"" + stub.text + "\" not found: " + path->string()});
       return;
     }
     if (std::find(chain_.begin(), chain_.end(), std::filesystem::weakly_canonical(*path)) != chain_.end()) {
       model_.diagnostics.push_back({Problem::CyclicUnit, false, ownerFile, stub.at,
-                                    "controlled unit \"" + stub.fileName + "\" contains itself: " + path->string()});
+                                    "controlled unit \"" + stub.text + "\" contains itself: " + path->string()});
       return;
     }
-    Load(*path, std::move(stub.fileName), owner, stub.at);
+    Load(*path, std::move(stub.text), owner, stub.at);
   }
 
   Model& model_;
   const PathMap& pathMap_;
   std::filesystem::path folder_;
   std::vector<std::filesystem::path> chain_;
+  std::vector<std::string> quids_;
+  std::vector<std::vector<PlacedText>> quidus_;  // by file
 };
-
-void CheckQuidus(Model& model) {
-  std::vector<std::vector<const Node*>> quidus(model.files.size());
-  std::vector<const Node*> quids;
-  for (std::size_t i = 0; i < model.files.size(); ++i)
-    for (const Node& object : model.files[i].document.objects) CollectIds(object, quids, quidus[i]);
-  std::unordered_set<std::string_view> known;
-  known.reserve(quids.size());
-  for (const Node* quid : quids) known.insert(quid->text);
-  for (std::size_t i = 0; i < model.files.size(); ++i)
-    for (const Node* quidu : quidus[i])
-      if (!known.contains(quidu->text))
-        model.diagnostics.push_back({Problem::DanglingQuidu, false, model.files[i].path.string(), quidu->at,
-                                     "quidu \"" + quidu->text + "\" names no quid of the model"});
-}
 
 }  // namespace
 
@@ -123,8 +93,9 @@ std::optional<std::filesystem::path> ResolveUnitPath(std::string_view fileName, 
 
 Model LoadModel(const std::filesystem::path& path, const PathMap& pathMap) {
   Model model;
-  Loader(model, pathMap, path.parent_path()).Load(path, {}, 0, {});
-  CheckQuidus(model);
+  Loader loader(model, pathMap, path.parent_path());
+  loader.Load(path, {}, 0, {});
+  loader.CheckQuidus();
   return model;
 }
 

@@ -2,11 +2,10 @@
 
 #include "platform/rose/petal/char_set.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <iterator>
-#include <set>
-#include <sstream>
 
 namespace platform::rose::petal {
 
@@ -48,7 +47,7 @@ std::string Shown(char c) {
 class Parser {
  public:
   Parser(std::string_view bytes, const std::string& file, std::vector<Diagnostic>& diagnostics)
-      : in_(bytes), file_(file), diagnostics_(diagnostics), converter_(0, true) {}
+      : in_(bytes), file_(file), diagnostics_(diagnostics), converter_(0, true), scratch_(kMaxDepth) {}
 
   Document Parse() {
     Document document;
@@ -58,6 +57,7 @@ class Parser {
     if (!StartsWithPetalHeader()) throw Failure{Problem::NotPetal, Here(), "not a petal file: it does not begin with (object Petal"};
     document.header = ParseValue(0);
     ReadHeader(document);
+    inBody_ = true;
     for (SkipSpace(); !AtEnd(); SkipSpace()) {
       if (Peek() == ')') throw Failure{Problem::Unbalanced, Here(), "unbalanced parentheses: ')' closes nothing"};
       const Location at = Here();
@@ -65,9 +65,14 @@ class Parser {
       if (node.kind != Node::Kind::Object) throw Failure{Problem::Syntax, at, "expected (object ...) at the top level"};
       document.objects.push_back(std::move(node));
     }
-    CheckViewReferences(document);
+    CheckViewReferences();
+    std::stable_sort(unitStubs_.begin(), unitStubs_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [order, stub] : unitStubs_) survey_.unitStubs.push_back(std::move(stub));
     return document;
   }
+
+  Survey TakeSurvey() { return std::move(survey_); }
 
  private:
   struct State {
@@ -157,6 +162,7 @@ class Parser {
       Advance();
       node.kind = Node::Kind::Reference;
       node.text = ParseDigits();
+      if (inBody_) references_.push_back({node.text, node.at});
     } else if (c == '(') {
       if (depth >= kMaxDepth) throw Failure{Problem::TooDeep, node.at, "nesting deeper than " + std::to_string(kMaxDepth) + " levels"};
       ParseParenthesized(node, depth);
@@ -213,6 +219,7 @@ class Parser {
 
   void ParseObject(Node& node, int depth) {
     node.kind = Node::Kind::Object;
+    const std::size_t order = survey_.objects++;
     SkipSpace();
     if (!IsIdentStart(Peek())) throw Failure{Problem::Syntax, Here(), "expected the type of the object"};
     node.type = ReadIdent();
@@ -220,25 +227,63 @@ class Parser {
     if (Peek() == '@') {
       Advance();
       node.viewId = ParseDigits();
+      NoteView(node.viewId);
     }
+    std::vector<Attribute>& attributes = scratch_[depth].attributes;
+    attributes.clear();
     while (!AtClose()) {
       if (!IsIdentStart(Peek())) throw Failure{Problem::Syntax, Here(), "expected an attribute name or ')', not " + Shown(Peek())};
-      Attribute attribute;
+      Attribute& attribute = attributes.emplace_back();
       attribute.name = ReadIdent();
       SkipSpace();
       attribute.value = ParseValue(depth + 1);
-      node.attributes.push_back(std::move(attribute));
+      if (inBody_ && attribute.value.kind == Node::Kind::String) {
+        if (attribute.name == "quid") survey_.quids.push_back({attribute.value.text, attribute.value.at});
+        else if (attribute.name == "quidu") survey_.quidus.push_back({attribute.value.text, attribute.value.at});
+      }
     }
+    MoveExactly(attributes, node.attributes);
+    if (inBody_) NoteUnitStub(node, order);
+  }
+
+  void NoteView(const std::string& viewId) {
+    int id = 0;
+    std::from_chars(viewId.data(), viewId.data() + viewId.size(), id);
+    survey_.maxViewId = std::max(survey_.maxViewId, id);
+    if (inBody_) definedViews_.push_back(viewId);
+  }
+
+  static bool IsWord(const Node* node, std::string_view word) {
+    return node && node->kind == Node::Kind::Word && node->text == word;
+  }
+
+  // Objects end after the objects inside them: the order of their start keeps the file's order.
+  void NoteUnitStub(const Node& object, std::size_t order) {
+    if (!IsWord(object.Find("is_unit"), "TRUE") || !IsWord(object.Find("is_loaded"), "FALSE")) return;
+    const Node* fileName = object.Find("file_name");
+    if (fileName && fileName->kind == Node::Kind::String) unitStubs_.push_back({order, {fileName->text, fileName->at}});
   }
 
   void ParseList(Node& node, int depth) {
     node.kind = Node::Kind::List;
     SkipSpace();
     if (IsIdentStart(Peek())) node.type = ReadIdent();
+    std::vector<Node>& items = scratch_[depth].items;
+    items.clear();
     while (!AtClose()) {
       if (IsIdentStart(Peek())) throw Failure{Problem::Syntax, Here(), "unexpected word in a list"};
-      node.items.push_back(ParseValue(depth + 1));
+      items.push_back(ParseValue(depth + 1));
     }
+    MoveExactly(items, node.items);
+  }
+
+  // Parsed into a buffer kept per depth, stored at its final size: a tree of this size then
+  // takes no spare capacity and no moves of growing vectors.
+  template <class T>
+  static void MoveExactly(std::vector<T>& parsed, std::vector<T>& stored) {
+    stored.reserve(parsed.size());
+    std::move(parsed.begin(), parsed.end(), std::back_inserter(stored));
+    parsed.clear();
   }
 
   void ParseTypedValue(Node& node, int depth) {
@@ -335,20 +380,11 @@ class Parser {
     return text;
   }
 
-  static void CollectViews(const Node& node, std::set<std::string, std::less<>>& defined, std::vector<const Node*>& references) {
-    if (!node.viewId.empty()) defined.insert(node.viewId);
-    if (node.kind == Node::Kind::Reference) references.push_back(&node);
-    for (const Attribute& attribute : node.attributes) CollectViews(attribute.value, defined, references);
-    for (const Node& item : node.items) CollectViews(item, defined, references);
-  }
-
-  void CheckViewReferences(const Document& document) {
-    std::set<std::string, std::less<>> defined;
-    std::vector<const Node*> references;
-    for (const Node& object : document.objects) CollectViews(object, defined, references);
-    for (const Node* reference : references)
-      if (!defined.contains(reference->text))
-        Warn(Problem::DanglingView, reference->at, "@" + reference->text + " names no view of this file");
+  void CheckViewReferences() {
+    std::sort(definedViews_.begin(), definedViews_.end());
+    for (const PlacedText& reference : references_)
+      if (!std::binary_search(definedViews_.begin(), definedViews_.end(), reference.text))
+        Warn(Problem::DanglingView, reference.at, "@" + reference.text + " names no view of this file");
   }
 
   std::string_view in_;
@@ -358,6 +394,16 @@ class Parser {
   State state_{0, 1, 1};
   std::vector<Location> open_;
   bool reportedUndecodable_ = false;
+  bool inBody_ = false;  // past the header
+  Survey survey_;
+  std::vector<std::pair<std::size_t, PlacedText>> unitStubs_;  // by the order of the object's start
+  std::vector<std::string> definedViews_;
+  std::vector<PlacedText> references_;
+  struct Scratch {
+    std::vector<Attribute> attributes;
+    std::vector<Node> items;
+  };
+  std::vector<Scratch> scratch_;  // by depth
 };
 
 }  // namespace
@@ -367,6 +413,7 @@ ReadResult Read(std::string_view bytes, const std::string& fileName) {
   Parser parser(bytes, fileName, result.diagnostics);
   try {
     result.document = parser.Parse();
+    result.survey = parser.TakeSurvey();
   } catch (const Failure& failure) {
     result.diagnostics.push_back({failure.problem, true, fileName, failure.at, failure.message});
   }
@@ -374,13 +421,18 @@ ReadResult Read(std::string_view bytes, const std::string& fileName) {
 }
 
 ReadResult ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  std::string bytes;
+  if (file) {
+    bytes.resize(static_cast<std::size_t>(std::max<std::streamoff>(file.tellg(), 0)));
+    file.seekg(0);
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
   if (!file) {
     ReadResult result;
     result.diagnostics.push_back({Problem::CannotOpen, true, path.string(), {}, "cannot open the file"});
     return result;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   return Read(bytes, path.string());
 }
 

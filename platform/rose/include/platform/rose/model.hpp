@@ -144,6 +144,8 @@ class ROSE_API Arena {
   Node& create(Node& parent, Kind kind, std::string name);
   // A new node with the given uid (the loader's way; the uid counter moves past it).
   Node& createWithUid(Node* parent, Kind kind, std::string name, std::string uid);
+  // A new child with the given uid, or a fresh one when it is empty or taken.
+  Node& createKeepingUid(Node& parent, Kind kind, std::string name, std::string uid);
   void rename(Node& node, std::string name);
   void setUid(Node& node, std::string uid);
   void set(Node& node, std::string_view field, FieldValue value);
@@ -157,6 +159,18 @@ class ROSE_API Arena {
   // the text, else the first whose name does.
   Node* resolve(std::string_view text, std::span<const Kind> kinds) const;
   Node* findUid(std::string_view uid) const;
+
+  // What a node was at one point of the model's life (its load, for a loader).
+  struct NodeState {
+    std::string name;
+    std::string uid;
+    std::vector<FieldValue> fields;
+  };
+  // From now on, each node that exists now keeps what it is now, from its first change on.
+  void keepStatesFromNow();
+  // The node as it was when keepStatesFromNow was last called; null if it has not changed
+  // since, or did not exist then.
+  const NodeState* keptState(const Node& node) const;
   std::size_t nodeCount() const { return nodes_.size(); }
   // Identifies this arena's state for caches of derived reads of its items: the pair changes
   // with every change of the model but those of diagrams and their views that leave the rest in
@@ -177,6 +191,9 @@ class ROSE_API Arena {
   void changed(Kind kind, bool movesContents);
   Node& make(Node* parent, Kind kind, std::string name);
   void index(Node& node);
+  void moveUidCounterPast(const std::string& uid);
+  // Every change of a node's name, uid or fields starts here.
+  void beforeChange(const Node& node);
   void unindex(Node& node);
   void reindexSubtree(Node& node, bool add);
 
@@ -196,6 +213,8 @@ class ROSE_API Arena {
   std::unordered_map<std::string, Node*, TextHash, std::equal_to<>> byUid_;
   Index byQualifiedName_;
   Index byName_;
+  std::uint64_t keepStatesBelowSerial_ = 0;
+  std::unordered_map<std::uint64_t, NodeState> keptStates_;  // by serial
   CallState calls_;
   std::shared_ptr<const PetalOrigin> petalOrigin_;
   com::ULONG references_ = 0;

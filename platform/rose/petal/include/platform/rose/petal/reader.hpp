@@ -13,8 +13,27 @@
 
 namespace platform::rose::petal {
 
+// A String value of the file, with where it is.
+struct PlacedText {
+  std::string text;
+  Location at;
+};
+
+// What the reader notes of a file while reading it, so that loading a model needs no further
+// walk of its tree.
+struct Survey {
+  std::size_t objects = 0;  // (object ...) nodes, the header's included
+  int maxViewId = 0;        // the largest @N that an object takes
+  std::vector<PlacedText> quids;
+  std::vector<PlacedText> quidus;
+  // The file_name of each unit not loaded in this file (is_unit TRUE, is_loaded FALSE), in the
+  // order of the file.
+  std::vector<PlacedText> unitStubs;
+};
+
 struct ReadResult {
   std::optional<Document> document;  // empty after an error
+  Survey survey;
   std::vector<Diagnostic> diagnostics;
 };
 
@@ -32,6 +51,8 @@ struct ModelFile {
   std::size_t owner = 0;  // the file holding the unit's stub
   Location at;            // where the stub is in its owner
   Document document;
+  std::size_t objects = 0;  // as the reader counted them
+  int maxViewId = 0;
 };
 
 struct Model {
