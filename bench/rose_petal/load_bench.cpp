@@ -15,6 +15,7 @@
 #include <vendle/entry_points.hpp>
 #include <vendle/xmldom.hpp>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -52,7 +53,7 @@ rose::Fixture Generated(int classes) {
 }
 
 struct Row {
-  double loadSeconds = 0;
+  double loadSeconds = std::numeric_limits<double>::max();
   double megabytes = 0;
   double items = 0;
   double xmiSeconds = 0;
@@ -70,14 +71,21 @@ bool VendleLoads(const fs::path& xmi) {
   return com::SUCCEEDED(document->load(source.Get(), &loaded)) && loaded == com::VARIANT_TRUE;
 }
 
-// Loads the petal file (best of reps), exports the loaded model and has the DOM server parse it.
-bool Measure(com::IDispatch* dovrett, const fs::path& model, const fs::path& xmi, int reps, Row& row) {
+// Loads the petal file reps times, keeping the best time in the row.
+rose::PetalLoaded Load(const fs::path& model, int reps, Row& row) {
   rose::PetalLoaded loaded;
-  row.loadSeconds = std::numeric_limits<double>::max();
   for (int i = 0; i < reps; ++i) {
-    loaded = {};  // freeing the last model is not part of a load
+    // Freeing the last model is not part of a load, nor is the allocator's tidying after it.
+    loaded = {};
+    malloc_trim(0);
     row.loadSeconds = std::min(row.loadSeconds, bench::seconds([&] { loaded = rose::LoadPetal(model.string()); }));
   }
+  return loaded;
+}
+
+// Exports the loaded model and has the DOM server parse the XMI (best of reps).
+bool MeasureXmi(com::IDispatch* dovrett, const fs::path& model, rose::PetalLoaded loaded, const fs::path& xmi, int reps,
+                Row& row) {
   if (!loaded.arena) return std::fprintf(stderr, "%s did not load\n", model.c_str()), false;
   row.megabytes = static_cast<double>(fs::file_size(model)) / 1e6;
   row.items = static_cast<double>(loaded.arena->nodeCount());
@@ -112,15 +120,23 @@ int main() {
   std::printf("%-28s %8s %9s %8s %10s %8s %9s %6s\n", "model", "MB", "load ms", "MB/s", "items/s", "XMI MB",
               "XMI ms", "ratio");
   Row largest;
-  if (!Measure(dovrett.Get(), PETAL_LARGEST_FILE, dir / "largest.xml", 5, largest)) return 1;
+  if (!MeasureXmi(dovrett.Get(), PETAL_LARGEST_FILE, Load(PETAL_LARGEST_FILE, 5, largest), dir / "largest.xml", 5,
+                  largest))
+    return 1;
   Print("largest corpus file", largest);
-  Row generated[2];
+  // The two sizes take turns, so that a busy spell of the machine weighs on both alike.
   const int counts[2] = {1000, 10000};
+  fs::path models[2];
   for (int i = 0; i < 2; ++i) {
-    const fs::path model = dir / ("generated-" + std::to_string(counts[i]) + ".mdl");
-    rose::SavePetal(Generated(counts[i]).arena(), model.string());
-    if (!Measure(dovrett.Get(), model, dir / ("generated-" + std::to_string(counts[i]) + ".xml"), i == 0 ? 10 : 3,
-                 generated[i]))
+    models[i] = dir / ("generated-" + std::to_string(counts[i]) + ".mdl");
+    rose::SavePetal(Generated(counts[i]).arena(), models[i].string());
+  }
+  Row generated[2];
+  for (int round = 0; round < 5; ++round)
+    for (int i = 0; i < 2; ++i) Load(models[i], i == 0 ? 2 : 1, generated[i]);
+  for (int i = 0; i < 2; ++i) {
+    const fs::path xmi = dir / ("generated-" + std::to_string(counts[i]) + ".xml");
+    if (!MeasureXmi(dovrett.Get(), models[i], Load(models[i], 1, generated[i]), xmi, i == 0 ? 10 : 3, generated[i]))
       return 1;
     Print((std::to_string(counts[i]) + " classes").c_str(), generated[i]);
   }

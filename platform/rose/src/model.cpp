@@ -187,7 +187,7 @@ Node& Arena::create(Node& parent, Kind kind, std::string name) {
   if (kind == Kind::Model) model_ = &node;
   if (HasUid(kind)) {
     node.uid_ = FormatUid(nextUid_++);
-    byUid_.emplace(node.uid_, &node);
+    byUid_.insert(node);
   }
   index(node);
   return node;
@@ -211,12 +211,12 @@ Node& Arena::createKeepingUid(Node& parent, Kind kind, std::string name, std::st
                      std::string(KindText(kind)));
   Node& node = make(&parent, kind, std::move(name));
   if (kind == Kind::Model) model_ = &node;
-  if (byUid_.try_emplace(uid, &node).second) {
-    node.uid_ = std::move(uid);
+  node.uid_ = std::move(uid);
+  if (byUid_.insert(node)) {
     moveUidCounterPast(node.uid_);
   } else {
     node.uid_ = FormatUid(nextUid_++);
-    byUid_.emplace(node.uid_, &node);
+    byUid_.insert(node);
   }
   index(node);
   return node;
@@ -225,10 +225,11 @@ Node& Arena::createKeepingUid(Node& parent, Kind kind, std::string name, std::st
 void Arena::setUid(Node& node, std::string uid) {
   changed(node.kind(), false);
   if (uid.empty() || !HasUid(node.kind())) throw ModelError("a uid needs an item or a diagram");
-  if (!byUid_.try_emplace(uid, &node).second) throw ModelError("duplicate uid " + uid);
+  if (byUid_.find(uid)) throw ModelError("duplicate uid " + uid);
   beforeChange(node);
   if (!node.uid_.empty()) byUid_.erase(node.uid_);
   node.uid_ = std::move(uid);
+  byUid_.insert(node);
   moveUidCounterPast(node.uid_);
 }
 
@@ -289,13 +290,13 @@ void Arena::remove(Node& node) {
 }
 
 void Arena::index(Node& node) {
-  if (!Indexed(node.kind())) return;
+  if (nameIndexPaused_ || !Indexed(node.kind())) return;
   byQualifiedName_.emplace(node.qualifiedName(), &node);
   byName_.emplace(node.name(), &node);
 }
 
 void Arena::unindex(Node& node) {
-  if (!Indexed(node.kind())) return;
+  if (nameIndexPaused_ || !Indexed(node.kind())) return;
   auto drop = [&node](auto& map, const std::string& key) {
     auto [first, last] = map.equal_range(key);
     for (auto it = first; it != last; ++it)
@@ -306,6 +307,16 @@ void Arena::unindex(Node& node) {
   };
   drop(byQualifiedName_, node.qualifiedName());
   drop(byName_, node.name());
+}
+
+void Arena::resumeNameIndex() {
+  nameIndexPaused_ = false;
+  byQualifiedName_.clear();
+  byName_.clear();
+  const auto indexed = std::count_if(nodes_.begin(), nodes_.end(), [](const auto& node) { return Indexed(node->kind()); });
+  byQualifiedName_.reserve(static_cast<std::size_t>(indexed));
+  byName_.reserve(static_cast<std::size_t>(indexed));
+  reindexSubtree(*application_, true);
 }
 
 void Arena::reindexSubtree(Node& node, bool add) {
@@ -346,8 +357,7 @@ void Arena::beforeChange(const Node& node) {
 }
 
 Node* Arena::findUid(std::string_view uid) const {
-  const auto it = byUid_.find(uid);
-  return it == byUid_.end() ? nullptr : it->second;
+  return byUid_.find(uid);
 }
 
 }  // namespace platform::rose

@@ -476,10 +476,12 @@ class Mapper {
     const pt::Document& document = origin_.files.front().document;
     const std::size_t index = DesignIndex(document);
     const pt::Node* design = index < document.objects.size() ? &document.objects[index] : nullptr;
+    arena_.pauseNameIndex();
     // Named at once: a later rename re-indexes every node.
     Node& model = arena_.create(arena_.application(), Model, modelName_);
     if (design) MapDesign(*design, model);
     EnsureRoots(model);
+    arena_.resumeNameIndex();
     ResolveRefs();
     for (const MessageLink& link : links_) {
       Node* first = link.link->ref("first").target;
@@ -1502,6 +1504,7 @@ PetalLoaded LoadPetal(const std::string& path, const PathMap& pathMap) {
   origin->kept.reserve(objects + 8);
   origin->nodeOf.reserve(objects);
   auto arena = std::make_unique<Arena>(Arena::Empty{});
+  arena->reserveUids(objects);
   try {
     Mapper(*arena, *origin, path).Run();
   } catch (const ModelError& error) {

@@ -7,6 +7,7 @@
 #include <platform/com/ole.h>
 #include <platform/rose/calls.hpp>
 #include <platform/rose/kinds.hpp>
+#include <platform/rose/uid_index.hpp>
 
 #include <cstdint>
 #include <deque>
@@ -172,6 +173,12 @@ class ROSE_API Arena {
   // since, or did not exist then.
   const NodeState* keptState(const Node& node) const;
   std::size_t nodeCount() const { return nodes_.size(); }
+  // Room for that many nodes with uids, for a loader that knows how many are coming.
+  void reserveUids(std::size_t nodes) { byUid_.reserve(nodes); }
+  // For a loader creating many nodes: `resolve` finds nothing until `resumeNameIndex`, which
+  // indexes the whole model at once.
+  void pauseNameIndex() { nameIndexPaused_ = true; }
+  void resumeNameIndex();
   // Identifies this arena's state for caches of derived reads of its items: the pair changes
   // with every change of the model but those of diagrams and their views that leave the rest in
   // place, and is never the same for two arenas.
@@ -210,9 +217,10 @@ class ROSE_API Arena {
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
   using Index = std::unordered_multimap<std::string, Node*, TextHash, std::equal_to<>>;
-  std::unordered_map<std::string, Node*, TextHash, std::equal_to<>> byUid_;
+  UidIndex byUid_;
   Index byQualifiedName_;
   Index byName_;
+  bool nameIndexPaused_ = false;
   std::uint64_t keepStatesBelowSerial_ = 0;
   std::unordered_map<std::uint64_t, NodeState> keptStates_;  // by serial
   CallState calls_;

@@ -1,0 +1,34 @@
+// Nodes by uid, for models of many thousands of nodes: open addressing with each node's hash
+// beside it, so that a lookup reads one slot array and only the nodes whose hash matches.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace platform::rose {
+
+class Node;
+
+class UidIndex {
+ public:
+  Node* find(std::string_view uid) const;
+  // Adds the node under its uid; false, and nothing added, when the uid is taken.
+  bool insert(Node& node);
+  void erase(std::string_view uid);
+  void reserve(std::size_t count);
+
+ private:
+  struct Slot {
+    std::size_t hash = 0;
+    Node* node = nullptr;  // null: free
+  };
+  // The slot holding the uid, or the free slot where it would go.
+  std::size_t position(std::string_view uid, std::size_t hash) const;
+  void rehash(std::size_t slotCount);
+
+  std::vector<Slot> slots_;  // a power of two of them, at most three quarters used
+  std::size_t size_ = 0;
+};
+
+}  // namespace platform::rose
