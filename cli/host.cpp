@@ -147,7 +147,8 @@ std::optional<rose::PathMap> PathMapOf(const CommandLine& line) {
 std::optional<rose::ArenaRef> LoadModelFile(const std::string& path, const std::string& version,
                                             const rose::PathMap& pathMap = {}) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::error_code error;
+  if (!in || std::filesystem::is_directory(path, error)) {
     Say(path + ": cannot read the model file");
     return std::nullopt;
   }

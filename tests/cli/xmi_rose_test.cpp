@@ -59,10 +59,13 @@ TEST_F(XmiRoseTest, AModelThatDoesNotLoadIsNamedWithItsLine) {
   EXPECT_NE(broken.output.find("broken.mdl:"), std::string::npos) << broken.output;
   EXPECT_NE(broken.output.find("error"), std::string::npos) << broken.output;
 
-  const Outcome missing = Run("export missing.mdl missing.xml");
-  EXPECT_EQ(missing.status, 65);
-  EXPECT_NE(missing.output.find("missing.mdl: cannot read the model file"), std::string::npos) << missing.output;
-  EXPECT_FALSE(fs::exists(Path("missing.xml")));
+  fs::create_directory(Path("folder.mdl"));
+  for (const std::string model : {"missing.mdl", "folder.mdl"}) {
+    const Outcome unread = Run("export " + model + " out.xml");
+    EXPECT_EQ(unread.status, 65) << model;
+    EXPECT_NE(unread.output.find(model + ": cannot read the model file"), std::string::npos) << unread.output;
+    EXPECT_FALSE(fs::exists(Path("out.xml")));
+  }
 }
 
 TEST_F(XmiRoseTest, AServerThatIsNotRegisteredIsNamed) {

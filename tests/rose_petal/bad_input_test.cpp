@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace petal = platform::rose::petal;
 
 namespace {
@@ -80,4 +82,23 @@ TEST(PetalBadInput, DanglingViewReferencesAreWarnings) {
   EXPECT_EQ(warning.at.line, 4);
   EXPECT_EQ(warning.at.column, 10);
   EXPECT_EQ(petal::Describe(warning), "views.mdl:4:10: warning: @3 names no view of this file");
+}
+
+// A path that is no readable file is an error of the load, whatever it is instead.
+TEST(PetalBadInput, PathsThatAreNoFileAreErrors) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  const struct {
+    std::filesystem::path path;
+    petal::Problem problem;
+  } cases[] = {
+      {folder / "no-such-model-file.mdl", petal::Problem::CannotOpen},
+      {folder, petal::Problem::CannotOpen},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    const petal::ReadResult result = petal::ReadFile(c.path);
+    EXPECT_FALSE(result.document);
+    ASSERT_TRUE(FirstError(result));
+    EXPECT_EQ(FirstError(result)->problem, c.problem) << petal::Describe(*FirstError(result));
+  }
 }

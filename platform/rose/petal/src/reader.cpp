@@ -421,17 +421,26 @@ ReadResult Read(std::string_view bytes, const std::string& fileName) {
 }
 
 ReadResult ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
-  std::string bytes;
-  if (file) {
-    bytes.resize(static_cast<std::size_t>(std::max<std::streamoff>(file.tellg(), 0)));
-    file.seekg(0);
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  if (!file) {
+  auto cannot = [&](const std::string& what) {
     ReadResult result;
-    result.diagnostics.push_back({Problem::CannotOpen, true, path.string(), {}, "cannot open the file"});
+    result.diagnostics.push_back({Problem::CannotOpen, true, path.string(), {}, what});
     return result;
+  };
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return cannot("cannot open the file");
+  std::string bytes;
+  try {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error) {
+      bytes.resize(static_cast<std::size_t>(size));
+      file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      bytes.resize(static_cast<std::size_t>(file.gcount()));
+    } else {  // not a regular file: read to its end
+      bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+  } catch (const std::ios_base::failure&) {  // a folder, say
+    return cannot("cannot read the file");
   }
   return Read(bytes, path.string());
 }
