@@ -132,8 +132,8 @@ int main() {
     rose::SavePetal(Generated(counts[i]).arena(), models[i].string());
   }
   Row generated[2];
-  for (int round = 0; round < 5; ++round)
-    for (int i = 0; i < 2; ++i) Load(models[i], i == 0 ? 2 : 1, generated[i]);
+  for (int round = 0; round < 8; ++round)
+    for (int i = 0; i < 2; ++i) Load(models[i], 1, generated[i]);
   for (int i = 0; i < 2; ++i) {
     const fs::path xmi = dir / ("generated-" + std::to_string(counts[i]) + ".xml");
     if (!MeasureXmi(dovrett.Get(), models[i], Load(models[i], 1, generated[i]), xmi, i == 0 ? 10 : 3, generated[i]))
