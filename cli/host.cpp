@@ -398,7 +398,7 @@ std::string Render(const rose::Difference& difference) {
 struct Comparison {
   std::vector<rose::Difference> expected;
   std::vector<rose::Difference> unexpected;
-  std::string imported;  // the second model, described
+  std::string original, imported;  // the two models, described
 };
 
 std::optional<Comparison> CompareFiles(const std::string& a, const std::string& b,
@@ -414,6 +414,7 @@ std::optional<Comparison> CompareFiles(const std::string& a, const std::string& 
   for (rose::Difference& difference : rose::Compare(**left, **right, {.ignoreUids = true}))
     if (std::find(comparison.unexpected.begin(), comparison.unexpected.end(), difference) == comparison.unexpected.end())
       comparison.expected.push_back(std::move(difference));
+  comparison.original = Describe(**left);
   comparison.imported = Describe(**right);
   return comparison;
 }
@@ -502,9 +503,8 @@ int Demo(const std::vector<std::string>& words) {
   const auto comparison = CompareFiles(original.string(), imported.string(), losses->model);
   if (!comparison) return kBadModel;
   const int compared = Report(*comparison);
-  const auto before = LoadModelFile(original.string(), rose::DefaultApplication()->version());
   std::cout << "demo summary (" << dir.string() << ")\n"
-            << "  model:   " << original.filename().string() << ": " << (before ? Describe(**before) : "?") << '\n'
+            << "  model:   " << original.filename().string() << ": " << comparison->original << '\n'
             << "  export:  result 0, " << MeaningOf(0, kExportResults) << ": "
             << Present(dir / "export", stem, {"xml", "dvt", "log"}) << '\n'
             << "  import:  result 0, " << MeaningOf(0, kImportResults) << ": "

@@ -132,10 +132,16 @@ class Comparer {
     differences_.push_back({where, std::string(KindText(node.kind())), std::move(field), std::move(a), std::move(b)});
   }
 
-  // An association's roles by their items, in order (its key has them in any order).
-  std::string roleItems(const Node& association) const {
+  // An association's roles by their items, in role order.
+  std::vector<std::string> roleItems(const Node& association) const {
+    std::vector<std::string> items;
+    for (const Node* role : association.childrenOf(Kind::Role)) items.push_back(refText(role->ref("item")));
+    return items;
+  }
+
+  std::string roleOrder(const Node& association) const {
     std::string text;
-    for (const Node* role : association.childrenOf(Kind::Role)) text += refText(role->ref("item")) + ",";
+    for (const std::string& item : roleItems(association)) text += item + ",";
     return text;
   }
 
@@ -173,8 +179,7 @@ class Comparer {
     // An association is known by its ends, in either order: its place among its siblings and the
     // order of its roles depend on who built it.
     if (node.kind() == Kind::Association) {
-      std::vector<std::string> items;
-      for (const Node* role : node.childrenOf(Kind::Role)) items.push_back(refText(role->ref("item")));
+      std::vector<std::string> items = roleItems(node);
       std::sort(items.begin(), items.end());
       for (const std::string& item : items) key += "|" + item;
     }
@@ -203,7 +208,7 @@ class Comparer {
       if (options_.ignoreDocumentation && fields[i].name == "documentation") continue;
       differ(left, where, std::string(fields[i].name), fieldText(left, i), fieldText(right, i));
     }
-    if (left.kind() == Kind::Association) differ(left, where, "roles", roleItems(left), roleItems(right));
+    if (left.kind() == Kind::Association) differ(left, where, "roles", roleOrder(left), roleOrder(right));
     const auto leftChildren = keyed(left);
     const auto rightChildren = keyed(right);
     std::map<std::string, const Node*> rightByKey(rightChildren.begin(), rightChildren.end());
