@@ -16,7 +16,8 @@ inline bool RegisterServer(const char* path) {
     std::fprintf(stderr, "%s\n", dlerror());
     return false;
   }
-  auto* registerServer = reinterpret_cast<platform::com::HRESULT (*)()>(dlsym(library, "DllRegisterServer"));
+  const auto registerServer =
+      reinterpret_cast<platform::com::DllRegisterServerFunction>(dlsym(library, "DllRegisterServer"));
   return registerServer != nullptr && registerServer() == platform::com::S_OK;
 }
 

@@ -10,7 +10,8 @@
 #include <platform/com/registry.hpp>
 #include <platform/com/variant.hpp>
 
-#include <dlfcn.h>
+#include "../servers.hpp"
+
 #include <malloc.h>
 
 #include <algorithm>
@@ -30,7 +31,6 @@ using lissow::IUMLObjectCollection;
 using lissow::IUMLPackage;
 using platform::com::Bstr;
 using platform::com::ComPtr;
-using platform::com::HRESULT;
 using platform::com::IUnknown;
 using platform::com::LONG;
 
@@ -200,12 +200,7 @@ void Print(int classes, const Result& r) {
 
 int main() {
   platform::com::registry::ScopedRegistry registry;
-  void* library = dlopen(LISSOW_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    std::fprintf(stderr, "%s\n", dlerror());
-    return 1;
-  }
-  if (reinterpret_cast<HRESULT (*)()>(dlsym(library, "DllRegisterServer"))() != platform::com::S_OK) return 1;
+  if (!bench::RegisterServer(LISSOW_LIBRARY_PATH)) return 1;
   const Result small = Run(10000);
   Print(10000, small);
   const Result large = Run(100000);
@@ -213,6 +208,5 @@ int main() {
   std::printf("time ratio 10000 -> 100000 (at most 11): build %.1f, GetType %.1f, FindById %.1f, walk %.1f\n",
               large.build / small.build, large.types / small.types, large.finds / small.finds,
               large.walk / small.walk);
-  dlclose(library);
   return 0;
 }

@@ -12,8 +12,7 @@
 #include <vendle/xmldom.hpp>
 
 #include "../measure.hpp"
-
-#include <dlfcn.h>
+#include "../servers.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -113,15 +112,8 @@ Times Run(int classes) {
 
 int main() {
   platform::com::registry::ScopedRegistry registry;
-  for (const char* library : {PALMUND_BENCH_VENDLE, PALMUND_BENCH_LISSOW, PALMUND_BENCH_SARNEC}) {
-    void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-      std::fprintf(stderr, "%s\n", dlerror());
-      return 1;
-    }
-    const auto registerServer = reinterpret_cast<platform::com::DllRegisterServerFunction>(dlsym(handle, "DllRegisterServer"));
-    if (registerServer == nullptr || registerServer() != platform::com::S_OK) return 1;
-  }
+  for (const char* library : {PALMUND_BENCH_VENDLE, PALMUND_BENCH_LISSOW, PALMUND_BENCH_SARNEC})
+    if (!bench::RegisterServer(library)) return 1;
   palmund::Main();
   const Times small = Run(1000);
   const Times large = Run(10000);

@@ -26,8 +26,7 @@
 #include <vendle/xmldom.hpp>
 
 #include "../measure.hpp"
-
-#include <dlfcn.h>
+#include "../servers.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,10 +54,7 @@ void Report(std::string_view phase, const std::string& file, double seconds, std
 void RegisterServers() {
   std::istringstream paths(ROUNDTRIP_SERVERS);
   for (std::string path; std::getline(paths, path, ':');) {
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) Fail(dlerror());
-    const auto registerServer = reinterpret_cast<com::DllRegisterServerFunction>(dlsym(library, "DllRegisterServer"));
-    if (registerServer == nullptr || registerServer() != com::S_OK) Fail("cannot register " + path);
+    if (!bench::RegisterServer(path.c_str())) Fail("cannot register " + path);
   }
 }
 
