@@ -29,14 +29,15 @@ fs::path RoseCorpus() {
 
 struct Counts {
   std::size_t classes = 0, actors = 0, attributes = 0, operations = 0, associations = 0, useCases = 0,
-              states = 0, activities = 0, diagrams = 0, objects = 0, links = 0, messages = 0;
+              states = 0, activities = 0, transitions = 0, diagrams = 0, objects = 0, links = 0, messages = 0;
   bool operator==(const Counts&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Counts& c) {
   return out << "classes " << c.classes << ", actors " << c.actors << ", attributes " << c.attributes
              << ", operations " << c.operations << ", associations " << c.associations << ", use cases "
-             << c.useCases << ", states " << c.states << ", activities " << c.activities << ", diagrams "
+             << c.useCases << ", states " << c.states << ", activities " << c.activities << ", transitions "
+             << c.transitions << ", diagrams "
              << c.diagrams << ", objects " << c.objects << ", links " << c.links << ", messages " << c.messages;
 }
 
@@ -44,17 +45,17 @@ std::ostream& operator<<(std::ostream& out, const Counts& c) {
 // interaction's objects, so p45's two interactions, each shown by a sequence and a collaboration
 // diagram, count twice.
 const std::map<std::string, Counts> kExpected = {
-    {"p37-wildlife-borland-cpp.mdl", {6, 0, 12, 21, 2, 0, 0, 0, 3, 0, 0, 0}},
-    {"p42-selabs-usecases.mdl", {0, 7, 0, 0, 45, 43, 0, 0, 6, 0, 0, 0}},
-    {"p43-dresdenocl-royloy.mdl", {18, 0, 37, 13, 18, 0, 0, 0, 4, 0, 0, 0}},
-    {"p45-alireza-arabic-sequence-collab.mdl", {9, 1, 16, 14, 18, 2, 0, 0, 11, 32, 44, 56}},
-    {"p46-jnoc-cpp-reverse-templates.mdl", {142, 0, 26, 259, 43, 0, 0, 0, 15, 0, 0, 0}},
-    {"introspect.mdl", {29, 0, 72, 44, 38, 0, 0, 0, 13, 0, 0, 0}},
-    {"p50-tetris-sequence.mdl", {4, 1, 21, 23, 9, 5, 0, 0, 11, 25, 51, 88}},
-    {"p50-karaoke-activity-swimlanes.mdl", {5, 2, 0, 0, 18, 17, 10, 40, 10, 0, 0, 0}},
-    {"p50-hcidrawing-statechart.mdl", {0, 0, 0, 0, 0, 0, 28, 0, 5, 0, 0, 0}},
-    {"p50-umldemo-gbk-rup-deployment.mdl", {23, 3, 33, 0, 20, 18, 6, 13, 35, 18, 18, 36}},
-    {"large-p50-calendar-java-reverse.mdl", {69, 0, 47, 400, 73, 0, 0, 0, 14, 0, 0, 0}},
+    {"p37-wildlife-borland-cpp.mdl", {6, 0, 12, 21, 2, 0, 0, 0, 0, 3, 0, 0, 0}},
+    {"p42-selabs-usecases.mdl", {0, 7, 0, 0, 45, 43, 0, 0, 0, 6, 0, 0, 0}},
+    {"p43-dresdenocl-royloy.mdl", {18, 0, 37, 13, 18, 0, 0, 0, 0, 4, 0, 0, 0}},
+    {"p45-alireza-arabic-sequence-collab.mdl", {9, 1, 16, 14, 18, 2, 0, 0, 0, 11, 32, 44, 56}},
+    {"p46-jnoc-cpp-reverse-templates.mdl", {142, 0, 26, 259, 43, 0, 0, 0, 0, 15, 0, 0, 0}},
+    {"introspect.mdl", {29, 0, 72, 44, 38, 0, 0, 0, 0, 13, 0, 0, 0}},
+    {"p50-tetris-sequence.mdl", {4, 1, 21, 23, 9, 5, 0, 0, 0, 11, 25, 51, 88}},
+    {"p50-karaoke-activity-swimlanes.mdl", {5, 2, 0, 0, 18, 17, 10, 40, 83, 10, 0, 0, 0}},
+    {"p50-hcidrawing-statechart.mdl", {0, 0, 0, 0, 0, 0, 28, 0, 28, 5, 0, 0, 0}},
+    {"p50-umldemo-gbk-rup-deployment.mdl", {23, 3, 33, 0, 20, 18, 6, 13, 38, 35, 18, 18, 36}},
+    {"large-p50-calendar-java-reverse.mdl", {69, 0, 47, 400, 73, 0, 0, 0, 0, 14, 0, 0, 0}},
 };
 
 void Count(const rose::Node& node, Counts& counts) {
@@ -67,6 +68,7 @@ void Count(const rose::Node& node, Counts& counts) {
     case UseCase: counts.useCases++; break;
     case State: counts.states++; break;
     case Activity: counts.activities++; break;
+    case Transition: counts.transitions++; break;
     case Object: counts.objects += node.parent()->kind() == ScenarioDiagram; break;
     case Link: counts.links++; break;
     case Message: counts.messages++; break;

@@ -93,6 +93,35 @@ TEST(PetalUnits, CyclicAndBrokenUnitsAreReportedAndTheRestLoads) {
   EXPECT_TRUE(Of(model, petal::Problem::DanglingQuidu).empty());
 }
 
+// Quids and quidus of both files meet in one table; what dangles is reported in file order.
+TEST(PetalUnits, DanglingQuidusAreReportedInFileOrder) {
+  Folder folder;
+  std::string model = "(object Design \"Logical View\" units (list L " + Unit("a", "a.cat");
+  std::string unit = "(object Class_Category \"a\" quid \"Q0\" items (list L";
+  for (int i = 1; i <= 40; ++i) {
+    model += "\n(object Class \"m" + std::to_string(i) + "\" quid \"M" + std::to_string(i) + "\" quidu \"" +
+             (i % 4 == 0 ? "gone-m" : "U") + std::to_string(i) + "\")";
+    unit += "\n(object Class \"u" + std::to_string(i) + "\" quid \"U" + std::to_string(i) + "\" quidu \"" +
+            (i % 5 == 0 ? "gone-u" : "M") + std::to_string(i) + "\")";
+  }
+  folder.Add("model.mdl", model + "))");
+  folder.Add("a.cat", unit + "))");
+  const petal::Model loaded = petal::LoadModel(folder.path() / "model.mdl");
+  ASSERT_EQ(loaded.files.size(), 2u);
+  std::vector<std::string> reported;
+  for (const petal::Diagnostic* dangling : Of(loaded, petal::Problem::DanglingQuidu))
+    reported.push_back(std::filesystem::path(dangling->file).filename().string() + ":" +
+                       std::to_string(dangling->at.line) + " " + dangling->message);
+  std::vector<std::string> expected;
+  for (int i = 4; i <= 40; i += 4)
+    expected.push_back("model.mdl:" + std::to_string(i + 2) + " quidu \"gone-m" + std::to_string(i) +
+                       "\" names no quid of the model");
+  for (int i = 5; i <= 40; i += 5)
+    expected.push_back("a.cat:" + std::to_string(i + 2) + " quidu \"gone-u" + std::to_string(i) +
+                       "\" names no quid of the model");
+  EXPECT_EQ(reported, expected);
+}
+
 TEST(PetalUnits, FileNamesResolveThroughPathMaps) {
   const petal::PathMap map{{"A", "/root"}, {"A_1", "relative\\dir"}};
   struct Case {

@@ -187,7 +187,7 @@ Node& Arena::create(Node& parent, Kind kind, std::string name) {
   if (kind == Kind::Model) model_ = &node;
   if (HasUid(kind)) {
     node.uid_ = FormatUid(nextUid_++);
-    byUid_.insert(node);
+    indexUid(node);
   }
   index(node);
   return node;
@@ -212,19 +212,40 @@ Node& Arena::createKeepingUid(Node& parent, Kind kind, std::string name, std::st
   Node& node = make(&parent, kind, std::move(name));
   if (kind == Kind::Model) model_ = &node;
   node.uid_ = std::move(uid);
-  if (byUid_.insert(node)) {
-    moveUidCounterPast(node.uid_);
-  } else {
-    node.uid_ = FormatUid(nextUid_++);
-    byUid_.insert(node);
-  }
+  moveUidCounterPast(node.uid_);
+  if (uidIndexPaused_)
+    byUid_.insertLater(node);
+  else if (!byUid_.insert(node))
+    giveFreshUid(node);
   index(node);
   return node;
+}
+
+void Arena::indexUid(Node& node) {
+  if (uidIndexPaused_)
+    byUid_.insertLater(node);
+  else
+    byUid_.insert(node);
+}
+
+void Arena::resumeUidIndex() {
+  uidIndexPaused_ = false;
+  indexWaitingUids();
+}
+
+void Arena::indexWaitingUids() {
+  for (Node* refused : byUid_.insertWaiting()) giveFreshUid(*refused);
+}
+
+void Arena::giveFreshUid(Node& node) {
+  node.uid_ = FormatUid(nextUid_++);
+  byUid_.insert(node);
 }
 
 void Arena::setUid(Node& node, std::string uid) {
   changed(node.kind(), false);
   if (uid.empty() || !HasUid(node.kind())) throw ModelError("a uid needs an item or a diagram");
+  indexWaitingUids();
   if (byUid_.find(uid)) throw ModelError("duplicate uid " + uid);
   beforeChange(node);
   if (!node.uid_.empty()) byUid_.erase(node.uid_);
@@ -289,14 +310,14 @@ void Arena::remove(Node& node) {
   node.parent_ = nullptr;
 }
 
-void Arena::index(Node& node) {
-  if (nameIndexPaused_ || !Indexed(node.kind())) return;
+void Arena::index(Node& node) const {
+  if (nameIndex_ != NameIndex::Current || !Indexed(node.kind())) return;
   byQualifiedName_.emplace(node.qualifiedName(), &node);
   byName_.emplace(node.name(), &node);
 }
 
-void Arena::unindex(Node& node) {
-  if (nameIndexPaused_ || !Indexed(node.kind())) return;
+void Arena::unindex(Node& node) const {
+  if (nameIndex_ != NameIndex::Current || !Indexed(node.kind())) return;
   auto drop = [&node](auto& map, const std::string& key) {
     auto [first, last] = map.equal_range(key);
     for (auto it = first; it != last; ++it)
@@ -309,8 +330,8 @@ void Arena::unindex(Node& node) {
   drop(byName_, node.name());
 }
 
-void Arena::resumeNameIndex() {
-  nameIndexPaused_ = false;
+void Arena::indexNames() const {
+  nameIndex_ = NameIndex::Current;
   byQualifiedName_.clear();
   byName_.clear();
   const auto indexed = std::count_if(nodes_.begin(), nodes_.end(), [](const auto& node) { return Indexed(node->kind()); });
@@ -319,7 +340,8 @@ void Arena::resumeNameIndex() {
   reindexSubtree(*application_, true);
 }
 
-void Arena::reindexSubtree(Node& node, bool add) {
+void Arena::reindexSubtree(Node& node, bool add) const {
+  if (nameIndex_ != NameIndex::Current) return;
   if (add)
     index(node);
   else
@@ -328,6 +350,8 @@ void Arena::reindexSubtree(Node& node, bool add) {
 }
 
 Node* Arena::resolve(std::string_view text, std::span<const Kind> kinds) const {
+  if (nameIndex_ == NameIndex::Paused) return nullptr;
+  if (nameIndex_ == NameIndex::Stale) indexNames();
   auto first = [&](const auto& map) -> Node* {
     Node* best = nullptr;
     auto [from, to] = map.equal_range(text);

@@ -141,14 +141,14 @@ pt::Node* FindMutable(pt::Node& object, std::string_view name) {
 }
 
 // The text of a string, a |text, a number or a word, and of (value Text "...").
-std::string TextOf(const pt::Node* value) {
+std::string_view TextOf(const pt::Node* value) {
   if (!value) return {};
   switch (value->kind) {
     case PKind::String:
     case PKind::Text:
     case PKind::Number:
     case PKind::Word: return value->text;
-    case PKind::Value: return value->items.empty() ? std::string() : TextOf(&value->items.front());
+    case PKind::Value: return value->items.empty() ? std::string_view() : TextOf(&value->items.front());
     default: return {};
   }
 }
@@ -458,11 +458,12 @@ std::size_t DesignIndex(const pt::Document& document) {
 
 // ---- Reading ----
 
+// Texts are views of the petal tree, which the arena keeps.
 struct PendingRef {
   Node* node;
-  std::string field;
-  std::string quidu;
-  std::string text;
+  std::string_view field;
+  std::string_view quidu;
+  std::string_view text;
   bool list;
   std::span<const Kind> byName = {};
 };
@@ -477,10 +478,12 @@ class Mapper {
     const std::size_t index = DesignIndex(document);
     const pt::Node* design = index < document.objects.size() ? &document.objects[index] : nullptr;
     arena_.pauseNameIndex();
+    arena_.pauseUidIndex();
     // Named at once: a later rename re-indexes every node.
     Node& model = arena_.create(arena_.application(), Model, modelName_);
     if (design) MapDesign(*design, model);
     EnsureRoots(model);
+    arena_.resumeUidIndex();
     arena_.resumeNameIndex();
     ResolveRefs();
     for (const MessageLink& link : links_) {
@@ -622,13 +625,13 @@ class Mapper {
     if (node.kind() == StateMachine)
       if (const pt::Node* transitions = object.Find("transitions")) MapTransitions(node, *transitions);
     if (node.kind() == Transition) {
-      const std::string guard = TextOf(object.Find("condition"));
+      const std::string_view guard = TextOf(object.Find("condition"));
       if (!guard.empty()) {
         Node* event = nullptr;
         for (Node* child : node.children())
           if (child->kind() == Event) event = child;
         if (!event) event = &arena_.create(node, Event, "");
-        arena_.set(*event, "guard", guard);
+        arena_.set(*event, "guard", std::string(guard));
       }
     }
   }
@@ -717,6 +720,9 @@ class Mapper {
 
   void MapTransitions(Node& machine, const pt::Node& list) {
     if (list.kind != PKind::List) return;
+    // Their states are found by uid.
+    arena_.resumeUidIndex();
+    arena_.pauseUidIndex();
     for (const pt::Node& item : list.items) {
       if (item.kind != PKind::Object || item.type != "State_Transition") continue;
       Node* source = arena_.findUid(item.FindText("client_quidu"));
@@ -740,7 +746,7 @@ class Mapper {
     if (const pt::Node* line = item.Find("line_color")) SetColor(view, "line", NumberOf(line));
     if (const pt::Node* font = item.Find("font"); font && font->kind == PKind::Object) {
       if (font->Find("size")) arena_.set(view, "fontSize", NumberOf(font->Find("size")));
-      if (font->Find("face")) arena_.set(view, "fontFace", TextOf(font->Find("face")));
+      if (font->Find("face")) arena_.set(view, "fontFace", std::string(TextOf(font->Find("face"))));
       arena_.set(view, "bold", IsTrue(font->Find("bold")));
       arena_.set(view, "italic", IsTrue(font->Find("italics")));
       arena_.set(view, "underline", IsTrue(font->Find("underline")));
@@ -751,7 +757,7 @@ class Mapper {
     if (kind == NoteView) {
       if (item.Find("note_type")) arena_.set(view, "noteType", NumberOf(item.Find("note_type")));
       if (const pt::Node* label = item.Find("label"); label && label->kind == PKind::Object)
-        arena_.set(view, "text", TextOf(label->Find("label")));
+        arena_.set(view, "text", std::string(TextOf(label->Find("label"))));
     } else if (kind == ClassView) {
       arena_.set(view, "autoResize", IsTrue(item.Find("autoResize")));
       arena_.set(view, "showOperationSignature", IsTrue(item.Find("ShowOperationSignature")));
@@ -760,9 +766,9 @@ class Mapper {
       arena_.set(view, "showAllAttributes", IsTrue(item.Find("IncludeAttribute")));
       arena_.set(view, "showAllOperations", IsTrue(item.Find("IncludeOperation")));
     }
-    const std::string quidu(item.FindText("quidu"));
+    const std::string_view quidu = item.FindText("quidu");
     if (!quidu.empty() || item.names.size() > 1)
-      pending_.push_back({&view, "item", quidu, item.names.empty() ? std::string() : item.names.back(), false});
+      pending_.push_back({&view, "item", quidu, item.names.empty() ? std::string_view() : item.names.back(), false});
     if (const pt::Node* roles = item.Find("roleview_list"); roles && roles->kind == PKind::List)
       for (const pt::Node& role : roles->items)
         if (role.kind == PKind::Object && IsViewType(role.type)) MapView(view, role);
@@ -779,12 +785,12 @@ class Mapper {
     const pt::Node* value = object.Find(map.attribute);
     if (!value || !FieldIndex(node.kind(), map.field)) return;
     switch (map.form) {
-      case Form::Text: arena_.set(node, map.field, TextOf(value)); break;
+      case Form::Text: arena_.set(node, map.field, std::string(TextOf(value))); break;
       case Form::Number: arena_.set(node, map.field, NumberOf(value)); break;
       case Form::Flag: arena_.set(node, map.field, IsTrue(value)); break;
-      case Form::Cardinality: arena_.set(node, map.field, TextOf(value)); break;
+      case Form::Cardinality: arena_.set(node, map.field, std::string(TextOf(value))); break;
       case Form::Semantic:
-        if (value->kind == PKind::Object) arena_.set(node, map.field, TextOf(value->Find("PDL")));
+        if (value->kind == PKind::Object) arena_.set(node, map.field, std::string(TextOf(value->Find("PDL"))));
         break;
       case Form::Choice:
         if (auto chosen = ValueOf(map.choices, TextOf(value))) {
@@ -799,12 +805,12 @@ class Mapper {
         break;
       case Form::Quidus:
         if (value->kind == PKind::List)
-          for (const pt::Node& item : value->items) pending_.push_back({&node, std::string(map.field), item.text, {}, true});
+          for (const pt::Node& item : value->items) pending_.push_back({&node, map.field, item.text, {}, true});
         break;
       case Form::Reference: {
         const bool list = Fields(node.kind())[*FieldIndex(node.kind(), map.field)].type == FieldType::RefList;
         pending_.push_back(
-            {&node, std::string(map.field), std::string(object.FindText(map.quidu)), TextOf(value), list, map.byName});
+            {&node, map.field, object.FindText(map.quidu), TextOf(value), list, map.byName});
         break;
       }
     }
@@ -837,18 +843,18 @@ class Mapper {
     if (!sets || sets->kind != PKind::List) return;
     Node& holder = arena_.defaultProperties();
     for (const pt::Node& set : sets->items) {
-      const std::string name = TextOf(set.Find("name"));
+      const std::string_view name = TextOf(set.Find("name"));
       const pt::Node* entries = set.Find("value");
       if (name.rfind("default__", 0) != 0 || !entries || entries->kind != PKind::List) continue;
       for (const pt::Node& entry : entries->items) {
         if (entry.kind != PKind::Object) continue;
         Node& definition = arena_.createWithUid(&holder, PropertyDefinition, "", "");
-        arena_.set(definition, "class", name.substr(9));
-        arena_.set(definition, "tool", TextOf(entry.Find("tool")));
-        arena_.set(definition, "name", TextOf(entry.Find("name")));
-        arena_.set(definition, "value", TextOf(entry.Find("value")));
-        arena_.set(definition, "set", TextOf(entry.Find("set")));
-        arena_.set(definition, "type", TextOf(entry.Find("type")));
+        arena_.set(definition, "class", std::string(name.substr(9)));
+        arena_.set(definition, "tool", std::string(TextOf(entry.Find("tool"))));
+        arena_.set(definition, "name", std::string(TextOf(entry.Find("name"))));
+        arena_.set(definition, "value", std::string(TextOf(entry.Find("value"))));
+        arena_.set(definition, "set", std::string(TextOf(entry.Find("set"))));
+        arena_.set(definition, "type", std::string(TextOf(entry.Find("type"))));
       }
     }
   }
@@ -863,11 +869,11 @@ class Mapper {
     for (const PendingRef& pending : pending_) {
       Node* target = pending.quidu.empty() ? nullptr : arena_.findUid(pending.quidu);
       if (!target && pending.quidu.empty() && !pending.text.empty() && !pending.byName.empty())
-        target = arena_.resolve(Unescaped(pending.text), pending.byName);
+        target = arena_.resolve(Unescaped(std::string(pending.text)), pending.byName);
       if (pending.list) {
         if (target) arena_.addRef(*pending.node, pending.field, *target);
       } else {
-        arena_.set(*pending.node, pending.field, target ? Ref{target, {}} : Ref{nullptr, pending.text});
+        arena_.set(*pending.node, pending.field, target ? Ref{target, {}} : Ref{nullptr, std::string(pending.text)});
       }
     }
   }
@@ -1217,7 +1223,7 @@ class Emitter {
   void EmitGuard(const Node& node, const PetalOrigin::Kept* kept, pt::Node& object) {
     std::string guard;
     for (const Node* child : node.childrenOf(Event)) guard = child->text("guard");
-    const std::string loaded = kept ? TextOf(kept->object->Find("condition")) : std::string();
+    const std::string_view loaded = kept ? TextOf(kept->object->Find("condition")) : std::string_view();
     if (guard == loaded) return;
     if (guard.empty())
       RemoveAttribute(object, "condition");

@@ -1,6 +1,7 @@
 #include <platform/rose/uid_index.hpp>
 
 #include <platform/rose/model.hpp>
+#include <platform/rose/petal/slot_order.hpp>
 
 #include <algorithm>
 #include <bit>
@@ -36,6 +37,25 @@ bool UidIndex::insert(Node& node) {
   slot = {hash, &node};
   ++size_;
   return true;
+}
+
+void UidIndex::insertLater(Node& node) { waiting_.push_back({HashOf(node.uid()), node.uid(), &node}); }
+
+std::vector<Node*> UidIndex::insertWaiting() {
+  const std::vector<Waiting> waiting = std::exchange(waiting_, {});
+  reserve(size_ + waiting.size());
+  std::vector<Node*> refused;
+  for (const Waiting& entry : petal::InSlotOrder<Waiting>(waiting, slots_.size() - 1)) {
+    Slot& slot = slots_[position(entry.uid, entry.hash)];
+    if (slot.node) {
+      refused.push_back(entry.node);
+      continue;
+    }
+    slot = {entry.hash, entry.node};
+    ++size_;
+  }
+  std::sort(refused.begin(), refused.end(), [](const Node* a, const Node* b) { return a->serial() < b->serial(); });
+  return refused;
 }
 
 void UidIndex::erase(std::string_view uid) {

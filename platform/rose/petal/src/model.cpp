@@ -1,8 +1,11 @@
 #include "platform/rose/petal/reader.hpp"
+#include "platform/rose/petal/slot_order.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
-#include <unordered_set>
+#include <functional>
+#include <utility>
 
 namespace platform::rose::petal {
 
@@ -28,14 +31,44 @@ class Loader {
     chain_.pop_back();
   }
 
-  // Reports each quidu that names no quid of any file.
+  // Reports each quidu that names no quid of any file. A model has many: both sides are looked
+  // at in the order of their slots in one table of quids.
   void CheckQuidus() {
-    const std::unordered_set<std::string_view> known(quids_.begin(), quids_.end());
-    for (std::size_t i = 0; i < quidus_.size(); ++i)
-      for (const PlacedText& quidu : quidus_[i])
-        if (!known.contains(quidu.text))
-          model_.diagnostics.push_back({Problem::DanglingQuidu, false, model_.files[i].path.string(), quidu.at,
-                                        "quidu \"" + quidu.text + "\" names no quid of the model"});
+    struct Quid {
+      std::size_t hash;
+      const std::string* text;  // null: a free slot
+    };
+    struct Quidu {
+      std::size_t hash;
+      std::size_t file;
+      const PlacedText* quidu;
+    };
+    const std::hash<std::string_view> hashOf;
+    std::vector<Quid> quids;
+    quids.reserve(quids_.size());
+    for (const std::string& quid : quids_) quids.push_back({hashOf(quid), &quid});
+    std::vector<Quidu> quidus;
+    for (std::size_t file = 0; file < quidus_.size(); ++file)
+      for (const PlacedText& quidu : quidus_[file]) quidus.push_back({hashOf(quidu.text), file, &quidu});
+
+    std::vector<Quid> slots(std::bit_ceil(std::max<std::size_t>(16, quids.size() * 2)));
+    const std::size_t mask = slots.size() - 1;
+    const auto slotOf = [&](std::size_t hash, std::string_view text) -> Quid& {
+      std::size_t at = hash & mask;
+      while (slots[at].text && !(slots[at].hash == hash && *slots[at].text == text)) at = (at + 1) & mask;
+      return slots[at];
+    };
+    for (const Quid& quid : InSlotOrder<Quid>(quids, mask)) {
+      Quid& slot = slotOf(quid.hash, *quid.text);
+      if (!slot.text) slot = quid;
+    }
+    std::vector<std::pair<std::size_t, const PlacedText*>> dangling;
+    for (const Quidu& quidu : InSlotOrder<Quidu>(quidus, mask))
+      if (!slotOf(quidu.hash, quidu.quidu->text).text) dangling.emplace_back(quidu.file, quidu.quidu);
+    std::sort(dangling.begin(), dangling.end());
+    for (const auto& [file, quidu] : dangling)
+      model_.diagnostics.push_back({Problem::DanglingQuidu, false, model_.files[file].path.string(), quidu->at,
+                                    "quidu \"" + quidu->text + "\" names no quid of the model"});
   }
 
  private:

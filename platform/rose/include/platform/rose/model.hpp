@@ -175,10 +175,15 @@ class ROSE_API Arena {
   std::size_t nodeCount() const { return nodes_.size(); }
   // Room for that many nodes with uids, for a loader that knows how many are coming.
   void reserveUids(std::size_t nodes) { byUid_.reserve(nodes); }
-  // For a loader creating many nodes: `resolve` finds nothing until `resumeNameIndex`, which
-  // indexes the whole model at once.
-  void pauseNameIndex() { nameIndexPaused_ = true; }
-  void resumeNameIndex();
+  // For a loader creating many nodes: `findUid` does not see the nodes made until
+  // `resumeUidIndex`, which indexes them at once. A uid given twice stays with the node made
+  // first; the others get fresh uids there.
+  void pauseUidIndex() { uidIndexPaused_ = true; }
+  void resumeUidIndex();
+  // For a loader creating many nodes: `resolve` finds nothing until `resumeNameIndex`. The
+  // first `resolve` after it indexes the whole model at once.
+  void pauseNameIndex() { nameIndex_ = NameIndex::Paused; }
+  void resumeNameIndex() { nameIndex_ = NameIndex::Stale; }
   // Identifies this arena's state for caches of derived reads of its items: the pair changes
   // with every change of the model but those of diagrams and their views that leave the rest in
   // place, and is never the same for two arenas.
@@ -197,12 +202,18 @@ class ROSE_API Arena {
   // views), or a diagram whose contents stay in place.
   void changed(Kind kind, bool movesContents);
   Node& make(Node* parent, Kind kind, std::string name);
-  void index(Node& node);
+  // The name index is a cache of the nodes' names, built when `resolve` first needs it.
+  void index(Node& node) const;
+  void indexNames() const;
+  // Indexes the node's uid now, or at `resumeUidIndex`.
+  void indexUid(Node& node);
+  void indexWaitingUids();
+  void giveFreshUid(Node& node);
   void moveUidCounterPast(const std::string& uid);
   // Every change of a node's name, uid or fields starts here.
   void beforeChange(const Node& node);
-  void unindex(Node& node);
-  void reindexSubtree(Node& node, bool add);
+  void unindex(Node& node) const;
+  void reindexSubtree(Node& node, bool add) const;
 
   std::deque<std::unique_ptr<Node>> nodes_;
   Node* application_ = nullptr;
@@ -218,9 +229,11 @@ class ROSE_API Arena {
   };
   using Index = std::unordered_multimap<std::string, Node*, TextHash, std::equal_to<>>;
   UidIndex byUid_;
-  Index byQualifiedName_;
-  Index byName_;
-  bool nameIndexPaused_ = false;
+  bool uidIndexPaused_ = false;
+  enum class NameIndex { Current, Paused, Stale };
+  mutable NameIndex nameIndex_ = NameIndex::Current;
+  mutable Index byQualifiedName_;
+  mutable Index byName_;
   std::uint64_t keepStatesBelowSerial_ = 0;
   std::unordered_map<std::uint64_t, NodeState> keptStates_;  // by serial
   CallState calls_;

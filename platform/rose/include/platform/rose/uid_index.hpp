@@ -15,6 +15,12 @@ class UidIndex {
   Node* find(std::string_view uid) const;
   // Adds the node under its uid; false, and nothing added, when the uid is taken.
   bool insert(Node& node);
+  // Adds the node at the next `insertWaiting`; until then `find` does not see it.
+  void insertLater(Node& node);
+  // Adds the waiting nodes at once, walking the slots front to back instead of at random. A uid
+  // that is taken, or given twice, stays with the node made first; the others are returned, in
+  // the order they were made, and not added.
+  std::vector<Node*> insertWaiting();
   void erase(std::string_view uid);
   void reserve(std::size_t count);
 
@@ -29,6 +35,13 @@ class UidIndex {
 
   std::vector<Slot> slots_;  // a power of two of them, at most three quarters used
   std::size_t size_ = 0;
+  // Hashed while the node is fresh in the cache.
+  struct Waiting {
+    std::size_t hash;
+    std::string_view uid;
+    Node* node;
+  };
+  std::vector<Waiting> waiting_;
 };
 
 }  // namespace platform::rose
