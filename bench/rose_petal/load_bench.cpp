@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -71,16 +72,16 @@ bool VendleLoads(const fs::path& xmi) {
   return com::SUCCEEDED(document->load(source.Get(), &loaded)) && loaded == com::VARIANT_TRUE;
 }
 
-// Loads the petal file reps times, keeping the best time in the row.
-rose::PetalLoaded Load(const fs::path& model, int reps, Row& row) {
+// Loads the petal file once, keeping the best time in the row (and the model when asked), and
+// returns the time. Freeing the model is not part of a load, nor is the allocator's tidying
+// after it.
+double Load(const fs::path& model, Row& row, rose::PetalLoaded* keep = nullptr) {
+  malloc_trim(0);
   rose::PetalLoaded loaded;
-  for (int i = 0; i < reps; ++i) {
-    // Freeing the last model is not part of a load, nor is the allocator's tidying after it.
-    loaded = {};
-    malloc_trim(0);
-    row.loadSeconds = std::min(row.loadSeconds, bench::seconds([&] { loaded = rose::LoadPetal(model.string()); }));
-  }
-  return loaded;
+  const double time = bench::seconds([&] { loaded = rose::LoadPetal(model.string()); });
+  row.loadSeconds = std::min(row.loadSeconds, time);
+  if (keep) *keep = std::move(loaded);
+  return time;
 }
 
 // Exports the loaded model and has the DOM server parse the XMI (best of reps).
@@ -120,28 +121,39 @@ int main() {
   std::printf("%-28s %8s %9s %8s %10s %8s %9s %6s\n", "model", "MB", "load ms", "MB/s", "items/s", "XMI MB",
               "XMI ms", "ratio");
   Row largest;
-  if (!MeasureXmi(dovrett.Get(), PETAL_LARGEST_FILE, Load(PETAL_LARGEST_FILE, 5, largest), dir / "largest.xml", 5,
-                  largest))
-    return 1;
+  rose::PetalLoaded loaded;
+  for (int i = 0; i < 5; ++i) Load(PETAL_LARGEST_FILE, largest, &loaded);
+  if (!MeasureXmi(dovrett.Get(), PETAL_LARGEST_FILE, std::move(loaded), dir / "largest.xml", 5, largest)) return 1;
   Print("largest corpus file", largest);
-  // The two sizes take turns, so that a busy spell of the machine weighs on both alike.
   const int counts[2] = {1000, 10000};
   fs::path models[2];
   for (int i = 0; i < 2; ++i) {
     models[i] = dir / ("generated-" + std::to_string(counts[i]) + ".mdl");
     rose::SavePetal(Generated(counts[i]).arena(), models[i].string());
   }
+  // The growth is measured in rounds: two loads of the smaller model, one of the larger, two
+  // more of the smaller, and the larger's time over the middle two of the smaller's. A busy
+  // spell of the shared machine weighs on one round's loads alike; the median round counts.
+  constexpr int kRounds = 15;
   Row generated[2];
-  for (int round = 0; round < 8; ++round)
-    for (int i = 0; i < 2; ++i) Load(models[i], 1, generated[i]);
+  std::vector<double> growth;
+  for (int round = 0; round < kRounds; ++round) {
+    double small[4];
+    for (int i = 0; i < 2; ++i) small[i] = Load(models[0], generated[0]);
+    const double large = Load(models[1], generated[1]);
+    for (int i = 2; i < 4; ++i) small[i] = Load(models[0], generated[0]);
+    std::sort(small, small + 4);
+    growth.push_back(large / ((small[1] + small[2]) / 2));
+  }
   for (int i = 0; i < 2; ++i) {
     const fs::path xmi = dir / ("generated-" + std::to_string(counts[i]) + ".xml");
-    if (!MeasureXmi(dovrett.Get(), models[i], Load(models[i], 1, generated[i]), xmi, i == 0 ? 10 : 3, generated[i]))
-      return 1;
+    Load(models[i], generated[i], &loaded);
+    if (!MeasureXmi(dovrett.Get(), models[i], std::move(loaded), xmi, i == 0 ? 10 : 3, generated[i])) return 1;
     Print((std::to_string(counts[i]) + " classes").c_str(), generated[i]);
   }
-  std::printf("load time 1000 -> 10000 classes (at most 11): %.1f\n",
-              generated[1].loadSeconds / generated[0].loadSeconds);
+  std::sort(growth.begin(), growth.end());
+  std::printf("load time 1000 -> 10000 classes (at most 11): %.1f (median of %d rounds, %.1f to %.1f)\n",
+              growth[growth.size() / 2], kRounds, growth.front(), growth.back());
   dovrett.Reset();
   fs::remove_all(dir);
   com::Shutdown();
