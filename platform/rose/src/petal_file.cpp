@@ -458,7 +458,7 @@ std::size_t DesignIndex(const pt::Document& document) {
 
 // ---- Reading ----
 
-// Texts are views of the petal tree, which the arena keeps.
+// Texts are views of the mapping tables and of the petal tree, which the arena keeps.
 struct PendingRef {
   Node* node;
   std::string_view field;
