@@ -87,18 +87,11 @@ TEST(PetalBadInput, DanglingViewReferencesAreWarnings) {
 // A path that is no readable file is an error of the load, whatever it is instead.
 TEST(PetalBadInput, PathsThatAreNoFileAreErrors) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path();
-  const struct {
-    std::filesystem::path path;
-    petal::Problem problem;
-  } cases[] = {
-      {folder / "no-such-model-file.mdl", petal::Problem::CannotOpen},
-      {folder, petal::Problem::CannotOpen},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path.string());
-    const petal::ReadResult result = petal::ReadFile(c.path);
+  for (const std::filesystem::path& path : {folder / "no-such-model-file.mdl", folder}) {
+    SCOPED_TRACE(path.string());
+    const petal::ReadResult result = petal::ReadFile(path);
     EXPECT_FALSE(result.document);
     ASSERT_TRUE(FirstError(result));
-    EXPECT_EQ(FirstError(result)->problem, c.problem) << petal::Describe(*FirstError(result));
+    EXPECT_EQ(FirstError(result)->problem, petal::Problem::CannotOpen) << petal::Describe(*FirstError(result));
   }
 }

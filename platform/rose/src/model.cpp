@@ -179,44 +179,37 @@ Node& Arena::make(Node* parent, Kind kind, std::string name) {
   return node;
 }
 
-Node& Arena::create(Node& parent, Kind kind, std::string name) {
-  if (!CanHold(parent.kind(), kind))
-    throw ModelError(std::string(KindText(parent.kind())) + " cannot hold " +
-                     std::string(KindText(kind)));
-  Node& node = make(&parent, kind, std::move(name));
-  if (kind == Kind::Model) model_ = &node;
-  if (HasUid(kind)) {
-    node.uid_ = FormatUid(nextUid_++);
-    indexUid(node);
-  }
-  index(node);
-  return node;
-}
-
-Node& Arena::createWithUid(Node* parent, Kind kind, std::string name, std::string uid) {
+Node& Arena::makeChild(Node* parent, Kind kind, std::string name) {
   if (parent && !CanHold(parent->kind(), kind))
     throw ModelError(std::string(KindText(parent->kind())) + " cannot hold " +
                      std::string(KindText(kind)));
   Node& node = make(parent ? parent : application_, kind, std::move(name));
   if (kind == Kind::Model) model_ = &node;
+  return node;
+}
+
+Node& Arena::create(Node& parent, Kind kind, std::string name) {
+  return createKeepingUid(parent, kind, std::move(name), {});
+}
+
+Node& Arena::createWithUid(Node* parent, Kind kind, std::string name, std::string uid) {
+  Node& node = makeChild(parent, kind, std::move(name));
   if (!uid.empty()) setUid(node, std::move(uid));
   index(node);
   return node;
 }
 
 Node& Arena::createKeepingUid(Node& parent, Kind kind, std::string name, std::string uid) {
-  if (uid.empty() || !HasUid(kind)) return create(parent, kind, std::move(name));
-  if (!CanHold(parent.kind(), kind))
-    throw ModelError(std::string(KindText(parent.kind())) + " cannot hold " +
-                     std::string(KindText(kind)));
-  Node& node = make(&parent, kind, std::move(name));
-  if (kind == Kind::Model) model_ = &node;
-  node.uid_ = std::move(uid);
-  moveUidCounterPast(node.uid_);
-  if (uidIndexPaused_)
-    byUid_.insertLater(node);
-  else if (!byUid_.insert(node))
-    giveFreshUid(node);
+  Node& node = makeChild(&parent, kind, std::move(name));
+  if (HasUid(kind)) {
+    if (uid.empty()) {
+      node.uid_ = FormatUid(nextUid_++);
+    } else {
+      node.uid_ = std::move(uid);
+      moveUidCounterPast(node.uid_);
+    }
+    indexUid(node);
+  }
   index(node);
   return node;
 }
@@ -224,8 +217,8 @@ Node& Arena::createKeepingUid(Node& parent, Kind kind, std::string name, std::st
 void Arena::indexUid(Node& node) {
   if (uidIndexPaused_)
     byUid_.insertLater(node);
-  else
-    byUid_.insert(node);
+  else if (!byUid_.insert(node))
+    giveFreshUid(node);
 }
 
 void Arena::resumeUidIndex() {
@@ -317,7 +310,7 @@ void Arena::index(Node& node) const {
 }
 
 void Arena::unindex(Node& node) const {
-  if (nameIndex_ != NameIndex::Current || !Indexed(node.kind())) return;
+  if (!Indexed(node.kind())) return;
   auto drop = [&node](auto& map, const std::string& key) {
     auto [first, last] = map.equal_range(key);
     for (auto it = first; it != last; ++it)

@@ -202,10 +202,12 @@ class ROSE_API Arena {
   // views), or a diagram whose contents stay in place.
   void changed(Kind kind, bool movesContents);
   Node& make(Node* parent, Kind kind, std::string name);
+  // A new node under a parent that can hold it (the application for none).
+  Node& makeChild(Node* parent, Kind kind, std::string name);
   // The name index is a cache of the nodes' names, built when `resolve` first needs it.
   void index(Node& node) const;
   void indexNames() const;
-  // Indexes the node's uid now, or at `resumeUidIndex`.
+  // Indexes the node's uid now, or at `resumeUidIndex`; a taken uid gives way to a fresh one.
   void indexUid(Node& node);
   void indexWaitingUids();
   void giveFreshUid(Node& node);
@@ -213,6 +215,7 @@ class ROSE_API Arena {
   // Every change of a node's name, uid or fields starts here.
   void beforeChange(const Node& node);
   void unindex(Node& node) const;
+  // Does nothing while the name index is paused or stale.
   void reindexSubtree(Node& node, bool add) const;
 
   std::deque<std::unique_ptr<Node>> nodes_;
