@@ -200,8 +200,15 @@ TEST(CompareTest, LossesFileAndMessagePatterns) {
       {"a*b*c", "aXcYb", false},
       {"exact", "exact", true},
       {"exact", "exactly", false},
+      {"*", "", true},
+      {"a**b", "ab", true},
+      {"*b", "aab", true},
+      {"*x*", "abc", false},
+      {"a*bc", "abcbc", true},
   };
   for (const auto& c : cases) EXPECT_EQ(MatchesPattern(c.pattern, c.text), c.matches) << c.pattern << " | " << c.text;
+  // Many stars that cannot match: a matcher that tries every split never ends here.
+  EXPECT_FALSE(MatchesPattern("*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b", std::string(200, 'a')));
 }
 
 }  // namespace

@@ -253,14 +253,27 @@ std::optional<ExpectedLosses> ReadExpectedLosses(const std::string& path) {
   return losses;
 }
 
+// One pass with one resume point: a later '*' makes every earlier choice final, so the work is
+// at most the pattern's length times the text's.
 bool MatchesPattern(std::string_view pattern, std::string_view text) {
-  const std::size_t star = pattern.find('*');
-  if (star == std::string_view::npos) return pattern == text;
-  if (!text.starts_with(pattern.substr(0, star))) return false;
-  const std::string_view rest = pattern.substr(star + 1);
-  for (std::size_t at = star; at <= text.size(); ++at)
-    if (MatchesPattern(rest, text.substr(at))) return true;
-  return false;
+  constexpr std::size_t kNone = std::string_view::npos;
+  std::size_t p = 0, t = 0, star = kNone, resume = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = t;
+    } else if (p < pattern.size() && pattern[p] == text[t]) {
+      ++p;
+      ++t;
+    } else if (star != kNone) {
+      p = star + 1;
+      t = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
 }
 
 std::vector<Difference> Compare(const Arena& left, const Arena& right, const CompareOptions& options) {

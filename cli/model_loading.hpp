@@ -1,0 +1,28 @@
+// A model file as the commands open it: checked as an input, told apart by its first bytes
+// (Rose's petal or the stand-in's own text), loaded with its units, and described.
+#pragma once
+
+#include <platform/rose/model.hpp>
+#include <platform/rose/petal_file.hpp>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace xmi_rose {
+
+struct OpenedModel {
+  std::optional<platform::rose::ArenaRef> arena;  // none when `status` is not 0
+  int status = 0;                                 // kNoInput or kBadModel
+  std::string writtenBy;                          // the Rose version the file names, if any
+  bool partial = false;                           // some unit's content is missing
+};
+
+// The model is named after `path`, as the application names a model after its file; its
+// problems are said as they are found.
+OpenedModel OpenModel(const std::filesystem::path& path, const platform::rose::PathMap& pathMap = {});
+
+// "N items, M views"
+std::string Describe(const platform::rose::Arena& arena);
+
+}  // namespace xmi_rose
