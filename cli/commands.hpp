@@ -20,7 +20,7 @@ struct ExportSettings {
   std::filesystem::path model;
   std::optional<std::filesystem::path> out;
   bool unicode = false, mbcs = false;
-  std::vector<std::string> pathMaps;  // NAME=DIR
+  std::vector<std::string> pathMaps;  // NAME=DIR, checked by the command line
   bool force = false;
   RunSettings run;
 };
@@ -37,6 +37,7 @@ struct ImportSettings {
 struct CompareSettings {
   std::filesystem::path left, right;
   std::optional<std::filesystem::path> losses;
+  std::vector<std::string> pathMaps;  // NAME=DIR, for both models
 };
 
 struct DemoSettings {

@@ -24,18 +24,25 @@ std::optional<rose::ExpectedLosses> ReadLosses(const fs::path& path, int& status
   if (!losses) {
     console::Error(path.string() + ": cannot be read");
     status = kNoInput;
+    return std::nullopt;
+  }
+  if (!losses->problems.empty()) {
+    for (const std::string& problem : losses->problems) console::Error(problem);
+    status = kBadModel;
+    return std::nullopt;
   }
   return losses;
 }
 
 std::optional<Comparison> CompareFiles(const fs::path& left, const fs::path& right,
-                                       const std::vector<std::string>& losses, int& status) {
-  OpenedModel a = OpenModel(left);
+                                       const std::vector<std::string>& losses, const rose::PathMap& pathMap,
+                                       int& status) {
+  OpenedModel a = OpenModel(left, pathMap);
   if (!a.arena) {
     status = a.status;
     return std::nullopt;
   }
-  OpenedModel b = OpenModel(right);
+  OpenedModel b = OpenModel(right, pathMap);
   if (!b.arena) {
     status = b.status;
     return std::nullopt;
@@ -81,7 +88,7 @@ int Compare(const CompareSettings& settings) {
     if (!read) return status;
     losses = std::move(*read);
   }
-  const auto comparison = CompareFiles(settings.left, settings.right, losses.model, status);
+  const auto comparison = CompareFiles(settings.left, settings.right, losses.model, PathMapOf(settings.pathMaps), status);
   return comparison ? Report(*comparison) : status;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <platform/rose/compare.hpp>
+#include <platform/rose/petal_file.hpp>
 
 #include <filesystem>
 #include <optional>
@@ -17,11 +18,13 @@ struct Comparison {
   std::string left, right;  // the two models, described
 };
 
-// The losses file, or none after saying why (`status` then holds the exit status).
+// The losses file, or none after saying why (`status` then holds the exit status): a file that
+// cannot be read, or the lines it cannot read with their numbers.
 std::optional<platform::rose::ExpectedLosses> ReadLosses(const std::filesystem::path& path, int& status);
 // None after saying why a model did not load (`status` as above).
 std::optional<Comparison> CompareFiles(const std::filesystem::path& left, const std::filesystem::path& right,
-                                       const std::vector<std::string>& losses, int& status);
+                                       const std::vector<std::string>& losses,
+                                       const platform::rose::PathMap& pathMap, int& status);
 // "path (kind) field: left / right"
 std::string Render(const platform::rose::Difference& difference);
 // Prints the unexpected differences on standard output and says the outcome: 0 or kDifferent.

@@ -103,7 +103,7 @@ int Demo(const DemoSettings& settings) {
   const int importedStatus = Import(importing);
   console::Step("demo: import answered " + std::to_string(importedStatus));
   if (importedStatus != 0) return importedStatus;
-  const auto comparison = CompareFiles(original, imported, losses->model, status);
+  const auto comparison = CompareFiles(original, imported, losses->model, {}, status);
   if (!comparison) return status;
   const int compared = Report(*comparison);
   std::cout << "demo summary (" << dir.string() << ")\n"

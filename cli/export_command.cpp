@@ -19,29 +19,10 @@ namespace fs = std::filesystem;
 constexpr std::int32_t kUnicodeFlag = 1;
 constexpr std::int32_t kMbcsFlag = 2;
 
-// The $NAME folders of controlled units, from NAME=DIR (a leading '$' is the variable's mark).
-std::optional<rose::PathMap> PathMapOf(const std::vector<std::string>& options) {
-  rose::PathMap map;
-  for (const std::string& option : options) {
-    std::string_view name = option;
-    const std::size_t equals = name.find('=');
-    if (equals == std::string_view::npos) return std::nullopt;
-    name = name.substr(0, equals);
-    if (name.starts_with('$')) name.remove_prefix(1);
-    if (name.empty()) return std::nullopt;
-    map[std::string(name)] = option.substr(equals + 1);
-  }
-  return map;
-}
-
 }  // namespace
 
 int Export(const ExportSettings& settings) {
-  const std::optional<rose::PathMap> pathMap = PathMapOf(settings.pathMaps);
-  if (!pathMap) {
-    console::Error("--path-map takes NAME=DIR");
-    return kUsage;
-  }
+  const rose::PathMap pathMap = PathMapOf(settings.pathMaps);
   const auto base = files::AddinBase(settings.out ? *settings.out : settings.model, settings.out ? ".xml" : ".mdl");
   std::vector<fs::path> outputs;
   if (base) outputs = {settings.out ? *settings.out : fs::path(*base + "xml"), *base + "dvt", *base + "log"};
@@ -50,7 +31,7 @@ int Export(const ExportSettings& settings) {
     return kCannotCreate;
   }
   console::Step("export: loading " + settings.model.string());
-  OpenedModel opened = OpenModel(settings.model, *pathMap);
+  OpenedModel opened = OpenModel(settings.model, pathMap);
   if (!opened.arena) return opened.status;
   rose::Arena& arena = **opened.arena;
   arena.setVersion(VersionOf(settings.run));

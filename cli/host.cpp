@@ -16,10 +16,23 @@ constexpr std::string_view kUsageText =
     "usage: xmi-rose export MODEL.mdl [OUT.xml] [--unicode|--mbcs] [--rose-version TEXT] [--path-map NAME=DIR]... [--force]\n"
     "       xmi-rose import IN.xml [OUT.mdl] [--validate] [--start|--attach] [--rose-version TEXT] [--force]\n"
     "       xmi-rose sample OUT.mdl [--force]\n"
-    "       xmi-rose compare A.mdl B.mdl [--losses FILE]\n"
+    "       xmi-rose compare A.mdl B.mdl [--losses FILE] [--path-map NAME=DIR]...\n"
     "       xmi-rose demo [MODEL.mdl] [DIR]\n"
     "export and import also take --silence-repeats (answer No to \"further instances\") and --trace;\n"
     "every command takes --quiet (only errors and the result). xmi-rose COMMAND --help tells more.\n";
+
+// --path-map NAME=DIR, repeatable.
+void AddPathMapOption(CLI::App& command, std::vector<std::string>& pathMaps) {
+  command.add_option("--path-map", pathMaps, "the folder of $NAME in the units' file names (relative: from the model's folder)")
+      ->type_name("NAME=DIR")
+      ->check(CLI::Validator(
+          [](const std::string& value) {
+            const std::size_t equals = value.find('=');
+            const bool named = equals != std::string::npos && equals > (value.starts_with('$') ? 1u : 0u);
+            return named ? std::string() : "--path-map takes NAME=DIR, not " + value;
+          },
+          "NAME=DIR"));
+}
 
 void AddRunOptions(CLI::App& command, RunSettings& run) {
   command.add_option("--rose-version", run.roseVersion, "the Rose version the stand-in answers as")
@@ -46,16 +59,7 @@ int Run(const std::vector<std::string>& arguments) {
       exportCommand->add_option("OUT.xml", exportOut, "the XMI file (default: beside the model, as MODEL.xml)");
   CLI::Option* unicode = exportCommand->add_flag("--unicode", exporting.unicode, "write UTF-16 (the default)");
   exportCommand->add_flag("--mbcs", exporting.mbcs, "write the ANSI code page")->excludes(unicode);
-  exportCommand->add_option("--path-map", exporting.pathMaps,
-                            "the folder of $NAME in the units' file names (relative: from the model's folder)")
-      ->type_name("NAME=DIR")
-      ->check(CLI::Validator(
-          [](const std::string& value) {
-            const std::size_t equals = value.find('=');
-            const bool named = equals != std::string::npos && equals > (value.starts_with('$') ? 1u : 0u);
-            return named ? std::string() : "--path-map takes NAME=DIR, not " + value;
-          },
-          "NAME=DIR"));
+  AddPathMapOption(*exportCommand, exporting.pathMaps);
   exportCommand->add_flag("--force", exporting.force, "replace OUT and its trace and log");
   AddRunOptions(*exportCommand, exporting.run);
 
@@ -83,6 +87,7 @@ int Run(const std::vector<std::string>& arguments) {
   compareCommand->add_option("A.mdl", left, "a model")->required();
   compareCommand->add_option("B.mdl", right, "the other model")->required();
   CLI::Option* lossesOption = compareCommand->add_option("--losses", losses, "the differences to expect, one a line");
+  AddPathMapOption(*compareCommand, comparing.pathMaps);
 
   DemoSettings demo;
   std::vector<std::string> demoWords;

@@ -91,6 +91,16 @@ OpenedModel OpenModel(const fs::path& path, const rose::PathMap& pathMap) {
   return opened;
 }
 
+rose::PathMap PathMapOf(const std::vector<std::string>& options) {
+  rose::PathMap map;
+  for (const std::string& option : options) {
+    const std::size_t equals = option.find('=');
+    const std::size_t name = option.starts_with('$') ? 1 : 0;
+    map[option.substr(name, equals - name)] = option.substr(equals + 1);
+  }
+  return map;
+}
+
 std::string Describe(const rose::Arena& arena) {
   std::size_t items = 0, views = 0;
   std::vector<const rose::Node*> pending = {arena.model()};

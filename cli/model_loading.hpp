@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace xmi_rose {
 
@@ -21,6 +22,10 @@ struct OpenedModel {
 // The model is named after `path`, as the application names a model after its file; its
 // problems are said as they are found.
 OpenedModel OpenModel(const std::filesystem::path& path, const platform::rose::PathMap& pathMap = {});
+
+// The $NAME folders of controlled units from NAME=DIR texts (a leading '$' is the variable's
+// mark), which the command line has checked.
+platform::rose::PathMap PathMapOf(const std::vector<std::string>& options);
 
 // "N items, M views"
 std::string Describe(const platform::rose::Arena& arena);

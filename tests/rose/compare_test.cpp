@@ -186,6 +186,7 @@ TEST(CompareTest, LossesFileAndMessagePatterns) {
   ASSERT_TRUE(losses);
   EXPECT_EQ(losses->model, (std::vector<std::string>{"Role.multiplicity:\"\">\"0..*\"", "ClassDiagram.documentation"}));
   EXPECT_EQ(losses->messages, (std::vector<std::string>{"Warning: \"*\" is ignored."}));
+  EXPECT_TRUE(losses->problems.empty());
   EXPECT_FALSE(ReadExpectedLosses(path + ".missing"));
 
   const struct {
@@ -209,6 +210,46 @@ TEST(CompareTest, LossesFileAndMessagePatterns) {
   for (const auto& c : cases) EXPECT_EQ(MatchesPattern(c.pattern, c.text), c.matches) << c.pattern << " | " << c.text;
   // Many stars that cannot match: a matcher that tries every split never ends here.
   EXPECT_FALSE(MatchesPattern("*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b", std::string(200, 'a')));
+}
+
+// A line the reader cannot take is named with its number; the others are read.
+TEST(CompareTest, LossesFileLinesThatAreNoLossAreNamed) {
+  const std::string path = testing::TempDir() + "/rose_compare_strict_losses.txt";
+  const struct {
+    const char* line;
+    const char* problem;  // "" for a good line
+  } cases[] = {
+      {"Role.multiplicity:\"\">\"0..*\"   read back as a range", ""},
+      {"Class[\"<DummyClass>\"]   added by the export", ""},
+      {"ClassView.fontFace~case   letter case", ""},
+      {"log: Warning: * -- warned", ""},
+      {"Clas.documentation   a misspelt kind", "\"Clas\" is no kind"},
+      {"Class[unresolved   no closing bracket", "no \"]\""},
+      {"Class.   no field", "the field has no name"},
+      {"Class.name~lower   an unknown rule", "neither"},
+      {"Class.name:left   no arrow", "neither"},
+      {"Class.documentation", "has no reason"},
+      {"log: Warning: *", "its reason"},
+      {"log:  -- no message", "names a message"},
+  };
+  {
+    std::ofstream out(path);
+    out << "# one case a line\n";
+    for (const auto& c : cases) out << c.line << "\n";
+  }
+  const auto losses = ReadExpectedLosses(path);
+  ASSERT_TRUE(losses);
+  std::size_t problem = 0;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    if (*cases[i].problem == 0) continue;
+    ASSERT_LT(problem, losses->problems.size()) << cases[i].line;
+    const std::string& said = losses->problems[problem++];
+    EXPECT_EQ(said.rfind(path + ":" + std::to_string(i + 2) + ": ", 0), 0u) << said;
+    EXPECT_NE(said.find(cases[i].problem), std::string::npos) << said;
+  }
+  EXPECT_EQ(problem, losses->problems.size());
+  EXPECT_EQ(losses->model.size(), 3u);
+  EXPECT_EQ(losses->messages.size(), 1u);
 }
 
 }  // namespace
