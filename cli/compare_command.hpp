@@ -3,7 +3,7 @@
 #pragma once
 
 #include <platform/rose/compare.hpp>
-#include <platform/rose/petal_file.hpp>
+#include <platform/rose/loaded.hpp>
 
 #include <filesystem>
 #include <optional>

@@ -4,10 +4,10 @@
 #include "files.hpp"
 #include "results.hpp"
 
+#include <platform/rose/load.hpp>
 #include <platform/rose/model_file.hpp>
+#include <platform/rose/petal_file.hpp>
 
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <set>
 
@@ -53,41 +53,31 @@ OpenedModel OpenModel(const fs::path& path, const rose::PathMap& pathMap) {
     return Failed(kNoInput);
   }
   const std::string head = files::Head(path, kHeadBytes);
-  std::unique_ptr<rose::Arena> arena;
-  OpenedModel opened;
-  if (rose::IsPetal(head)) {
-    opened.writtenBy = WrittenBy(head);
-    rose::PetalLoaded loaded = rose::LoadPetal(path.string(), pathMap);
-    std::set<std::string> unmapped;
-    for (const std::string& warning : loaded.warnings) {
-      console::Warning(warning);
-      if (!DropsAUnit(warning)) continue;
-      opened.partial = true;
-      if (warning.find("has no path map") != std::string::npos)
-        for (const std::string& name : UnmappedVariables(warning))
-          if (!pathMap.contains(name)) unmapped.insert(name);
-    }
-    console::FlushWarnings();
-    for (const std::string& name : unmapped)
-      console::Error("$" + name + " has no folder: give it with --path-map " + name + "=DIR");
-    for (const std::string& error : loaded.errors) console::Error(error);
-    if (!loaded.arena) return Failed(kBadModel);
-    opened.partial = opened.partial || !loaded.errors.empty();
-    arena = std::move(loaded.arena);
-  } else if (head.starts_with(rose::kModelFileHeader)) {
-    std::ifstream in(path, std::ios::binary);
-    rose::Loaded loaded = rose::ReadModel(std::string(std::istreambuf_iterator<char>(in), {}));
-    if (loaded.error) {
-      console::Error(path.string() + ":" + std::to_string(loaded.error->line) + ": " + loaded.error->message);
-      return Failed(kBadModel);
-    }
-    arena = std::move(loaded.arena);
-  } else {
+  if (!rose::IsPetal(head) && !head.starts_with(rose::kModelFileHeader)) {
     console::Error(path.string() + ": not a Rose model file (it must start with '(object Petal')");
     return Failed(kBadModel);
   }
-  arena->rename(*arena->model(), path.string());
-  opened.arena = rose::Arena::Adopt(std::move(arena));
+  rose::LoadedModel loaded = rose::Load(path.string(), pathMap);
+  OpenedModel opened;
+  opened.writtenBy = WrittenBy(head);
+  std::set<std::string> unmapped;
+  for (const std::string& warning : loaded.warnings) {
+    console::Warning(warning);
+    if (!DropsAUnit(warning)) continue;
+    opened.partial = true;
+    if (warning.find("has no path map") != std::string::npos)
+      for (const std::string& name : UnmappedVariables(warning))
+        if (!pathMap.contains(name)) unmapped.insert(name);
+  }
+  console::FlushWarnings();
+  for (const std::string& name : unmapped)
+    console::Error("$" + name + " has no folder: give it with --path-map " + name + "=DIR");
+  for (const std::string& error : loaded.errors) console::Error(error);
+  if (!loaded.arena) return Failed(kBadModel);
+  // A unit's errors come with a model that lacks the unit's content.
+  opened.partial = opened.partial || !loaded.errors.empty();
+  loaded.arena->rename(*loaded.arena->model(), path.string());
+  opened.arena = rose::Arena::Adopt(std::move(loaded.arena));
   return opened;
 }
 

@@ -1,9 +1,9 @@
-// A model file as the commands open it: checked as an input, told apart by its first bytes
-// (Rose's petal or the stand-in's own text), loaded with its units, and described.
+// A model file as the commands open it: checked as an input and by its first bytes (Rose's petal
+// or the stand-in's own text), loaded with its units (platform/rose/load.hpp), and described.
 #pragma once
 
+#include <platform/rose/loaded.hpp>
 #include <platform/rose/model.hpp>
-#include <platform/rose/petal_file.hpp>
 
 #include <filesystem>
 #include <optional>

@@ -75,7 +75,7 @@ TEST(CompareTest, UnnamedAssociationsAreMatchedByTheirEnds) {
   Node* historyFirst = right.find("Logical View::Bank")->childrenOf(Kind::Association).front();
   right.arena().set(AssociationRole(*historyFirst, 1), "multiplicity", std::string("0..1"));
   const std::vector<Difference> expected = {
-      {"Logical View::Bank::::", "Role", "multiplicity", "\"1\"", "\"0..1\""},
+      {"Logical View::Bank::<Association 2>::<Role 1>", "Role", "multiplicity", "\"1\"", "\"0..1\""},
   };
   EXPECT_EQ(Compare(left.arena(), right.arena(), {.ignoreUids = true}), expected);
 }
@@ -166,7 +166,8 @@ TEST(CompareTest, RoleOrderIsItsOwnDifference) {
   const Fixture left = build(true);
   const Fixture right = build(false);
   const std::vector<Difference> expected = {
-      {"Logical View::Bank::", "Association", "roles", "Logical View::Bank::Account,Logical View::Bank::Customer,",
+      {"Logical View::Bank::<Association 1>", "Association", "roles",
+       "Logical View::Bank::Account,Logical View::Bank::Customer,",
        "Logical View::Bank::Customer,Logical View::Bank::Account,"},
   };
   EXPECT_EQ(Compare(left.arena(), right.arena(), {.ignoreUids = true}), expected);
