@@ -41,6 +41,59 @@ void AddRunOptions(CLI::App& command, RunSettings& run) {
   command.add_flag("--trace", run.trace, "copy the add-in's trace to standard error");
 }
 
+// A file name the command takes, set where the command keeps it.
+template <class Target>
+CLI::Option* AddFile(CLI::App& command, const std::string& name, Target& target, const std::string& help) {
+  return command.add_option_function<std::string>(name, [&target](const std::string& value) { target = value; }, help);
+}
+
+void DeclareExport(CLI::App& command, ExportSettings& settings) {
+  AddFile(command, "MODEL.mdl", settings.model, "the Rose model")->required();
+  AddFile(command, "OUT.xml", settings.out, "the XMI file (default: beside the model, as MODEL.xml)");
+  CLI::Option* unicode = command.add_flag("--unicode", settings.unicode, "write UTF-16 (the default)");
+  command.add_flag("--mbcs", settings.mbcs, "write the ANSI code page")->excludes(unicode);
+  AddPathMapOption(command, settings.pathMaps);
+  command.add_flag("--force", settings.force, "replace OUT and its trace and log");
+  AddRunOptions(command, settings.run);
+}
+
+void DeclareImport(CLI::App& command, ImportSettings& settings) {
+  AddFile(command, "IN.xml", settings.in, "the XMI file")->required();
+  AddFile(command, "OUT.mdl", settings.out, "the model (default: IN with .mdl for .xml)");
+  command.add_flag("--validate", settings.validate, "validate against the DTD the file names");
+  CLI::Option* start = command.add_flag("--start", settings.start, "the import starts Rose");
+  command.add_flag("--attach", settings.attach, "the import attaches to a running Rose")->excludes(start);
+  command.add_flag("--force", settings.force, "replace OUT and its trace and log");
+  AddRunOptions(command, settings.run);
+}
+
+void DeclareSample(CLI::App& command, SampleSettings& settings) {
+  AddFile(command, "OUT.mdl", settings.out, "the model file")->required();
+  command.add_flag("--force", settings.force, "replace OUT");
+}
+
+void DeclareCompare(CLI::App& command, CompareSettings& settings) {
+  AddFile(command, "A.mdl", settings.left, "a model")->required();
+  AddFile(command, "B.mdl", settings.right, "the other model")->required();
+  AddFile(command, "--losses", settings.losses, "the differences to expect, one a line");
+  AddPathMapOption(command, settings.pathMaps);
+}
+
+// [MODEL.mdl] [DIR]: a word ending in ".mdl" is the model.
+void DeclareDemo(CLI::App& command, DemoSettings& settings) {
+  command
+      .add_option_function<std::vector<std::string>>(
+          "MODEL_AND_DIR",
+          [&settings](const std::vector<std::string>& words) {
+            for (const std::string& word : words) {
+              if (std::filesystem::path(word).extension() == ".mdl" && !settings.model) settings.model = word;
+              else settings.dir = word;
+            }
+          },
+          "a model instead of the sample; the folder (default build/demo)")
+      ->expected(0, 2);
+}
+
 }  // namespace
 
 int Run(const std::vector<std::string>& arguments) {
@@ -50,52 +103,23 @@ int Run(const std::vector<std::string>& arguments) {
   app.fallthrough();
   bool quiet = false;
   app.add_flag("-q,--quiet", quiet, "say only errors and the final result");
-
   ExportSettings exporting;
-  CLI::App* exportCommand = app.add_subcommand("export", "write the model as UML 1.1 XMI");
-  std::string exportModel, exportOut;
-  exportCommand->add_option("MODEL.mdl", exportModel, "the Rose model")->required();
-  CLI::Option* exportOutOption =
-      exportCommand->add_option("OUT.xml", exportOut, "the XMI file (default: beside the model, as MODEL.xml)");
-  CLI::Option* unicode = exportCommand->add_flag("--unicode", exporting.unicode, "write UTF-16 (the default)");
-  exportCommand->add_flag("--mbcs", exporting.mbcs, "write the ANSI code page")->excludes(unicode);
-  AddPathMapOption(*exportCommand, exporting.pathMaps);
-  exportCommand->add_flag("--force", exporting.force, "replace OUT and its trace and log");
-  AddRunOptions(*exportCommand, exporting.run);
-
   ImportSettings importing;
-  CLI::App* importCommand = app.add_subcommand("import", "read UML 1.1 XMI into a Rose model");
-  std::string importIn, importOut;
-  importCommand->add_option("IN.xml", importIn, "the XMI file")->required();
-  CLI::Option* importOutOption =
-      importCommand->add_option("OUT.mdl", importOut, "the model (default: IN with .mdl for .xml)");
-  importCommand->add_flag("--validate", importing.validate, "validate against the DTD the file names");
-  CLI::Option* start = importCommand->add_flag("--start", importing.start, "the import starts Rose");
-  importCommand->add_flag("--attach", importing.attach, "the import attaches to a running Rose")->excludes(start);
-  importCommand->add_flag("--force", importing.force, "replace OUT and its trace and log");
-  AddRunOptions(*importCommand, importing.run);
-
   SampleSettings sampling;
-  CLI::App* sampleCommand = app.add_subcommand("sample", "write the sample model (a small bank)");
-  std::string sampleOut;
-  sampleCommand->add_option("OUT.mdl", sampleOut, "the model file")->required();
-  sampleCommand->add_flag("--force", sampling.force, "replace OUT");
-
   CompareSettings comparing;
-  CLI::App* compareCommand = app.add_subcommand("compare", "list the differences of two models");
-  std::string left, right, losses;
-  compareCommand->add_option("A.mdl", left, "a model")->required();
-  compareCommand->add_option("B.mdl", right, "the other model")->required();
-  CLI::Option* lossesOption = compareCommand->add_option("--losses", losses, "the differences to expect, one a line");
-  AddPathMapOption(*compareCommand, comparing.pathMaps);
-
   DemoSettings demo;
-  std::vector<std::string> demoWords;
+  CLI::App* exportCommand = app.add_subcommand("export", "write the model as UML 1.1 XMI");
+  CLI::App* importCommand = app.add_subcommand("import", "read UML 1.1 XMI into a Rose model");
+  CLI::App* sampleCommand = app.add_subcommand("sample", "write the sample model (a small bank)");
+  CLI::App* compareCommand = app.add_subcommand("compare", "list the differences of two models");
   CLI::App* demoCommand = app.add_subcommand("demo", "export and import a model, then compare the two");
-  demoCommand->add_option("MODEL_AND_DIR", demoWords, "a model instead of the sample; the folder (default build/demo)")
-      ->expected(0, 2);
+  DeclareExport(*exportCommand, exporting);
+  DeclareImport(*importCommand, importing);
+  DeclareSample(*sampleCommand, sampling);
+  DeclareCompare(*compareCommand, comparing);
+  DeclareDemo(*demoCommand, demo);
 
-  std::vector<std::string> words(arguments.rbegin(), arguments.rend());
+  std::vector<std::string> words(arguments.rbegin(), arguments.rend());  // CLI11 takes them last first
   try {
     app.parse(words);
   } catch (const CLI::CallForHelp&) {
@@ -111,18 +135,6 @@ int Run(const std::vector<std::string>& arguments) {
     return kUsage;
   }
   console::SetQuiet(quiet);
-  exporting.model = exportModel;
-  if (exportOutOption->count() > 0) exporting.out = exportOut;
-  importing.in = importIn;
-  if (importOutOption->count() > 0) importing.out = importOut;
-  sampling.out = sampleOut;
-  comparing.left = left;
-  comparing.right = right;
-  if (lossesOption->count() > 0) comparing.losses = losses;
-  for (const std::string& word : demoWords) {
-    if (std::filesystem::path(word).extension() == ".mdl" && !demo.model) demo.model = word;
-    else demo.dir = word;
-  }
   if (exportCommand->parsed()) return Export(exporting);
   if (importCommand->parsed()) return Import(importing);
   if (sampleCommand->parsed()) return Sample(sampling);

@@ -10,6 +10,7 @@
 #include <xercesc/sax/HandlerBase.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -159,7 +160,13 @@ TEST(CorpusExport, EveryRoseFileExportsToXmiThatParses) {
     command += " > /dev/null 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const rose::PetalLoaded loaded = rose::LoadPetal(model.string(), pathMap);
+    ASSERT_TRUE(loaded.arena);
+    // A model whose units are not all there is exported without them, and the status says so.
+    const bool partial = std::any_of(loaded.warnings.begin(), loaded.warnings.end(), [](const std::string& warning) {
+      return warning.find("controlled unit \"") != std::string::npos;
+    });
+    EXPECT_EQ(WEXITSTATUS(status), partial ? 80 : 0);
 
     xml::XercesDOMParser parser;
     parser.setValidationScheme(xml::XercesDOMParser::Val_Never);
@@ -177,8 +184,6 @@ TEST(CorpusExport, EveryRoseFileExportsToXmiThatParses) {
     ASSERT_NE(parser.getDocument(), nullptr);
     std::map<std::string, std::size_t> defined;
     CountDefinitions(*parser.getDocument()->getDocumentElement(), defined);
-    const rose::PetalLoaded loaded = rose::LoadPetal(model.string(), pathMap);
-    ASSERT_TRUE(loaded.arena);
     std::printf("%-40.40s", model.filename().c_str());
     for (const Account& account : AccountFor(*loaded.arena, defined)) {
       std::printf(" %zu/%zu/%zu", account.model, account.expected, account.xmi);

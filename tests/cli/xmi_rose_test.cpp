@@ -307,6 +307,14 @@ TEST_F(XmiRoseTest, RefusedAndBrokenXmiFilesGiveTheImportsCodes) {
   for (const auto& entry : fs::directory_iterator(dir_)) EXPECT_NE(entry.path().extension(), ".mdl");
   ExpectNoStagingLeft();
 
+  // Validation against a DTD that is not there: the parser's answer (under the sanitizers too,
+  // where the parser's own leak of the DTD's record is not the host's).
+  std::ofstream(Path("dtd.xml")) << "<?xml version=\"1.0\"?>\n<!DOCTYPE XMI SYSTEM \"missing.dtd\">\n"
+                                    "<XMI xmi.version=\"1.1\"><XMI.header/><XMI.content/></XMI>\n";
+  const Outcome validated = Run("import dtd.xml --validate");
+  EXPECT_EQ(validated.status, 3) << validated.output;
+  EXPECT_NE(validated.output.find("xmi-rose: Parsing: dtd.xml: Error: "), std::string::npos) << validated.output;
+
   std::ofstream(Path("uml13.xml")) << "<?xml version=\"1.0\"?>\n<XMI xmi.version=\"1.1\"><XMI.header><XMI.metamodel "
                                       "xmi.name=\"UML\" xmi.version=\"1.3\"/></XMI.header><XMI.content/></XMI>";
   const Outcome newer = Run("import uml13.xml");
