@@ -8,7 +8,7 @@
 #include "dovrett/rose_calls.hpp"
 #include "dovrett/symbol_keys.hpp"
 #include "dovrett/uml_reads.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <platform/com/variant.hpp>
 #include <platform/win/message_box.hpp>

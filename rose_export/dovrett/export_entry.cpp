@@ -6,7 +6,7 @@
 #include "dovrett/output_files.hpp"
 #include "dovrett/symbol_pass.hpp"
 #include "dovrett/xmi_document.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <platform/com/bstr.hpp>
 #include <platform/win/do_events.hpp>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "dovrett/symbol_tables.hpp"
-#include "error_handlers.hpp"
+#include "rose_common/error_reporting/error_handlers.hpp"
 
 #include <lissow/interfaces.hpp>
 #include <sarnec/interfaces.hpp>

@@ -1,7 +1,7 @@
 #include "dovrett/role_endpoint.hpp"
 
 #include "dovrett/guard.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <platform/com/bstr.hpp>
 #include <platform/com/dispatch.hpp>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "dovrett/guard.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <cstdint>
 #include <functional>

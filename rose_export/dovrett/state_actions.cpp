@@ -5,7 +5,7 @@
 #include "dovrett/module_data.hpp"
 #include "dovrett/state_machine_parts.hpp"
 #include "dovrett/symbol_keys.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
 
 namespace dovrett {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "dovrett/guard.hpp"
 #include "dovrett/module_data.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <algorithm>
 #include <array>

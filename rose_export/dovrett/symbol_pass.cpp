@@ -5,7 +5,7 @@
 #include "dovrett/role_endpoint.hpp"
 #include "dovrett/rose_calls.hpp"
 #include "dovrett/symbol_keys.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
 #include "strings/export_strings.hpp"
 
 #include <platform/win/text.hpp>

@@ -4,7 +4,7 @@
 #include "dovrett/tagged_values.hpp"
 #include "dovrett/module_data.hpp"
 #include "dovrett/state_machine_parts.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
 
 namespace dovrett {
 namespace {

@@ -4,7 +4,7 @@
 #include "pass1/dom.hpp"
 #include "pass1/load_symbols.hpp"
 #include "pass2/load_data.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <platform/com/bstr.hpp>
 #include <platform/com/dispatch_client.h>

@@ -3,7 +3,7 @@
 // a thread's controller state up once, before the thread's first import.
 #pragma once
 
-#include "error_handlers.hpp"
+#include "rose_common/error_reporting/error_handlers.hpp"
 
 #include <lissow/interfaces.hpp>
 #include <sarnec/interfaces.hpp>

@@ -6,7 +6,7 @@
 #include "diagrams/other_diagrams.hpp"
 #include "pass2/load_data.hpp"
 #include "pass2/uml.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <platform/com/variant.hpp>
 #include <platform/win/text.hpp>

@@ -2,8 +2,8 @@
 
 #include "diagrams/diagram_statement.hpp"
 #include "pass2/uml.hpp"
-#include "rose_automation.hpp"
-#include "view_style.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_common/rose_automation/view_style.hpp"
 
 #include <platform/win/text.hpp>
 

@@ -3,7 +3,7 @@
 #include "controller/import_state.hpp"
 #include "diagrams/diagram_statement.hpp"
 #include "pass2/uml.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <platform/com/variant.hpp>
 

@@ -5,7 +5,7 @@
 #include "pass2/statement.hpp"
 #include "pass2/tagged_values.hpp"
 #include "pass2/uml.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <platform/com/variant.hpp>
 

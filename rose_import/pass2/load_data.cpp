@@ -9,7 +9,7 @@
 #include "pass2/statement.hpp"
 #include "pass2/uml.hpp"
 #include "pass2/walk.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <platform/com/dispatch_client.h>
 #include <xmi/uml_tags.hpp>

@@ -8,7 +8,7 @@
 #include "pass2/statement.hpp"
 #include "pass2/uml.hpp"
 #include "pass2/walk.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <xmi/uml_tags.hpp>
 

@@ -3,7 +3,7 @@
 
 #include "pass2/uml.hpp"
 #include "pass2/walk.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <lissow/interfaces.hpp>
 #include <vendle/xmldom.hpp>

@@ -4,7 +4,7 @@
 #include "controller/utilities.hpp"
 #include "pass2/statement.hpp"
 #include "pass2/uml.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <platform/com/variant.hpp>
 #include <platform/win/text.hpp>

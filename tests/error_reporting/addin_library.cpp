@@ -3,7 +3,7 @@
 // the import's.
 #include "addin_procedures.hpp"
 
-#include "error_handlers.hpp"
+#include "rose_common/error_reporting/error_handlers.hpp"
 #include "strings/export_strings.hpp"
 
 namespace {

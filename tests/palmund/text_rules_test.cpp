@@ -4,7 +4,7 @@
 
 #include "controller/controller.hpp"
 #include "pass2/relationship_steps.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <platform/com/errors.hpp>
 #include <platform/win/text.hpp>

@@ -1,6 +1,6 @@
 // The call layer reads a model the way the symbol pass does, narrows its results, and turns
 // injected failures into automation errors with the injected text.
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <platform/rose/automation.hpp>
 

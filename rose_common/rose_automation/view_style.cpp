@@ -1,4 +1,4 @@
-#include "view_style.hpp"
+#include "rose_common/rose_automation/view_style.hpp"
 
 namespace rose_automation {
 

@@ -1,4 +1,4 @@
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <platform/com/errors.hpp>
 

@@ -1,4 +1,4 @@
-#include "error_handlers.hpp"
+#include "rose_common/error_reporting/error_handlers.hpp"
 
 #include "platform/win/message_box.hpp"
 #include "platform/win/objects.hpp"
