@@ -5,7 +5,7 @@
 #include "platform/win/code_page.hpp"
 #include "platform/win/message_box.hpp"
 #include "platform/win/text_stream.hpp"
-#include "strings/export_strings.hpp"
+#include "rose_export/support/export_strings.hpp"
 
 #include <platform/com/registry.hpp>
 

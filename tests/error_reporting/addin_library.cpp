@@ -4,7 +4,7 @@
 #include "addin_procedures.hpp"
 
 #include "rose_common/error_reporting/error_handlers.hpp"
-#include "strings/export_strings.hpp"
+#include "rose_export/support/export_strings.hpp"
 
 namespace {
 

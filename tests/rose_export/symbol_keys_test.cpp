@@ -1,5 +1,5 @@
 // Symbol keys and role endpoints on models of the Rose stand-in.
-#include "dovrett/symbol_keys.hpp"
+#include "rose_export/symbols/symbol_keys.hpp"
 #include "dovrett_support.hpp"
 
 #include <platform/com/activation.hpp>

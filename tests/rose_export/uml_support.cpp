@@ -1,6 +1,6 @@
 #include "uml_support.hpp"
 
-#include "dovrett/module_data.hpp"
+#include "rose_export/support/module_data.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <sstream>
