@@ -9,8 +9,6 @@
 
 namespace dovrett {
 
-com::Module gServerModule;
-
 namespace {
 com::HRESULT Copy(const std::u16string& text, com::BSTR* out) {
   if (out == nullptr) return com::E_POINTER;

@@ -2,6 +2,8 @@
 // with safe answers when there is none. No member raises an error to its caller.
 #pragma once
 
+#include "rose_export/support/server_module.hpp"
+
 #include <platform/com/object.hpp>
 #include <platform/com/ole.h>
 #include <platform/com/ptr.hpp>
@@ -35,8 +37,6 @@ class IRoleEndpoint : public com::IDispatch {
  protected:
   ~IRoleEndpoint() = default;
 };
-
-extern com::Module gServerModule;
 
 class RoleEndpoint final : public com::Object<RoleEndpoint, gServerModule, IRoleEndpoint> {
  public:

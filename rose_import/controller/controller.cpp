@@ -1,9 +1,9 @@
-#include "controller/controller.hpp"
+#include "rose_import/controller/controller.hpp"
 
-#include "controller/import_state.hpp"
-#include "pass1/dom.hpp"
-#include "pass1/load_symbols.hpp"
-#include "pass2/load_data.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/dom.hpp"
+#include "rose_import/pass1/load_symbols.hpp"
+#include "rose_import/controller/load_data.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <platform/com/bstr.hpp>

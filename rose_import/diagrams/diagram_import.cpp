@@ -1,11 +1,11 @@
-#include "diagrams/diagram_import.hpp"
+#include "rose_import/diagrams/diagram_import.hpp"
 
-#include "controller/import_state.hpp"
-#include "diagrams/class_diagrams.hpp"
-#include "diagrams/diagram_statement.hpp"
-#include "diagrams/other_diagrams.hpp"
-#include "pass2/load_data.hpp"
-#include "pass2/uml.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/diagrams/class_diagrams.hpp"
+#include "rose_import/diagrams/diagram_statement.hpp"
+#include "rose_import/diagrams/other_diagrams.hpp"
+#include "rose_import/controller/load_data.hpp"
+#include "rose_import/support/uml.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <platform/com/variant.hpp>

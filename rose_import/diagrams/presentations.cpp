@@ -1,8 +1,8 @@
-#include "diagrams/presentations.hpp"
+#include "rose_import/diagrams/presentations.hpp"
 
-#include "controller/import_state.hpp"
-#include "diagrams/diagram_statement.hpp"
-#include "pass2/uml.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/diagrams/diagram_statement.hpp"
+#include "rose_import/support/uml.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <platform/com/variant.hpp>

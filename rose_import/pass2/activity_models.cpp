@@ -1,10 +1,10 @@
-#include "pass2/activity_models.hpp"
+#include "rose_import/pass2/activity_models.hpp"
 
-#include "controller/utilities.hpp"
-#include "pass2/rose_item.hpp"
-#include "pass2/statement.hpp"
-#include "pass2/tagged_values.hpp"
-#include "pass2/uml.hpp"
+#include "rose_import/support/utilities.hpp"
+#include "rose_import/support/rose_item.hpp"
+#include "rose_import/pass2/statement.hpp"
+#include "rose_import/pass2/tagged_values.hpp"
+#include "rose_import/support/uml.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <platform/com/variant.hpp>

@@ -1,11 +1,11 @@
 // Rose classes for classes, interfaces, data types, enumerations and actors, Rose use cases, and
 // the attributes, operations and parameters of classes.
-#include "pass2/builders.hpp"
+#include "rose_import/pass2/builders.hpp"
 
-#include "controller/import_state.hpp"
-#include "pass2/rose_kinds.hpp"
-#include "pass2/statement.hpp"
-#include "pass2/tagged_values.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/pass2/rose_kinds.hpp"
+#include "rose_import/pass2/statement.hpp"
+#include "rose_import/pass2/tagged_values.hpp"
 
 namespace palmund {
 

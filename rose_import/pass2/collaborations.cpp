@@ -1,11 +1,11 @@
 // Rose scenario diagrams for collaborations and Rose objects for their classifier roles;
 // interactions and messages are only found here.
-#include "pass2/builders.hpp"
+#include "rose_import/pass2/builders.hpp"
 
-#include "controller/import_state.hpp"
-#include "controller/utilities.hpp"
-#include "pass2/rose_kinds.hpp"
-#include "pass2/statement.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/utilities.hpp"
+#include "rose_import/pass2/rose_kinds.hpp"
+#include "rose_import/pass2/statement.hpp"
 
 #include <platform/win/text.hpp>
 

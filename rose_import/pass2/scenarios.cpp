@@ -1,12 +1,12 @@
 // Class parameters of templates, method bodies on Rose operations, exception texts, and the
 // links, object views and messages of Rose scenario diagrams.
-#include "pass2/relationship_steps.hpp"
+#include "rose_import/pass2/relationship_steps.hpp"
 
-#include "controller/import_state.hpp"
-#include "controller/utilities.hpp"
-#include "pass2/rose_kinds.hpp"
-#include "pass2/statement.hpp"
-#include "pass2/step_walk.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/utilities.hpp"
+#include "rose_import/pass2/rose_kinds.hpp"
+#include "rose_import/pass2/statement.hpp"
+#include "rose_import/pass2/step_walk.hpp"
 
 #include <platform/win/text.hpp>
 

@@ -1,9 +1,9 @@
-#include "pass2/tagged_values.hpp"
+#include "rose_import/pass2/tagged_values.hpp"
 
-#include "controller/import_state.hpp"
-#include "controller/utilities.hpp"
-#include "pass2/statement.hpp"
-#include "pass2/uml.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/utilities.hpp"
+#include "rose_import/pass2/statement.hpp"
+#include "rose_import/support/uml.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <platform/com/variant.hpp>

@@ -2,8 +2,8 @@
 // object flow state, their persistence, and the object flows to and from action states.
 #include "pass2_support.hpp"
 
-#include "pass2/activity_models.hpp"
-#include "pass2/state_machines.hpp"
+#include "rose_import/pass2/activity_models.hpp"
+#include "rose_import/pass2/state_machines.hpp"
 
 
 namespace palmund_test {

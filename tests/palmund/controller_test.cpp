@@ -2,7 +2,7 @@
 // and whether Rose was started, closed or handed back; the version warnings; the public class.
 #include "import_support.hpp"
 
-#include "controller/controller.hpp"
+#include "rose_import/controller/controller.hpp"
 
 #include <platform/com/activation.hpp>
 #include <platform/com/dispatch_client.h>

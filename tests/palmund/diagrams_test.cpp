@@ -2,9 +2,9 @@
 // creator with its views, geometry, style, notes and trace lines.
 #include "pass2_support.hpp"
 
-#include "diagrams/diagram_import.hpp"
-#include "pass2/activity_models.hpp"
-#include "pass2/state_machines.hpp"
+#include "rose_import/diagrams/diagram_import.hpp"
+#include "rose_import/pass2/activity_models.hpp"
+#include "rose_import/pass2/state_machines.hpp"
 
 #include <sarnec/interfaces.hpp>
 

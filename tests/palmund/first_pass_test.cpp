@@ -4,7 +4,7 @@
 #include <platform/win/message_box.hpp>
 
 #include "dump.hpp"
-#include "pass1/load_symbols.hpp"
+#include "rose_import/pass1/load_symbols.hpp"
 #include "support.hpp"
 
 namespace palmund_test {

@@ -2,7 +2,7 @@
 // the style items by routine, their order and the broken forms.
 #include "pass2_support.hpp"
 
-#include "diagrams/geometry_style.hpp"
+#include "rose_import/diagrams/geometry_style.hpp"
 
 namespace palmund_test {
 namespace {

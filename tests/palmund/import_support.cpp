@@ -1,6 +1,6 @@
 #include "import_support.hpp"
 
-#include "controller/import_state.hpp"
+#include "rose_import/support/import_state.hpp"
 
 #include <platform/com/activation.hpp>
 #include <platform/com/bstr.hpp>

@@ -3,7 +3,7 @@
 #include "dump.hpp"
 #include "support.hpp"
 
-#include "pass1/load_symbols.hpp"
+#include "rose_import/pass1/load_symbols.hpp"
 
 #include <platform/com/bstr.hpp>
 

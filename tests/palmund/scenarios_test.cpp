@@ -2,10 +2,10 @@
 // step's object views, links and numbered messages.
 #include "import_support.hpp"
 
-#include "controller/import_state.hpp"
-#include "pass1/dom.hpp"
-#include "pass2/load_data.hpp"
-#include "pass2/relationship_steps.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/dom.hpp"
+#include "rose_import/controller/load_data.hpp"
+#include "rose_import/pass2/relationship_steps.hpp"
 
 namespace palmund_test {
 namespace {

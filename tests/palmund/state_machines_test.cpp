@@ -2,7 +2,7 @@
 // nested machines, swimlanes and transitions across the version gates.
 #include "pass2_support.hpp"
 
-#include "pass2/state_machines.hpp"
+#include "rose_import/pass2/state_machines.hpp"
 
 #include <platform/rose/automation.hpp>
 

@@ -2,7 +2,7 @@
 // file and boxes captured, and a fixture that leaves no object of a case to the next.
 #pragma once
 
-#include "controller/import_state.hpp"
+#include "rose_import/support/import_state.hpp"
 #include "../support/scratch.hpp"
 
 #include <platform/com/ptr.hpp>

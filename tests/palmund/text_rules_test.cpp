@@ -2,8 +2,8 @@
 // files an XMI file name gives.
 #include "import_support.hpp"
 
-#include "controller/controller.hpp"
-#include "pass2/relationship_steps.hpp"
+#include "rose_import/controller/controller.hpp"
+#include "rose_import/pass2/relationship_steps.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <platform/com/errors.hpp>

@@ -2,7 +2,7 @@
 // and the per-thread state with its trace file.
 #include "support.hpp"
 
-#include "controller/utilities.hpp"
+#include "rose_import/support/utilities.hpp"
 
 #include <platform/com/activation.hpp>
 #include <platform/com/bstr.hpp>

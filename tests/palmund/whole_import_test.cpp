@@ -2,7 +2,7 @@
 // the boxes and the saved model of a small document.
 #include "import_support.hpp"
 
-#include "controller/controller.hpp"
+#include "rose_import/controller/controller.hpp"
 
 #include <platform/rose/automation.hpp>
 #include <platform/win/text.hpp>

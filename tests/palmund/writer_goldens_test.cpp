@@ -4,7 +4,7 @@
 #include "../rose_export/uml_dump.hpp"
 #include "../support/golden.hpp"
 #include "dump.hpp"
-#include "pass1/load_symbols.hpp"
+#include "rose_import/pass1/load_symbols.hpp"
 #include "support.hpp"
 
 #include <platform/com/activation.hpp>

@@ -1,4 +1,4 @@
-#include "controller/import_strings.hpp"
+#include "rose_import/support/import_strings.hpp"
 
 namespace palmund {
 

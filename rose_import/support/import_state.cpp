@@ -1,6 +1,6 @@
-#include "controller/import_state.hpp"
+#include "rose_import/support/import_state.hpp"
 
-#include "controller/import_strings.hpp"
+#include "rose_import/support/import_strings.hpp"
 
 #include <platform/com/bstr.hpp>
 #include <platform/com/errors.hpp>

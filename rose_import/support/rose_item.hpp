@@ -1,7 +1,7 @@
 // The Rose item an earlier step stored in an element's toolObject, taken as a Rose kind.
 #pragma once
 
-#include "pass2/uml.hpp"
+#include "rose_import/support/uml.hpp"
 
 #include <platform/com/dispatch_client.h>
 

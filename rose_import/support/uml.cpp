@@ -1,4 +1,4 @@
-#include "pass2/uml.hpp"
+#include "rose_import/support/uml.hpp"
 
 #include <platform/com/bstr.hpp>
 #include <platform/com/variant.hpp>

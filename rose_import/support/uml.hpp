@@ -3,7 +3,7 @@
 // call raises platform::com::AutomationError; a call on no object raises run-time error 91.
 #pragma once
 
-#include "pass1/dom.hpp"
+#include "rose_import/support/dom.hpp"
 
 #include <lissow/interfaces.hpp>
 #include <platform/com/dispatch_client.h>

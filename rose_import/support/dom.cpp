@@ -1,4 +1,4 @@
-#include "pass1/dom.hpp"
+#include "rose_import/support/dom.hpp"
 
 #include <platform/com/bstr.hpp>
 #include <platform/com/errors.hpp>
