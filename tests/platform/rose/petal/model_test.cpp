@@ -7,7 +7,7 @@
 #include "platform/rose/petal/compare.hpp"
 #include "platform/rose/petal/reader.hpp"
 
-#include "../support/scratch.hpp"
+#include "../../../support/scratch.hpp"
 
 #include <gtest/gtest.h>
 

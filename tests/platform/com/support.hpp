@@ -3,7 +3,7 @@
 
 #include <platform/com/bstr.hpp>
 
-#include "../support/command.hpp"
+#include "../../support/command.hpp"
 
 #include <unistd.h>
 

@@ -6,7 +6,7 @@ import tempfile
 import textwrap
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
 
 from metagen.binding import Binding, read_binding  # noqa: E402
 from metagen.checks import check  # noqa: E402
