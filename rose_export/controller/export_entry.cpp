@@ -1,12 +1,12 @@
 #include "rose_export/controller/export_entry.hpp"
 
-#include "rose_export/support/guard.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_export/controller/model_builder.hpp"
+#include "rose_export/support/guard.hpp"
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/output_files.hpp"
 #include "rose_export/symbols/symbol_pass.hpp"
 #include "rose_export/xmi/xmi_document.hpp"
-#include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <platform/com/bstr.hpp>
 #include <platform/win/do_events.hpp>

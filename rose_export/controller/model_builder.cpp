@@ -1,8 +1,8 @@
 #include "rose_export/controller/model_builder.hpp"
 
+#include "rose_export/diagrams/diagram_pass.hpp"
 #include "rose_export/model/build_support.hpp"
 #include "rose_export/model/component_builder.hpp"
-#include "rose_export/diagrams/diagram_pass.hpp"
 #include "rose_export/model/package_builder.hpp"
 #include "rose_export/model/relation_builder.hpp"
 #include "rose_export/model/stereotypes.hpp"

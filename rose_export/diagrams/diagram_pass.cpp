@@ -2,13 +2,13 @@
 // extension elements, and one YelDiagram per exported diagram filled by the item view walk.
 #include "rose_export/diagrams/diagram_pass.hpp"
 
+#include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_export/diagrams/diagram_views.hpp"
 #include "rose_export/model/dummy_class.hpp"
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/rose_calls.hpp"
-#include "rose_export/symbols/symbol_keys.hpp"
 #include "rose_export/support/uml_reads.hpp"
-#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_export/symbols/symbol_keys.hpp"
 
 #include <platform/com/variant.hpp>
 #include <platform/win/message_box.hpp>

@@ -3,12 +3,12 @@
 // the presentation is completed and added.
 #include "rose_export/diagrams/diagram_views.hpp"
 
-#include "rose_export/support/module_data.hpp"
-#include "rose_export/support/rose_calls.hpp"
-#include "rose_export/support/role_endpoint.hpp"
-#include "rose_export/symbols/symbol_keys.hpp"
-#include "rose_export/support/uml_reads.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_export/support/module_data.hpp"
+#include "rose_export/support/role_endpoint.hpp"
+#include "rose_export/support/rose_calls.hpp"
+#include "rose_export/support/uml_reads.hpp"
+#include "rose_export/symbols/symbol_keys.hpp"
 
 #include <platform/com/bstr.hpp>
 #include <platform/win/text.hpp>

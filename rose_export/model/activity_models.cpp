@@ -1,12 +1,12 @@
 // What an activity model has beyond a state machine: partitions from the swimlanes and, from
 // Rose 7.0 on, object flow states with the transitions into and out of them.
+#include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_export/model/dummy_class.hpp"
+#include "rose_export/model/state_machine_parts.hpp"
 #include "rose_export/model/stereotypes.hpp"
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/support/module_data.hpp"
-#include "rose_export/model/state_machine_parts.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
-#include "rose_common/rose_automation/rose_automation.hpp"
 
 namespace dovrett {
 namespace {

@@ -2,11 +2,11 @@
 
 #include "rose_export/model/build_support.hpp"
 #include "rose_export/model/feature_builder.hpp"
-#include "rose_export/support/role_endpoint.hpp"
 #include "rose_export/model/stereotypes.hpp"
-#include "rose_export/symbols/symbol_keys.hpp"
 #include "rose_export/model/tagged_values.hpp"
+#include "rose_export/support/role_endpoint.hpp"
 #include "rose_export/support/text_helpers.hpp"
+#include "rose_export/symbols/symbol_keys.hpp"
 
 namespace dovrett {
 

@@ -4,11 +4,11 @@
 #include "rose_export/model/build_support.hpp"
 #include "rose_export/model/feature_builder.hpp"
 #include "rose_export/model/relation_builder.hpp"
-#include "rose_export/support/role_endpoint.hpp"
 #include "rose_export/model/state_machines.hpp"
 #include "rose_export/model/stereotypes.hpp"
-#include "rose_export/symbols/symbol_keys.hpp"
 #include "rose_export/model/tagged_values.hpp"
+#include "rose_export/support/role_endpoint.hpp"
+#include "rose_export/symbols/symbol_keys.hpp"
 
 namespace dovrett {
 namespace {

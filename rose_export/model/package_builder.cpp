@@ -7,9 +7,9 @@
 #include "rose_export/model/relation_builder.hpp"
 #include "rose_export/model/scenario_builder.hpp"
 #include "rose_export/model/state_machines.hpp"
-#include "rose_export/symbols/symbol_keys.hpp"
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/model/use_case_builder.hpp"
+#include "rose_export/symbols/symbol_keys.hpp"
 
 #include <functional>
 

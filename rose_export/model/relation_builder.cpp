@@ -2,8 +2,8 @@
 
 #include "rose_export/model/build_support.hpp"
 #include "rose_export/model/stereotypes.hpp"
-#include "rose_export/symbols/symbol_keys.hpp"
 #include "rose_export/model/tagged_values.hpp"
+#include "rose_export/symbols/symbol_keys.hpp"
 
 #include <platform/com/variant.hpp>
 

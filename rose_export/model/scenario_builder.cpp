@@ -2,11 +2,11 @@
 
 #include "rose_export/model/build_support.hpp"
 #include "rose_export/model/dummy_class.hpp"
-#include "rose_export/support/role_endpoint.hpp"
 #include "rose_export/model/stereotypes.hpp"
-#include "rose_export/symbols/symbol_keys.hpp"
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/support/export_strings.hpp"
+#include "rose_export/support/role_endpoint.hpp"
+#include "rose_export/symbols/symbol_keys.hpp"
 
 namespace dovrett {
 namespace {

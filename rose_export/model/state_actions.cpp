@@ -1,11 +1,11 @@
 // Entry, exit and do actions and internal transitions of states, and the model-wide
 // trigger events and signals, guards and actions that transitions share.
+#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_export/model/state_machine_parts.hpp"
 #include "rose_export/model/stereotypes.hpp"
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/support/module_data.hpp"
-#include "rose_export/model/state_machine_parts.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
-#include "rose_common/rose_automation/rose_automation.hpp"
 
 namespace dovrett {
 namespace {

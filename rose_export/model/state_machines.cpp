@@ -1,11 +1,11 @@
 #include "rose_export/model/state_machines.hpp"
 
+#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_export/model/state_machine_parts.hpp"
 #include "rose_export/model/stereotypes.hpp"
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/support/module_data.hpp"
-#include "rose_export/model/state_machine_parts.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
-#include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <array>
 #include <unordered_set>

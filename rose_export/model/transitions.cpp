@@ -1,10 +1,10 @@
 // The transitions that leave each vertex, and afterwards the incoming references of their
 // targets, which may be built after their sources.
+#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_export/model/state_machine_parts.hpp"
 #include "rose_export/model/stereotypes.hpp"
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/support/module_data.hpp"
-#include "rose_export/model/state_machine_parts.hpp"
-#include "rose_common/rose_automation/rose_automation.hpp"
 
 namespace dovrett {
 namespace {

@@ -4,8 +4,8 @@
 #include "rose_export/model/class_builder.hpp"
 #include "rose_export/model/scenario_builder.hpp"
 #include "rose_export/model/state_machines.hpp"
-#include "rose_export/symbols/symbol_keys.hpp"
 #include "rose_export/model/tagged_values.hpp"
+#include "rose_export/symbols/symbol_keys.hpp"
 
 namespace dovrett {
 namespace {

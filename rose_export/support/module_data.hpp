@@ -3,8 +3,8 @@
 // ResetModuleData releases everything a thread holds (before the servers unload).
 #pragma once
 
-#include "rose_export/support/symbol_tables.hpp"
 #include "rose_common/error_reporting/error_handlers.hpp"
+#include "rose_export/support/symbol_tables.hpp"
 
 #include <lissow/interfaces.hpp>
 #include <sarnec/interfaces.hpp>

@@ -1,7 +1,7 @@
 #include "rose_export/support/role_endpoint.hpp"
 
-#include "rose_export/support/guard.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_export/support/guard.hpp"
 
 #include <platform/com/bstr.hpp>
 #include <platform/com/dispatch.hpp>

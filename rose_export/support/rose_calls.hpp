@@ -2,8 +2,8 @@
 // every pass shares.
 #pragma once
 
-#include "rose_export/support/guard.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_export/support/guard.hpp"
 
 #include <cstdint>
 #include <functional>

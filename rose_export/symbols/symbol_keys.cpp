@@ -1,8 +1,8 @@
 #include "rose_export/symbols/symbol_keys.hpp"
 
+#include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_export/support/guard.hpp"
 #include "rose_export/support/module_data.hpp"
-#include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <algorithm>
 #include <array>

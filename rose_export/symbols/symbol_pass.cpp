@@ -1,12 +1,12 @@
 #include "rose_export/symbols/symbol_pass.hpp"
 
+#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_export/support/export_strings.hpp"
 #include "rose_export/support/guard.hpp"
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/role_endpoint.hpp"
 #include "rose_export/support/rose_calls.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
-#include "rose_common/rose_automation/rose_automation.hpp"
-#include "rose_export/support/export_strings.hpp"
 
 #include <platform/win/text.hpp>
 

@@ -2,10 +2,10 @@
 
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/output_files.hpp"
+#include "rose_export/support/registry_string.hpp"
 #include "rose_export/support/text_helpers.hpp"
 #include "rose_export/support/uml_reads.hpp"
 #include "rose_export/xmi/xmi_writer.hpp"
-#include "rose_export/support/registry_string.hpp"
 
 #include <platform/com/variant.hpp>
 #include <xmi/uml_tags.hpp>

@@ -1,10 +1,10 @@
 #include "rose_import/controller/controller.hpp"
 
-#include "rose_import/support/import_state.hpp"
-#include "rose_import/support/dom.hpp"
-#include "rose_import/pass1/load_symbols.hpp"
-#include "rose_import/controller/load_data.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_import/controller/load_data.hpp"
+#include "rose_import/pass1/load_symbols.hpp"
+#include "rose_import/support/dom.hpp"
+#include "rose_import/support/import_state.hpp"
 
 #include <platform/com/bstr.hpp>
 #include <platform/com/dispatch_client.h>

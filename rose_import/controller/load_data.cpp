@@ -1,15 +1,15 @@
 #include "rose_import/controller/load_data.hpp"
 
-#include "rose_import/support/import_state.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/diagrams/diagram_import.hpp"
-#include "rose_import/support/dom.hpp"
 #include "rose_import/pass2/activity_models.hpp"
 #include "rose_import/pass2/builders.hpp"
 #include "rose_import/pass2/relationship_steps.hpp"
 #include "rose_import/pass2/statement.hpp"
-#include "rose_import/support/uml.hpp"
 #include "rose_import/pass2/walk.hpp"
-#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_import/support/dom.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/uml.hpp"
 
 #include <platform/com/dispatch_client.h>
 #include <xmi/uml_tags.hpp>
@@ -92,7 +92,5 @@ void ProcessData(vendle::IXMLDOMElement& content) {
                   uml::As<lissow::IUMLNamespace>(state.gUMLModel.Get()).Get());
   });
 }
-
-platform::com::ComPtr<platform::com::IDispatch> RoseComponentRoot() { return State().gRoseComponentRoot; }
 
 }  // namespace palmund

@@ -14,7 +14,4 @@ namespace palmund {
 std::int16_t LoadData();
 void ProcessData(vendle::IXMLDOMElement& content);
 
-// The root subsystem of the component view while LoadData runs; none outside it.
-platform::com::ComPtr<platform::com::IDispatch> RoseComponentRoot();
-
 }  // namespace palmund

@@ -1,12 +1,11 @@
 #include "rose_import/diagrams/diagram_import.hpp"
 
-#include "rose_import/support/import_state.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/diagrams/class_diagrams.hpp"
 #include "rose_import/diagrams/diagram_statement.hpp"
 #include "rose_import/diagrams/other_diagrams.hpp"
-#include "rose_import/controller/load_data.hpp"
+#include "rose_import/support/import_state.hpp"
 #include "rose_import/support/uml.hpp"
-#include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <platform/com/variant.hpp>
 #include <platform/win/text.hpp>

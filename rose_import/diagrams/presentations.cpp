@@ -1,9 +1,9 @@
 #include "rose_import/diagrams/presentations.hpp"
 
-#include "rose_import/support/import_state.hpp"
-#include "rose_import/diagrams/diagram_statement.hpp"
-#include "rose_import/support/uml.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_import/diagrams/diagram_statement.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/uml.hpp"
 
 #include <platform/com/variant.hpp>
 

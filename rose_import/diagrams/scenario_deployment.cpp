@@ -1,12 +1,12 @@
-#include "rose_import/support/import_state.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/diagrams/class_diagrams.hpp"
 #include "rose_import/diagrams/diagram_statement.hpp"
 #include "rose_import/diagrams/geometry_style.hpp"
 #include "rose_import/diagrams/other_diagrams.hpp"
 #include "rose_import/diagrams/presentations.hpp"
+#include "rose_import/support/import_state.hpp"
 #include "rose_import/support/rose_item.hpp"
 #include "rose_import/support/uml.hpp"
-#include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <platform/com/variant.hpp>
 #include <platform/win/text.hpp>

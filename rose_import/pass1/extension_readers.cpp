@@ -3,9 +3,9 @@
 // copied as they stand; nothing is compared with the model here.
 #include "rose_import/pass1/element_readers.hpp"
 
+#include "rose_import/pass1/readers.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/utilities.hpp"
-#include "rose_import/pass1/readers.hpp"
 
 #include <platform/com/variant.hpp>
 #include <xmi/uml_tags.hpp>

@@ -1,10 +1,10 @@
 #include "rose_import/pass1/load_symbols.hpp"
 
-#include "rose_import/support/import_state.hpp"
-#include "rose_import/support/utilities.hpp"
-#include "rose_import/support/dom.hpp"
 #include "rose_import/pass1/element_readers.hpp"
 #include "rose_import/pass1/steps.hpp"
+#include "rose_import/support/dom.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/utilities.hpp"
 
 #include <platform/com/activation.hpp>
 #include <platform/win/text.hpp>

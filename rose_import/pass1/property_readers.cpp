@@ -2,9 +2,9 @@
 // reader asks its parents first; the first reader that knows a tag handles it.
 #include "rose_import/pass1/readers.hpp"
 
+#include "rose_import/pass1/load_symbols.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/utilities.hpp"
-#include "rose_import/pass1/load_symbols.hpp"
 
 #include <platform/win/text.hpp>
 #include <xmi/uml_tags.hpp>

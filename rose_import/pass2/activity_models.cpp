@@ -1,11 +1,11 @@
 #include "rose_import/pass2/activity_models.hpp"
 
-#include "rose_import/support/utilities.hpp"
-#include "rose_import/support/rose_item.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/pass2/statement.hpp"
 #include "rose_import/pass2/tagged_values.hpp"
+#include "rose_import/support/rose_item.hpp"
 #include "rose_import/support/uml.hpp"
-#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_import/support/utilities.hpp"
 
 #include <platform/com/variant.hpp>
 

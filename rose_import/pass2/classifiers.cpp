@@ -2,10 +2,10 @@
 // the attributes, operations and parameters of classes.
 #include "rose_import/pass2/builders.hpp"
 
-#include "rose_import/support/import_state.hpp"
 #include "rose_import/pass2/rose_kinds.hpp"
 #include "rose_import/pass2/statement.hpp"
 #include "rose_import/pass2/tagged_values.hpp"
+#include "rose_import/support/import_state.hpp"
 
 namespace palmund {
 

@@ -2,10 +2,10 @@
 // interactions and messages are only found here.
 #include "rose_import/pass2/builders.hpp"
 
-#include "rose_import/support/import_state.hpp"
-#include "rose_import/support/utilities.hpp"
 #include "rose_import/pass2/rose_kinds.hpp"
 #include "rose_import/pass2/statement.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/utilities.hpp"
 
 #include <platform/win/text.hpp>
 

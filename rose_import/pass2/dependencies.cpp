@@ -2,13 +2,13 @@
 // attribute dependencies as Rose properties, class-to-module assignments and realize relations.
 #include "rose_import/pass2/relationship_steps.hpp"
 
-#include "rose_import/support/import_state.hpp"
-#include "rose_import/support/import_strings.hpp"
-#include "rose_import/support/utilities.hpp"
 #include "rose_import/pass2/rose_kinds.hpp"
 #include "rose_import/pass2/statement.hpp"
 #include "rose_import/pass2/step_walk.hpp"
 #include "rose_import/pass2/tagged_values.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/import_strings.hpp"
+#include "rose_import/support/utilities.hpp"
 
 #include <platform/win/text.hpp>
 

@@ -1,11 +1,11 @@
 // Rose categories, subsystems, modules, devices, processors and processes.
 #include "rose_import/pass2/builders.hpp"
 
-#include "rose_import/support/import_state.hpp"
-#include "rose_import/support/utilities.hpp"
 #include "rose_import/pass2/rose_kinds.hpp"
 #include "rose_import/pass2/statement.hpp"
 #include "rose_import/pass2/tagged_values.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/utilities.hpp"
 
 #include <platform/win/text.hpp>
 

@@ -2,13 +2,13 @@
 // tables, and walks over first-pass collections for contents only reached through an object.
 #include "rose_import/pass2/builders.hpp"
 
-#include "rose_import/support/import_state.hpp"
-#include "rose_import/support/dom.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/pass2/state_machines.hpp"
 #include "rose_import/pass2/statement.hpp"
-#include "rose_import/support/uml.hpp"
 #include "rose_import/pass2/walk.hpp"
-#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_import/support/dom.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/uml.hpp"
 
 #include <xmi/uml_tags.hpp>
 

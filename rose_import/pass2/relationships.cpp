@@ -2,12 +2,12 @@
 // two-ended associations, and Rose links between the objects of two classifier roles.
 #include "rose_import/pass2/relationship_steps.hpp"
 
-#include "rose_import/support/import_state.hpp"
-#include "rose_import/support/utilities.hpp"
 #include "rose_import/pass2/rose_kinds.hpp"
 #include "rose_import/pass2/statement.hpp"
 #include "rose_import/pass2/step_walk.hpp"
 #include "rose_import/pass2/tagged_values.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/utilities.hpp"
 
 #include <array>
 

@@ -2,11 +2,11 @@
 // links, object views and messages of Rose scenario diagrams.
 #include "rose_import/pass2/relationship_steps.hpp"
 
-#include "rose_import/support/import_state.hpp"
-#include "rose_import/support/utilities.hpp"
 #include "rose_import/pass2/rose_kinds.hpp"
 #include "rose_import/pass2/statement.hpp"
 #include "rose_import/pass2/step_walk.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/utilities.hpp"
 
 #include <platform/win/text.hpp>
 

@@ -1,11 +1,11 @@
 #include "rose_import/pass2/state_machines.hpp"
 
-#include "rose_import/support/import_state.hpp"
-#include "rose_import/support/dom.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/pass2/statement.hpp"
 #include "rose_import/pass2/tagged_values.hpp"
+#include "rose_import/support/dom.hpp"
+#include "rose_import/support/import_state.hpp"
 #include "rose_import/support/uml.hpp"
-#include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <platform/com/variant.hpp>
 

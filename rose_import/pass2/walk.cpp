@@ -1,7 +1,7 @@
 #include "rose_import/pass2/walk.hpp"
 
-#include "rose_import/support/dom.hpp"
 #include "rose_import/pass2/statement.hpp"
+#include "rose_import/support/dom.hpp"
 #include "rose_import/support/uml.hpp"
 
 #include <limits>

@@ -15,6 +15,7 @@ thread_local error_reporting::ErrorHandlers errors(ImportStrings(), u"Palmund");
 }  // namespace
 
 ImportState& State() { return state; }
+platform::com::ComPtr<platform::com::IDispatch> RoseComponentRoot() { return state.gRoseComponentRoot; }
 error_reporting::ErrorHandlers& Errors() { return errors; }
 
 void Main() {

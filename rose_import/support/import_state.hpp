@@ -59,6 +59,8 @@ struct ImportState {
 
 // This thread's state.
 ImportState& State();
+// The root subsystem of the component view while LoadData runs; none outside it.
+platform::com::ComPtr<platform::com::IDispatch> RoseComponentRoot();
 error_reporting::ErrorHandlers& Errors();
 
 void Main();

@@ -1,7 +1,7 @@
 #include "rose_import/support/utilities.hpp"
 
-#include "rose_import/support/import_state.hpp"
 #include "rose_import/support/dom.hpp"
+#include "rose_import/support/import_state.hpp"
 
 #include <platform/com/bstr.hpp>
 #include <platform/com/errors.hpp>

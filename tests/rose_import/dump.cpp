@@ -5,8 +5,8 @@
 #include <platform/com/variant.hpp>
 #include <sstream>
 
-#include "rose_import/support/import_state.hpp"
 #include "rose_import/pass1/element_readers.hpp"
+#include "rose_import/support/import_state.hpp"
 
 namespace palmund_test {
 namespace {

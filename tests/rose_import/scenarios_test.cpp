@@ -2,10 +2,10 @@
 // step's object views, links and numbered messages.
 #include "import_support.hpp"
 
-#include "rose_import/support/import_state.hpp"
-#include "rose_import/support/dom.hpp"
 #include "rose_import/controller/load_data.hpp"
 #include "rose_import/pass2/relationship_steps.hpp"
+#include "rose_import/support/dom.hpp"
+#include "rose_import/support/import_state.hpp"
 
 namespace palmund_test {
 namespace {

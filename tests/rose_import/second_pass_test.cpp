@@ -2,11 +2,11 @@
 // Rose items of the element walk, their properties, and the relationship steps.
 #include "import_support.hpp"
 
-#include "rose_import/support/import_state.hpp"
-#include "rose_import/support/dom.hpp"
-#include "rose_import/pass2/builders.hpp"
 #include "rose_import/controller/load_data.hpp"
+#include "rose_import/pass2/builders.hpp"
 #include "rose_import/pass2/relationship_steps.hpp"
+#include "rose_import/support/dom.hpp"
+#include "rose_import/support/import_state.hpp"
 
 #include <tuple>
 

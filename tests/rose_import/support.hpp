@@ -2,8 +2,8 @@
 // file and boxes captured, and a fixture that leaves no object of a case to the next.
 #pragma once
 
-#include "rose_import/support/import_state.hpp"
 #include "../support/scratch.hpp"
+#include "rose_import/support/import_state.hpp"
 
 #include <platform/com/ptr.hpp>
 #include <vendle/xmldom.hpp>

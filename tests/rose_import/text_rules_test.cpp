@@ -2,9 +2,9 @@
 // files an XMI file name gives.
 #include "import_support.hpp"
 
+#include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/controller/controller.hpp"
 #include "rose_import/pass2/relationship_steps.hpp"
-#include "rose_common/rose_automation/rose_automation.hpp"
 
 #include <platform/com/errors.hpp>
 #include <platform/win/text.hpp>
