@@ -1,5 +1,7 @@
 #include "rose_common/rose_automation/rose_automation.hpp"
 
+#include "rose_common/rose_automation/members.hpp"
+
 #include <platform/com/errors.hpp>
 
 #include <limits>
@@ -36,10 +38,10 @@ ComPtr<IDispatch> Object(IDispatch* object, DISPID id, const com::IID& kind) {
 
 ComPtr<IDispatch> AsKind(const com::Variant& value, const com::IID& kind) { return Narrowed(value, kind); }
 
-std::int16_t Count(IDispatch* collection) { return I2(collection, 202); }
+std::int16_t Count(IDispatch* collection) { return I2(collection, dispid::Collection::Count); }
 
 ComPtr<IDispatch> Item(IDispatch* collection, std::int16_t index, const com::IID& kind) {
-  return Narrowed(com::Get(collection, 203, index), kind);
+  return Narrowed(com::Get(collection, dispid::Collection::Member, index), kind);
 }
 
 void ForEach(IDispatch* collection, const com::IID& kind, const std::function<void(IDispatch*)>& visit) {

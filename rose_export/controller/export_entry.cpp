@@ -1,5 +1,6 @@
 #include "rose_export/controller/export_entry.hpp"
 
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_export/controller/model_builder.hpp"
 #include "rose_export/support/guard.hpp"
@@ -15,6 +16,8 @@
 #include <cstdint>
 
 namespace dovrett {
+
+using namespace rose_automation::dispid;
 namespace {
 
 namespace win = platform::win;
@@ -86,7 +89,7 @@ std::int16_t ExportXML(platform::com::IDispatch* model, std::u16string_view xmlN
     if (base.empty()) return kNoXmlName;
   } else {
     std::u16string modelPath;
-    Skipping([&] { modelPath = rose_automation::Text(model, 100); });
+    Skipping([&] { modelPath = rose_automation::Text(model, Item::Name); });
     base = OutputBasePath(modelPath, u".mdl");
     if (base.empty()) return kNoModelFile;
   }
@@ -111,8 +114,8 @@ std::int16_t ExportXML(platform::com::IDispatch* model, std::u16string_view xmlN
 
   std::u16string versionText;
   Skipping([&] {
-    const auto application = rose_automation::Object(model, 12523, platform::com::IID_Application);
-    versionText = rose_automation::Text(application.Get(), 231);
+    const auto application = rose_automation::Object(model, Model::Application, platform::com::IID_Application);
+    versionText = rose_automation::Text(application.Get(), Application::Version);
   });
   Skipping([&] { TraceLine(u"Rose Version: " + versionText); });
   data.gRoseVersion = 0;

@@ -1,5 +1,6 @@
 #include "rose_export/controller/model_builder.hpp"
 
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_export/diagrams/diagram_pass.hpp"
 #include "rose_export/model/build_support.hpp"
 #include "rose_export/model/component_builder.hpp"
@@ -11,6 +12,8 @@
 #include "rose_export/model/use_case_model.hpp"
 
 namespace dovrett {
+
+using namespace rose_automation::dispid;
 
 namespace ra = rose_automation;
 
@@ -38,18 +41,18 @@ void CreateModel() {
     Guarded(procedure, [&] { item = ra::Object(data.gRoseModel.Get(), id, kind); });
     return item;
   };
-  CreatePackageDependencies(root(417, com::IID_Category).Get(), model);
-  CreatePackage(root(417, com::IID_Category).Get(), model);
-  FinishBindings(root(417, com::IID_Category).Get());
-  CreateSubsystem(root(418, com::IID_Subsystem).Get(), model);
-  CreatePackageDependencies(root(422, com::IID_Category).Get(), model);
-  CreateUseCaseModel(root(422, com::IID_Category).Get(), model);
-  CreateClassGeneralizations(root(417, com::IID_Category).Get(), model);
-  CreateClassGeneralizations(root(422, com::IID_Category).Get(), model);
-  CreateUseCaseGeneralizations(root(417, com::IID_Category).Get(), model);
-  CreateUseCaseGeneralizations(root(422, com::IID_Category).Get(), model);
+  CreatePackageDependencies(root(Model::LogicalView, com::IID_Category).Get(), model);
+  CreatePackage(root(Model::LogicalView, com::IID_Category).Get(), model);
+  FinishBindings(root(Model::LogicalView, com::IID_Category).Get());
+  CreateSubsystem(root(Model::ComponentView, com::IID_Subsystem).Get(), model);
+  CreatePackageDependencies(root(Model::UseCaseView, com::IID_Category).Get(), model);
+  CreateUseCaseModel(root(Model::UseCaseView, com::IID_Category).Get(), model);
+  CreateClassGeneralizations(root(Model::LogicalView, com::IID_Category).Get(), model);
+  CreateClassGeneralizations(root(Model::UseCaseView, com::IID_Category).Get(), model);
+  CreateUseCaseGeneralizations(root(Model::LogicalView, com::IID_Category).Get(), model);
+  CreateUseCaseGeneralizations(root(Model::UseCaseView, com::IID_Category).Get(), model);
   LinkUseCaseGeneralizations(model);
-  CreateClassDependencies(root(417, com::IID_Category).Get(), model);
+  CreateClassDependencies(root(Model::LogicalView, com::IID_Category).Get(), model);
   CreateUMLStereotypes(model);
   Guarded(procedure, [] { CreatePackageDiagrams(nullptr); });
 }

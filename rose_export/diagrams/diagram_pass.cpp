@@ -1,5 +1,6 @@
 // The diagram pass: which Rose diagrams each UML package, subsystem and the model carry, their
 // extension elements, and one YelDiagram per exported diagram filled by the item view walk.
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_export/diagrams/diagram_pass.hpp"
 
 #include "rose_common/rose_automation/rose_automation.hpp"
@@ -14,6 +15,8 @@
 #include <platform/win/message_box.hpp>
 
 namespace dovrett {
+
+using namespace rose_automation::dispid;
 namespace {
 
 namespace rose = rose_automation;
@@ -28,7 +31,7 @@ Procedure Step(std::u16string_view procedure) { return Procedure{110, procedure}
 SymbolTables& Tables() { return Data().symbols; }
 
 std::u16string ScopedId(Rose item) {
-  const std::int32_t index = Tables().FindScopedSymbol(rose::Text(item, 12555), rose::Text(item, 12668), u"");
+  const std::int32_t index = Tables().FindScopedSymbol(rose::Text(item, Item::QualifiedName), rose::Text(item, Item::KindText), u"");
   return index == kNotFound ? std::u16string() : Tables().Scoped(index).Id;
 }
 
@@ -78,10 +81,10 @@ void CreateDiagram(const DiagramKind& kind, sarnec::_YelModelElement* extension,
   ComPtr<sarnec::_YelDiagram> diagram;
   std::u16string name, qualifiedName, classText, uniqueId, id;
   Guarded(step, [&] { diagram = NewUml<sarnec::_YelDiagram>(com::CLSID_YelDiagram); });
-  Guarded(step, [&] { name = rose::Text(roseDiagram, 100); });
-  Guarded(step, [&] { qualifiedName = rose::Text(roseDiagram, 12555); });
-  Guarded(step, [&] { classText = rose::Text(roseDiagram, 12668); });
-  if (kind.uniqueKey) Guarded(step, [&] { uniqueId = rose::Text(roseDiagram, 102); });
+  Guarded(step, [&] { name = rose::Text(roseDiagram, Item::Name); });
+  Guarded(step, [&] { qualifiedName = rose::Text(roseDiagram, Item::QualifiedName); });
+  Guarded(step, [&] { classText = rose::Text(roseDiagram, Item::KindText); });
+  if (kind.uniqueKey) Guarded(step, [&] { uniqueId = rose::Text(roseDiagram, Item::UniqueId); });
   Guarded(step, [&] {
     SymbolTables& tables = Tables();
     id = kind.globalSymbol ? tables.Global(tables.EnterGlobalSymbol(name, name, classText)).Id
@@ -94,15 +97,15 @@ void CreateDiagram(const DiagramKind& kind, sarnec::_YelModelElement* extension,
     std::u16string style = classText;
     if (kind.style == StyleOf::Sequence) style = u"SequenceDiagram";
     if (kind.style == StyleOf::Collaboration) style = u"CollaborationDiagram";
-    if (kind.style == StyleOf::StateOrActivity && rose::Bool(roseDiagram, 12761)) style = u"ActivityDiagram";
+    if (kind.style == StyleOf::StateOrActivity && rose::Bool(roseDiagram, StateDiagram::IsActivityDiagram)) style = u"ActivityDiagram";
     PutText(diagram.Get(), &sarnec::_YelDiagram::put_style, style);
   });
   Guarded(step, [&] {
-    PutText(diagram.Get(), &sarnec::_YelModelElement::put_documentation, rose::Text(roseDiagram, 12656));
+    PutText(diagram.Get(), &sarnec::_YelModelElement::put_documentation, rose::Text(roseDiagram, Diagram::Documentation));
   });
   Guarded(step, [&] { AttachDiagram(extension, diagram.Get()); });
   Guarded(step, [&] { TraceLine(std::u16string(kind.trace) + (kind.traceQualifiedName ? qualifiedName : name)); });
-  ForEachOf(step, roseDiagram, 202, kItem, [&](Rose view, std::int32_t) {
+  ForEachOf(step, roseDiagram, Diagram::ItemViews, kItem, [&](Rose view, std::int32_t) {
     Guarded(step, [&] { ExploreItemView(view, diagram.Get(), false, kind.contextDiagram ? roseDiagram : nullptr); });
   });
 }
@@ -124,7 +127,7 @@ void ClassDiagramOf(sarnec::_YelModelElement* extension, Rose diagram) {
 
 void ScenarioDiagramOf(sarnec::_YelModelElement* extension, Rose diagram) {
   if (diagram == nullptr || !ExportableDiagram(diagram)) return;
-  const std::int16_t type = rose::I2(diagram, 418);
+  const std::int16_t type = rose::I2(diagram, ScenarioDiagram::Type);
   if (type == 1) CreateDiagram(kSequenceDiagram, extension, diagram);
   // Like the model build, from 6.0 on: no presentation refers to an element never built.
   if (type == 2 && Data().gRoseVersion >= 60) CreateDiagram(kCollaborationDiagram, extension, diagram);
@@ -134,25 +137,25 @@ constexpr OwnerDiagrams kClassDiagrams{u"GenerateClassDiagram",
                                        u"GenerateClassDiagrams -- category: ",
                                        u"GenerateClassDiagrams -- use case: ",
                                        u"Unexpected owner of Class Diagram",
-                                       414,
-                                       416,
+                                       UseCase::ClassDiagrams,
+                                       Category::ClassDiagrams,
                                        ClassDiagramOf};
 constexpr OwnerDiagrams kScenarioDiagrams{u"GenerateScenarioDiagram",
                                           u"GenerateScenarioDiagram -- category: ",
                                           u"GenerateScenarioDiagram -- use case: ",
                                           u"Unexpected owner of Scenario Diagram",
-                                          415,
-                                          418,
+                                          UseCase::ScenarioDiagrams,
+                                          Category::ScenarioDiagrams,
                                           ScenarioDiagramOf};
 
 void GenerateOwnerDiagrams(const OwnerDiagrams& kind, IUMLModelElement* element, Rose roseItem) {
   const Procedure step = Step(kind.procedure);
   std::u16string classText;
-  Guarded(step, [&] { classText = rose::Text(roseItem, 12668); });
+  Guarded(step, [&] { classText = rose::Text(roseItem, Item::KindText); });
   ComPtr<IDispatch> diagrams;
   if (classText == u"Category") {
-    Guarded(step, [&] { TraceLine(std::u16string(kind.categoryTrace) + rose::Text(roseItem, 100)); });
-    ForEachOf(step, roseItem, 446, kItem, [&](Rose useCase, std::int32_t) {
+    Guarded(step, [&] { TraceLine(std::u16string(kind.categoryTrace) + rose::Text(roseItem, Item::Name)); });
+    ForEachOf(step, roseItem, Category::UseCases, kItem, [&](Rose useCase, std::int32_t) {
       Guarded(step, [&] {
         if (rose::Count(rose::Object(useCase, kind.useCaseDiagrams, kItem).Get()) < 1) return;
         const std::u16string id = ScopedId(useCase);
@@ -161,7 +164,7 @@ void GenerateOwnerDiagrams(const OwnerDiagrams& kind, IUMLModelElement* element,
     });
     Guarded(step, [&] { diagrams = rose::Object(roseItem, kind.categoryDiagrams, kItem); });
   } else if (classText == u"UseCase") {
-    Guarded(step, [&] { TraceLine(std::u16string(kind.useCaseTrace) + rose::Text(roseItem, 100)); });
+    Guarded(step, [&] { TraceLine(std::u16string(kind.useCaseTrace) + rose::Text(roseItem, Item::Name)); });
     Guarded(step, [&] { diagrams = rose::Object(roseItem, kind.useCaseDiagrams, kItem); });
   } else {
     Guarded(step, [&] { Box(kind.unexpectedOwner, classText); });
@@ -181,12 +184,12 @@ void GenerateOwnerDiagrams(const OwnerDiagrams& kind, IUMLModelElement* element,
 void GenerateModuleDiagram(IUMLModelElement* element, Rose roseSubsystem) {
   const Procedure step = Step(u"GenerateModuleDiagram");
   std::int16_t count = 0;
-  Guarded(step, [&] { count = rose::Count(rose::Object(roseSubsystem, 415, kItem).Get()); });
+  Guarded(step, [&] { count = rose::Count(rose::Object(roseSubsystem, Subsystem::ModuleDiagrams, kItem).Get()); });
   if (count < 1) return;
   ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element);
-  ForEachOf(step, roseSubsystem, 415, kItem, [&](Rose diagram, std::int32_t) {
+  ForEachOf(step, roseSubsystem, Subsystem::ModuleDiagrams, kItem, [&](Rose diagram, std::int32_t) {
     Guarded(step, [&] {
-      if (ParentIs(diagram, 411, kItem, roseSubsystem)) CreateDiagram(kModuleDiagram, extension.Get(), diagram);
+      if (ParentIs(diagram, ModuleDiagram::Subsystem, kItem, roseSubsystem)) CreateDiagram(kModuleDiagram, extension.Get(), diagram);
     });
   });
 }
@@ -194,8 +197,8 @@ void GenerateModuleDiagram(IUMLModelElement* element, Rose roseSubsystem) {
 void GenerateDeploymentDiagram(IUMLModelElement* model, Rose roseModel) {
   const Procedure step = Step(u"GenerateDeploymentDiagram");
   Guarded(step, [&] {
-    const auto diagram = rose::Object(roseModel, 420, kItem);
-    if (rose::Count(rose::Object(diagram.Get(), 202, kItem).Get()) == 0) return;
+    const auto diagram = rose::Object(roseModel, Model::DeploymentDiagram, kItem);
+    if (rose::Count(rose::Object(diagram.Get(), Diagram::ItemViews, kItem).Get()) == 0) return;
     ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(model);
     CreateDiagram(kDeploymentDiagram, extension.Get(), diagram.Get());
   });
@@ -205,7 +208,7 @@ void GenerateStateActivityDiagram(Rose roseItem);
 
 // A child whose state machines have an owner and a symbol is walked like its parent.
 void NestedStateDiagrams(Rose child) {
-  if (!rose::Object(child, 12790, kItem)) return;
+  if (!rose::Object(child, Item::StateMachineOwner, kItem)) return;
   if (!ScopedId(child).empty()) GenerateStateActivityDiagram(child);
 }
 
@@ -213,19 +216,19 @@ void NestedStateDiagrams(Rose child) {
 // activity, of the owner's state machines (12744).
 void FindStatesAndActivitiesInStateMachines(Rose owner, Rose parentVertex) {
   const Procedure step = Step(u"FindStatesAndActivitiesInStateMachines");
-  ForEachOf(step, owner, 12744, kItem, [&](Rose machine, std::int32_t) {
-    ForEachOf(step, machine, 222, kItem, [&](Rose state, std::int32_t) {
+  ForEachOf(step, owner, StateMachineOwner::StateMachines, kItem, [&](Rose machine, std::int32_t) {
+    ForEachOf(step, machine, StateMachine::States, kItem, [&](Rose state, std::int32_t) {
       Guarded(step, [&] {
-        if (!ParentIs(state, 12747, kItem, parentVertex)) return;
-        const std::int32_t index = Tables().FindGlobalSymbol(MakeName1(state), rose::Text(state, 12668));
+        if (!ParentIs(state, Vertex::Parent, kItem, parentVertex)) return;
+        const std::int32_t index = Tables().FindGlobalSymbol(MakeName1(state), rose::Text(state, Item::KindText));
         if (index == kNotFound) return;
         const auto element = ElementOf(Tables().Global(index).Id);
         if (element && TypeUMLOf(element.Get()) == u"UMLCompositeState") GenerateStateActivityDiagram(state);
       });
     });
-    ForEachOf(step, machine, 12730, kItem, [&](Rose activity, std::int32_t) {
+    ForEachOf(step, machine, StateMachine::Activities, kItem, [&](Rose activity, std::int32_t) {
       Guarded(step, [&] {
-        const std::int32_t index = Tables().FindGlobalSymbol(MakeName1(activity), rose::Text(activity, 12668));
+        const std::int32_t index = Tables().FindGlobalSymbol(MakeName1(activity), rose::Text(activity, Item::KindText));
         if (index != kNotFound) GenerateStateActivityDiagram(activity);
       });
     });
@@ -241,10 +244,10 @@ struct StateOwnerRow {
 };
 
 constexpr StateOwnerRow kStateOwners[] = {
-    {u"Category", u"GenerateStateActivityDiagram -- category: ", 413, 446},
+    {u"Category", u"GenerateStateActivityDiagram -- category: ", Category::Classes, Category::UseCases},
     {u"Operation", u"GenerateStateActivityDiagram -- operation: "},
     {u"UseCase", u"GenerateStateActivityDiagram -- Use Case: "},
-    {u"Class", u"GenerateStateActivityDiagram -- class: ", 446, 417},
+    {u"Class", u"GenerateStateActivityDiagram -- class: ", Class::NestedClasses, Class::Operations},
     {u"State", u"GenerateStateActivityDiagram -- state: ", 0, 0, true},
     {u"Activity", u"GenerateStateActivityDiagram -- activity: ", 0, 0, true},
 };
@@ -252,7 +255,7 @@ constexpr StateOwnerRow kStateOwners[] = {
 void GenerateStateActivityDiagram(Rose roseItem) {
   const Procedure step = Step(u"GenerateStateActivityDiagram");
   std::u16string classText;
-  Guarded(step, [&] { classText = rose::Text(roseItem, 12668); });
+  Guarded(step, [&] { classText = rose::Text(roseItem, Item::KindText); });
   const StateOwnerRow* row = nullptr;
   for (const StateOwnerRow& candidate : kStateOwners) {
     if (candidate.classText == classText) row = &candidate;
@@ -261,33 +264,33 @@ void GenerateStateActivityDiagram(Rose roseItem) {
     Guarded(step, [&] { Box(u"Unexpected owner of State/Activity Diagram", classText); });
     return;
   }
-  Guarded(step, [&] { TraceLine(std::u16string(row->trace) + rose::Text(roseItem, 100)); });
+  Guarded(step, [&] { TraceLine(std::u16string(row->trace) + rose::Text(roseItem, Item::Name)); });
   for (com::DISPID children : {row->firstChildren, row->secondChildren}) {
     if (children == 0) continue;
     ForEachOf(step, roseItem, children, kItem,
               [&](Rose child, std::int32_t) { Guarded(step, [&] { NestedStateDiagrams(child); }); });
   }
   ComPtr<IDispatch> owner;
-  Guarded(step, [&] { owner = rose::Object(roseItem, 12790, kItem); });
+  Guarded(step, [&] { owner = rose::Object(roseItem, Item::StateMachineOwner, kItem); });
   if (!owner) return;
   bool hasMachines = false;
-  Guarded(step, [&] { hasMachines = static_cast<bool>(rose::Object(owner.Get(), 12744, kItem)); });
+  Guarded(step, [&] { hasMachines = static_cast<bool>(rose::Object(owner.Get(), StateMachineOwner::StateMachines, kItem)); });
   if (!hasMachines) return;
   Rose parentVertex = row->vertex ? roseItem : nullptr;
   FindStatesAndActivitiesInStateMachines(owner.Get(), parentVertex);
-  ForEachOf(step, owner.Get(), 12744, kItem, [&](Rose machine, std::int32_t index) {
+  ForEachOf(step, owner.Get(), StateMachineOwner::StateMachines, kItem, [&](Rose machine, std::int32_t index) {
    Guarded(step, [&] {
     std::u16string name;
     std::int32_t symbol = kNotFound;
     std::u16string id;
     if (parentVertex == nullptr) {
-      name = rose::Text(machine, 100);
+      name = rose::Text(machine, Item::Name);
       if (name.empty()) name = u"StateMachine" + Decimal(index);
-      symbol = Tables().FindScopedSymbol(rose::Text(machine, 12555), rose::Text(machine, 12668), u"");
+      symbol = Tables().FindScopedSymbol(rose::Text(machine, Item::QualifiedName), rose::Text(machine, Item::KindText), u"");
       if (symbol != kNotFound) id = Tables().Scoped(symbol).Id;
     } else {
       name = MakeName1(parentVertex);
-      symbol = Tables().FindGlobalSymbol(name, rose::Text(parentVertex, 12668));
+      symbol = Tables().FindGlobalSymbol(name, rose::Text(parentVertex, Item::KindText));
       if (symbol != kNotFound) id = Tables().Global(symbol).Id;
     }
     if (symbol == kNotFound) {
@@ -297,7 +300,7 @@ void GenerateStateActivityDiagram(Rose roseItem) {
     const auto element = ElementOf(id);
     if (!element) return;
     ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element.Get());
-    ForEachOf(step, machine, 12734, kItem, [&](Rose diagram, std::int32_t) {
+    ForEachOf(step, machine, StateMachine::Diagrams, kItem, [&](Rose diagram, std::int32_t) {
       Guarded(step, [&] { CreateDiagram(kStateActivityDiagram, extension.Get(), diagram); });
     });
    });
@@ -343,11 +346,11 @@ void CreatePackageDiagrams(lissow::IUMLPackage* package) {
   TraceLine(u"Create Package diagrams for " + QualifiedNameOf(current.Get()) + u"/" + NameOf(current.Get()));
   const auto element = Face<IUMLModelElement>(current.Get());
   if (top) {
-    const auto logical = rose::Object(data.gRoseModel.Get(), 417, kItem);
+    const auto logical = rose::Object(data.gRoseModel.Get(), Model::LogicalView, kItem);
     GenerateOwnerDiagrams(kClassDiagrams, element.Get(), logical.Get());
     GenerateOwnerDiagrams(kScenarioDiagrams, element.Get(), logical.Get());
     if (data.gRoseVersion >= 61) GenerateStateActivityDiagram(logical.Get());
-    GenerateModuleDiagram(element.Get(), rose::Object(data.gRoseModel.Get(), 418, kItem).Get());
+    GenerateModuleDiagram(element.Get(), rose::Object(data.gRoseModel.Get(), Model::ComponentView, kItem).Get());
     GenerateDeploymentDiagram(element.Get(), data.gRoseModel.Get());
     return;
   }

@@ -1,6 +1,7 @@
 // Presentations of Rose item views. The 29 presentation procedures share one routine; a row per
 // item kind gives how the model id is found, the traces, the style text and the order in which
 // the presentation is completed and added.
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_export/diagrams/diagram_views.hpp"
 
 #include "rose_common/rose_automation/rose_automation.hpp"
@@ -18,6 +19,8 @@
 #include <unordered_map>
 
 namespace dovrett {
+
+using namespace rose_automation::dispid;
 namespace {
 
 namespace rose = rose_automation;
@@ -46,8 +49,8 @@ std::optional<std::u16string> GlobalId(std::u16string_view key, std::u16string_v
 }
 
 std::optional<std::u16string> ScopedIdOfItem(Rose item) {
-  const std::u16string qualifiedName = rose::Text(item, 12555);
-  const std::u16string kind = rose::Text(item, 12668);
+  const std::u16string qualifiedName = rose::Text(item, Item::QualifiedName);
+  const std::u16string kind = rose::Text(item, Item::KindText);
   const std::int32_t index = Tables().FindScopedSymbol(qualifiedName, kind, u"");
   if (index == kNotFound) {
     SymbolMissing(kind, qualifiedName);
@@ -57,8 +60,8 @@ std::optional<std::u16string> ScopedIdOfItem(Rose item) {
 }
 
 ComPtr<com::IDispatch> ItemOf(Rose view) {
-  if (!rose::Bool(view, 222)) return nullptr;
-  return rose::Object(view, 221, kItem);
+  if (!rose::Bool(view, View::HasItem)) return nullptr;
+  return rose::Object(view, View::Item, kItem);
 }
 
 // --- Style texts ---------------------------------------------------------------------------
@@ -74,26 +77,26 @@ struct StyleGroup {
   std::span<const StyleItem> items;
 };
 
-constexpr StyleItem kFillItems[] = {{u"FillColor.Blue=", Form::Number, 12495},
-                                    {u"FillColor.Green=", Form::Number, 12496},
-                                    {u"FillColor.Red=", Form::Number, 12493},
-                                    {u"FillColor.Transparent=", Form::Flag, 12494}};
-constexpr StyleItem kFontItems[] = {{u"Font.Blue=", Form::Number, 12499},     {u"Font.Green=", Form::Number, 12500},
-                                    {u"Font.Red=", Form::Number, 12501},      {u"Font.FaceName=", Form::Text, 12498},
-                                    {u"Font.Size=", Form::Number, 12497},     {u"Font.Bold=", Form::Flag, 12521},
-                                    {u"Font.Italic=", Form::Flag, 12567},     {u"Font.Strikethrough=", Form::Flag, 12569},
-                                    {u"Font.Underline=", Form::Flag, 12568}};
-constexpr StyleItem kLineItems[] = {{u"LineColor.Blue=", Form::Number, 12502},
-                                    {u"LineColor.Green=", Form::Number, 12503},
-                                    {u"LineColor.Red=", Form::Number, 12504}};
+constexpr StyleItem kFillItems[] = {{u"FillColor.Blue=", Form::Number, FillColor::Blue},
+                                    {u"FillColor.Green=", Form::Number, FillColor::Green},
+                                    {u"FillColor.Red=", Form::Number, FillColor::Red},
+                                    {u"FillColor.Transparent=", Form::Flag, FillColor::Transparent}};
+constexpr StyleItem kFontItems[] = {{u"Font.Blue=", Form::Number, Font::Blue},     {u"Font.Green=", Form::Number, Font::Green},
+                                    {u"Font.Red=", Form::Number, Font::Red},      {u"Font.FaceName=", Form::Text, Font::FaceName},
+                                    {u"Font.Size=", Form::Number, Font::Size},     {u"Font.Bold=", Form::Flag, Font::Bold},
+                                    {u"Font.Italic=", Form::Flag, Font::Italic},     {u"Font.Strikethrough=", Form::Flag, Font::Strikethrough},
+                                    {u"Font.Underline=", Form::Flag, Font::Underline}};
+constexpr StyleItem kLineItems[] = {{u"LineColor.Blue=", Form::Number, LineColor::Blue},
+                                    {u"LineColor.Green=", Form::Number, LineColor::Green},
+                                    {u"LineColor.Red=", Form::Number, LineColor::Red}};
 constexpr StyleItem kClassViewItems[] = {
-    {u"AutomaticResize=", Form::Flag, 409},        {u"ShowAllAttributes=", Form::Flag, 411},
-    {u"ShowAllOperations=", Form::Flag, 412},      {u"ShowOperationSignature=", Form::Flag, 410},
-    {u"SuppressAttributes=", Form::Flag, 413},     {u"SuppressOperations=", Form::Flag, 414}};
+    {u"AutomaticResize=", Form::Flag, ClassView::AutomaticResize},        {u"ShowAllAttributes=", Form::Flag, ClassView::ShowAllAttributes},
+    {u"ShowAllOperations=", Form::Flag, ClassView::ShowAllOperations},      {u"ShowOperationSignature=", Form::Flag, ClassView::ShowOperationSignature},
+    {u"SuppressAttributes=", Form::Flag, ClassView::SuppressAttributes},     {u"SuppressOperations=", Form::Flag, ClassView::SuppressOperations}};
 
-constexpr StyleGroup kFill{206, kFillItems};
-constexpr StyleGroup kFont{12493, kFontItems};
-constexpr StyleGroup kLine{208, kLineItems};
+constexpr StyleGroup kFill{View::FillColor, kFillItems};
+constexpr StyleGroup kFont{View::Font, kFontItems};
+constexpr StyleGroup kLine{View::LineColor, kLineItems};
 constexpr StyleGroup kClassView{0, kClassViewItems};
 
 std::u16string Styled(Rose view, std::initializer_list<const StyleGroup*> groups) {
@@ -139,7 +142,7 @@ std::u16string Found(const std::optional<std::u16string>& id) { return id.value_
 
 std::u16string InheritanceId(Rose relation) {
   if (!HasBothEnds(relation)) return {};
-  const std::u16string key = MakeName3(relation, End(relation, 12608).Get(), End(relation, 12609).Get());
+  const std::u16string key = MakeName3(relation, End(relation, Relation::Client).Get(), End(relation, Relation::Supplier).Get());
   const std::int32_t index = Tables().FindGlobalSymbol(key, u"Generalization");
   if (index != kNotFound) return Tables().Global(index).Id;
   return Found(GlobalId(MakeName1(relation), u"Generalization", u"Generalization"));
@@ -147,48 +150,48 @@ std::u16string InheritanceId(Rose relation) {
 
 std::u16string CategoryDependencyId(Rose dependency) {
   if (!HasBothEnds(dependency)) return {};
-  const auto client = End(dependency, 12608);
-  const auto supplier = End(dependency, 12609);
-  if (rose::Bool(client.Get(), 437) || rose::Bool(supplier.Get(), 437)) return {};
+  const auto client = End(dependency, Relation::Client);
+  const auto supplier = End(dependency, Relation::Supplier);
+  if (rose::Bool(client.Get(), Category::TopLevel) || rose::Bool(supplier.Get(), Category::TopLevel)) return {};
   return Found(GlobalId(MakeName3(dependency, client.Get(), supplier.Get()), u"Dependency", u"Dependency"));
 }
 
 std::u16string CategoryId(Rose category) {
-  if (rose::Bool(category, 437)) {
-    TraceLine(u"**** Top Level package cannot be exported --skipped: " + rose::Text(category, 100));
+  if (rose::Bool(category, Category::TopLevel)) {
+    TraceLine(u"**** Top Level package cannot be exported --skipped: " + rose::Text(category, Item::Name));
     return {};
   }
   return Found(ScopedIdOfItem(category));
 }
 
 std::u16string NodeId(Rose node) {
-  const std::u16string kind = rose::Text(node, 12668);
-  return Found(GlobalId(rose::Text(node, 100) + rose::Text(node, 102), kind, kind));
+  const std::u16string kind = rose::Text(node, Item::KindText);
+  return Found(GlobalId(rose::Text(node, Item::Name) + rose::Text(node, Item::UniqueId), kind, kind));
 }
 
 std::u16string ClassDependencyId(Rose dependency) {
   if (!HasBothEnds(dependency)) return {};
-  const std::u16string key = MakeName3(dependency, End(dependency, 12600).Get(), End(dependency, 12601).Get());
+  const std::u16string key = MakeName3(dependency, End(dependency, Relation::ClientClass).Get(), End(dependency, Relation::SupplierClass).Get());
   return Found(GlobalId(key, u"Dependency", u"Dependency"));
 }
 
 std::u16string VisibilityId(Rose relation) {
   if (!HasBothEnds(relation)) return {};
-  const auto client = End(relation, 12608);
-  const auto supplier = End(relation, 12609);
+  const auto client = End(relation, Relation::Client);
+  const auto supplier = End(relation, Relation::Supplier);
   const std::int32_t index =
       Tables().FindGlobalSymbol(MakeName3(relation, client.Get(), supplier.Get()), u"Dependency");
   if (index != kNotFound) return Tables().Global(index).Id;
-  const std::u16string key = u"{" + rose::Text(client.Get(), 12555) + u"?" + rose::Text(supplier.Get(), 12555) + u"}";
+  const std::u16string key = u"{" + rose::Text(client.Get(), Item::QualifiedName) + u"?" + rose::Text(supplier.Get(), Item::QualifiedName) + u"}";
   return Found(GlobalId(key, u"Dependency", u"Dependency"));
 }
 
 std::u16string ObjectFlowId(Rose flow) {
   if (!HasBothEnds(flow)) return {};
-  ComPtr<com::IDispatch> object = End(flow, 12609);
+  ComPtr<com::IDispatch> object = End(flow, Relation::Supplier);
   bool supplierIsObject = false;
-  Guarded(kSkipFailures, [&] { supplierIsObject = rose::Text(object.Get(), 12668) == u"Object"; });
-  if (!supplierIsObject) object = End(flow, 12608);
+  Guarded(kSkipFailures, [&] { supplierIsObject = rose::Text(object.Get(), Item::KindText) == u"Object"; });
+  if (!supplierIsObject) object = End(flow, Relation::Client);
   return Found(GlobalId(MakeName2(object.Get(), flow), u"ObjectFlow", u"ObjectFlow"));
 }
 
@@ -334,7 +337,7 @@ struct Found_ {
 void NoItem(const PresentationRow& row, Rose view) {
   if (row.noItem.empty()) return;
   const bool namesView = row.addWhenComplete;
-  TraceLine(std::u16string(row.noItem) + (namesView ? rose::Text(view, 12555) : u""));
+  TraceLine(std::u16string(row.noItem) + (namesView ? rose::Text(view, Item::QualifiedName) : u""));
 }
 
 // The model id of the view's item, or none when the row makes no presentation for it.
@@ -355,42 +358,42 @@ std::optional<Found_> FindModelId(const PresentationRow& row, Rose view, Rose co
   switch (row.find) {
     case Find::ScopedItem: id = ScopedIdOfItem(item.Get()); break;
     case Find::Association: {
-      const auto linkClass = rose::Object(item.Get(), 415, kItem);
+      const auto linkClass = rose::Object(item.Get(), Association::AssociationClass, kItem);
       if (linkClass) {
         id = ScopedIdOfItem(linkClass.Get());
         break;
       }
-      const auto endA = EndpointOf(rose::Object(item.Get(), 413, kItem).Get());
-      const auto endB = EndpointOf(rose::Object(item.Get(), 414, kItem).Get());
+      const auto endA = EndpointOf(rose::Object(item.Get(), Association::Role1, kItem).Get());
+      const auto endB = EndpointOf(rose::Object(item.Get(), Association::Role2, kItem).Get());
       id = GlobalId(AssociationSymbolName(item.Get(), endA.Get(), endB.Get()), u"Association", u"Association");
       break;
     }
     case Find::Role: id = GlobalId(MakeName1(item.Get()), u"Role", u"Role"); break;
     case Find::Scenario: {
-      const std::u16string kind = rose::Text(item.Get(), 12668);
+      const std::u16string kind = rose::Text(item.Get(), Item::KindText);
       if (row.symbolKind == u"ScenarioLink") {
-        const auto association = rose::Object(item.Get(), 12776, kItem);
+        const auto association = rose::Object(item.Get(), Link::Association, kItem);
         if (!association) return std::nullopt;
-        const auto endA = EndpointOf(rose::Object(association.Get(), 413, kItem).Get());
-        const auto endB = EndpointOf(rose::Object(association.Get(), 414, kItem).Get());
+        const auto endA = EndpointOf(rose::Object(association.Get(), Association::Role1, kItem).Get());
+        const auto endB = EndpointOf(rose::Object(association.Get(), Association::Role2, kItem).Get());
         if (EndpointIsNull(endA.Get()) || EndpointIsNull(endB.Get())) return std::nullopt;
       }
       const std::u16string key = MakeName2(item.Get(), context);
       if (row.style == Style::Message) {
-        const auto messages = rose::Object(context, 413, kItem);
-        found.messageNumber = win::Str(rose::Call(messages.Get(), 207, com::Variant(item.Get())).AsI2());
+        const auto messages = rose::Object(context, ScenarioDiagram::Messages, kItem);
+        found.messageNumber = win::Str(rose::Call(messages.Get(), Collection::Position, com::Variant(item.Get())).AsI2());
       }
       id = GlobalId(key, row.symbolKind, kind);
       break;
     }
     case Find::StateItem: {
-      const std::u16string kind = rose::Text(item.Get(), 12668);
+      const std::u16string kind = rose::Text(item.Get(), Item::KindText);
       id = GlobalId(MakeName1(item.Get()), kind, kind);
       break;
     }
     case Find::ObjectFlowState: {
-      const std::u16string kind = rose::Text(item.Get(), 12668);
-      const auto machine = rose::Object(context, 445, kItem);
+      const std::u16string kind = rose::Text(item.Get(), Item::KindText);
+      const auto machine = rose::Object(context, StateDiagram::StateMachine, kItem);
       id = GlobalId(MakeName2(item.Get(), machine.Get()), u"ObjectFlowState", kind);
       break;
     }
@@ -407,12 +410,12 @@ std::optional<Found_> FindModelId(const PresentationRow& row, Rose view, Rose co
 std::u16string StyleText(const PresentationRow& row, Rose view, const Found_& found) {
   switch (row.style) {
     case Style::ClassOrGeneral:
-      return rose::Text(view, 12668) == u"ClassView" ? FindClassViewStyle(view) : FindGeneralStyle(view);
+      return rose::Text(view, Item::KindText) == u"ClassView" ? FindClassViewStyle(view) : FindGeneralStyle(view);
     case Style::General: return FindGeneralStyle(view);
     case Style::Fixed: return std::u16string(row.fixedStyle);
     case Style::Association: return u"Association:" + FindFontLineStyle(view);
     case Style::Message: return u"Message, SQN=" + found.messageNumber + u",";
-    case Style::SyncItem: return rose::Bool(view, 12789) ? u"SyncItem, Horizontal=1," : u"SyncItem, Horizontal=0,";
+    case Style::SyncItem: return rose::Bool(view, SyncItemView::Horizontal) ? u"SyncItem, Horizontal=1," : u"SyncItem, Horizontal=0,";
   }
   return {};
 }
@@ -480,8 +483,8 @@ void AddPresentation(const PresentationRow& row, Rose view, sarnec::_YelDiagram*
   }
   if (row.find == Find::Association) {
     Guarded(step, [&] {
-      if (!rose::Object(view, 219, kItem)) return;
-      ForEachOf(step, view, 219, kItem,
+      if (!rose::Object(view, View::SubViews, kItem)) return;
+      ForEachOf(step, view, View::SubViews, kItem,
                 [&](Rose subView, std::int32_t) { Guarded(step, [&] { ExploreItemView2(subView, diagram); }); });
     });
   }
@@ -490,15 +493,15 @@ void AddPresentation(const PresentationRow& row, Rose view, sarnec::_YelDiagram*
 void AddPresentationForNoteView(Rose view, sarnec::_YelDiagram* diagram, bool isSubView) {
   const Procedure step = Step(u"AddPresentationForNoteView");
   std::int16_t type = 0;
-  Guarded(kSkipFailures, [&] { type = rose::I2(view, 424); });
+  Guarded(kSkipFailures, [&] { type = rose::I2(view, NoteView::Type); });
   if (type == 0) {
     Guarded(step, [] { TraceLine(u"AddPresentationForNoteView fails--unknown noteview type"); });
     return;
   }
   if (type == 1) {
     Guarded(step, [&] {
-      TraceLine(isSubView ? u"AddPresentationForNoteView ignores label: '" + rose::Text(view, 423) + u"'"
-                          : u"Rose shortcoming forces dropping of label: " + rose::Text(view, 423));
+      TraceLine(isSubView ? u"AddPresentationForNoteView ignores label: '" + rose::Text(view, NoteView::Text) + u"'"
+                          : u"Rose shortcoming forces dropping of label: " + rose::Text(view, NoteView::Text));
     });
     return;
   }
@@ -511,8 +514,8 @@ void AddPresentationForNoteView(Rose view, sarnec::_YelDiagram* diagram, bool is
     AddTo(diagram, presentation.Get());
   });
   Guarded(step, [&] { TraceLine(u"Create UMLPresentation for NoteView @ " + id); });
-  Guarded(step, [&] { TraceLine(u"**Text=" + rose::Text(view, 423)); });
-  Guarded(step, [&] { Check(presentation->SetModelRef(com::Bstr(CreateComment(rose::Text(view, 423))).Get())); });
+  Guarded(step, [&] { TraceLine(u"**Text=" + rose::Text(view, NoteView::Text)); });
+  Guarded(step, [&] { Check(presentation->SetModelRef(com::Bstr(CreateComment(rose::Text(view, NoteView::Text))).Get())); });
   Guarded(step, [&] { GiveGeometry(presentation.Get(), view); });
   Guarded(step, [&] { GiveStyle(presentation.Get(), u"Note:" + FindFontLineFillStyle(view)); });
 }
@@ -520,8 +523,8 @@ void AddPresentationForNoteView(Rose view, sarnec::_YelDiagram* diagram, bool is
 void ExploreItemView2(Rose view, sarnec::_YelDiagram* diagram) {
   const Procedure step = Step(u"ExploreItemView2");
   try {
-    if (!rose::Bool(view, 222)) return;
-    const std::u16string kind = rose::Text(rose::Object(view, 221, kItem).Get(), 12668);
+    if (!rose::Bool(view, View::HasItem)) return;
+    const std::u16string kind = rose::Text(rose::Object(view, View::Item, kItem).Get(), Item::KindText);
     if (kind == u"Role") {
       AddPresentation(kRoleRow, view, diagram, nullptr);
     } else {
@@ -537,19 +540,19 @@ void ExploreItemView2(Rose view, sarnec::_YelDiagram* diagram) {
 void UnhandledView(Rose view, Rose item, std::u16string_view kind) {
   ReportError(112, 120, std::u16string(kind));
   TraceLine(u" <!!! ExploreItemView: More views need to be processed: " + std::u16string(kind));
-  TraceLine(u"   Item View Name = " + rose::Text(view, 100));
-  TraceLine(u"   Item View Full Name = " + rose::Text(view, 12555));
-  TraceLine(u"   Item View Property Class Name = " + rose::Text(view, 128));
-  TraceLine(u"   Item View Identify Class = " + rose::Text(view, 12668));
-  TraceLine(u"   item View X, Y, W, H = " + win::Str(rose::I2(view, 203)) + win::Str(rose::I2(view, 202)) +
-            win::Str(rose::I2(view, 205)) + win::Str(rose::I2(view, 204)));
+  TraceLine(u"   Item View Name = " + rose::Text(view, Item::Name));
+  TraceLine(u"   Item View Full Name = " + rose::Text(view, Item::QualifiedName));
+  TraceLine(u"   Item View Property Class Name = " + rose::Text(view, Item::PropertyClassName));
+  TraceLine(u"   Item View Identify Class = " + rose::Text(view, Item::KindText));
+  TraceLine(u"   item View X, Y, W, H = " + win::Str(rose::I2(view, View::X)) + win::Str(rose::I2(view, View::Y)) +
+            win::Str(rose::I2(view, View::Width)) + win::Str(rose::I2(view, View::Height)));
   if (item != nullptr) {
-    TraceLine(u"      Item Name = " + rose::Text(item, 100));
-    TraceLine(u"      Item Full Name = " + rose::Text(item, 12555));
-    TraceLine(u"      Item Property Class Name = " + rose::Text(item, 128));
-    TraceLine(u"      Item Identify Class = " + rose::Text(item, 12668));
-    TraceLine(u"      Item ID = " + rose::Text(item, 102));
-    TraceLine(u"      Item Stereotype = " + rose::Text(item, 212));
+    TraceLine(u"      Item Name = " + rose::Text(item, Item::Name));
+    TraceLine(u"      Item Full Name = " + rose::Text(item, Item::QualifiedName));
+    TraceLine(u"      Item Property Class Name = " + rose::Text(item, Item::PropertyClassName));
+    TraceLine(u"      Item Identify Class = " + rose::Text(item, Item::KindText));
+    TraceLine(u"      Item ID = " + rose::Text(item, Item::UniqueId));
+    TraceLine(u"      Item Stereotype = " + rose::Text(item, Item::Stereotype));
   }
   TraceLine(u"");
 }
@@ -562,7 +565,7 @@ void ExploreItemView(Rose view, sarnec::_YelDiagram* diagram, bool isSubView, Ro
   Guarded(step, [&] { item = ItemOf(view); });
   if (!item) {
     Guarded(step, [&] {
-      const std::u16string viewKind = rose::Text(view, 12668);
+      const std::u16string viewKind = rose::Text(view, Item::KindText);
       if (viewKind == u"NoteView") {
         AddPresentationForNoteView(view, diagram, isSubView);
       } else {
@@ -573,8 +576,8 @@ void ExploreItemView(Rose view, sarnec::_YelDiagram* diagram, bool isSubView, Ro
   }
   std::u16string kind;
   Guarded(step, [&] {
-    kind = rose::Text(item.Get(), 12668);
-    TraceLine(u"Process itemview of type: " + rose::Text(view, 12668) + u", for item of type: " + kind);
+    kind = rose::Text(item.Get(), Item::KindText);
+    TraceLine(u"Process itemview of type: " + rose::Text(view, Item::KindText) + u", for item of type: " + kind);
   });
   Guarded(step, [&] {
     if (kind == u"Role") return;
@@ -592,8 +595,8 @@ void ExploreItemView(Rose view, sarnec::_YelDiagram* diagram, bool isSubView, Ro
     AddPresentation(*row, view, diagram, contextDiagram);
   });
   Guarded(step, [&] {
-    if (!rose::Object(view, 219, kItem)) return;
-    ForEachOf(step, view, 219, kItem, [&](Rose subView, std::int32_t) {
+    if (!rose::Object(view, View::SubViews, kItem)) return;
+    ForEachOf(step, view, View::SubViews, kItem, [&](Rose subView, std::int32_t) {
       Guarded(step, [&] { ExploreItemView(subView, diagram, true, nullptr); });
     });
   });
@@ -602,7 +605,7 @@ void ExploreItemView(Rose view, sarnec::_YelDiagram* diagram, bool isSubView, Ro
 std::u16string FindDimensions(Rose view) {
   std::u16string text;
   Guarded(Step(u"FindDimensions"), [&] {
-    for (com::DISPID id : {203, 202, 205, 204}) text += win::Str(rose::I2(view, id)) + u",";
+    for (com::DISPID id : {View::X, View::Y, View::Width, View::Height}) text += win::Str(rose::I2(view, id)) + u",";
   });
   return text;
 }

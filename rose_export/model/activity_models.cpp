@@ -1,5 +1,6 @@
 // What an activity model has beyond a state machine: partitions from the swimlanes and, from
 // Rose 7.0 on, object flow states with the transitions into and out of them.
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_export/model/dummy_class.hpp"
 #include "rose_export/model/state_machine_parts.hpp"
@@ -9,6 +10,8 @@
 #include "rose_export/symbols/symbol_keys.hpp"
 
 namespace dovrett {
+
+using namespace rose_automation::dispid;
 namespace {
 
 namespace ra = rose_automation;
@@ -18,7 +21,6 @@ using lissow::IUMLModelElement;
 using lissow::IUMLStateVertex;
 using lissow::IUMLTransition;
 
-constexpr com::DISPID kObjects = 12849;
 
 UmlPtr<IUMLModelElement> ModelElementById(const std::u16string& id) { return FindById(id); }
 
@@ -31,14 +33,14 @@ UmlPtr<IUMLModelElement> VertexOf(Disp* item) {
 bool IsActionState(IUMLModelElement* element) { return element && IsUMLType(element, u"UMLActionState"); }
 
 void CreatePartitions(const Procedure& procedure, Disp* machineItem, lissow::IUMLActivityModel* model) {
-  ForEach(procedure, machineItem, 12729, com::IID_SwimLane, [&](Disp* lane) {
+  ForEach(procedure, machineItem, StateMachine::SwimLanes, com::IID_SwimLane, [&](Disp* lane) {
     UmlPtr<lissow::IUMLPartition> partition;
     Guarded(procedure, [&] {
       partition = NewUml<lissow::IUMLPartition>(lissow::CLSID_UMLPartition);
-      const std::u16string name = ra::Text(lane, 100);
+      const std::u16string name = ra::Text(lane, Item::Name);
       SetName(partition.Get(), name);
       const std::u16string key = MakeName1(lane);
-      const std::int32_t index = Tables().EnterGlobalSymbol(key, key, ra::Text(lane, 12668));
+      const std::int32_t index = Tables().EnterGlobalSymbol(key, key, ra::Text(lane, Item::KindText));
       SetXid(partition.Get(), Tables().Global(index).Id);
       SetVisibility(partition.Get(), u"public");
       SetQualifiedName(partition.Get(), QualifiedNameOf(model) + u"::" +
@@ -46,9 +48,9 @@ void CreatePartitions(const Procedure& procedure, Disp* machineItem, lissow::IUM
       AddTo(model, &lissow::IUMLActivityModel::get_ownedPartitions, partition.Get());
     });
     if (!partition) return;
-    ForEach(procedure, lane, 12712, com::IID_IRoseItem, [&](Disp* item) {
+    ForEach(procedure, lane, SwimLane::Items, com::IID_IRoseItem, [&](Disp* item) {
       Guarded(procedure, [&] {
-        const std::u16string kind = ra::Text(item, 12668);
+        const std::u16string kind = ra::Text(item, Item::KindText);
         if (kind != u"State" && kind != u"Activity") return;
         const ItemSymbol symbol = FindItemSymbol(item);
         if (symbol.found())
@@ -67,15 +69,15 @@ void BuildFlowTransition(const Procedure& procedure, Disp* flow, Disp* object, I
     const auto transition = NewUml<IUMLTransition>(lissow::CLSID_UMLTransition);
     const std::u16string key = MakeName2(object, flow);
     const std::u16string id = Tables().Global(Tables().EnterGlobalSymbol(key, key, u"ObjectFlow")).Id;
-    SetName(transition.Get(), ra::Text(flow, 100));
+    SetName(transition.Get(), ra::Text(flow, Item::Name));
     SetXid(transition.Get(), id);
     const auto element = Face<IUMLModelElement>(transition);
-    const std::u16string stereotype = ra::Text(flow, 212);
+    const std::u16string stereotype = ra::Text(flow, Item::Stereotype);
     if (!stereotype.empty()) {
       Tables().EnterStereotype(stereotype, u"Transition", id);
       AddStereotypeRef(element.Get(), stereotype, u"Transition");
     }
-    AddDocumentation(element.Get(), ra::Text(flow, 203));
+    AddDocumentation(element.Get(), ra::Text(flow, Item::Documentation));
     TraceLine(u"Create Object Flow Transition @ " + id);
     AddTo(model, &lissow::IUMLActivityModel::get_transitions, transition.Get());
     const std::u16string sourceId = XidOf(source);
@@ -93,14 +95,14 @@ void BuildFlowTransition(const Procedure& procedure, Disp* flow, Disp* object, I
 // Object flow states for the flows into each object, with the transitions from their producers.
 void CreateFlowsIntoObjects(const Procedure& procedure, Disp* machineItem, lissow::IUMLActivityModel* model,
                             lissow::IUMLPackage* package, const std::u16string& machineName) {
-  ForEach(procedure, machineItem, kObjects, com::IID_Object, [&](Disp* object) {
+  ForEach(procedure, machineItem, StateMachine::Objects, com::IID_Object, [&](Disp* object) {
     Ptr flows;
-    Guarded(kSkipFailures, [&] { flows = ra::Object(object, 12854, com::IID_Collection); });
+    Guarded(kSkipFailures, [&] { flows = ra::Object(object, Object::IncomingObjectFlows, com::IID_Collection); });
     if (!flows) return;
     std::u16string objectName;
     std::int32_t count = 0;
     Guarded(procedure, [&] {
-      objectName = ra::Text(object, 100);
+      objectName = ra::Text(object, Item::Name);
       count = ra::Count(flows.Get());
       if (count == 0) ReportError(86, 120, objectName, machineName);
     });
@@ -111,7 +113,7 @@ void CreateFlowsIntoObjects(const Procedure& procedure, Disp* machineItem, lisso
       UmlPtr<IUMLModelElement> state;  // none while the state's machine is not built yet
       Guarded(procedure, [&] {
         flow = ra::Item(flows.Get(), static_cast<std::int16_t>(i), com::IID_ObjectFlow);
-        const Ptr roseState = ra::Object(flow.Get(), 12841, com::IID_IRoseItem);
+        const Ptr roseState = ra::Object(flow.Get(), ObjectFlow::DeliveredState, com::IID_IRoseItem);
         if (!roseState) {
           ReportError(83, 120, objectName, machineName);
           return;
@@ -137,9 +139,9 @@ void CreateFlowsIntoObjects(const Procedure& procedure, Disp* machineItem, lisso
         AddOwned(package, inState.Get());
       });
       Guarded(procedure, [&] {
-        if (!ra::Bool(object, 414)) return;
-        const Ptr cls = ra::Object(object, 415, com::IID_Class);
-        const std::int32_t index = Tables().FindScopedSymbol(ra::Text(cls.Get(), 12555), ra::Text(cls.Get(), 12668), u"");
+        if (!ra::Bool(object, Object::HasClass)) return;
+        const Ptr cls = ra::Object(object, Object::Class, com::IID_Class);
+        const std::int32_t index = Tables().FindScopedSymbol(ra::Text(cls.Get(), Item::QualifiedName), ra::Text(cls.Get(), Item::KindText), u"");
         if (index == kNotFound) throw com::RuntimeError(9);  // the type stays unset
         PutText(inState.Get(), &lissow::IUMLClassifierInState::SetTypeRef, Tables().Scoped(index).Id);
       });
@@ -160,13 +162,13 @@ void CreateFlowsIntoObjects(const Procedure& procedure, Disp* machineItem, lisso
       });
       if (!flowState) continue;
       Guarded(procedure, [&] {
-        const Ptr source = ra::Object(flow.Get(), 12608, com::IID_IRoseItem);
+        const Ptr source = ra::Object(flow.Get(), Relation::Client, com::IID_IRoseItem);
         const UmlPtr<IUMLModelElement> producer = source ? VertexOf(source.Get()) : UmlPtr<IUMLModelElement>();
         if (IsActionState(producer.Get()))
           BuildFlowTransition(procedure, flow.Get(), object, producer.Get(), Face<IUMLModelElement>(flowState).Get(),
                               model);
         else
-          ReportError(84, 120, source ? ra::Text(source.Get(), 100) : std::u16string(), machineName);
+          ReportError(84, 120, source ? ra::Text(source.Get(), Item::Name) : std::u16string(), machineName);
       });
     }
   });
@@ -175,10 +177,10 @@ void CreateFlowsIntoObjects(const Procedure& procedure, Disp* machineItem, lisso
 // Transitions from the object flow states to the activities that consume the objects.
 void CreateFlowsOutOfObjects(const Procedure& procedure, Disp* machineItem, lissow::IUMLActivityModel* model,
                              const std::u16string& machineName) {
-  ForEach(procedure, machineItem, 12730, com::IID_Activity, [&](Disp* activity) {
-    ForEach(procedure, activity, 12853, com::IID_ObjectFlow, [&](Disp* flow) {
+  ForEach(procedure, machineItem, StateMachine::Activities, com::IID_Activity, [&](Disp* activity) {
+    ForEach(procedure, activity, Activity::IncomingObjectFlows, com::IID_ObjectFlow, [&](Disp* flow) {
       Guarded(procedure, [&] {
-        const Ptr object = ra::Object(flow, 12608, com::IID_Object);
+        const Ptr object = ra::Object(flow, Relation::Client, com::IID_Object);
         const std::int32_t index = Tables().FindGlobalSymbol(MakeName2(object.Get(), machineItem), u"ObjectFlowState");
         if (index == kNotFound) return;
         const UmlPtr<IUMLModelElement> flowState = ModelElementById(Tables().Global(index).Id);
@@ -188,7 +190,7 @@ void CreateFlowsOutOfObjects(const Procedure& procedure, Disp* machineItem, liss
         if (IsActionState(consumer.Get()))
           BuildFlowTransition(procedure, flow, object.Get(), flowState.Get(), consumer.Get(), model);
         else
-          ReportError(84, 120, ra::Text(activity, 100), machineName);
+          ReportError(84, 120, ra::Text(activity, Item::Name), machineName);
       });
     });
   });
@@ -202,16 +204,16 @@ void CreateActivityModel(Disp* machineItem, lissow::IUMLActivityModel* model, li
   Guarded(procedure, [&] {
     TraceLine(u"Process Activity Model: " + QualifiedNameOf(model));
   });
-  if (withObjects && !AllObjectsHaveClasses(machineItem, kObjects, {102, u"ExportableMachine"}) &&
-      !MakeObjectsExportable(machineItem, kObjects, {102, u"MakeMachineExportable"})) {
-    Guarded(procedure, [&] { ReportError(85, 120, ra::Text(machineItem, 12555)); });
+  if (withObjects && !AllObjectsHaveClasses(machineItem, StateMachine::Objects, {102, u"ExportableMachine"}) &&
+      !MakeObjectsExportable(machineItem, StateMachine::Objects, {102, u"MakeMachineExportable"})) {
+    Guarded(procedure, [&] { ReportError(85, 120, ra::Text(machineItem, Item::QualifiedName)); });
     return;
   }
   CreatePartitions(procedure, machineItem, model);
   CreateStateMachine(machineItem, Face<lissow::IUMLStateMachine>(model).Get());
   if (!withObjects) return;
   std::u16string machineName;
-  Guarded(procedure, [&] { machineName = ra::Text(machineItem, 12555); });
+  Guarded(procedure, [&] { machineName = ra::Text(machineItem, Item::QualifiedName); });
   CreateFlowsIntoObjects(procedure, machineItem, model, package, machineName);
   CreateFlowsOutOfObjects(procedure, machineItem, model, machineName);
 }

@@ -1,5 +1,6 @@
 #include "rose_export/model/association_builder.hpp"
 
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_export/model/build_support.hpp"
 #include "rose_export/model/feature_builder.hpp"
 #include "rose_export/model/stereotypes.hpp"
@@ -9,6 +10,8 @@
 #include "rose_export/symbols/symbol_keys.hpp"
 
 namespace dovrett {
+
+using namespace rose_automation::dispid;
 
 namespace ra = rose_automation;
 using Disp = com::IDispatch;
@@ -22,12 +25,12 @@ void ProcessAssociation(Disp* association, Uml* owner) {
 com::ComPtr<Uml> CreateAssociation(Disp* association, Uml* owner) {
   const Procedure procedure{102, u"CreateAssociation"};
   bool hasClass = false;
-  Guarded(procedure, [&] { hasClass = bool(ra::Object(association, 415, com::IID_Class)); });
+  Guarded(procedure, [&] { hasClass = bool(ra::Object(association, Association::AssociationClass, com::IID_Class)); });
   if (hasClass) return {};
   com::ComPtr<Disp> roleA;
   com::ComPtr<Disp> roleB;
-  Guarded(procedure, [&] { roleA = ra::Object(association, 413, com::IID_Role); });
-  Guarded(procedure, [&] { roleB = ra::Object(association, 414, com::IID_Role); });
+  Guarded(procedure, [&] { roleA = ra::Object(association, Association::Role1, com::IID_Role); });
+  Guarded(procedure, [&] { roleB = ra::Object(association, Association::Role2, com::IID_Role); });
   const auto endA = EndpointOf(roleA.Get());
   const auto endB = EndpointOf(roleB.Get());
   if (EndpointIsNull(endA.Get()) || EndpointIsNull(endB.Get())) {
@@ -49,8 +52,8 @@ com::ComPtr<Uml> CreateAssociation(Disp* association, Uml* owner) {
     return {};
   }
   Guarded(procedure, [&] {
-    const std::u16string name = ra::Text(association, dispid::Name);
-    const bool derived = ra::Bool(association, 419);
+    const std::u16string name = ra::Text(association, Item::Name);
+    const bool derived = ra::Bool(association, Association::Derived);
     if (derived && !name.starts_with(u'/')) ReportError(89, 120, name);
     if (!derived && name.starts_with(u'/')) ReportError(88, 120, name);
   });
@@ -73,8 +76,8 @@ com::ComPtr<Uml> CreateAssociation(Disp* association, Uml* owner) {
 void CreateAssociationEnds(Disp* association, Uml* umlAssociation) {
   com::ComPtr<Disp> roleA;
   com::ComPtr<Disp> roleB;
-  Guarded(kSkipFailures, [&] { roleA = ra::Object(association, 413, com::IID_Role); });
-  Guarded(kSkipFailures, [&] { roleB = ra::Object(association, 414, com::IID_Role); });
+  Guarded(kSkipFailures, [&] { roleA = ra::Object(association, Association::Role1, com::IID_Role); });
+  Guarded(kSkipFailures, [&] { roleB = ra::Object(association, Association::Role2, com::IID_Role); });
   if (!roleA || !roleB) return;
   CreateAssociationEnd(roleA.Get(), roleB.Get(), umlAssociation);
   CreateAssociationEnd(roleB.Get(), roleA.Get(), umlAssociation);
@@ -85,14 +88,14 @@ void CreateAssociationEnd(Disp* role, Disp* otherRole, Uml* umlAssociation) {
   std::u16string roleName;
   std::u16string key;
   Guarded(procedure, [&] {
-    roleName = ra::Text(role, dispid::Name);
+    roleName = ra::Text(role, Item::Name);
     TraceLine(u"Role: " + roleName);
   });
   const auto endpoint = EndpointOf(role);
   Guarded(procedure, [&] { TraceLine(u"  Association End: " + EndpointName(endpoint.Get())); });
   std::int32_t index = kNotFound;
   Guarded(procedure, [&] {
-    key = roleName + u"{" + ra::Text(role, dispid::UniqueId) + u"}";
+    key = roleName + u"{" + ra::Text(role, Item::UniqueId) + u"}";
     index = Tables().FindGlobalSymbol(key, u"Role");
   });
   com::ComPtr<Uml> created;
@@ -111,14 +114,14 @@ void CreateAssociationEnd(Disp* role, Disp* otherRole, Uml* umlAssociation) {
   });
   Guarded(procedure, [&] { AddRoseProperties(role, end); });
   Guarded(procedure, [&] {
-    const std::u16string constraint = ra::Text(role, 629);
+    const std::u16string constraint = ra::Text(role, Role::Constraints);
     if (constraint.empty()) return;
     CreateConstraint(constraint, end);
     if (com::LowerAscii(constraint) == u"ordered") PutFlag(end, &IUMLAssociationEnd::put_isOrdered, true);
   });
   Guarded(procedure, [&] {
     const auto multiplicity = NewUml<lissow::IUMLMultiplicity>(lissow::CLSID_UMLMultiplicity);
-    ParseMultiplicity(ra::Text(role, 617), multiplicity.Get());
+    ParseMultiplicity(ra::Text(role, Role::Multiplicity), multiplicity.Get());
     Hold(end, &IUMLAssociationEnd::SetMultiplicity, multiplicity.Get());
   });
   const std::u16string itemName = EndpointName(endpoint.Get());
@@ -130,17 +133,17 @@ void CreateAssociationEnd(Disp* role, Disp* otherRole, Uml* umlAssociation) {
   std::u16string typeId = u"X.NOTFOUND";
   Guarded(procedure, [&] { typeId = ScopedId(Tables().FindScopedSymbol(itemQualifiedName, itemType, u"")); });
   Guarded(procedure, [&] { PutText(end, &IUMLAssociationEnd::SetType2Ref, typeId); });
-  Guarded(procedure, [&] { PutFlag(end, &IUMLAssociationEnd::put_isNavigable, ra::Bool(role, 616)); });
-  Guarded(procedure, [&] { SetVisibility(end, VisibilityOfAccess(NamedValueText(role, 618))); });
+  Guarded(procedure, [&] { PutFlag(end, &IUMLAssociationEnd::put_isNavigable, ra::Bool(role, Role::Navigable)); });
+  Guarded(procedure, [&] { SetVisibility(end, VisibilityOfAccess(NamedValueText(role, Role::Access))); });
   Guarded(procedure, [&] {
     std::u16string aggregation = u"none";
-    if (ra::Bool(role, 614)) aggregation = NamedValueText(otherRole, 619) == u"ByValue" ? u"composite" : u"shared";
+    if (ra::Bool(role, Role::Aggregate)) aggregation = NamedValueText(otherRole, Role::Containment) == u"ByValue" ? u"composite" : u"shared";
     PutText(end, &IUMLAssociationEnd::put_aggregation, aggregation);
   });
   Guarded(procedure, [&] {
-    PutText(end, &IUMLAssociationEnd::put_targetScope, ra::Bool(role, 615) ? u"classifier" : u"instance");
+    PutText(end, &IUMLAssociationEnd::put_targetScope, ra::Bool(role, Role::Static) ? u"classifier" : u"instance");
   });
-  ForEach(procedure, role, 622, com::IID_Attribute, [&](Disp* attribute) {
+  ForEach(procedure, role, Role::Qualifiers, com::IID_Attribute, [&](Disp* attribute) {
     bool known = false;
     Guarded(procedure, [&] { known = ScopedIndexOf(attribute) != kNotFound; });
     if (known) CreateAttribute(attribute, end);

@@ -1,8 +1,12 @@
 #include "rose_export/model/build_support.hpp"
 
+#include "rose_common/rose_automation/members.hpp"
+
 #include <platform/com/errors.hpp>
 
 namespace dovrett {
+
+using namespace rose_automation::dispid;
 
 namespace ra = rose_automation;
 
@@ -15,7 +19,7 @@ const std::u16string& ScopedId(std::int32_t index) { return Tables().Scoped(Foun
 const std::u16string& GlobalId(std::int32_t index) { return Tables().Global(FoundOrThrow(index)).Id; }
 
 std::int32_t ScopedIndexOf(com::IDispatch* item) {
-  return Tables().FindScopedSymbol(ra::Text(item, dispid::QualifiedName), ra::Text(item, dispid::KindText), u"");
+  return Tables().FindScopedSymbol(ra::Text(item, Item::QualifiedName), ra::Text(item, Item::KindText), u"");
 }
 
 std::u16string ScopedIdOf(com::IDispatch* item) { return ScopedId(ScopedIndexOf(item)); }
@@ -32,7 +36,7 @@ std::u16string GlobalIdOr(std::u16string_view key, std::u16string_view kind, std
 
 void ForEachSubPackage(const Procedure& procedure, com::IDispatch* category,
                        const std::function<void(com::IDispatch*, Uml*)>& visit) {
-  ForEach(procedure, category, 414, com::IID_Category, [&](com::IDispatch* sub) {
+  ForEach(procedure, category, Category::Categories, com::IID_Category, [&](com::IDispatch* sub) {
     std::int32_t index = kNotFound;
     Guarded(procedure, [&] { index = ScopedIndexOf(sub); });
     if (index == kNotFound) return;
@@ -42,9 +46,9 @@ void ForEachSubPackage(const Procedure& procedure, com::IDispatch* category,
   });
 }
 
-std::u16string DocumentationOf(com::IDispatch* item) { return ra::Text(item, dispid::Documentation); }
-std::u16string StereotypeOf(com::IDispatch* item) { return ra::Text(item, dispid::Stereotype); }
-std::u16string RoseQualifiedName(com::IDispatch* item) { return ra::Text(item, dispid::QualifiedName); }
+std::u16string DocumentationOf(com::IDispatch* item) { return ra::Text(item, Item::Documentation); }
+std::u16string StereotypeOf(com::IDispatch* item) { return ra::Text(item, Item::Stereotype); }
+std::u16string RoseQualifiedName(com::IDispatch* item) { return ra::Text(item, Item::QualifiedName); }
 
 std::u16string Qualified(Uml* owner, std::u16string_view separator, std::u16string_view name) {
   const std::u16string ownerName = QualifiedNameOf(owner);

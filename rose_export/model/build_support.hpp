@@ -12,14 +12,6 @@
 
 namespace dovrett {
 
-namespace dispid {
-inline constexpr com::DISPID Name = 100;
-inline constexpr com::DISPID UniqueId = 102;
-inline constexpr com::DISPID Documentation = 203;
-inline constexpr com::DISPID Stereotype = 212;
-inline constexpr com::DISPID QualifiedName = 12555;
-inline constexpr com::DISPID KindText = 12668;
-}  // namespace dispid
 
 inline SymbolTables& Tables() { return Data().symbols; }
 inline bool WithStateMachines() { return Data().gRoseVersion >= 61; }

@@ -1,5 +1,6 @@
 #include "rose_export/model/class_builder.hpp"
 
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_export/model/association_builder.hpp"
 #include "rose_export/model/build_support.hpp"
 #include "rose_export/model/feature_builder.hpp"
@@ -11,6 +12,8 @@
 #include "rose_export/symbols/symbol_keys.hpp"
 
 namespace dovrett {
+
+using namespace rose_automation::dispid;
 namespace {
 
 namespace ra = rose_automation;
@@ -55,10 +58,10 @@ void CreateClass(Disp* cls, Uml* owner) {
     kind.isActor = lower == u"actor";
     kind.isDataType = lower == u"type";
   });
-  Guarded(procedure, [&] { kind.isAssociationClass = bool(ra::Object(cls, 440, com::IID_Association)); });
-  Guarded(procedure, [&] { name = ra::Text(cls, dispid::Name); });
+  Guarded(procedure, [&] { kind.isAssociationClass = bool(ra::Object(cls, Class::AssociationOfClass, com::IID_Association)); });
+  Guarded(procedure, [&] { name = ra::Text(cls, Item::Name); });
   Guarded(procedure, [&] { qualifiedName = QualifiedNameOf(owner) + u"::" + name; });
-  Guarded(procedure, [&] { kindText = ra::Text(cls, dispid::KindText); });
+  Guarded(procedure, [&] { kindText = ra::Text(cls, Item::KindText); });
   Guarded(procedure, [&] { id = ScopedId(Tables().FindScopedSymbol(RoseQualifiedName(cls), kindText, u"")); });
 
   if (name == u"<DummyClass>") {
@@ -81,44 +84,44 @@ void CreateClass(Disp* cls, Uml* owner) {
   Guarded(procedure, [&] { SetNamespaceRef(e, XidOf(owner)); });
   bool isRoot = false;
   bool isLeaf = false;
-  Guarded(procedure, [&] { isRoot = IsEmptyCollection(cls, 424); });
-  Guarded(procedure, [&] { isLeaf = IsEmptyCollection(cls, 12644); });
+  Guarded(procedure, [&] { isRoot = IsEmptyCollection(cls, Class::Superclasses); });
+  Guarded(procedure, [&] { isLeaf = IsEmptyCollection(cls, Class::Subclasses); });
   if (!stereotype.empty() && !kind.isInterface && !kind.isActor && !kind.isDataType)
     Guarded(procedure, [&] { AddStereotypeRef(e, stereotype, kindText); });
-  Guarded(procedure, [&] { AddPersistence(e, ra::Bool(cls, 414) ? u"persistent" : u"transient"); });
+  Guarded(procedure, [&] { AddPersistence(e, ra::Bool(cls, Class::Persistent) ? u"persistent" : u"transient"); });
   Guarded(procedure, [&] { AddDocumentation(e, DocumentationOf(cls)); });
-  Guarded(procedure, [&] { SetVisibility(e, VisibilityOfAccess(NamedValueText(cls, 418))); });
+  Guarded(procedure, [&] { SetVisibility(e, VisibilityOfAccess(NamedValueText(cls, Class::Access))); });
   Guarded(procedure, [&] { AddRoseProperties(cls, e); });
   if (!kind.isDataType && WithStateMachines()) CreateStateMachinesOf(procedure, cls, e);
   if (!kind.isDataType) {
     AddClassRealizations(cls, e);
     AddClassSpecifications(cls, e);
   }
-  Guarded(procedure, [&] { PutFlag(e, &IUMLGeneralizableElement::put_isAbstract, ra::Bool(cls, 412)); });
+  Guarded(procedure, [&] { PutFlag(e, &IUMLGeneralizableElement::put_isAbstract, ra::Bool(cls, Class::Abstract)); });
   Guarded(procedure, [&] { PutFlag(e, &IUMLGeneralizableElement::put_isLeaf, isLeaf); });
   Guarded(procedure, [&] { PutFlag(e, &IUMLGeneralizableElement::put_isRoot, isRoot); });
   if (!kind.isDataType) {
-    ForEach(procedure, cls, 12491, com::IID_Module, [&](Disp* item) {
+    ForEach(procedure, cls, Class::Modules, com::IID_Module, [&](Disp* item) {
       Guarded(procedure,
               [&] { AddRefTo(e, &IUMLModelElement::get_implementations, ScopedIdOr(item, u"X.Notfound")); });
     });
   }
   Uml* const classifier = kind.isDataType ? nullptr : e;
-  ForEach(procedure, cls, 425, com::IID_Association, [&](Disp* association) {
+  ForEach(procedure, cls, Class::Associations, com::IID_Association, [&](Disp* association) {
     Guarded(procedure, [&] { TraceLine(u"Create AssociationRef for Class: " + name); });
     CreateAssociationRef(classifier, cls, association);
   });
-  ForEach(procedure, cls, 416, com::IID_Attribute, [&](Disp* attribute) { CreateAttribute(attribute, e); });
+  ForEach(procedure, cls, Class::Attributes, com::IID_Attribute, [&](Disp* attribute) { CreateAttribute(attribute, e); });
   if (!kind.isDataType) {
-    ForEach(procedure, cls, 417, com::IID_Operation, [&](Disp* operation) { CreateOperation(operation, e); });
+    ForEach(procedure, cls, Class::Operations, com::IID_Operation, [&](Disp* operation) { CreateOperation(operation, e); });
     if (kind.isActor) {
       Guarded(procedure, [&] {
-        if (!IsEmptyCollection(cls, 446)) ReportError(100, 120, NameOf(e));
+        if (!IsEmptyCollection(cls, Class::NestedClasses)) ReportError(100, 120, NameOf(e));
       });
     }
-    ForEach(procedure, cls, 446, com::IID_Class, [&](Disp* nested) { CreateClass(nested, e); });
+    ForEach(procedure, cls, Class::NestedClasses, com::IID_Class, [&](Disp* nested) { CreateClass(nested, e); });
     std::u16string classKind;
-    Guarded(procedure, [&] { classKind = NamedValueText(cls, 419); });
+    Guarded(procedure, [&] { classKind = NamedValueText(cls, Class::ClassKind); });
     if (classKind == u"ParameterizedClass" || classKind == u"ParameterizedUtilityClass") {
       ParameterizeClass(cls, e);
     } else if (classKind == u"InstantiatedClass" || classKind == u"InstantiatedUtilityClass") {
@@ -127,7 +130,7 @@ void CreateClass(Disp* cls, Uml* owner) {
   }
   if (kind.isAssociationClass) {
     com::ComPtr<Disp> association;
-    Guarded(procedure, [&] { association = ra::Object(cls, 440, com::IID_Association); });
+    Guarded(procedure, [&] { association = ra::Object(cls, Class::AssociationOfClass, com::IID_Association); });
     Guarded(procedure, [&] { TraceLine(u"Process association portion of Association Class: " + XidOf(e)); });
     if (association) CreateAssociationEnds(association.Get(), e);
   }
@@ -136,20 +139,20 @@ void CreateClass(Disp* cls, Uml* owner) {
 void ParameterizeClass(Disp* cls, Uml* element) {
   const Procedure procedure{102, u"ParameterizeClass"};
   Uml* const model = Data().gUMLModel.Get();
-  ForEach(procedure, cls, 12666, com::IID_Parameter,
+  ForEach(procedure, cls, Class::Parameters, com::IID_Parameter,
           [&](Disp* parameter) { CreateParameter(parameter, model, element); });
 }
 
 void InstantiatedClass(Disp* cls, Uml* /*element*/) {
   const Procedure procedure{102, u"InstantiatedClass"};
-  ForEach(procedure, cls, 12670, com::IID_InstantiateRelation, [&](Disp* relation) {
+  ForEach(procedure, cls, Class::InstantiateRelations, com::IID_InstantiateRelation, [&](Disp* relation) {
     bool hasSupplier = false;
-    Guarded(procedure, [&] { hasSupplier = ra::Bool(relation, 12607); });
+    Guarded(procedure, [&] { hasSupplier = ra::Bool(relation, Relation::HasSupplier); });
     if (!hasSupplier) return;
     com::ComPtr<Disp> templateClass;
     com::ComPtr<IUMLBinding> binding;
     std::u16string key;
-    Guarded(procedure, [&] { templateClass = ra::Object(relation, 12609, com::IID_Class); });
+    Guarded(procedure, [&] { templateClass = ra::Object(relation, Relation::Supplier, com::IID_Class); });
     Guarded(procedure, [&] { binding = NewUml<IUMLBinding>(lissow::CLSID_UMLBinding); });
     Guarded(procedure, [&] { key = MakeName3(relation, cls, templateClass.Get()); });
     Guarded(procedure, [&] { SetName(binding.Get(), key); });
@@ -158,7 +161,7 @@ void InstantiatedClass(Disp* cls, Uml* /*element*/) {
     Guarded(procedure,
             [&] { AddRefTo(binding.Get(), &IUMLBinding::get_suppliers, ScopedIdOf(templateClass.Get())); });
     Guarded(procedure, [&] { AddOwned(Data().gUMLModel.Get(), binding.Get()); });
-    ForEach(procedure, cls, 12666, com::IID_Parameter,
+    ForEach(procedure, cls, Class::Parameters, com::IID_Parameter,
             [&](Disp* argument) { CreateParameter(argument, binding.Get(), nullptr); });
   });
 }
@@ -166,8 +169,8 @@ void InstantiatedClass(Disp* cls, Uml* /*element*/) {
 void CreateAssociationRef(Uml* classifier, Disp* item, Disp* association) {
   com::ComPtr<Disp> role1;
   com::ComPtr<Disp> role2;
-  Guarded(kSkipFailures, [&] { role1 = ra::Object(association, 413, com::IID_Role); });
-  Guarded(kSkipFailures, [&] { role2 = ra::Object(association, 414, com::IID_Role); });
+  Guarded(kSkipFailures, [&] { role1 = ra::Object(association, Association::Role1, com::IID_Role); });
+  Guarded(kSkipFailures, [&] { role2 = ra::Object(association, Association::Role2, com::IID_Role); });
   const com::ComPtr<IRoleEndpoint> endpoint = EndpointOf(role2.Get());
   if (EndpointIsNull(endpoint.Get())) {
     Guarded(kSkipFailures, [&] { TraceLine(u"Abandon CreateAssociationRef -- null end 2"); });
@@ -183,7 +186,7 @@ void CreateAssociationRef(Uml* classifier, Disp* item, Disp* association) {
   }
   const std::u16string q1 = EndpointQualifiedName(endpoint.Get());
   bool navigable2 = false;
-  if (q2 == q1) Guarded(kSkipFailures, [&] { navigable2 = ra::Bool(role2.Get(), 616); });
+  if (q2 == q1) Guarded(kSkipFailures, [&] { navigable2 = ra::Bool(role2.Get(), Role::Navigable); });
   const bool switched = q1 != q || (q2 == q1 && !navigable2);
   if (switched)
     Guarded(kSkipFailures, [&] { TraceLine(u"Switch Roles: Role1Type = " + q1 + u" Role2Type = " + q2); });

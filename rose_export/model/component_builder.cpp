@@ -1,5 +1,6 @@
 #include "rose_export/model/component_builder.hpp"
 
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_export/model/build_support.hpp"
 #include "rose_export/model/relation_builder.hpp"
 #include "rose_export/model/stereotypes.hpp"
@@ -7,15 +8,17 @@
 #include "rose_export/symbols/symbol_keys.hpp"
 
 namespace dovrett {
+
+using namespace rose_automation::dispid;
 namespace {
 
 namespace ra = rose_automation;
 using Disp = com::IDispatch;
 using lissow::IUMLDependency;
 
-bool IsTopLevel(Disp* subsystem) { return ra::Bool(subsystem, 429); }
+bool IsTopLevel(Disp* subsystem) { return ra::Bool(subsystem, Subsystem::TopLevel); }
 
-com::ComPtr<Disp> RootSubsystem() { return ra::Object(Data().gRoseModel.Get(), 418, com::IID_Subsystem); }
+com::ComPtr<Disp> RootSubsystem() { return ra::Object(Data().gRoseModel.Get(), Model::ComponentView, com::IID_Subsystem); }
 
 std::u16string VisibilityKey(Disp* client, Disp* supplier) {
   return u"{" + RoseQualifiedName(client) + u"?" + RoseQualifiedName(supplier) + u"}";
@@ -66,7 +69,7 @@ void CreateSubsystem(Disp* subsystem, Uml* owner) {
   std::u16string name;
   std::u16string id;
   bool topLevel = false;
-  Guarded(procedure, [&] { name = ra::Text(subsystem, dispid::Name); });
+  Guarded(procedure, [&] { name = ra::Text(subsystem, Item::Name); });
   Guarded(procedure, [&] { id = ScopedIdOf(subsystem); });
   Guarded(procedure, [&] { topLevel = IsTopLevel(subsystem); });
   com::ComPtr<Uml> space(owner);
@@ -82,7 +85,7 @@ void CreateSubsystem(Disp* subsystem, Uml* owner) {
     Guarded(procedure, [&] { AddOwned(owner, s); });
     Guarded(procedure, [&] { Check(Face<IUMLModelElement>(s)->put_toolObject(subsystem)); });
     Guarded(procedure, [&] {
-      const bool isRoot = ra::Same(ra::Object(subsystem, 414, com::IID_Subsystem).Get(), RootSubsystem().Get());
+      const bool isRoot = ra::Same(ra::Object(subsystem, Subsystem::ParentSubsystem, com::IID_Subsystem).Get(), RootSubsystem().Get());
       PutFlag(s, &lissow::IUMLGeneralizableElement::put_isRoot, isRoot);
     });
     Guarded(procedure, [&] { AddDocumentation(s, DocumentationOf(subsystem)); });
@@ -96,9 +99,9 @@ void CreateSubsystem(Disp* subsystem, Uml* owner) {
     AddSubsystemProvisionReferences(subsystem, s);
   }
   Uml* const s = space.Get();
-  ForEachOwned(procedure, subsystem, 424, com::IID_Subsystem, 414, com::IID_Subsystem,
+  ForEachOwned(procedure, subsystem, Subsystem::AllSubsystems, com::IID_Subsystem, Subsystem::ParentSubsystem, com::IID_Subsystem,
                [&](Disp* child) { CreateSubsystem(child, s); });
-  ForEachOwned(procedure, subsystem, 423, com::IID_Module, 413, com::IID_Subsystem,
+  ForEachOwned(procedure, subsystem, Subsystem::AllModules, com::IID_Module, Module::ParentSubsystem, com::IID_Subsystem,
                [&](Disp* module) { CreateComponent(module, s); });
 }
 
@@ -107,7 +110,7 @@ void CreateComponent(Disp* module, Uml* owner) {
   std::u16string name;
   std::u16string id;
   Guarded(procedure, [&] {
-    name = ra::Text(module, dispid::Name);
+    name = ra::Text(module, Item::Name);
     TraceLine(u"Module written as component: " + name);
   });
   Guarded(procedure, [&] {
@@ -128,7 +131,7 @@ void CreateComponent(Disp* module, Uml* owner) {
   Guarded(procedure, [&] { SetQualifiedName(c, QualifiedNameOf(owner) + u"::" + name); });
   Guarded(procedure, [&] { AddOwned(owner, c); });
   Guarded(procedure, [&] {
-    const std::u16string language = ra::Text(module, 12566);
+    const std::u16string language = ra::Text(module, Module::Language);
     if (!language.empty()) AddTaggedValue(c, u"RationalRose:AssignedLanguage", language);
   });
   Guarded(procedure, [&] { AddDocumentation(c, DocumentationOf(module)); });
@@ -138,12 +141,12 @@ void CreateComponent(Disp* module, Uml* owner) {
   });
   Guarded(procedure, [&] { AddRoseProperties(module, c); });
   Guarded(procedure, [&] {
-    const bool isLeaf = ra::Same(ra::Object(module, 413, com::IID_Subsystem).Get(), RootSubsystem().Get());
+    const bool isLeaf = ra::Same(ra::Object(module, Module::ParentSubsystem, com::IID_Subsystem).Get(), RootSubsystem().Get());
     PutFlag(c, &lissow::IUMLGeneralizableElement::put_isLeaf, isLeaf);
   });
   CreateModuleClientReferences(module, c);
   AddProvisionReferences(module, c);
-  ForEach(procedure, module, 418, com::IID_Class, [&](Disp* cls) {
+  ForEach(procedure, module, Module::Classes, com::IID_Class, [&](Disp* cls) {
     Guarded(procedure,
             [&] { AddRefTo(c, &lissow::IUMLComponent::get_modelElements, ScopedIdOr(cls, u"X.Notfound")); });
   });
@@ -151,20 +154,20 @@ void CreateComponent(Disp* module, Uml* owner) {
 
 void CreateModuleDependencies(Disp* top, Uml* owner) {
   const Procedure procedure{102, u"CreateModuleDependencies"};
-  ForEach(procedure, top, 423, com::IID_Module, [&](Disp* module) {
-    ForEach(procedure, module, 421, com::IID_ModuleVisibilityRelationship, [&](Disp* relation) {
+  ForEach(procedure, top, Subsystem::AllModules, com::IID_Module, [&](Disp* module) {
+    ForEach(procedure, module, Module::VisibilityRelations, com::IID_ModuleVisibilityRelationship, [&](Disp* relation) {
       bool used = false;
       Guarded(procedure, [&] { used = HasBothEnds(relation); });
       if (!used) return;
       com::ComPtr<Disp> client;
       com::ComPtr<Disp> supplier;
-      Guarded(procedure, [&] { client = ra::Object(relation, 12608, com::IID_Module); });
-      Guarded(procedure, [&] { supplier = ra::Object(relation, 12609, com::IID_Module); });
+      Guarded(procedure, [&] { client = ra::Object(relation, Relation::Client, com::IID_Module); });
+      Guarded(procedure, [&] { supplier = ra::Object(relation, Relation::Supplier, com::IID_Module); });
       const char16_t* missing = !supplier ? u"supplier" : !client ? u"client" : nullptr;
       if (missing != nullptr) {
         Guarded(procedure, [&] {
           TraceLine(u"****Create Module Dependencies--null " + std::u16string(missing) + u" for module: " +
-                    ra::Text(module, dispid::Name));
+                    ra::Text(module, Item::Name));
         });
         return;
       }
@@ -184,8 +187,8 @@ void CreateModuleDependencies(Disp* top, Uml* owner) {
 
 void CreateSubsystemDependencies(Disp* top, Uml* owner) {
   const Procedure& procedure = kSkipFailures;
-  ForEach(procedure, top, 424, com::IID_Subsystem, [&](Disp* client) {
-    ForEach(procedure, client, 427, com::IID_Subsystem, [&](Disp* supplier) {
+  ForEach(procedure, top, Subsystem::AllSubsystems, com::IID_Subsystem, [&](Disp* client) {
+    ForEach(procedure, client, Subsystem::SupplierSubsystems, com::IID_Subsystem, [&](Disp* supplier) {
       bool topLevel = true;
       Guarded(procedure, [&] { topLevel = IsTopLevel(supplier); });
       if (topLevel) return;
@@ -205,15 +208,15 @@ void CreateSubsystemDependencies(Disp* top, Uml* owner) {
 
 void CreateModuleClientReferences(Disp* module, Uml* component) {
   const Procedure& procedure = kSkipFailures;
-  ForEach(procedure, module, 421, com::IID_ModuleVisibilityRelationship, [&](Disp* relation) {
+  ForEach(procedure, module, Module::VisibilityRelations, com::IID_ModuleVisibilityRelationship, [&](Disp* relation) {
     Guarded(procedure, [&] {
       if (!HasBothEnds(relation)) return;
-      const auto client = ra::Object(relation, 12608, com::IID_Module);
+      const auto client = ra::Object(relation, Relation::Client, com::IID_Module);
       if (!client) {
-        TraceLine(u"**** No client for module " + ra::Text(module, dispid::Name));
+        TraceLine(u"**** No client for module " + ra::Text(module, Item::Name));
         return;
       }
-      const auto supplier = ra::Object(relation, 12609, com::IID_Module);
+      const auto supplier = ra::Object(relation, Relation::Supplier, com::IID_Module);
       if (!supplier) return;
       AddRefTo(component, &IUMLModelElement::get_requirements,
                GlobalIdOr(MakeName3(relation, client.Get(), supplier.Get()), u"Dependency", u"X.Notfound"));
@@ -223,7 +226,7 @@ void CreateModuleClientReferences(Disp* module, Uml* component) {
 
 void CreateSubsystemClientReferences(Disp* subsystem, Uml* element) {
   const Procedure& procedure = kSkipFailures;
-  ForEach(procedure, subsystem, 427, com::IID_Subsystem, [&](Disp* supplier) {
+  ForEach(procedure, subsystem, Subsystem::SupplierSubsystems, com::IID_Subsystem, [&](Disp* supplier) {
     Guarded(procedure, [&] {
       if (IsTopLevel(supplier)) return;
       AddRefTo(element, &IUMLModelElement::get_requirements,

@@ -1,10 +1,13 @@
 #include "rose_export/model/deployment_builder.hpp"
 
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_export/model/build_support.hpp"
 #include "rose_export/model/stereotypes.hpp"
 #include "rose_export/model/tagged_values.hpp"
 
 namespace dovrett {
+
+using namespace rose_automation::dispid;
 namespace {
 
 namespace ra = rose_automation;
@@ -21,10 +24,10 @@ struct NodeKind {
   com::DISPID processors;          // connected processors
 };
 
-constexpr NodeKind kDevice{u"Device", &com::IID_Device, 412, 414, 413};
-constexpr NodeKind kProcessor{u"Processor", &com::IID_Processor, 413, 415, 416};
+constexpr NodeKind kDevice{u"Device", &com::IID_Device, Device::Characteristics, Device::Devices, Device::Processors};
+constexpr NodeKind kProcessor{u"Processor", &com::IID_Processor, Processor::Characteristics, Processor::Devices, Processor::Processors};
 
-std::u16string NodeKey(Disp* item) { return ra::Text(item, dispid::Name) + ra::Text(item, dispid::UniqueId); }
+std::u16string NodeKey(Disp* item) { return ra::Text(item, Item::Name) + ra::Text(item, Item::UniqueId); }
 
 // A node with name, id, documentation and properties, in `owner`, with the stereotype entered
 // for its id and referenced.
@@ -33,7 +36,7 @@ com::ComPtr<lissow::IUMLNode> NewNode(Disp* item, const std::u16string& id, Uml*
   com::ComPtr<lissow::IUMLNode> node;
   Guarded(kProcedure, [&] { node = NewUml<lissow::IUMLNode>(lissow::CLSID_UMLNode); });
   Uml* const n = node.Get();
-  Guarded(kProcedure, [&] { SetName(n, ra::Text(item, dispid::Name)); });
+  Guarded(kProcedure, [&] { SetName(n, ra::Text(item, Item::Name)); });
   Guarded(kProcedure, [&] { SetXid(n, id); });
   Guarded(kProcedure, [&] { AddDocumentation(n, DocumentationOf(item)); });
   Guarded(kProcedure, [&] { AddRoseProperties(item, n); });
@@ -55,7 +58,7 @@ void AddConnections(Disp* item, Uml* node, com::DISPID connected, const com::IID
   ForEach(kProcedure, item, connected, kind, [&](Disp* other) {
     Guarded(kProcedure, [&] {
       const auto comment = NewUml<lissow::IUMLComment>(lissow::CLSID_UMLComment);
-      SetName(comment.Get(), std::u16string(text) + ra::Text(other, dispid::Name));
+      SetName(comment.Get(), std::u16string(text) + ra::Text(other, Item::Name));
       SetXid(comment.Get(), Tables().NewId());
       AddOwned(node, comment.Get());
     });
@@ -69,12 +72,12 @@ com::ComPtr<IUMLModelElement> CreateNode(Disp* item, Uml* model, const NodeKind&
   std::int32_t index = kNotFound;
   Guarded(kProcedure, [&] {
     key = NodeKey(item);
-    kindText = ra::Text(item, dispid::KindText);
+    kindText = ra::Text(item, Item::KindText);
     index = Tables().FindGlobalSymbol(key, kindText);
   });
   com::ComPtr<IUMLModelElement> node;
   if (index != kNotFound) {
-    Guarded(kProcedure, [&] { ReportError(93, 120, std::u16string(kind.word), ra::Text(item, dispid::Name)); });
+    Guarded(kProcedure, [&] { ReportError(93, 120, std::u16string(kind.word), ra::Text(item, Item::Name)); });
     Guarded(kProcedure, [&] { node = FindById(Tables().Global(index).Id); });
   } else {
     std::u16string id;
@@ -91,16 +94,16 @@ com::ComPtr<IUMLModelElement> CreateNode(Disp* item, Uml* model, const NodeKind&
 
 void CreateDeploymentObjects(Disp* roseModel, Uml* model) {
   com::ComPtr<Disp> view;
-  Guarded(kProcedure, [&] { view = ra::Object(roseModel, 420, com::IID_DeploymentDiagram); });
+  Guarded(kProcedure, [&] { view = ra::Object(roseModel, Model::DeploymentDiagram, com::IID_DeploymentDiagram); });
   if (!view) return;
-  ForEach(kProcedure, view.Get(), 412, com::IID_Device, [&](Disp* device) { CreateNode(device, model, kDevice); });
-  ForEach(kProcedure, view.Get(), 411, com::IID_Processor, [&](Disp* processor) {
+  ForEach(kProcedure, view.Get(), DeploymentDiagram::Devices, com::IID_Device, [&](Disp* device) { CreateNode(device, model, kDevice); });
+  ForEach(kProcedure, view.Get(), DeploymentDiagram::Processors, com::IID_Processor, [&](Disp* processor) {
     const auto node = CreateNode(processor, model, kProcessor);
-    ForEach(kProcedure, processor, 412, com::IID_Process, [&](Disp* process) {
+    ForEach(kProcedure, processor, Processor::Processes, com::IID_Process, [&](Disp* process) {
       std::u16string id;
       Guarded(kProcedure, [&] {
         const std::u16string key = NodeKey(process);
-        id = GlobalId(Tables().EnterGlobalSymbol(key, key, ra::Text(process, dispid::KindText)));
+        id = GlobalId(Tables().EnterGlobalSymbol(key, key, ra::Text(process, Item::KindText)));
       });
       NewNode(process, id, node.Get(), u"process", 0);
     });

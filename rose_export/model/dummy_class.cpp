@@ -1,11 +1,14 @@
 #include "rose_export/model/dummy_class.hpp"
 
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_export/model/build_support.hpp"
 #include "rose_export/model/class_builder.hpp"
 
 #include <platform/com/dispatch_client.h>
 
 namespace dovrett {
+
+using namespace rose_automation::dispid;
 namespace {
 
 namespace ra = rose_automation;
@@ -17,10 +20,10 @@ constexpr std::u16string_view kDummyClass = u"<DummyClass>";
 
 bool EnsureDummyClass() {
   auto& data = Data();
-  const auto root = ra::Object(data.gRoseModel.Get(), 417, com::IID_Category);
+  const auto root = ra::Object(data.gRoseModel.Get(), Model::LogicalView, com::IID_Category);
   const std::u16string qualifiedName = RoseQualifiedName(root.Get()) + u"::" + std::u16string(kDummyClass);
   if (Tables().FindScopedSymbol(qualifiedName, u"Class", u"") != kNotFound) return true;
-  const com::Variant created = ra::Call(root.Get(), 421, kDummyClass);
+  const com::Variant created = ra::Call(root.Get(), Category::AddClass, kDummyClass);
   const auto object = created.IsEmpty() ? com::ComPtr<com::IUnknown>() : created.AsUnknown();
   const auto cls = object ? com::Narrow<Disp>(object.Get(), com::IID_Class) : com::ComPtr<Disp>();
   if (!cls) return false;
@@ -33,7 +36,7 @@ bool EnsureDummyClass() {
 bool AllObjectsHaveClasses(Disp* owner, com::DISPID objects, const Procedure& procedure) {
   bool result = true;
   ForEach(procedure, owner, objects, com::IID_Object, [&](Disp* object) {
-    if (result) Guarded(procedure, [&] { result = ra::Bool(object, 414); });
+    if (result) Guarded(procedure, [&] { result = ra::Bool(object, Object::HasClass); });
   });
   return result;
 }
@@ -44,7 +47,7 @@ bool MakeObjectsExportable(Disp* owner, com::DISPID objects, const Procedure& pr
   if (!result) return false;
   ForEach(procedure, owner, objects, com::IID_Object, [&](Disp* object) {
     Guarded(procedure, [&] {
-      if (!ra::Bool(object, 414)) ra::Put(object, 412, kDummyClass);
+      if (!ra::Bool(object, Object::HasClass)) ra::Put(object, Object::ClassName, kDummyClass);
     });
   });
   return true;
@@ -53,8 +56,8 @@ bool MakeObjectsExportable(Disp* owner, com::DISPID objects, const Procedure& pr
 bool ExportableDiagram(Disp* diagram) {
   const Procedure procedure{102, u"ExportableDiagram"};
   bool scenario = false;
-  Guarded(procedure, [&] { scenario = ra::Text(diagram, dispid::KindText) == u"ScenarioDiagram"; });
-  return !scenario || AllObjectsHaveClasses(diagram, 411, procedure);
+  Guarded(procedure, [&] { scenario = ra::Text(diagram, Item::KindText) == u"ScenarioDiagram"; });
+  return !scenario || AllObjectsHaveClasses(diagram, ScenarioDiagram::Objects, procedure);
 }
 
 bool MakeDiagramExportable(Disp* diagram) {

@@ -1,5 +1,6 @@
 #include "rose_export/model/feature_builder.hpp"
 
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_export/model/build_support.hpp"
 #include "rose_export/model/state_machines.hpp"
 #include "rose_export/model/stereotypes.hpp"
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace dovrett {
+
+using namespace rose_automation::dispid;
 namespace {
 
 namespace ra = rose_automation;
@@ -58,9 +61,9 @@ void CreateAttribute(Disp* attribute, Uml* owner) {
   std::u16string id;
   std::u16string name;
   Guarded(procedure, [&] { id = ScopedIdOf(attribute); });
-  Guarded(procedure, [&] { name = ra::Text(attribute, dispid::Name); });
+  Guarded(procedure, [&] { name = ra::Text(attribute, Item::Name); });
   Guarded(procedure, [&] {
-    const bool derived = ra::Bool(attribute, 417);
+    const bool derived = ra::Bool(attribute, Attribute::Derived);
     if (derived && !name.starts_with(u'/')) {
       ReportError(91, 120, name, QualifiedNameOf(owner));
       name.insert(0, 1, u'/');
@@ -91,9 +94,9 @@ void CreateAttribute(Disp* attribute, Uml* owner) {
   });
   Guarded(procedure, [&] { AddDocumentation(a, DocumentationOf(attribute)); });
   Guarded(procedure, [&] { AddRoseProperties(attribute, a); });
-  Guarded(procedure, [&] { SetVisibility(a, VisibilityOfAccess(NamedValueText(attribute, 415))); });
+  Guarded(procedure, [&] { SetVisibility(a, VisibilityOfAccess(NamedValueText(attribute, Attribute::Access))); });
   Guarded(procedure, [&] {
-    PutText(a, &IUMLAttribute::put_ownerScope, ra::Bool(attribute, 414) ? u"classifier" : u"instance");
+    PutText(a, &IUMLAttribute::put_ownerScope, ra::Bool(attribute, Attribute::ClassifierScope) ? u"classifier" : u"instance");
   });
   Guarded(procedure, [&] {
     const auto multiplicity = NewUml<lissow::IUMLMultiplicity>(lissow::CLSID_UMLMultiplicity);
@@ -102,14 +105,14 @@ void CreateAttribute(Disp* attribute, Uml* owner) {
     Hold(a, &IUMLAttribute::SetMultiplicity, multiplicity.Get());
   });
   Guarded(procedure, [&] {
-    std::u16string type = ra::Text(attribute, 413);
+    std::u16string type = ra::Text(attribute, Attribute::Type);
     if (type.empty()) {
       ReportError(105, 120, inClassifier ? NameOf(owner) : std::u16string(), name);
       type = u"<undefined>";
     }
     PutText(a, &IUMLAttribute::SetTypeRef, TypeReference(type));
   });
-  Guarded(procedure, [&] { Hold(a, &IUMLAttribute::SetInitialValue, Expression(ra::Text(attribute, 412)).Get()); });
+  Guarded(procedure, [&] { Hold(a, &IUMLAttribute::SetInitialValue, Expression(ra::Text(attribute, Attribute::InitialValue)).Get()); });
 }
 
 void CreateOperation(Disp* operation, Uml* classifier) {
@@ -118,15 +121,15 @@ void CreateOperation(Disp* operation, Uml* classifier) {
   std::u16string returnType;
   std::u16string name;
   Guarded(procedure, [&] {
-    id = ScopedId(Tables().FindScopedSymbol(RoseQualifiedName(operation), ra::Text(operation, dispid::KindText),
-                                            ra::Text(operation, dispid::UniqueId)));
+    id = ScopedId(Tables().FindScopedSymbol(RoseQualifiedName(operation), ra::Text(operation, Item::KindText),
+                                            ra::Text(operation, Item::UniqueId)));
   });
-  Guarded(procedure, [&] { returnType = ra::Text(operation, 412); });
+  Guarded(procedure, [&] { returnType = ra::Text(operation, Operation::ReturnType); });
   com::ComPtr<IUMLOperation> created;
   Guarded(procedure, [&] { created = NewUml<IUMLOperation>(lissow::CLSID_UMLOperation); });
   Uml* const o = created.Get();
   Guarded(procedure, [&] {
-    name = ra::Text(operation, dispid::Name);
+    name = ra::Text(operation, Item::Name);
     SetName(o, name);
   });
   Guarded(procedure, [&] { SetXid(o, id); });
@@ -139,27 +142,27 @@ void CreateOperation(Disp* operation, Uml* classifier) {
   Guarded(procedure, [&] { AddUMLProperties(operation, o, classifier); });
   Guarded(procedure, [&] { AddDocumentation(o, DocumentationOf(operation)); });
   Guarded(procedure, [&] {
-    const std::u16string text = ra::Text(operation, 418);
+    const std::u16string text = ra::Text(operation, Operation::Precondition);
     if (!text.empty()) AddTaggedValue(o, u"RationalRose:Preconditions", text);
   });
   Guarded(procedure, [&] {
-    const std::u16string text = ra::Text(operation, 420);
+    const std::u16string text = ra::Text(operation, Operation::Postcondition);
     if (!text.empty()) AddTaggedValue(o, u"RationalRose:Postconditions", text);
   });
   if (WithStateMachines()) CreateStateMachines(operation, classifier, id);
-  Guarded(procedure, [&] { SetVisibility(o, VisibilityOfAccess(NamedValueText(operation, 414))); });
-  Guarded(procedure, [&] { PutText(o, &IUMLOperation::put_specification, ra::Text(operation, 419)); });
+  Guarded(procedure, [&] { SetVisibility(o, VisibilityOfAccess(NamedValueText(operation, Operation::Access))); });
+  Guarded(procedure, [&] { PutText(o, &IUMLOperation::put_specification, ra::Text(operation, Operation::Specification)); });
   Guarded(procedure, [&] {
-    const std::u16string concurrency = com::LowerAscii(NamedValueText(operation, 415));
+    const std::u16string concurrency = com::LowerAscii(NamedValueText(operation, Operation::Concurrency));
     PutText(o, &IUMLOperation::put_concurrency, concurrency == u"guarded" ? u"guarded" : u"sequential");
   });
   Guarded(procedure, [&] { Check(Face<IUMLOperation>(o)->put_isQuery(0)); });
   Guarded(procedure, [&] {
-    if (!ra::Text(operation, 423).empty()) CreateExceptions(operation, o);
+    if (!ra::Text(operation, Operation::Exceptions).empty()) CreateExceptions(operation, o);
   });
-  ForEach(procedure, operation, 413, com::IID_Parameter, [&](Disp* parameter) {
+  ForEach(procedure, operation, Operation::Parameters, com::IID_Parameter, [&](Disp* parameter) {
     Guarded(procedure, [&] {
-      if (!CreateParameter(parameter, o, nullptr)) ReportError(103, 120, name, ra::Text(parameter, dispid::Name));
+      if (!CreateParameter(parameter, o, nullptr)) ReportError(103, 120, name, ra::Text(parameter, Item::Name));
     });
   });
   if (returnType.empty()) return;
@@ -177,7 +180,7 @@ bool CreateParameter(Disp* parameter, Uml* owner, Uml* templated) {
   com::ComPtr<IUMLParameter> created;
   Guarded(procedure, [&] { created = NewUml<IUMLParameter>(lissow::CLSID_UMLParameter); });
   Uml* const p = created.Get();
-  Guarded(procedure, [&] { SetName(p, ra::Text(parameter, dispid::Name)); });
+  Guarded(procedure, [&] { SetName(p, ra::Text(parameter, Item::Name)); });
   Guarded(procedure, [&] { SetXid(p, Tables().NewId()); });
   Guarded(procedure, [&] {
     if (IsUMLType(owner, u"UMLRequest")) {
@@ -194,13 +197,13 @@ bool CreateParameter(Disp* parameter, Uml* owner, Uml* templated) {
       platform::win::MsgBox(u"Invalid owner type for parameter", 0, type);
     }
   });
-  Guarded(procedure, [&] { Hold(p, &IUMLParameter::SetDefaultValue, Expression(ra::Text(parameter, 414)).Get()); });
+  Guarded(procedure, [&] { Hold(p, &IUMLParameter::SetDefaultValue, Expression(ra::Text(parameter, Parameter::DefaultValue)).Get()); });
   Guarded(procedure, [&] { AddDocumentation(p, DocumentationOf(parameter)); });
   Guarded(procedure, [&] { AddRoseProperties(parameter, p); });
-  Guarded(procedure, [&] { PutText(p, &IUMLParameter::put_kind, ra::Bool(parameter, 412) ? u"in" : u"inout"); });
+  Guarded(procedure, [&] { PutText(p, &IUMLParameter::put_kind, ra::Bool(parameter, Parameter::In) ? u"in" : u"inout"); });
   bool typed = true;
   Guarded(procedure, [&] {
-    std::u16string type = ra::Text(parameter, 413);
+    std::u16string type = ra::Text(parameter, Parameter::Type);
     if (type.empty()) {
       type = u"<undefined>";
       typed = false;
@@ -213,7 +216,7 @@ bool CreateParameter(Disp* parameter, Uml* owner, Uml* templated) {
 void CreateExceptions(Disp* operation, Uml* umlOperation) {
   const Procedure procedure{102, u"CreateExceptions"};
   std::u16string text;
-  Guarded(procedure, [&] { text = ra::Text(operation, 423); });
+  Guarded(procedure, [&] { text = ra::Text(operation, Operation::Exceptions); });
   auto& tables = Tables();
   for (const std::u16string& name : ExceptionNames(text)) {
     com::ComPtr<Uml> exception;

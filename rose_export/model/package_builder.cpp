@@ -1,5 +1,6 @@
 #include "rose_export/model/package_builder.hpp"
 
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_export/model/association_builder.hpp"
 #include "rose_export/model/build_support.hpp"
 #include "rose_export/model/class_builder.hpp"
@@ -14,6 +15,8 @@
 #include <functional>
 
 namespace dovrett {
+
+using namespace rose_automation::dispid;
 namespace {
 
 namespace ra = rose_automation;
@@ -21,14 +24,14 @@ using Disp = com::IDispatch;
 
 // The associations of the class and of its nested classes at every depth.
 void ProcessClassAssociations(const Procedure& procedure, Disp* cls, Uml* owner) {
-  ForEach(procedure, cls, 425, com::IID_Association, [&](Disp* association) { ProcessAssociation(association, owner); });
-  ForEach(procedure, cls, 446, com::IID_Class,
+  ForEach(procedure, cls, Class::Associations, com::IID_Association, [&](Disp* association) { ProcessAssociation(association, owner); });
+  ForEach(procedure, cls, Class::NestedClasses, com::IID_Class,
           [&](Disp* nested) { ProcessClassAssociations(procedure, nested, owner); });
 }
 
 void FinishClassTree(const Procedure& procedure, Disp* cls) {
   FinishClassBindings(cls);
-  ForEach(procedure, cls, 446, com::IID_Class, [&](Disp* nested) { FinishClassTree(procedure, nested); });
+  ForEach(procedure, cls, Class::NestedClasses, com::IID_Class, [&](Disp* nested) { FinishClassTree(procedure, nested); });
 }
 
 }  // namespace
@@ -55,15 +58,15 @@ void CreatePackage(Disp* category, Uml* owner) {
   std::u16string name;
   std::u16string qualifiedName;
   bool topLevel = false;
-  Guarded(procedure, [&] { name = ra::Text(category, dispid::Name); });
+  Guarded(procedure, [&] { name = ra::Text(category, Item::Name); });
   Guarded(procedure, [&] { qualifiedName = RoseQualifiedName(category); });
-  Guarded(procedure, [&] { topLevel = ra::Bool(category, 437); });
+  Guarded(procedure, [&] { topLevel = ra::Bool(category, Category::TopLevel); });
   com::ComPtr<Uml> package(owner);
   if (!topLevel) {
     package = NewCategoryPackage(procedure, category, owner, name, qualifiedName);
     Uml* const p = package.Get();
     Guarded(procedure, [&] {
-      if (ra::Bool(category, 412)) AddTaggedValue(p, u"RationalRose:Global", u"true");
+      if (ra::Bool(category, Category::Global)) AddTaggedValue(p, u"RationalRose:Global", u"true");
     });
     Guarded(procedure, [&] {
       const std::u16string stereotype = StereotypeOf(category);
@@ -78,32 +81,32 @@ void CreatePackage(Disp* category, Uml* owner) {
     Guarded(procedure, [&] { AddRoseProperties(category, p); });
   }
   Uml* const p = package.Get();
-  ForEachOwned(procedure, category, 420, com::IID_Category, 415, com::IID_Category,
+  ForEachOwned(procedure, category, Category::AllCategories, com::IID_Category, Category::ParentCategory, com::IID_Category,
                [&](Disp* sub) { CreatePackage(sub, p); });
-  ForEach(procedure, category, 446, com::IID_UseCase, [&](Disp* useCase) { CreateUseCase(useCase, p); });
-  ForEach(procedure, category, 446, com::IID_UseCase, [&](Disp* useCase) {
-    ForEach(procedure, useCase, 426, com::IID_Association,
+  ForEach(procedure, category, Category::UseCases, com::IID_UseCase, [&](Disp* useCase) { CreateUseCase(useCase, p); });
+  ForEach(procedure, category, Category::UseCases, com::IID_UseCase, [&](Disp* useCase) {
+    ForEach(procedure, useCase, UseCase::Associations, com::IID_Association,
             [&](Disp* association) { ProcessAssociation(association, p); });
   });
   if (WithStateMachines()) CreateStateMachinesOf(procedure, category, p);
-  ForEach(procedure, category, 413, com::IID_Class, [&](Disp* cls) { CreateClass(cls, p); });
-  ForEach(procedure, category, 413, com::IID_Class, [&](Disp* cls) { ProcessClassAssociations(procedure, cls, p); });
-  ForEach(procedure, category, 418, com::IID_ScenarioDiagram, [&](Disp* diagram) { CreateScenario(diagram, p); });
+  ForEach(procedure, category, Category::Classes, com::IID_Class, [&](Disp* cls) { CreateClass(cls, p); });
+  ForEach(procedure, category, Category::Classes, com::IID_Class, [&](Disp* cls) { ProcessClassAssociations(procedure, cls, p); });
+  ForEach(procedure, category, Category::ScenarioDiagrams, com::IID_ScenarioDiagram, [&](Disp* diagram) { CreateScenario(diagram, p); });
   if (topLevel) CreateDeploymentObjects(Data().gRoseModel.Get(), Data().gUMLModel.Get());
 }
 
 void FinishBindings(Disp* category) {
   const Procedure procedure{102, u"FinishBindings"};
-  ForEach(procedure, category, 414, com::IID_Category, FinishBindings);
-  ForEach(procedure, category, 413, com::IID_Class, [&](Disp* cls) { FinishClassTree(procedure, cls); });
+  ForEach(procedure, category, Category::Categories, com::IID_Category, FinishBindings);
+  ForEach(procedure, category, Category::Classes, com::IID_Class, [&](Disp* cls) { FinishClassTree(procedure, cls); });
 }
 
 void FinishClassBindings(Disp* cls) {
   const Procedure procedure{102, u"FinishClassBindings"};
   std::u16string kind;
-  Guarded(procedure, [&] { kind = NamedValueText(cls, 419); });
+  Guarded(procedure, [&] { kind = NamedValueText(cls, Class::ClassKind); });
   if (kind != u"InstantiatedClass" && kind != u"InstantiatedUtilityClass") return;
-  ForEach(procedure, cls, 12670, com::IID_InstantiateRelation, [&](Disp* relation) {
+  ForEach(procedure, cls, Class::InstantiateRelations, com::IID_InstantiateRelation, [&](Disp* relation) {
     bool used = false;
     Guarded(procedure, [&] { used = HasBothEnds(relation); });
     if (!used) return;
@@ -111,8 +114,8 @@ void FinishClassBindings(Disp* cls) {
     com::ComPtr<Disp> supplier;
     std::u16string bindingId;
     Guarded(procedure, [&] {
-      client = ra::Object(relation, 12600, com::IID_Class);
-      supplier = ra::Object(relation, 12601, com::IID_Class);
+      client = ra::Object(relation, Relation::ClientClass, com::IID_Class);
+      supplier = ra::Object(relation, Relation::SupplierClass, com::IID_Class);
     });
     Guarded(procedure, [&] {
       const std::u16string key = MakeName3(relation, client.Get(), supplier.Get());

@@ -1,5 +1,6 @@
 #include "rose_export/model/relation_builder.hpp"
 
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_export/model/build_support.hpp"
 #include "rose_export/model/stereotypes.hpp"
 #include "rose_export/model/tagged_values.hpp"
@@ -10,6 +11,8 @@
 #include <functional>
 
 namespace dovrett {
+
+using namespace rose_automation::dispid;
 namespace {
 
 namespace ra = rose_automation;
@@ -18,7 +21,7 @@ using lissow::IUMLClassifier;
 using lissow::IUMLDependency;
 using lissow::IUMLGeneralizableElement;
 
-bool IsTopLevel(Disp* category) { return ra::Bool(category, 437); }
+bool IsTopLevel(Disp* category) { return ra::Bool(category, Category::TopLevel); }
 
 std::u16string CategoryId(Disp* category) {
   return ScopedId(Tables().FindScopedSymbol(RoseQualifiedName(category), u"Category", u""));
@@ -30,15 +33,15 @@ bool CategoryEnds(const Procedure& procedure, Disp* dependency, com::ComPtr<Disp
                   std::u16string_view skipped, std::u16string_view clientLabel, std::u16string_view supplierLabel) {
   bool topLevel = false;
   Guarded(procedure, [&] {
-    client = ra::Object(dependency, 12608, com::IID_Category);
-    supplier = ra::Object(dependency, 12609, com::IID_Category);
+    client = ra::Object(dependency, Relation::Client, com::IID_Category);
+    supplier = ra::Object(dependency, Relation::Supplier, com::IID_Category);
     topLevel = IsTopLevel(client.Get()) || IsTopLevel(supplier.Get());
   });
   if (!topLevel) return true;
   Guarded(procedure, [&] {
     TraceLine(skipped);
-    TraceLine(std::u16string(clientLabel) + ra::Text(client.Get(), dispid::Name) + std::u16string(supplierLabel) +
-              ra::Text(supplier.Get(), dispid::Name));
+    TraceLine(std::u16string(clientLabel) + ra::Text(client.Get(), Item::Name) + std::u16string(supplierLabel) +
+              ra::Text(supplier.Get(), Item::Name));
   });
   return false;
 }
@@ -46,7 +49,7 @@ bool CategoryEnds(const Procedure& procedure, Disp* dependency, com::ComPtr<Disp
 // The class and its nested classes at every depth.
 void ForClassTree(const Procedure& procedure, Disp* cls, const std::function<void(Disp*)>& visit) {
   visit(cls);
-  ForEach(procedure, cls, 446, com::IID_Class, [&](Disp* nested) { ForClassTree(procedure, nested, visit); });
+  ForEach(procedure, cls, Class::NestedClasses, com::IID_Class, [&](Disp* nested) { ForClassTree(procedure, nested, visit); });
 }
 
 com::ComPtr<Uml> NewDependency(const Procedure& procedure, std::u16string_view key, std::u16string_view id,
@@ -74,8 +77,8 @@ com::ComPtr<I> ElementAs(std::u16string_view id) {
 
 void CreatePackageDependencies(Disp* category, Uml* owner) {
   const Procedure procedure{102, u"CreatePackageDependencies"};
-  ForEachOwned(procedure, category, 420, com::IID_Category, 415, com::IID_Category, [&](Disp* sub) {
-    ForEach(procedure, sub, 12660, com::IID_CategoryDependency, [&](Disp* dependency) {
+  ForEachOwned(procedure, category, Category::AllCategories, com::IID_Category, Category::ParentCategory, com::IID_Category, [&](Disp* sub) {
+    ForEach(procedure, sub, Category::CategoryDependencies, com::IID_CategoryDependency, [&](Disp* dependency) {
       bool used = false;
       Guarded(procedure, [&] { used = HasBothEnds(dependency); });
       if (!used) return;
@@ -109,7 +112,7 @@ void CreatePackageDependencies(Disp* category, Uml* owner) {
 
 void CreatePackageClientReferences(Disp* category, Uml* package) {
   const Procedure procedure{102, u"CreatePackageClientReferences"};
-  ForEach(procedure, category, 12660, com::IID_CategoryDependency, [&](Disp* dependency) {
+  ForEach(procedure, category, Category::CategoryDependencies, com::IID_CategoryDependency, [&](Disp* dependency) {
     bool used = false;
     Guarded(procedure, [&] { used = HasBothEnds(dependency); });
     if (!used) return;
@@ -145,7 +148,7 @@ void AddPackageProvisionReferences(Disp* category, Uml* package) {
 
 void CreateClassDependencies(Disp* rootCategory, Uml* owner) {
   const Procedure procedure{102, u"CreateClassDependencies"};
-  ForEach(procedure, rootCategory, 419, com::IID_Class, [&](Disp* cls) {
+  ForEach(procedure, rootCategory, Category::AllClasses, com::IID_Class, [&](Disp* cls) {
     ForClassTree(procedure, cls, [&](Disp* each) { CreateAClassDependency(each, owner); });
   });
 }
@@ -165,7 +168,7 @@ void CreateAClassDependency(Disp* cls, Uml* owner) {
   const std::u16string clientId = Tables().Scoped(index).Id;
   com::ComPtr<IUMLModelElement> client;
   Guarded(procedure, [&] { client = FindById(clientId); });
-  ForEach(procedure, cls, 12662, com::IID_ClassDependency, [&](Disp* dependency) {
+  ForEach(procedure, cls, Class::ClassDependencies, com::IID_ClassDependency, [&](Disp* dependency) {
     bool used = false;
     Guarded(procedure, [&] { used = HasBothEnds(dependency); });
     if (!used) return;
@@ -173,7 +176,7 @@ void CreateAClassDependency(Disp* cls, Uml* owner) {
     std::u16string key;
     std::u16string id;
     Guarded(procedure, [&] {
-      supplier = ra::Object(dependency, 12601, com::IID_Class);
+      supplier = ra::Object(dependency, Relation::SupplierClass, com::IID_Class);
       key = MakeName3(dependency, cls, supplier.Get());
       id = GlobalId(Tables().FindGlobalSymbol(key, u"Dependency"));
     });
@@ -190,7 +193,7 @@ void CreateAClassDependency(Disp* cls, Uml* owner) {
       Guarded(procedure, [&] { TraceLine(u"Create Class Dependency: " + key + u" @" + id); });
       element = NewDependency(procedure, key, id, owner, dependency);
       Guarded(procedure,
-              [&] { SetVisibility(element.Get(), VisibilityOfAccess(NamedValueText(dependency, 820))); });
+              [&] { SetVisibility(element.Get(), VisibilityOfAccess(NamedValueText(dependency, ClassDependency::Access))); });
       Guarded(procedure, [&] { AddRefTo(element.Get(), &IUMLDependency::get_suppliers, supplierId); });
       Guarded(procedure, [&] { AddRefTo(supplierElement.Get(), &IUMLModelElement::get_provisions, id); });
     } else {
@@ -199,7 +202,7 @@ void CreateAClassDependency(Disp* cls, Uml* owner) {
     Guarded(procedure, [&] { AddRefTo(element.Get(), &IUMLDependency::get_clients, clientId); });
     Guarded(procedure, [&] { AddRefTo(client.Get(), &IUMLModelElement::get_requirements, id); });
   });
-  ForEach(procedure, cls, 416, com::IID_Attribute, [&](Disp* attribute) {
+  ForEach(procedure, cls, Class::Attributes, com::IID_Attribute, [&](Disp* attribute) {
     Guarded(procedure, [&] {
       com::ComPtr<IUMLObjectCollection> features;
       Check(Face<IUMLClassifier>(client.Get())->get_features(features.Out()));
@@ -211,10 +214,10 @@ void CreateAClassDependency(Disp* cls, Uml* owner) {
 }
 
 void AddClassSpecifications(Disp* cls, Uml* classifier) {
-  ForEach(kSkipFailures, cls, 12612, com::IID_RealizeRelation, [&](Disp* relation) {
+  ForEach(kSkipFailures, cls, Class::RealizeRelations, com::IID_RealizeRelation, [&](Disp* relation) {
     Guarded(kSkipFailures, [&] {
       if (!HasBothEnds(relation)) return;
-      const auto supplier = ra::Object(relation, 12604, com::IID_Class);
+      const auto supplier = ra::Object(relation, Relation::RealizedClass, com::IID_Class);
       AddRefTo(classifier, &IUMLClassifier::get_specifications, ScopedIdOr(supplier.Get(), u"X.Notfound"));
     });
   });
@@ -238,7 +241,7 @@ void CreateClassGeneralizations(Disp* category, Uml* owner) {
   const Procedure procedure{102, u"CreateClassGeneralizations"};
   Guarded(procedure,
           [&] { TraceLine(u"CreateClassGeneralizations for pkg: " + RoseQualifiedName(category)); });
-  ForEach(procedure, category, 413, com::IID_Class, [&](Disp* cls) {
+  ForEach(procedure, category, Category::Classes, com::IID_Class, [&](Disp* cls) {
     ForClassTree(procedure, cls, [&](Disp* each) { CreateAClassGeneralization(each, owner); });
   });
   ForEachSubPackage(procedure, category, [](Disp* sub, Uml* package) { CreateClassGeneralizations(sub, package); });
@@ -247,19 +250,19 @@ void CreateClassGeneralizations(Disp* category, Uml* owner) {
 void CreateAClassGeneralization(Disp* cls, Uml* owner) {
   const Procedure procedure{102, u"CreateAClassGeneralization"};
   Guarded(procedure, [&] {
-    if (ra::Count(ra::Object(cls, 423, com::IID_Collection).Get()) > 0)
+    if (ra::Count(ra::Object(cls, Class::InheritRelations, com::IID_Collection).Get()) > 0)
       TraceLine(u"CreateAClassGeneralization for class: " + RoseQualifiedName(cls));
   });
-  ForEach(procedure, cls, 423, com::IID_InheritRelation, [&](Disp* relation) {
+  ForEach(procedure, cls, Class::InheritRelations, com::IID_InheritRelation, [&](Disp* relation) {
     bool used = false;
     Guarded(procedure, [&] { used = HasBothEnds(relation); });
     if (!used) return;
     Guarded(procedure, [&] {
-      const auto child = ra::Object(relation, 12608, com::IID_Class);
-      const auto parent = ra::Object(relation, 12609, com::IID_Class);
+      const auto child = ra::Object(relation, Relation::Client, com::IID_Class);
+      const auto parent = ra::Object(relation, Relation::Supplier, com::IID_Class);
       const std::int32_t childIndex = ScopedIndexOf(child.Get());
       if (childIndex == kNotFound) {
-        TraceLine(u"CreateAClassGeneralization could not find child " + ra::Text(child.Get(), dispid::KindText) +
+        TraceLine(u"CreateAClassGeneralization could not find child " + ra::Text(child.Get(), Item::KindText) +
                   u" " + RoseQualifiedName(child.Get()));
         return;
       }
@@ -271,7 +274,7 @@ void CreateAClassGeneralization(Disp* cls, Uml* owner) {
       }
       const std::int32_t parentIndex = ScopedIndexOf(parent.Get());
       if (parentIndex == kNotFound) {
-        TraceLine(u"CreateAClassGeneralization could not find parent " + ra::Text(parent.Get(), dispid::KindText) +
+        TraceLine(u"CreateAClassGeneralization could not find parent " + ra::Text(parent.Get(), Item::KindText) +
                   u" " + RoseQualifiedName(parent.Get()));
         return;
       }
@@ -291,7 +294,7 @@ void CreateAClassGeneralization(Disp* cls, Uml* owner) {
       Guarded(procedure, [&] { SetName(g, key); });
       Guarded(procedure, [&] { SetXid(g, id); });
       Guarded(procedure, [&] { AddOwned(owner, g); });
-      Guarded(procedure, [&] { SetVisibility(g, VisibilityOfAccess(NamedValueText(relation, 819))); });
+      Guarded(procedure, [&] { SetVisibility(g, VisibilityOfAccess(NamedValueText(relation, InheritRelation::Access))); });
       Guarded(procedure, [&] { PutText(g, &lissow::IUMLGeneralization::SetSubtypeRef, childId); });
       Guarded(procedure, [&] { PutText(g, &lissow::IUMLGeneralization::SetSupertypeRef, parentId); });
       Guarded(procedure, [&] { AddRefTo(childElement.Get(), &IUMLGeneralizableElement::get_generalizations, id); });

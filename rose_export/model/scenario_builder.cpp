@@ -1,5 +1,6 @@
 #include "rose_export/model/scenario_builder.hpp"
 
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_export/model/build_support.hpp"
 #include "rose_export/model/dummy_class.hpp"
 #include "rose_export/model/stereotypes.hpp"
@@ -9,6 +10,8 @@
 #include "rose_export/symbols/symbol_keys.hpp"
 
 namespace dovrett {
+
+using namespace rose_automation::dispid;
 namespace {
 
 namespace ra = rose_automation;
@@ -44,7 +47,7 @@ std::u16string PersistenceWord(std::int16_t number) {
 }
 
 void CreateClassifierRoles(Disp* diagram, Uml* collaboration, const std::u16string& collaborationName) {
-  ForEach(kProcedure, diagram, 411, com::IID_Object, [&](Disp* object) {
+  ForEach(kProcedure, diagram, ScenarioDiagram::Objects, com::IID_Object, [&](Disp* object) {
     std::u16string key;
     std::u16string id = u"X.Unknown";
     Guarded(kProcedure, [&] {
@@ -55,21 +58,21 @@ void CreateClassifierRoles(Disp* diagram, Uml* collaboration, const std::u16stri
     com::ComPtr<IUMLClassifierRole> created;
     Guarded(kProcedure, [&] { created = NewUml<IUMLClassifierRole>(lissow::CLSID_UMLClassifierRole); });
     Uml* const role = created.Get();
-    Guarded(kProcedure, [&] { SetName(role, ra::Text(object, dispid::Name)); });
+    Guarded(kProcedure, [&] { SetName(role, ra::Text(object, Item::Name)); });
     Guarded(kProcedure, [&] { SetXid(role, id); });
     Guarded(kProcedure, [&] { AddOwned(collaboration, role); });
     Guarded(kProcedure, [&] { AddDocumentation(role, DocumentationOf(object)); });
     Guarded(kProcedure, [&] { TraceLine(u"Object: " + key + u" added to collaboration: " + collaborationName); });
     Guarded(kProcedure, [&] {
-      Hold(role, &IUMLClassifierRole::SetMultiplicity, NewMultiplicity(1, ra::Bool(object, 413) ? -1 : 1).Get());
+      Hold(role, &IUMLClassifierRole::SetMultiplicity, NewMultiplicity(1, ra::Bool(object, Object::MultipleInstances) ? -1 : 1).Get());
     });
     Guarded(kProcedure, [&] {
-      const std::u16string word = PersistenceWord(ra::I2(object, 12651));
+      const std::u16string word = PersistenceWord(ra::I2(object, Object::Persistence));
       if (!word.empty()) AddTaggedValue(role, u"persistence", word);
     });
     Guarded(kProcedure, [&] {
-      if (ra::Bool(object, 414))
-        PutText(role, &IUMLClassifierRole::SetBaseRef, ScopedIdOf(ra::Object(object, 415, com::IID_Class).Get()));
+      if (ra::Bool(object, Object::HasClass))
+        PutText(role, &IUMLClassifierRole::SetBaseRef, ScopedIdOf(ra::Object(object, Object::Class, com::IID_Class).Get()));
     });
   });
 }
@@ -102,24 +105,24 @@ void AddEndRole(Uml* associationRole, IUMLModelElement* association, com::LONG w
 }
 
 void CreateAssociationRoles(Disp* diagram, Uml* collaboration, const std::u16string& collaborationName) {
-  ForEach(kProcedure, diagram, 411, com::IID_Object, [&](Disp* object) {
-    ForEachOf(kProcedure, object, 416, com::IID_Link, [&](Disp* link, std::int32_t j) {
+  ForEach(kProcedure, diagram, ScenarioDiagram::Objects, com::IID_Object, [&](Disp* object) {
+    ForEachOf(kProcedure, object, Object::Links, com::IID_Link, [&](Disp* link, std::int32_t j) {
       com::ComPtr<Disp> association;
-      Guarded(kSkipFailures, [&] { association = ra::Object(link, 12776, com::IID_Association); });
+      Guarded(kSkipFailures, [&] { association = ra::Object(link, Link::Association, com::IID_Association); });
       com::ComPtr<IRoleEndpoint> endA;
       com::ComPtr<IRoleEndpoint> endB;
       if (association) {
         Guarded(kProcedure, [&] {
-          endA = EndpointOf(ra::Object(association.Get(), 413, com::IID_Role).Get());
-          endB = EndpointOf(ra::Object(association.Get(), 414, com::IID_Role).Get());
+          endA = EndpointOf(ra::Object(association.Get(), Association::Role1, com::IID_Role).Get());
+          endB = EndpointOf(ra::Object(association.Get(), Association::Role2, com::IID_Role).Get());
         });
       }
       const bool taken = endA && endB && !EndpointIsNull(endA.Get()) && !EndpointIsNull(endB.Get());
       if (!taken) {
         Guarded(kProcedure, [&] {
-          if (ra::Count(ra::Object(link, 416, com::IID_Collection).Get()) == 0) return;
-          std::u16string name = ra::Text(object, dispid::Name);
-          if (ra::Bool(object, 414)) name += u":" + ra::Text(ra::Object(object, 415, com::IID_Class).Get(), dispid::Name);
+          if (ra::Count(ra::Object(link, Link::Messages, com::IID_Collection).Get()) == 0) return;
+          std::u16string name = ra::Text(object, Item::Name);
+          if (ra::Bool(object, Object::HasClass)) name += u":" + ra::Text(ra::Object(object, Object::Class, com::IID_Class).Get(), Item::Name);
           if (name.empty()) name = u"<unnamed>";
           ReportError(107, 108, Decimal(j), name, RoseQualifiedName(diagram));
         });
@@ -131,7 +134,7 @@ void CreateAssociationRoles(Disp* diagram, Uml* collaboration, const std::u16str
         key = MakeName2(link, diagram);
         const std::u16string id = GlobalId(Tables().FindGlobalSymbol(key, u"ScenarioLink"));
         created = NewUml<IUMLAssociationRole>(lissow::CLSID_UMLAssociationRole);
-        SetName(created.Get(), ra::Text(link, dispid::Name));
+        SetName(created.Get(), ra::Text(link, Item::Name));
         SetXid(created.Get(), id);
       });
       Uml* const role = created.Get();
@@ -139,7 +142,7 @@ void CreateAssociationRoles(Disp* diagram, Uml* collaboration, const std::u16str
       Guarded(kProcedure, [&] { AddDocumentation(role, DocumentationOf(link)); });
       Guarded(kProcedure, [&] {
         TraceLine(u"Link: " + key + u" added to collaboration: " + collaborationName + u" for object " +
-                  ra::Text(object, dispid::Name));
+                  ra::Text(object, Item::Name));
       });
       Guarded(kProcedure, [&] { Hold(role, &IUMLAssociationRole::SetMultiplicity, NewMultiplicity(1, 1).Get()); });
       com::ComPtr<IUMLModelElement> umlAssociation;
@@ -151,8 +154,8 @@ void CreateAssociationRoles(Disp* diagram, Uml* collaboration, const std::u16str
       });
       com::ComPtr<Disp> first;
       com::ComPtr<Disp> second;
-      Guarded(kProcedure, [&] { first = ra::Object(link, 412, com::IID_Object); });
-      Guarded(kProcedure, [&] { second = ra::Object(link, 413, com::IID_Object); });
+      Guarded(kProcedure, [&] { first = ra::Object(link, Link::FirstObject, com::IID_Object); });
+      Guarded(kProcedure, [&] { second = ra::Object(link, Link::SecondObject, com::IID_Object); });
       AddEndRole(role, umlAssociation.Get(), 1, first.Get(), diagram, true);
       AddEndRole(role, umlAssociation.Get(), 2, second.Get(), diagram, false);
       Guarded(kProcedure, [&] { AddOwned(collaboration, role); });
@@ -176,7 +179,7 @@ void CreateMessages(Disp* diagram, Uml* owner, Uml* collaboration) {
   com::ComPtr<Disp> messages;
   std::int32_t count = 0;
   Guarded(kProcedure, [&] {
-    messages = ra::Object(diagram, 413, com::IID_Collection);
+    messages = ra::Object(diagram, ScenarioDiagram::Messages, com::IID_Collection);
     count = ra::Count(messages.Get());
   });
   if (count <= 0) return;
@@ -198,12 +201,12 @@ void CreateMessages(Disp* diagram, Uml* owner, Uml* collaboration) {
       const std::u16string id = GlobalId(Tables().FindGlobalSymbol(key, u"ScenarioMessage"));
       created = NewUml<IUMLMessage>(lissow::CLSID_UMLMessage);
       SetXid(created.Get(), id);
-      SetName(created.Get(), ra::Text(message, dispid::Name));
+      SetName(created.Get(), ra::Text(message, Item::Name));
     });
     Uml* const m = created.Get();
     if (!m) return;
     Guarded(kProcedure, [&] {
-      word = SynchronizationWord(ra::I2(message, 12652), word);
+      word = SynchronizationWord(ra::I2(message, Message::Synchronization), word);
       if (word.empty()) return;
       Tables().EnterStereotype(word, u"Message", XidOf(m));
       AddStereotypeRef(m, word, u"Message");
@@ -241,30 +244,30 @@ void CreateMessages(Disp* diagram, Uml* owner, Uml* collaboration) {
       });
       return role;
     };
-    endRole(412, &IUMLMessage::SetSenderRef, &IUMLClassifierRole::get_messages);
-    const auto receiver = endRole(413, &IUMLMessage::SetReceiverRef, &IUMLClassifierRole::get_receivedMessages);
+    endRole(Message::Sender, &IUMLMessage::SetSenderRef, &IUMLClassifierRole::get_messages);
+    const auto receiver = endRole(Message::Receiver, &IUMLMessage::SetReceiverRef, &IUMLClassifierRole::get_receivedMessages);
     bool callsOperation = false;
     std::u16string operationId;
     Guarded(kProcedure, [&] {
-      callsOperation = ra::Bool(message, 415);
+      callsOperation = ra::Bool(message, Message::IsOperation);
       if (!callsOperation) return;
-      const auto operation = ra::Object(message, 416, com::IID_Operation);
+      const auto operation = ra::Object(message, Message::Operation, com::IID_Operation);
       const std::int32_t index = Tables().FindScopedSymbol(RoseQualifiedName(operation.Get()),
-                                                           ra::Text(operation.Get(), dispid::KindText),
-                                                           ra::Text(operation.Get(), dispid::UniqueId));
+                                                           ra::Text(operation.Get(), Item::KindText),
+                                                           ra::Text(operation.Get(), Item::UniqueId));
       if (index == kNotFound) return;
       operationId = Tables().Scoped(index).Id;
       AddRefTo(receiver.Get(), &IUMLClassifierRole::get_availableFeatures, operationId);
     });
     Guarded(kProcedure, [&] {
-      const std::u16string name = ra::Text(message, dispid::Name);
+      const std::u16string name = ra::Text(message, Item::Name);
       const std::u16string id = Tables().NewId();
       if (callsOperation) {
         const auto action = NewUml<lissow::IUMLCallAction>(lissow::CLSID_UMLCallAction);
         SetName(action.Get(), name);
         SetXid(action.Get(), id);
         AddOwned(owner, action.Get());
-        const bool synchronous = ra::I2(message, 12652) == 1;
+        const bool synchronous = ra::I2(message, Message::Synchronization) == 1;
         PutText(action.Get(), &lissow::IUMLCallAction::put_mode, synchronous ? u"synchronous" : u"asynchronous");
         Check(action->put_isAsynchronous(synchronous ? 0 : -1));
         if (!operationId.empty()) PutText(action.Get(), &lissow::IUMLCallAction::SetRequestRef, operationId);
@@ -286,7 +289,7 @@ void CreateScenario(Disp* diagram, Uml* owner) {
   bool sequence = false;
   std::u16string qualifiedName;
   Guarded(kProcedure, [&] {
-    sequence = ra::I2(diagram, 418) == 1;
+    sequence = ra::I2(diagram, ScenarioDiagram::Type) == 1;
     word = ExportStrings().LoadResString(sequence ? 97 : 98);
     qualifiedName = RoseQualifiedName(diagram);
   });
@@ -299,7 +302,7 @@ void CreateScenario(Disp* diagram, Uml* owner) {
   }
   if (Data().gRoseVersion < 60 && !sequence) {
     Guarded(kProcedure, [&] {
-      Handlers().LogMessage(99, std::u16string(u"Collaboration"), ra::Text(diagram, dispid::Name));
+      Handlers().LogMessage(99, std::u16string(u"Collaboration"), ra::Text(diagram, Item::Name));
       TraceLine(u"**** " + qualifiedName + u" is a collaboration diagram, not supported in Rose 98--skipped");
     });
     return;
@@ -308,7 +311,7 @@ void CreateScenario(Disp* diagram, Uml* owner) {
   std::u16string name;
   Guarded(kProcedure, [&] {
     const std::u16string id = GlobalId(Tables().FindGlobalSymbol(MakeName1(diagram), u"Collaboration"));
-    name = ra::Text(diagram, dispid::Name);
+    name = ra::Text(diagram, Item::Name);
     created = NewUml<lissow::IUMLCollaboration>(lissow::CLSID_UMLCollaboration);
     SetName(created.Get(), name);
     SetXid(created.Get(), id);

@@ -1,5 +1,6 @@
 // Entry, exit and do actions and internal transitions of states, and the model-wide
 // trigger events and signals, guards and actions that transitions share.
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_export/model/state_machine_parts.hpp"
 #include "rose_export/model/stereotypes.hpp"
@@ -8,6 +9,8 @@
 #include "rose_export/symbols/symbol_keys.hpp"
 
 namespace dovrett {
+
+using namespace rose_automation::dispid;
 namespace {
 
 namespace ra = rose_automation;
@@ -39,11 +42,11 @@ void AddToSequence(const Procedure& procedure, Disp* item, com::DISPID actions, 
 
 void CreateStateActions(Disp* item, IUMLState* state) {
   const Procedure procedure{114, u"CreateStateActions"};
-  AddToSequence(procedure, item, 12625, state, &IUMLState::get_entryActionSequence, u"Added to entry action seq: # ");
-  AddToSequence(procedure, item, 12626, state, &IUMLState::get_exitActionSequence, u"Added to exit action seq: # ");
-  AddToSequence(procedure, item, 12627, state, &IUMLState::get_entryActionSequence,
+  AddToSequence(procedure, item, State::EntryActions, state, &IUMLState::get_entryActionSequence, u"Added to entry action seq: # ");
+  AddToSequence(procedure, item, State::ExitActions, state, &IUMLState::get_exitActionSequence, u"Added to exit action seq: # ");
+  AddToSequence(procedure, item, State::DoActions, state, &IUMLState::get_entryActionSequence,
                 u"Added to entry (do) action seq: # ");
-  ForEach(procedure, item, 12623, com::IID_Event, [&](Disp* event) {
+  ForEach(procedure, item, State::InternalEvents, com::IID_Event, [&](Disp* event) {
     UmlPtr<IUMLTransition> transition;
     Guarded(procedure, [&] {
       transition = NewPart<IUMLTransition>(lissow::CLSID_UMLTransition, Tables().NewId());
@@ -64,10 +67,10 @@ void CreateStateActions(Disp* item, IUMLState* state) {
       PutText(transition.Get(), &IUMLTransition::SetTriggerRef, XidOf(GetTriggerEvent(event).Get()));
     });
     Guarded(procedure, [&] {
-      const Ptr roseAction = ra::Object(event, 12634, com::IID_Action);
+      const Ptr roseAction = ra::Object(event, Event::Action, com::IID_Action);
       if (!roseAction) return;
       const UmlPtr<IUMLAction> action = CreateAction(roseAction.Get(), false);
-      if (!ra::Text(event, 215).empty()) ReportError(118, 120, ra::Text(event, 216), ra::Text(item, 100));
+      if (!ra::Text(event, Event::Arguments).empty()) ReportError(118, 120, ra::Text(event, Event::Name), ra::Text(item, Item::Name));
       TraceLine(u"Added to effect action seq: " + XidOf(action.Get()));
       AddTo(effect.Get(), &IUMLActionSequence::get_actions, action.Get());
     });
@@ -88,7 +91,7 @@ UmlPtr<lissow::IUMLSignalEvent> GetTriggerEvent(Disp* event) {
   UmlPtr<lissow::IUMLSignalEvent> trigger;
   Guarded(procedure, [&] {
     const std::u16string key = MakeName1(event);
-    const std::u16string kind = ra::Text(event, 12668);
+    const std::u16string kind = ra::Text(event, Item::KindText);
     std::int32_t index = Tables().FindGlobalSymbol(key, kind);
     if (index != kNotFound) {
       trigger = OwnedElement<lissow::IUMLSignalEvent>(Tables().Global(index).Id);
@@ -97,7 +100,7 @@ UmlPtr<lissow::IUMLSignalEvent> GetTriggerEvent(Disp* event) {
     }
     trigger = NewUml<lissow::IUMLSignalEvent>(lissow::CLSID_UMLSignalEvent);
     index = Tables().EnterGlobalSymbol(key, key, kind);
-    const std::u16string name = ra::Text(event, 216);
+    const std::u16string name = ra::Text(event, Event::Name);
     SetName(trigger.Get(), name);
     SetXid(trigger.Get(), Tables().Global(index).Id);
     SetVisibility(trigger.Get(), u"public");
@@ -133,7 +136,7 @@ UmlPtr<lissow::IUMLGuard> CreateGuard(Disp* event) {
   const Procedure procedure{114, u"CreateGuard"};
   UmlPtr<lissow::IUMLGuard> guard;
   Guarded(procedure, [&] {
-    const std::u16string text = ra::Text(event, 12622);
+    const std::u16string text = ra::Text(event, Event::GuardCondition);
     if (text.empty()) return;
     guard = NewPart<lissow::IUMLGuard>(lissow::CLSID_UMLGuard, Tables().NewId());
     const auto expression = NewExpression(text);
@@ -149,9 +152,9 @@ UmlPtr<IUMLAction> CreateAction(Disp* roseAction, bool send) {
   if (roseAction == nullptr) return {};
   UmlPtr<IUMLAction> action;
   Guarded(procedure, [&] {
-    const std::u16string name = ra::Text(roseAction, 100);
-    const std::u16string target = ra::Text(roseAction, 12621);
-    const std::u16string arguments = ra::Text(roseAction, 12620);
+    const std::u16string name = ra::Text(roseAction, Item::Name);
+    const std::u16string target = ra::Text(roseAction, Action::SendTarget);
+    const std::u16string arguments = ra::Text(roseAction, Action::SendArguments);
     if (send || !target.empty() || !arguments.empty()) {
       action = Face<IUMLAction>(NewUml<lissow::IUMLSendAction>(lissow::CLSID_UMLSendAction));
       if (!target.empty()) Check(action->SetTarget(NewExpression(target).Get()));
@@ -172,7 +175,7 @@ UmlPtr<IUMLAction> CreateAction(Disp* roseAction, bool send) {
     SetName(action.Get(), name);
     SetVisibility(action.Get(), u"public");
     SetXid(action.Get(), Tables().NewId());
-    AddDocumentation(Face<lissow::IUMLModelElement>(action).Get(), ra::Text(roseAction, 203));
+    AddDocumentation(Face<lissow::IUMLModelElement>(action).Get(), ra::Text(roseAction, Item::Documentation));
     Check(action->SetRecurrence(NewExpression(u"1").Get()));
   });
   return action;

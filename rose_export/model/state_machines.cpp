@@ -1,5 +1,6 @@
 #include "rose_export/model/state_machines.hpp"
 
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_export/model/state_machine_parts.hpp"
 #include "rose_export/model/stereotypes.hpp"
@@ -11,6 +12,8 @@
 #include <unordered_set>
 
 namespace dovrett {
+
+using namespace rose_automation::dispid;
 namespace {
 
 namespace ra = rose_automation;
@@ -27,8 +30,10 @@ using lissow::IUMLStateVertex;
 // The four vertex collections of one level: states, activities, decisions, synchronizations.
 using VertexSets = std::array<com::DISPID, 4>;
 using VertexCollections = std::array<Ptr, 4>;
-constexpr VertexSets kMachineVertices{222, 12730, 12732, 12778};
-constexpr VertexSets kNestedVertices{444, 12802, 12803, 12804};
+constexpr VertexSets kMachineVertices{StateMachine::States, StateMachine::Activities, StateMachine::Decisions,
+                                     StateMachine::Synchronizations};
+constexpr VertexSets kNestedVertices{State::SubStates, State::SubActivities, State::SubDecisions,
+                                    State::SubSynchronizations};
 constexpr std::array<const com::IID*, 4> kVertexKinds{&com::IID_State, &com::IID_Activity, &com::IID_Decision,
                                                       &com::IID_SyncItem};
 
@@ -76,11 +81,11 @@ UmlPtr<IUMLStateVertex> CreateStateMachineState(Disp* item, IUMLCompositeState* 
       return Face<IUMLStateVertex>(NewUml<IUMLPseudoState>(lissow::CLSID_UMLPseudoState));
     };
     if (kind == u"State") {
-      const std::u16string stateKind = ra::Text(ra::Object(item, 423, com::IID_NamedValue).Get(), 203);
+      const std::u16string stateKind = ra::Text(ra::Object(item, State::Kind, com::IID_NamedValue).Get(), NamedValue::Value);
       if (stateKind == u"Normal") {
         // Nested activities, decisions or synchronizations make a composite too, so that
         // their vertices get built.
-        vertex = HasNested(item, {444, 12802, 12803, 12804})
+        vertex = HasNested(item, {State::SubStates, State::SubActivities, State::SubDecisions, State::SubSynchronizations})
                      ? Face<IUMLStateVertex>(NewUml<IUMLCompositeState>(lissow::CLSID_UMLCompositeState))
                      : NewUml<IUMLStateVertex>(lissow::CLSID_UMLSimpleState);
       } else if (stateKind == u"Initial") {
@@ -94,8 +99,8 @@ UmlPtr<IUMLStateVertex> CreateStateMachineState(Disp* item, IUMLCompositeState* 
         vertex = NewUml<IUMLStateVertex>(lissow::CLSID_UMLSimpleState);
       }
     } else if (kind == u"Activity") {
-      if (HasNested(item, {12802, 444, 12803, 12804})) {
-        ReportError(87, 120, ra::Text(item, dispid::Name));
+      if (HasNested(item, {State::SubActivities, State::SubStates, State::SubDecisions, State::SubSynchronizations})) {
+        ReportError(87, 120, ra::Text(item, Item::Name));
         vertex = Face<IUMLStateVertex>(NewUml<IUMLCompositeState>(lissow::CLSID_UMLCompositeState));
       } else {
         vertex = NewUml<IUMLStateVertex>(lissow::CLSID_UMLActionState);
@@ -103,7 +108,7 @@ UmlPtr<IUMLStateVertex> CreateStateMachineState(Disp* item, IUMLCompositeState* 
     } else if (kind == u"Decision") {
       vertex = pseudo(u"branch");
     } else if (kind == u"SyncItem") {
-      vertex = pseudo(RoseCount(item, 422) > 1 ? u"fork" : u"join");
+      vertex = pseudo(RoseCount(item, Vertex::Transitions) > 1 ? u"fork" : u"join");
     } else {
       throw com::RuntimeError(91);
     }
@@ -114,9 +119,9 @@ UmlPtr<IUMLStateVertex> CreateStateMachineState(Disp* item, IUMLCompositeState* 
   UmlPtr<IUMLModelElement> element;
   Guarded(procedure, [&] { element = Face<IUMLModelElement>(vertex); });
   Guarded(procedure, [&] { SetXid(vertex.Get(), symbol.id()); });
-  Guarded(procedure, [&] { SetName(vertex.Get(), ra::Text(item, dispid::Name)); });
+  Guarded(procedure, [&] { SetName(vertex.Get(), ra::Text(item, Item::Name)); });
   Guarded(procedure, [&] {
-    const std::u16string stereotype = ra::Text(item, dispid::Stereotype);
+    const std::u16string stereotype = ra::Text(item, Item::Stereotype);
     if (!stereotype.empty()) AddStereotypeRef(element.Get(), stereotype, symbol.kind);
   });
   Guarded(procedure,
@@ -129,7 +134,7 @@ UmlPtr<IUMLStateVertex> CreateStateMachineState(Disp* item, IUMLCompositeState* 
     pending.erase(first, last);
   });
   Guarded(procedure, [&] { SetVisibility(vertex.Get(), u"public"); });
-  Guarded(procedure, [&] { AddDocumentation(element.Get(), ra::Text(item, dispid::Documentation)); });
+  Guarded(procedure, [&] { AddDocumentation(element.Get(), ra::Text(item, Item::Documentation)); });
   Guarded(procedure, [&] {
     TraceLine(u"Create " + TypeUMLOf(vertex.Get()) + u": " + NameOf(vertex.Get()) +
               u" @ " + XidOf(vertex.Get()));
@@ -174,7 +179,7 @@ void AddStateBody(const Procedure& procedure, Disp* item, IUMLStateVertex* verte
 // Whether the item has entry, exit or do actions or internal events.
 bool HasStateActions(const Procedure& procedure, Disp* item) {
   bool any = false;
-  for (const com::DISPID list : {12625, 12626, 12627, 12623})
+  for (const com::DISPID list : {State::EntryActions, State::ExitActions, State::DoActions, State::InternalEvents})
     Guarded(procedure, [&] {
       const Ptr collection = ra::Object(item, list, com::IID_Collection);
       any = any || (collection && ra::Count(collection.Get()) > 0);
@@ -190,7 +195,7 @@ void CreateStateMachineStates(const VertexCollections& collections, IUMLComposit
     ForEachItem(procedure, collections[set].Get(), *kVertexKinds[set], [&](Disp* item, std::int32_t) {
       bool elsewhere = false;
       Guarded(procedure, [&] {
-        const Ptr enclosing = ra::Object(item, 12747, com::IID_IRoseItem);
+        const Ptr enclosing = ra::Object(item, Vertex::Parent, com::IID_IRoseItem);
         elsewhere = enclosing && !ra::Same(enclosing.Get(), roseParent);
       });
       if (elsewhere) return;
@@ -223,7 +228,7 @@ void CreateStateMachineStates(const VertexCollections& collections, IUMLComposit
 ItemSymbol FindItemSymbol(Disp* item) {
   ItemSymbol symbol;
   symbol.key = MakeName1(item);
-  symbol.kind = ra::Text(item, dispid::KindText);
+  symbol.kind = ra::Text(item, Item::KindText);
   symbol.index = Tables().FindGlobalSymbol(symbol.key, symbol.kind);
   return symbol;
 }
@@ -254,22 +259,22 @@ void CreateStateMachine(Disp* machineItem, IUMLStateMachine* machine) {
 void CreateStateMachines(Disp* ownerItem, Uml* owner, std::u16string_view ownerId) {
   const Procedure procedure{114, u"CreateStateMachines"};
   Ptr machineOwner;
-  Guarded(procedure, [&] { machineOwner = ra::Object(ownerItem, 12790, com::IID_StateMachineOwner); });
+  Guarded(procedure, [&] { machineOwner = ra::Object(ownerItem, Item::StateMachineOwner, com::IID_StateMachineOwner); });
   if (!machineOwner) return;
   UmlPtr<lissow::IUMLPackage> package;
   Guarded(procedure, [&] {
-    if (ra::Count(ra::Object(machineOwner.Get(), 12744, com::IID_Collection).Get()) > 0) package = EnclosingPackage(owner);
+    if (ra::Count(ra::Object(machineOwner.Get(), StateMachineOwner::StateMachines, com::IID_Collection).Get()) > 0) package = EnclosingPackage(owner);
   });
-  ForEachOf(procedure, machineOwner.Get(), 12744, com::IID_StateMachine, [&](Disp* machineItem, std::int32_t i) {
+  ForEachOf(procedure, machineOwner.Get(), StateMachineOwner::StateMachines, com::IID_StateMachine, [&](Disp* machineItem, std::int32_t i) {
     std::u16string name;
     std::u16string qualifiedName;
     std::int32_t index = kNotFound;
     bool activities = false;
     bool states = false;
     Guarded(procedure, [&] {
-      name = ra::Text(machineItem, dispid::Name);
-      qualifiedName = ra::Text(machineItem, dispid::QualifiedName);
-      const std::u16string kind = ra::Text(machineItem, dispid::KindText);
+      name = ra::Text(machineItem, Item::Name);
+      qualifiedName = ra::Text(machineItem, Item::QualifiedName);
+      const std::u16string kind = ra::Text(machineItem, Item::KindText);
       if (name.empty()) name = u"StateMachine" + Decimal(i);
       index = Tables().FindScopedSymbol(qualifiedName, kind, u"");
       if (index == kNotFound) {
@@ -296,14 +301,14 @@ void CreateStateMachines(Disp* ownerItem, Uml* owner, std::u16string_view ownerI
     Guarded(procedure, [&] { SetXid(machine.Get(), Tables().Scoped(index).Id); });
     Guarded(procedure, [&] { SetVisibility(machine.Get(), u"public"); });
     Guarded(procedure, [&] {
-      const std::u16string stereotype = ra::Text(machineItem, dispid::Stereotype);
+      const std::u16string stereotype = ra::Text(machineItem, Item::Stereotype);
       if (!stereotype.empty()) AddStereotypeRef(element.Get(), stereotype, u"StateMachine");
     });
     Guarded(procedure, [&] {
       AddOwned(package.Get(), machine.Get());
     });
     Guarded(procedure, [&] { PutText(machine.Get(), &IUMLStateMachine::SetContextRef, ownerId); });
-    Guarded(procedure, [&] { AddDocumentation(element.Get(), ra::Text(machineItem, dispid::Documentation)); });
+    Guarded(procedure, [&] { AddDocumentation(element.Get(), ra::Text(machineItem, Item::Documentation)); });
     if (activities) {
       UmlPtr<lissow::IUMLActivityModel> model;
       Guarded(procedure, [&] { model = Face<lissow::IUMLActivityModel>(machine); });

@@ -1,11 +1,14 @@
 #include "rose_export/model/tagged_values.hpp"
 
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/rose_calls.hpp"
 
 #include <platform/com/variant.hpp>
 
 namespace dovrett {
+
+using namespace rose_automation::dispid;
 namespace {
 
 namespace ra = rose_automation;
@@ -16,7 +19,7 @@ constexpr std::u16string_view kToolTag = u"RationalRose:Tool#";
 constexpr std::u16string_view kDependencyTag = u"DependencyTag:";
 
 std::u16string UmlProperty(com::IDispatch* item, std::u16string_view name) {
-  return ra::Call(item, 119, std::u16string(u"UML"), std::u16string(name)).AsText();
+  return ra::Call(item, Item::PropertyValue, std::u16string(u"UML"), std::u16string(name)).AsText();
 }
 
 com::ComPtr<IUMLSimpleCollection> TaggedValues(Uml* element) {
@@ -82,11 +85,11 @@ void AddAttributeDependency(com::IDispatch* attribute, Uml* element, Uml* owner,
     const std::int32_t entry = tables.EnterStereotype(stereotype, u"Dependency", id);
     AddRefTo(dependency.Get(), &IUMLModelElement::get_stereotypes, tables.Stereotype(entry).Id);
   });
-  ForEach(procedure, attribute, 122, com::IID_Property, [&](com::IDispatch* property) {
+  ForEach(procedure, attribute, Item::Properties, com::IID_Property, [&](com::IDispatch* property) {
     Guarded(procedure, [&] {
-      const std::u16string name = ra::Text(property, 202);
+      const std::u16string name = ra::Text(property, Property::Name);
       if (name.starts_with(kDependencyTag))
-        AddTaggedValue(dependency.Get(), name.substr(kDependencyTag.size()), ra::Text(property, 203));
+        AddTaggedValue(dependency.Get(), name.substr(kDependencyTag.size()), ra::Text(property, Property::Value));
     });
   });
 }
@@ -107,18 +110,18 @@ void AddDocumentation(Uml* element, std::u16string_view text) {
 void AddPersistence(Uml* element, std::u16string_view text) { AddTaggedValue(element, u"persistence", text); }
 
 void AddRoseProperties(com::IDispatch* item, Uml* element) {
-  const auto properties = ra::Object(item, 122, com::IID_Collection);
+  const auto properties = ra::Object(item, Item::Properties, com::IID_Collection);
   ra::ForEach(properties.Get(), com::IID_Property, [&](com::IDispatch* property) {
-    const std::u16string tool = ra::Text(property, 205);
-    const std::u16string name = ra::Text(property, 202);
-    if (!ra::Call(item, 124, tool, name).AsBool()) return;
+    const std::u16string tool = ra::Text(property, Property::Tool);
+    const std::u16string name = ra::Text(property, Property::Name);
+    if (!ra::Call(item, Item::IsOverridden, tool, name).AsBool()) return;
     if (tool == u"UML") return;
     std::u16string tag = name;
     if (tool != u"TaggedValues") {
       AddToolName(tool);
       tag = u"RationalRose$" + tool + u":" + name;
     }
-    AddTaggedValue(element, tag, ra::Text(property, 203));
+    AddTaggedValue(element, tag, ra::Text(property, Property::Value));
   });
 }
 

@@ -1,5 +1,6 @@
 // The transitions that leave each vertex, and afterwards the incoming references of their
 // targets, which may be built after their sources.
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_export/model/state_machine_parts.hpp"
 #include "rose_export/model/stereotypes.hpp"
@@ -7,6 +8,8 @@
 #include "rose_export/support/module_data.hpp"
 
 namespace dovrett {
+
+using namespace rose_automation::dispid;
 namespace {
 
 namespace ra = rose_automation;
@@ -56,7 +59,7 @@ void CreateStateMachineTransitions(IUMLStateVertex* vertex, Disp* item, lissow::
   bool known = false;
   Guarded(procedure, [&] { known = FindItemSymbol(item).found(); });
   if (!known) return;
-  ForEach(procedure, item, 422, com::IID_Transition, [&](Disp* roseTransition) {
+  ForEach(procedure, item, Vertex::Transitions, com::IID_Transition, [&](Disp* roseTransition) {
     ItemSymbol symbol;
     Guarded(procedure, [&] { symbol = FindItemSymbol(roseTransition); });
     if (!symbol.found()) {
@@ -71,13 +74,13 @@ void CreateStateMachineTransitions(IUMLStateVertex* vertex, Disp* item, lissow::
     std::u16string vertexId;
     Guarded(procedure, [&] {
       transition = NewUml<IUMLTransition>(lissow::CLSID_UMLTransition);
-      SetName(transition.Get(), ra::Text(roseTransition, 100));
+      SetName(transition.Get(), ra::Text(roseTransition, Item::Name));
       SetXid(transition.Get(), symbol.id());
       SetVisibility(transition.Get(), u"public");
     });
     if (!transition) return;
     Guarded(procedure, [&] {
-      AddDocumentation(Face<lissow::IUMLModelElement>(transition).Get(), ra::Text(roseTransition, 203));
+      AddDocumentation(Face<lissow::IUMLModelElement>(transition).Get(), ra::Text(roseTransition, Item::Documentation));
     });
     Guarded(procedure, [&] {
       vertexId = XidOf(vertex);
@@ -85,7 +88,7 @@ void CreateStateMachineTransitions(IUMLStateVertex* vertex, Disp* item, lissow::
       TraceLine(u"  Source set for transition: " + vertexId);
     });
     Ptr target;
-    Guarded(procedure, [&] { target = ra::Object(roseTransition, 12609, com::IID_IRoseItem); });
+    Guarded(procedure, [&] { target = ra::Object(roseTransition, Transition::Target, com::IID_IRoseItem); });
     if (!target) {
       Guarded(procedure, [&] { TraceLine(u"***No target for transition--skipped " + vertexId); });
       return;
@@ -103,20 +106,20 @@ void CreateStateMachineTransitions(IUMLStateVertex* vertex, Disp* item, lissow::
     });
     Ptr event;
     Guarded(procedure, [&] {
-      event = ra::Object(roseTransition, 12633, com::IID_Event);
-      if (event && !ra::Text(event.Get(), 216).empty())
+      event = ra::Object(roseTransition, Transition::TriggerEvent, com::IID_Event);
+      if (event && !ra::Text(event.Get(), Event::Name).empty())
         PutText(transition.Get(), &IUMLTransition::SetTriggerRef, XidOf(GetTriggerEvent(event.Get()).Get()));
     });
     const auto effect = [&](com::DISPID id, bool send, std::u16string_view traceText) {
       Guarded(procedure, [&] {
         const Ptr roseAction = ra::Object(roseTransition, id, com::IID_Action);
-        if (!roseAction || ra::Text(roseAction.Get(), 100).empty()) return;
+        if (!roseAction || ra::Text(roseAction.Get(), Item::Name).empty()) return;
         const UmlPtr<lissow::IUMLAction> action = CreateAction(roseAction.Get(), send);
         if (action) AddEffectAction(transition.Get(), action.Get(), traceText);
       });
     };
-    effect(12629, false, u"Create effect action sequence1 for transition @ ");
-    effect(12630, true, u"Create effect action sequence2 for transition @ ");
+    effect(Transition::Action, false, u"Create effect action sequence1 for transition @ ");
+    effect(Transition::SendAction, true, u"Create effect action sequence2 for transition @ ");
     if (event) {
       Guarded(procedure, [&] {
         const UmlPtr<lissow::IUMLGuard> guard = CreateGuard(event.Get());

@@ -1,5 +1,6 @@
 #include "rose_export/model/use_case_builder.hpp"
 
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_export/model/build_support.hpp"
 #include "rose_export/model/class_builder.hpp"
 #include "rose_export/model/scenario_builder.hpp"
@@ -8,6 +9,8 @@
 #include "rose_export/symbols/symbol_keys.hpp"
 
 namespace dovrett {
+
+using namespace rose_automation::dispid;
 namespace {
 
 namespace ra = rose_automation;
@@ -22,7 +25,7 @@ void CreateUseCase(Disp* useCase, Uml* owner) {
   std::u16string name;
   std::u16string id;
   Guarded(procedure, [&] {
-    name = ra::Text(useCase, dispid::Name);
+    name = ra::Text(useCase, Item::Name);
     const std::u16string qualifiedName = RoseQualifiedName(useCase);
     const std::int32_t index = ScopedIndexOf(useCase);
     id = ScopedId(index);
@@ -38,21 +41,21 @@ void CreateUseCase(Disp* useCase, Uml* owner) {
   Guarded(procedure, [&] { SetNamespaceRef(u, XidOf(owner)); });
   Guarded(procedure, [&] { AddDocumentation(u, DocumentationOf(useCase)); });
   Guarded(procedure, [&] { AddRoseProperties(useCase, u); });
-  ForEach(procedure, useCase, 426, com::IID_Association,
+  ForEach(procedure, useCase, UseCase::Associations, com::IID_Association,
           [&](Disp* association) { Guarded(procedure, [&] { CreateAssociationRef(u, useCase, association); }); });
-  ForEach(procedure, useCase, 415, com::IID_ScenarioDiagram, [&](Disp* diagram) { CreateScenario(diagram, u); });
+  ForEach(procedure, useCase, UseCase::ScenarioDiagrams, com::IID_ScenarioDiagram, [&](Disp* diagram) { CreateScenario(diagram, u); });
   if (WithStateMachines()) CreateStateMachines(useCase, u, id);
 }
 
 void CreateUseCaseGeneralizations(Disp* category, Uml* owner) {
   const Procedure procedure{102, u"CreateUseCaseGeneralizations"};
-  ForEach(procedure, category, 446, com::IID_UseCase, [&](Disp* useCase) { CreateAUseCaseGeneralization(useCase, owner); });
+  ForEach(procedure, category, Category::UseCases, com::IID_UseCase, [&](Disp* useCase) { CreateAUseCaseGeneralization(useCase, owner); });
   ForEachSubPackage(procedure, category, [](Disp* sub, Uml* package) { CreateUseCaseGeneralizations(sub, package); });
 }
 
 void CreateAUseCaseGeneralization(Disp* useCase, Uml* owner) {
   const Procedure procedure{102, u"CreateAUseCaseGeneralization"};
-  ForEach(procedure, useCase, 433, com::IID_InheritRelation, [&](Disp* relation) {
+  ForEach(procedure, useCase, UseCase::InheritRelations, com::IID_InheritRelation, [&](Disp* relation) {
     bool used = false;
     Guarded(procedure, [&] { used = HasBothEnds(relation); });
     if (!used) return;
@@ -61,8 +64,8 @@ void CreateAUseCaseGeneralization(Disp* useCase, Uml* owner) {
     std::u16string key;
     std::u16string id;
     Guarded(procedure, [&] {
-      parent = ra::Object(relation, 12609, com::IID_UseCase);
-      relationName = ra::Text(relation, dispid::Name);
+      parent = ra::Object(relation, Relation::Supplier, com::IID_UseCase);
+      relationName = ra::Text(relation, Item::Name);
       key = MakeName1(relation);
       id = GlobalId(Tables().EnterGlobalSymbol(key, key, u"Generalization"));
       TraceLine(u"UseCase Generalization: " + key + u"--Id " + id);
@@ -74,7 +77,7 @@ void CreateAUseCaseGeneralization(Disp* useCase, Uml* owner) {
     Guarded(procedure, [&] { SetXid(g, id); });
     Guarded(procedure, [&] { SetQualifiedName(g, QualifiedNameOf(owner) + u"." + key); });
     Guarded(procedure, [&] { AddOwned(owner, g); });
-    Guarded(procedure, [&] { SetVisibility(g, VisibilityOfAccess(NamedValueText(relation, 819))); });
+    Guarded(procedure, [&] { SetVisibility(g, VisibilityOfAccess(NamedValueText(relation, InheritRelation::Access))); });
     if (!relationName.empty()) {
       Guarded(procedure, [&] { SetName(g, relationName); });
       Guarded(procedure, [&] { SetQualifiedName(g, QualifiedNameOf(owner) + u"." + relationName); });

@@ -1,5 +1,6 @@
 #include "rose_export/model/use_case_model.hpp"
 
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_export/model/association_builder.hpp"
 #include "rose_export/model/build_support.hpp"
 #include "rose_export/model/class_builder.hpp"
@@ -15,6 +16,8 @@
 #include <functional>
 
 namespace dovrett {
+
+using namespace rose_automation::dispid;
 namespace {
 
 namespace ra = rose_automation;
@@ -52,7 +55,7 @@ void CreateUseCaseModel(Disp* topCategory, Uml* owner) {
   const Procedure procedure{102, u"CreateUseCaseModel"};
   bool empty = false;
   Guarded(procedure, [&] {
-    empty = CountOf(Data().gRoseModel.Get(), 439) == 0 && CountOf(topCategory, 419) == 0;
+    empty = CountOf(Data().gRoseModel.Get(), Model::AllUseCases) == 0 && CountOf(topCategory, Category::AllClasses) == 0;
   });
   if (empty) return;
   com::ComPtr<Uml> model;
@@ -75,12 +78,12 @@ void CreateUseCaseModel(Disp* topCategory, Uml* owner) {
 void CreateUseCasePackage(Disp* category, Uml* owner) {
   const Procedure procedure{102, u"CreateUseCasePackage"};
   bool topLevel = false;
-  Guarded(procedure, [&] { topLevel = ra::Bool(category, 437); });
+  Guarded(procedure, [&] { topLevel = ra::Bool(category, Category::TopLevel); });
   com::ComPtr<Uml> package(owner);
   if (!topLevel) {
     std::u16string name;
     std::u16string qualifiedName;
-    Guarded(procedure, [&] { name = ra::Text(category, dispid::Name); });
+    Guarded(procedure, [&] { name = ra::Text(category, Item::Name); });
     Guarded(procedure, [&] { qualifiedName = RoseQualifiedName(category); });
     package = NewCategoryPackage(procedure, category, owner, name, qualifiedName);
     Uml* const p = package.Get();
@@ -100,17 +103,17 @@ void CreateUseCasePackage(Disp* category, Uml* owner) {
   }
   Uml* const p = package.Get();
   if (WithStateMachines()) CreateStateMachinesOf(procedure, category, p);
-  ForOwn(procedure, category, 420, com::IID_Category, 415, [&](Disp* sub) { CreateUseCasePackage(sub, p); });
-  ForOwn(procedure, category, 447, com::IID_UseCase, 413, [&](Disp* useCase) { CreateUseCase(useCase, p); });
-  ForOwn(procedure, category, 419, com::IID_Class, 415, [&](Disp* cls) { CreateClass(cls, p); });
-  ForOwn(procedure, category, 447, com::IID_UseCase, 413, [&](Disp* useCase) {
-    ForEach(procedure, useCase, 426, com::IID_Association,
+  ForOwn(procedure, category, Category::AllCategories, com::IID_Category, Category::ParentCategory, [&](Disp* sub) { CreateUseCasePackage(sub, p); });
+  ForOwn(procedure, category, Category::AllUseCases, com::IID_UseCase, UseCase::ParentCategory, [&](Disp* useCase) { CreateUseCase(useCase, p); });
+  ForOwn(procedure, category, Category::AllClasses, com::IID_Class, Class::ParentCategory, [&](Disp* cls) { CreateClass(cls, p); });
+  ForOwn(procedure, category, Category::AllUseCases, com::IID_UseCase, UseCase::ParentCategory, [&](Disp* useCase) {
+    ForEach(procedure, useCase, UseCase::Associations, com::IID_Association,
             [&](Disp* association) { ProcessAssociation(association, p); });
   });
-  ForOwn(procedure, category, 419, com::IID_Class, 415, [&](Disp* cls) {
-    ForEach(procedure, cls, 425, com::IID_Association, [&](Disp* association) { ProcessAssociation(association, p); });
+  ForOwn(procedure, category, Category::AllClasses, com::IID_Class, Class::ParentCategory, [&](Disp* cls) {
+    ForEach(procedure, cls, Class::Associations, com::IID_Association, [&](Disp* association) { ProcessAssociation(association, p); });
   });
-  ForEach(procedure, category, 418, com::IID_ScenarioDiagram, [&](Disp* diagram) { CreateScenario(diagram, p); });
+  ForEach(procedure, category, Category::ScenarioDiagrams, com::IID_ScenarioDiagram, [&](Disp* diagram) { CreateScenario(diagram, p); });
 }
 
 void LinkUseCaseGeneralizations(Uml* owner) {

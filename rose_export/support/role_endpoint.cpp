@@ -1,5 +1,6 @@
 #include "rose_export/support/role_endpoint.hpp"
 
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_export/support/guard.hpp"
 
@@ -8,6 +9,8 @@
 #include <platform/com/variant.hpp>
 
 namespace dovrett {
+
+using namespace rose_automation::dispid;
 
 namespace {
 com::HRESULT Copy(const std::u16string& text, com::BSTR* out) {
@@ -19,8 +22,8 @@ com::HRESULT Copy(const std::u16string& text, com::BSTR* out) {
 
 com::HRESULT RoleEndpoint::put_Role(com::IDispatch* role) {
   end_.Reset();
-  Guarded(kSkipFailures, [&] { end_ = rose_automation::Object(role, 621, com::IID_Class); });
-  if (!end_) Guarded(kSkipFailures, [&] { end_ = rose_automation::Object(role, 627, com::IID_UseCase); });
+  Guarded(kSkipFailures, [&] { end_ = rose_automation::Object(role, Role::Class, com::IID_Class); });
+  if (!end_) Guarded(kSkipFailures, [&] { end_ = rose_automation::Object(role, Role::UseCase, com::IID_UseCase); });
   return com::S_OK;
 }
 
@@ -30,14 +33,14 @@ com::HRESULT RoleEndpoint::EndText(com::DISPID id, com::BSTR* text) const {
   return Copy(value, text);
 }
 
-com::HRESULT RoleEndpoint::get_QualifiedName(com::BSTR* name) { return EndText(12555, name); }
-com::HRESULT RoleEndpoint::get_Name(com::BSTR* name) { return EndText(100, name); }
-com::HRESULT RoleEndpoint::get_TheType(com::BSTR* kind) { return EndText(12668, kind); }
+com::HRESULT RoleEndpoint::get_QualifiedName(com::BSTR* name) { return EndText(Item::QualifiedName, name); }
+com::HRESULT RoleEndpoint::get_Name(com::BSTR* name) { return EndText(Item::Name, name); }
+com::HRESULT RoleEndpoint::get_TheType(com::BSTR* kind) { return EndText(Item::KindText, kind); }
 
 com::HRESULT RoleEndpoint::get_Stereotype(com::VARIANT* stereotype) {
   if (stereotype == nullptr) return com::E_POINTER;
   std::u16string value;
-  if (end_) Guarded(kSkipFailures, [&] { value = rose_automation::Text(end_.Get(), 212); });
+  if (end_) Guarded(kSkipFailures, [&] { value = rose_automation::Text(end_.Get(), Item::Stereotype); });
   com::VariantInit(stereotype);
   com::Variant result(value);
   return com::VariantCopy(stereotype, &result);

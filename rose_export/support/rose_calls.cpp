@@ -1,8 +1,12 @@
 #include "rose_export/support/rose_calls.hpp"
 
+#include "rose_common/rose_automation/members.hpp"
+
 #include <platform/win/text.hpp>
 
 namespace dovrett {
+
+using namespace rose_automation::dispid;
 
 namespace ra = rose_automation;
 
@@ -44,10 +48,10 @@ void ForEachOwned(const Procedure& procedure, com::IDispatch* owner, com::DISPID
   });
 }
 
-bool HasBothEnds(com::IDispatch* relation) { return ra::Bool(relation, 12606) && ra::Bool(relation, 12607); }
+bool HasBothEnds(com::IDispatch* relation) { return ra::Bool(relation, Relation::HasClient) && ra::Bool(relation, Relation::HasSupplier); }
 
 std::u16string NamedValueText(com::IDispatch* item, com::DISPID id) {
-  return ra::Text(ra::Object(item, id, com::IID_NamedValue).Get(), 203);
+  return ra::Text(ra::Object(item, id, com::IID_NamedValue).Get(), NamedValue::Value);
 }
 
 std::u16string Decimal(std::int32_t number) {

@@ -1,5 +1,6 @@
 #include "rose_export/symbols/symbol_pass.hpp"
 
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_export/support/export_strings.hpp"
 #include "rose_export/support/guard.hpp"
@@ -14,17 +15,14 @@
 #include <functional>
 
 namespace dovrett {
+
+using namespace rose_automation::dispid;
 namespace {
 
 namespace ra = rose_automation;
 using Disp = com::IDispatch;
 using Ptr = com::ComPtr<Disp>;
 
-constexpr com::DISPID kName = 100;
-constexpr com::DISPID kUniqueId = 102;
-constexpr com::DISPID kStereotype = 212;
-constexpr com::DISPID kQualified = 12555;
-constexpr com::DISPID kKindText = 12668;
 
 SymbolTables& Tables() { return Data().symbols; }
 bool WithStateMachines() { return Data().gRoseVersion >= 61; }
@@ -32,7 +30,7 @@ bool WithStateMachines() { return Data().gRoseVersion >= 61; }
 void EnterStereotypeOf(const Procedure& procedure, Disp* item, std::u16string_view baseClass, const std::u16string* id) {
   if (id == nullptr) return;
   Guarded(procedure, [&] {
-    const std::u16string stereotype = ra::Text(item, kStereotype);
+    const std::u16string stereotype = ra::Text(item, Item::Stereotype);
     if (!stereotype.empty()) Tables().EnterStereotype(stereotype, baseClass, *id);
   });
 }
@@ -49,8 +47,8 @@ const std::u16string* GlobalId(std::int32_t index) {
 std::int32_t EnterScoped(const Procedure& procedure, Disp* item, bool keyedByUniqueId = false) {
   std::int32_t index = kNotFound;
   Guarded(procedure, [&] {
-    const std::u16string uniqueKey = keyedByUniqueId ? ra::Text(item, kUniqueId) : std::u16string();
-    index = Tables().EnterScopedSymbol(ra::Text(item, kName), ra::Text(item, kQualified), ra::Text(item, kKindText),
+    const std::u16string uniqueKey = keyedByUniqueId ? ra::Text(item, Item::UniqueId) : std::u16string();
+    index = Tables().EnterScopedSymbol(ra::Text(item, Item::Name), ra::Text(item, Item::QualifiedName), ra::Text(item, Item::KindText),
                                        uniqueKey);
   });
   return index;
@@ -83,26 +81,26 @@ void EnterStateMachine(Disp* machine) {
     const com::IID* kind;
     Vertex vertex;
   };
-  const std::array<VertexSet, 4> sets{{{220, &com::IID_State, Vertex::State},
-                                       {12711, &com::IID_Activity, Vertex::Activity},
-                                       {12736, &com::IID_Decision, Vertex::Decision},
-                                       {12782, &com::IID_SyncItem, Vertex::Sync}}};
+  const std::array<VertexSet, 4> sets{{{StateMachine::AllStates, &com::IID_State, Vertex::State},
+                                       {StateMachine::AllActivities, &com::IID_Activity, Vertex::Activity},
+                                       {StateMachine::AllDecisions, &com::IID_Decision, Vertex::Decision},
+                                       {StateMachine::AllSynchronizations, &com::IID_SyncItem, Vertex::Sync}}};
   for (const VertexSet& set : sets) {
     ForEach(procedure, machine, set.id, *set.kind, [&](Disp* vertex) {
       std::u16string vertexKind;
       std::int32_t index = kNotFound;
       Guarded(procedure, [&] {
         const std::u16string key = MakeName1(vertex);
-        vertexKind = ra::Text(vertex, kKindText);
+        vertexKind = ra::Text(vertex, Item::KindText);
         index = Tables().EnterGlobalSymbol(key, key, vertexKind);
       });
       EnterStereotypeOf(procedure, vertex, vertexKind, GlobalId(index));
-      ForEach(procedure, vertex, 422, com::IID_Transition, [&](Disp* transition) {
+      ForEach(procedure, vertex, ra::dispid::Vertex::Transitions, com::IID_Transition, [&](Disp* transition) {
         std::u16string transitionKind;
         std::int32_t transitionIndex = kNotFound;
         Guarded(procedure, [&] {
           const std::u16string key = MakeName1(transition);
-          transitionKind = ra::Text(transition, kKindText);
+          transitionKind = ra::Text(transition, Item::KindText);
           transitionIndex = Tables().EnterGlobalSymbol(key, key, transitionKind);
         });
         if (set.vertex == Vertex::Sync) return;
@@ -110,10 +108,10 @@ void EnterStateMachine(Disp* machine) {
         if (set.vertex == Vertex::Decision) return;
         // Trigger events are entered by name, so events of one name share one symbol.
         Guarded(procedure, [&] {
-          const Ptr event = ra::Object(transition, 12633, com::IID_Event);
+          const Ptr event = ra::Object(transition, Transition::TriggerEvent, com::IID_Event);
           if (!event) return;
-          const std::u16string name = ra::Text(event.Get(), 216);
-          if (!name.empty()) Tables().EnterGlobalSymbol(name, name, ra::Text(event.Get(), kKindText));
+          const std::u16string name = ra::Text(event.Get(), Event::Name);
+          if (!name.empty()) Tables().EnterGlobalSymbol(name, name, ra::Text(event.Get(), Item::KindText));
         });
       });
     });
@@ -123,14 +121,14 @@ void EnterStateMachine(Disp* machine) {
 void EnterStateMachines(Disp* item) {
   const Procedure procedure{109, u"EnterStateMachines"};
   Ptr owner;
-  Guarded(procedure, [&] { owner = ra::Object(item, 12790, com::IID_StateMachineOwner); });
+  Guarded(procedure, [&] { owner = ra::Object(item, Item::StateMachineOwner, com::IID_StateMachineOwner); });
   if (!owner) return;
-  ForEachOf(procedure, owner.Get(), 12744, com::IID_StateMachine, [&](Disp* machine, std::int32_t i) {
+  ForEachOf(procedure, owner.Get(), StateMachineOwner::StateMachines, com::IID_StateMachine, [&](Disp* machine, std::int32_t i) {
     std::int32_t index = kNotFound;
     Guarded(procedure, [&] {
-      std::u16string name = ra::Text(machine, kName);
+      std::u16string name = ra::Text(machine, Item::Name);
       if (name.empty()) name = u"StateMachine" + Decimal(i);
-      index = Tables().EnterScopedSymbol(name, ra::Text(machine, kQualified), ra::Text(machine, kKindText), u"");
+      index = Tables().EnterScopedSymbol(name, ra::Text(machine, Item::QualifiedName), ra::Text(machine, Item::KindText), u"");
     });
     EnterStereotypeOf(procedure, machine, u"StateMachine", ScopedId(index));
     EnterStateMachine(machine);
@@ -141,7 +139,7 @@ void EnterScenario(Disp* diagram) {
   const Procedure procedure{109, u"EnterScenario"};
   auto& tables = Tables();
   EnterGlobal(procedure, [&] { return MakeName1(diagram); }, u"Collaboration");
-  ForEach(procedure, diagram, 411, com::IID_Object, [&](Disp* object) {
+  ForEach(procedure, diagram, ScenarioDiagram::Objects, com::IID_Object, [&](Disp* object) {
     std::int32_t index = kNotFound;
     Guarded(procedure, [&] {
       const std::u16string key = MakeName2(object, diagram);
@@ -150,22 +148,22 @@ void EnterScenario(Disp* diagram) {
         index = tables.EnterGlobalSymbol(key, key, u"ScenarioObject");
         return;
       }
-      const std::u16string word = ExportStrings().LoadResString(ra::I2(diagram, 418) == 1 ? 97 : 98);
-      const std::u16string diagramName = ra::Text(diagram, kQualified);
-      const std::u16string name = ra::Text(object, kName);
-      if (!ra::Bool(object, 414)) ReportError(94, 120, word, diagramName, name);
+      const std::u16string word = ExportStrings().LoadResString(ra::I2(diagram, ScenarioDiagram::Type) == 1 ? 97 : 98);
+      const std::u16string diagramName = ra::Text(diagram, Item::QualifiedName);
+      const std::u16string name = ra::Text(object, Item::Name);
+      if (!ra::Bool(object, Object::HasClass)) ReportError(94, 120, word, diagramName, name);
       if (name.empty()) {
-        const Ptr cls = ra::Object(object, 415, com::IID_Class);
-        ReportError(92, 120, word, diagramName, cls ? ra::Text(cls.Get(), kName) : std::u16string());
+        const Ptr cls = ra::Object(object, Object::Class, com::IID_Class);
+        ReportError(92, 120, word, diagramName, cls ? ra::Text(cls.Get(), Item::Name) : std::u16string());
       }
     });
     EnterStereotypeOf(procedure, object, u"ClassifierRole", GlobalId(index));
-    ForEach(procedure, object, 416, com::IID_Link, [&](Disp* link) {
+    ForEach(procedure, object, Object::Links, com::IID_Link, [&](Disp* link) {
       const std::int32_t linkIndex = EnterGlobal(procedure, [&] { return MakeName2(link, diagram); }, u"ScenarioLink");
       EnterStereotypeOf(procedure, link, u"AssociationRole", GlobalId(linkIndex));
     });
   });
-  ForEach(procedure, diagram, 413, com::IID_Message, [&](Disp* message) {
+  ForEach(procedure, diagram, ScenarioDiagram::Messages, com::IID_Message, [&](Disp* message) {
     const std::int32_t index = EnterGlobal(procedure, [&] { return MakeName2(message, diagram); }, u"ScenarioMessage");
     EnterStereotypeOf(procedure, message, u"Message", GlobalId(index));
   });
@@ -178,11 +176,11 @@ void EnterClassHierarchy(Disp* cls);
 void EnterUseCase(Disp* useCase) {
   const Procedure procedure{109, u"EnterUseCase"};
   Guarded(procedure, [&] {
-    TraceLine(u"Enter " + ra::Text(useCase, kKindText) + u": " + ra::Text(useCase, kQualified) + u"(" +
-              ra::Text(useCase, kName) + u")");
+    TraceLine(u"Enter " + ra::Text(useCase, Item::KindText) + u": " + ra::Text(useCase, Item::QualifiedName) + u"(" +
+              ra::Text(useCase, Item::Name) + u")");
   });
   EnterScopedWithStereotype(procedure, useCase, u"UseCase");
-  ForEach(procedure, useCase, 415, com::IID_ScenarioDiagram, EnterScenario);
+  ForEach(procedure, useCase, UseCase::ScenarioDiagrams, com::IID_ScenarioDiagram, EnterScenario);
   if (WithStateMachines()) EnterStateMachines(useCase);
 }
 
@@ -191,29 +189,29 @@ void EnterClassHierarchy(Disp* cls) {
   const std::int32_t index = EnterScoped(procedure, cls);
   if (const std::u16string* id = ScopedId(index)) {
     Guarded(procedure, [&] {
-      const std::u16string stereotype = ra::Text(cls, kStereotype);
+      const std::u16string stereotype = ra::Text(cls, Item::Stereotype);
       const std::u16string lower = platform::win::LCase(stereotype);
       if (!stereotype.empty() && lower != u"interface" && lower != u"actor")
         Tables().EnterStereotype(stereotype, u"Class", *id);
     });
   }
   if (WithStateMachines()) EnterStateMachines(cls);
-  ForEach(procedure, cls, 416, com::IID_Attribute,
+  ForEach(procedure, cls, Class::Attributes, com::IID_Attribute,
           [&](Disp* attribute) { EnterScopedWithStereotype(procedure, attribute, u"Attribute"); });
-  ForEach(procedure, cls, 417, com::IID_Operation, [&](Disp* operation) {
+  ForEach(procedure, cls, Class::Operations, com::IID_Operation, [&](Disp* operation) {
     EnterScopedWithStereotype(procedure, operation, u"Operation", true);
     if (WithStateMachines()) EnterStateMachines(operation);
   });
-  ForEachOwned(procedure, cls, 12644, com::IID_Class, 12640, com::IID_Class, EnterClassHierarchy);
-  ForEach(procedure, cls, 446, com::IID_Class, EnterClassHierarchy);
+  ForEachOwned(procedure, cls, Class::Subclasses, com::IID_Class, Class::EnclosingClass, com::IID_Class, EnterClassHierarchy);
+  ForEach(procedure, cls, Class::NestedClasses, com::IID_Class, EnterClassHierarchy);
 }
 
 void EnterAssociation(Disp* association) {
   const Procedure procedure{109, u"EnterAssociation"};
   Ptr roleA;
   Ptr roleB;
-  Guarded(procedure, [&] { roleA = ra::Object(association, 413, com::IID_Role); });
-  Guarded(procedure, [&] { roleB = ra::Object(association, 414, com::IID_Role); });
+  Guarded(procedure, [&] { roleA = ra::Object(association, Association::Role1, com::IID_Role); });
+  Guarded(procedure, [&] { roleB = ra::Object(association, Association::Role2, com::IID_Role); });
   std::u16string key;
   bool valid = false;
   {
@@ -228,7 +226,7 @@ void EnterAssociation(Disp* association) {
   for (const Ptr& role : {roleA, roleB}) {
     const std::int32_t roleIndex = EnterGlobal(procedure, [&] { return MakeName1(role.Get()); }, u"Role");
     EnterStereotypeOf(procedure, role.Get(), u"AssociationEnd", GlobalId(roleIndex));
-    ForEach(procedure, role.Get(), 622, com::IID_Attribute,
+    ForEach(procedure, role.Get(), Role::Qualifiers, com::IID_Attribute,
             [&](Disp* qualifier) { EnterScoped(procedure, qualifier); });
   }
 }
@@ -236,19 +234,19 @@ void EnterAssociation(Disp* association) {
 void EnterCategoryHierarchy(Disp* category) {
   const Procedure procedure{109, u"EnterCategoryHierarchy"};
   EnterScopedWithStereotype(procedure, category, u"Package");
-  ForEachOwned(procedure, category, 413, com::IID_Class, 415, com::IID_Category, EnterClassHierarchy);
-  ForEach(procedure, category, 446, com::IID_UseCase, EnterUseCase);
-  ForEach(procedure, category, 417, com::IID_Association, EnterAssociation);
-  ForEach(procedure, category, 418, com::IID_ScenarioDiagram, EnterScenario);
+  ForEachOwned(procedure, category, Category::Classes, com::IID_Class, Class::ParentCategory, com::IID_Category, EnterClassHierarchy);
+  ForEach(procedure, category, Category::UseCases, com::IID_UseCase, EnterUseCase);
+  ForEach(procedure, category, Category::Associations, com::IID_Association, EnterAssociation);
+  ForEach(procedure, category, Category::ScenarioDiagrams, com::IID_ScenarioDiagram, EnterScenario);
   if (WithStateMachines()) EnterStateMachines(category);
-  ForEachOwned(procedure, category, 414, com::IID_Category, 415, com::IID_Category, EnterCategoryHierarchy);
+  ForEachOwned(procedure, category, Category::Categories, com::IID_Category, Category::ParentCategory, com::IID_Category, EnterCategoryHierarchy);
 }
 
 void EnterSubsystemHierarchy(Disp* subsystem) {
   const Procedure procedure{109, u"EnterSubsystemHierarchy"};
   EnterScopedWithStereotype(procedure, subsystem, u"Subsystem");
-  ForEachOwned(procedure, subsystem, 424, com::IID_Subsystem, 414, com::IID_Subsystem, EnterSubsystemHierarchy);
-  ForEachOwned(procedure, subsystem, 423, com::IID_Module, 413, com::IID_Subsystem,
+  ForEachOwned(procedure, subsystem, Subsystem::AllSubsystems, com::IID_Subsystem, Subsystem::ParentSubsystem, com::IID_Subsystem, EnterSubsystemHierarchy);
+  ForEachOwned(procedure, subsystem, Subsystem::AllModules, com::IID_Module, Module::ParentSubsystem, com::IID_Subsystem,
                [&](Disp* module) { EnterScopedWithStereotype(procedure, module, u"Component"); });
 }
 
@@ -267,7 +265,7 @@ void EnterDependency(const Procedure& procedure, Disp* relation, Disp* supplier,
   if (withStereotype) EnterStereotypeOf(procedure, relation, u"Dependency", GlobalId(index));
   Guarded(procedure, [&] {
     const std::int32_t supplierIndex =
-        tables.FindScopedSymbol(ra::Text(supplier, kQualified), ra::Text(supplier, kKindText), u"");
+        tables.FindScopedSymbol(ra::Text(supplier, Item::QualifiedName), ra::Text(supplier, Item::KindText), u"");
     if (supplierIndex != kNotFound) AddRelated(tables.Scoped(supplierIndex).Related, index);
   });
 }
@@ -279,7 +277,7 @@ void EnterRelation(const Procedure& procedure, Disp* relation, com::DISPID clien
     const Ptr client = ra::Object(relation, clientId, endKind);
     const Ptr supplier = ra::Object(relation, supplierId, endKind);
     const std::u16string key = MakeName3(relation, client.Get(), supplier.Get());
-    EnterDependency(procedure, relation, supplier.Get(), key, ra::Text(relation, kUniqueId), true);
+    EnterDependency(procedure, relation, supplier.Get(), key, ra::Text(relation, Item::UniqueId), true);
   });
 }
 
@@ -288,7 +286,7 @@ void DoCatDependencies(Disp* category) {
   Ptr dependencies;
   std::int32_t count = 0;
   Guarded(procedure, [&] {
-    dependencies = ra::Object(category, 12660, com::IID_Collection);
+    dependencies = ra::Object(category, Category::CategoryDependencies, com::IID_Collection);
     count = ra::Count(dependencies.Get());
   });
   for (std::int32_t i = 1; i <= count; ++i) {
@@ -299,34 +297,34 @@ void DoCatDependencies(Disp* category) {
       fetched = true;
     });
     if (!fetched) {
-      Guarded(procedure, [&] { ReportError(82, 120, ra::Text(category, kQualified)); });
+      Guarded(procedure, [&] { ReportError(82, 120, ra::Text(category, Item::QualifiedName)); });
       continue;
     }
-    if (relation) EnterRelation(procedure, relation.Get(), 12608, 12609, com::IID_Category);
+    if (relation) EnterRelation(procedure, relation.Get(), Relation::Client, Relation::Supplier, com::IID_Category);
   }
 }
 
 void DoSubsystemDependencies(Disp* subsystem) {
   const Procedure procedure{109, u"DoSubsystemDependencies"};
-  ForEach(procedure, subsystem, 427, com::IID_Subsystem, [&](Disp* other) {
+  ForEach(procedure, subsystem, Subsystem::SupplierSubsystems, com::IID_Subsystem, [&](Disp* other) {
     Guarded(procedure, [&] {
-      if (ra::Bool(other, 429)) return;
-      const std::u16string key = u"{" + ra::Text(subsystem, kQualified) + u"?" + ra::Text(other, kQualified) + u"}";
-      EnterDependency(procedure, other, other, key, ra::Text(other, kUniqueId), false);
+      if (ra::Bool(other, Subsystem::TopLevel)) return;
+      const std::u16string key = u"{" + ra::Text(subsystem, Item::QualifiedName) + u"?" + ra::Text(other, Item::QualifiedName) + u"}";
+      EnterDependency(procedure, other, other, key, ra::Text(other, Item::UniqueId), false);
     });
   });
 }
 
 void DoAClassDependency(Disp* cls) {
   const Procedure procedure{109, u"DoAClassDependency"};
-  ForEach(procedure, cls, 12662, com::IID_ClassDependency,
-          [&](Disp* relation) { EnterRelation(procedure, relation, 12600, 12601, com::IID_Class); });
+  ForEach(procedure, cls, Class::ClassDependencies, com::IID_ClassDependency,
+          [&](Disp* relation) { EnterRelation(procedure, relation, Relation::ClientClass, Relation::SupplierClass, com::IID_Class); });
 }
 
 void DoClassDependencies(Disp* cls) {
   const Procedure procedure{109, u"DoClassDependencies"};
   DoAClassDependency(cls);
-  ForEach(procedure, cls, 446, com::IID_Class, DoClassDependencies);  // nested classes at every depth
+  ForEach(procedure, cls, Class::NestedClasses, com::IID_Class, DoClassDependencies);  // nested classes at every depth
 }
 
 void DoModuleDependencies(Disp* module) {
@@ -334,9 +332,9 @@ void DoModuleDependencies(Disp* module) {
   Ptr dependencies;
   std::int32_t count = 0;
   Guarded(procedure, [&] {
-    dependencies = ra::Object(module, 421, com::IID_Collection);
+    dependencies = ra::Object(module, Module::VisibilityRelations, com::IID_Collection);
     count = ra::Count(dependencies.Get());
-    TraceLine(u"DoModuleDependencies for module: " + ra::Text(module, kName) + u" count = " +
+    TraceLine(u"DoModuleDependencies for module: " + ra::Text(module, Item::Name) + u" count = " +
               platform::win::Str(count));
   });
   for (std::int32_t i = 1; i <= count; ++i) {
@@ -344,23 +342,23 @@ void DoModuleDependencies(Disp* module) {
     Guarded(kSkipFailures, [&] {
       relation = ra::Item(dependencies.Get(), static_cast<std::int16_t>(i), com::IID_IRoseRelation);
     });
-    if (relation) EnterRelation(procedure, relation.Get(), 12608, 12609, com::IID_IRoseItem);
+    if (relation) EnterRelation(procedure, relation.Get(), Relation::Client, Relation::Supplier, com::IID_IRoseItem);
   }
 }
 
 void DoClassRealizations(Disp* cls) {
   const Procedure procedure{109, u"DoClassRealizations"};
   auto& tables = Tables();
-  ForEach(procedure, cls, 12612, com::IID_RealizeRelation, [&](Disp* relation) {
+  ForEach(procedure, cls, Class::RealizeRelations, com::IID_RealizeRelation, [&](Disp* relation) {
     Guarded(procedure, [&] {
       if (!HasBothEnds(relation)) return;
-      const Ptr supplier = ra::Object(relation, 12609, com::IID_IRoseItem);
-      const Ptr client = ra::Object(relation, 12608, com::IID_IRoseItem);
-      const std::u16string key = u"{" + ra::Text(supplier.Get(), kQualified) + u"}";
+      const Ptr supplier = ra::Object(relation, Relation::Supplier, com::IID_IRoseItem);
+      const Ptr client = ra::Object(relation, Relation::Client, com::IID_IRoseItem);
+      const std::u16string key = u"{" + ra::Text(supplier.Get(), Item::QualifiedName) + u"}";
       std::int32_t index = tables.FindGlobalSymbol(key, u"RealizeRelation");
       if (index == kNotFound) index = tables.EnterGlobalSymbol(key, key, u"RealizeRelation");
-      const std::u16string clientKind = ra::Text(client.Get(), kKindText);
-      const std::u16string clientName = ra::Text(client.Get(), kQualified);
+      const std::u16string clientKind = ra::Text(client.Get(), Item::KindText);
+      const std::u16string clientName = ra::Text(client.Get(), Item::QualifiedName);
       const std::int32_t clientIndex = tables.FindScopedSymbol(clientName, clientKind, u"");
       if (clientIndex == kNotFound)
         TraceLine(u"****Could Not find expected " + clientKind + u": " + clientName);
@@ -374,27 +372,27 @@ void DoClassRealizations(Disp* cls) {
 
 void EnterLogicalOrUseCaseView(const Procedure& procedure, Disp* root, bool associationsFirst) {
   EnterScoped(procedure, root);
-  ForEachOwned(procedure, root, 419, com::IID_Class, 415, com::IID_Category, EnterClassHierarchy);
-  if (associationsFirst) ForEach(procedure, root, 417, com::IID_Association, EnterAssociation);
-  ForEach(procedure, root, 446, com::IID_UseCase, EnterUseCase);
-  if (!associationsFirst) ForEach(procedure, root, 417, com::IID_Association, EnterAssociation);
-  ForEachOwned(procedure, root, 420, com::IID_Category, 415, com::IID_Category, EnterCategoryHierarchy);
-  ForEach(procedure, root, 420, com::IID_Category, DoCatDependencies);
-  ForEach(procedure, root, 419, com::IID_Class, [&](Disp* cls) {
+  ForEachOwned(procedure, root, Category::AllClasses, com::IID_Class, Class::ParentCategory, com::IID_Category, EnterClassHierarchy);
+  if (associationsFirst) ForEach(procedure, root, Category::Associations, com::IID_Association, EnterAssociation);
+  ForEach(procedure, root, Category::UseCases, com::IID_UseCase, EnterUseCase);
+  if (!associationsFirst) ForEach(procedure, root, Category::Associations, com::IID_Association, EnterAssociation);
+  ForEachOwned(procedure, root, Category::AllCategories, com::IID_Category, Category::ParentCategory, com::IID_Category, EnterCategoryHierarchy);
+  ForEach(procedure, root, Category::AllCategories, com::IID_Category, DoCatDependencies);
+  ForEach(procedure, root, Category::AllClasses, com::IID_Class, [&](Disp* cls) {
     DoClassDependencies(cls);
     DoClassRealizations(cls);
   });
-  ForEach(procedure, root, 418, com::IID_ScenarioDiagram, EnterScenario);
+  ForEach(procedure, root, Category::ScenarioDiagrams, com::IID_ScenarioDiagram, EnterScenario);
   if (WithStateMachines()) EnterStateMachines(root);
 }
 
 void EnterComponentView(const Procedure& procedure, Disp* root) {
   EnterScoped(procedure, root);
-  ForEachOwned(procedure, root, 424, com::IID_Subsystem, 414, com::IID_Subsystem, EnterSubsystemHierarchy);
-  ForEach(procedure, root, 424, com::IID_Subsystem, DoSubsystemDependencies);
-  ForEachOwned(procedure, root, 423, com::IID_Module, 413, com::IID_Subsystem,
+  ForEachOwned(procedure, root, Subsystem::AllSubsystems, com::IID_Subsystem, Subsystem::ParentSubsystem, com::IID_Subsystem, EnterSubsystemHierarchy);
+  ForEach(procedure, root, Subsystem::AllSubsystems, com::IID_Subsystem, DoSubsystemDependencies);
+  ForEachOwned(procedure, root, Subsystem::AllModules, com::IID_Module, Module::ParentSubsystem, com::IID_Subsystem,
                [&](Disp* module) { EnterScopedWithStereotype(procedure, module, u"Component"); });
-  ForEach(procedure, root, 423, com::IID_Module, DoModuleDependencies);
+  ForEach(procedure, root, Subsystem::AllModules, com::IID_Module, DoModuleDependencies);
 }
 
 }  // namespace
@@ -406,13 +404,13 @@ void BuildSymbolTable() {
   Guarded(procedure, [&] { data.symbols.EnterGlobalSymbol(data.gModelFileName, data.gModelFileName, u"Model"); });
   Disp* model = data.gRoseModel.Get();
   Ptr logical;
-  Guarded(procedure, [&] { logical = ra::Object(model, 417, com::IID_Category); });
+  Guarded(procedure, [&] { logical = ra::Object(model, Model::LogicalView, com::IID_Category); });
   if (logical) EnterLogicalOrUseCaseView(procedure, logical.Get(), false);
   Ptr component;
-  Guarded(procedure, [&] { component = ra::Object(model, 418, com::IID_Subsystem); });
+  Guarded(procedure, [&] { component = ra::Object(model, Model::ComponentView, com::IID_Subsystem); });
   if (component) EnterComponentView(procedure, component.Get());
   Ptr useCases;
-  Guarded(procedure, [&] { useCases = ra::Object(model, 422, com::IID_Category); });
+  Guarded(procedure, [&] { useCases = ra::Object(model, Model::UseCaseView, com::IID_Category); });
   if (useCases) EnterLogicalOrUseCaseView(procedure, useCases.Get(), true);
 }
 

@@ -1,5 +1,6 @@
 #include "rose_import/controller/controller.hpp"
 
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/controller/load_data.hpp"
 #include "rose_import/pass1/load_symbols.hpp"
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace palmund {
+
+using namespace rose_automation::dispid;
 
 namespace com = platform::com;
 namespace win = platform::win;
@@ -98,7 +101,7 @@ std::int16_t ObtainRose(IDispatch* model, IDispatch* app, bool attach) {
   }
   if (model || app) return -5;
   state.gRoseApp = attach ? win::GetObject(u"Rose.Application") : win::CreateObject(u"Rose.Application");
-  state.gRoseModel = ra::Object(state.gRoseApp.Get(), 211, com::IID_Model);
+  state.gRoseModel = ra::Object(state.gRoseApp.Get(), Application::CurrentModel, com::IID_Model);
   if (!state.gRoseModel) return -4;
   state.gStartedRose = true;
   return 0;
@@ -106,7 +109,7 @@ std::int16_t ObtainRose(IDispatch* model, IDispatch* app, bool attach) {
 
 void ReadRoseVersion() {
   ImportState& state = State();
-  const std::u16string version = ra::Text(state.gRoseApp.Get(), 231);
+  const std::u16string version = ra::Text(state.gRoseApp.Get(), Application::Version);
   Trace(u"Rose Version: " + version);
   state.gRoseVersion = ra::VersionNumber(version);
   if (state.gRoseVersion < 61) {
@@ -161,8 +164,8 @@ std::int16_t Import(IDispatch** model, IDispatch** app, std::u16string_view xmlN
       HandBack(app, state.gRoseApp);
     }
     com::Variant path(files.folder + ModelFileName(state.gModelFileName) + u".mdl");
-    ra::Call(state.gRoseApp.Get(), 215, com::ByRef(path), true);
-    if (!attach) ra::Call(state.gRoseApp.Get(), 212);
+    ra::Call(state.gRoseApp.Get(), Application::Save, com::ByRef(path), true);
+    if (!attach) ra::Call(state.gRoseApp.Get(), Application::Close);
     state.gRoseApp.Reset();
     state.gRoseModel.Reset();
   }

@@ -1,5 +1,6 @@
 #include "rose_import/controller/load_data.hpp"
 
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/diagrams/diagram_import.hpp"
 #include "rose_import/pass2/activity_models.hpp"
@@ -15,6 +16,8 @@
 #include <xmi/uml_tags.hpp>
 
 namespace palmund {
+
+using namespace rose_automation::dispid;
 
 using namespace xmi::uml_tags;
 namespace ra = rose_automation;
@@ -36,9 +39,9 @@ constexpr std::int16_t kActivityModelVersion = 70;
 std::int16_t LoadData() {
   constexpr std::u16string_view procedure = u"LoadData";
   ImportState& state = State();
-  Statement(procedure, [&] { state.gRoseUseCaseRoot = ra::Object(state.gRoseModel.Get(), 422, com::IID_Category); });
-  Statement(procedure, [&] { state.gRoseLogicalRoot = ra::Object(state.gRoseModel.Get(), 417, com::IID_Category); });
-  Statement(procedure, [&] { state.gRoseComponentRoot = ra::Object(state.gRoseModel.Get(), 418, com::IID_Subsystem); });
+  Statement(procedure, [&] { state.gRoseUseCaseRoot = ra::Object(state.gRoseModel.Get(), Model::UseCaseView, com::IID_Category); });
+  Statement(procedure, [&] { state.gRoseLogicalRoot = ra::Object(state.gRoseModel.Get(), Model::LogicalView, com::IID_Category); });
+  Statement(procedure, [&] { state.gRoseComponentRoot = ra::Object(state.gRoseModel.Get(), Model::ComponentView, com::IID_Subsystem); });
   ComPtr<vendle::IXMLDOMNodeList> children;
   Statement(procedure, [&] {
     uml::Require(state.gXMLDoc.Get());

@@ -1,5 +1,6 @@
 #include "rose_import/diagrams/presentations.hpp"
 
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/diagrams/diagram_statement.hpp"
 #include "rose_import/support/import_state.hpp"
@@ -8,6 +9,8 @@
 #include <platform/com/variant.hpp>
 
 namespace palmund::diagrams {
+
+using namespace rose_automation::dispid;
 
 namespace com = platform::com;
 namespace ra = rose_automation;
@@ -76,13 +79,13 @@ void ProcessingInPasses(std::u16string_view kind, const std::u16string& name, st
 ComPtr<IDispatch> ViewOf(std::u16string_view routine, IDispatch* diagram, IDispatch* item) {
   ComPtr<IDispatch> view;
   DiagramStatement(routine, [&] {
-    view = ra::AsKind(ra::Call(diagram, 207, com::Variant(item)), com::IID_IRoseItemView);
+    view = ra::AsKind(ra::Call(diagram, Diagram::ViewOf, com::Variant(item)), com::IID_IRoseItemView);
   });
   return view;
 }
 
 std::int16_t IndexOf(IDispatch* collection, std::u16string_view text) {
-  const com::Variant index = ra::Call(collection, 205, text);
+  const com::Variant index = ra::Call(collection, Collection::IndexOf, text);
   return index.IsEmpty() ? std::int16_t{0} : index.AsI2();
 }
 
