@@ -142,7 +142,7 @@ std::int16_t ExportXML(platform::com::IDispatch* model, std::u16string_view xmlN
   // The files close before reporting ends, so a failure found at close is reported and logged.
   const bool written = CloseOutputFiles();
   Handlers().EndErrorHandling();
-  return written ? 0 : kOutputFailed;
+  return written ? kExportDone : kOutputFailed;
 }
 
 }  // namespace dovrett

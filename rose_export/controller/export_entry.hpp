@@ -2,6 +2,8 @@
 // their order: symbol pass, model build with the diagram pass, XMI writing.
 #pragma once
 
+#include "rose_common/results/results.hpp"
+
 #include <platform/com/ole.h>
 
 #include <cstdint>
@@ -10,15 +12,7 @@
 
 namespace dovrett {
 
-// Result codes besides 0 (the export ran to the end).
-enum ExportResult : std::int16_t {
-  kNoModel = -1,
-  kNoModelFile = -2,
-  kNoXmlName = -3,
-  kOutputFailed = -4,
-  kNoPlatform = -5,
-  kExportRunning = -6,  // called again on the thread while an export yields
-};
+using enum rose_results::ExportResult;
 
 inline constexpr std::int32_t kForceUnicode = 1;
 inline constexpr std::int32_t kForceMbcs = 2;

@@ -1,5 +1,6 @@
 #include "rose_import/controller/controller.hpp"
 
+#include "rose_common/results/results.hpp"
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/controller/load_data.hpp"
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace palmund {
+
+using namespace rose_results;
 
 using namespace rose_automation::dispid;
 
@@ -87,24 +90,24 @@ std::int16_t ParseFailure(vendle::IXMLDOMDocument& document, Opened& opened) {
   Trace(u"Parsing: " + std::u16string(source.View()));
   opened.Close();
   State().gXMLDoc.Reset();
-  return -3;
+  return kNotParsed;
 }
 
-// Starts or attaches to Rose when neither object was passed; -4 or -5 when Rose cannot be used.
+// Starts or attaches to Rose when neither object was passed; kNoCurrentModel or kModelOrApplication when Rose cannot be used.
 std::int16_t ObtainRose(IDispatch* model, IDispatch* app, bool attach) {
   ImportState& state = State();
   if (model && app) {
     state.gRoseModel = ComPtr<IDispatch>(model);
     state.gRoseApp = ComPtr<IDispatch>(app);
     state.gStartedRose = false;
-    return 0;
+    return kImportDone;
   }
-  if (model || app) return -5;
+  if (model || app) return kModelOrApplication;
   state.gRoseApp = attach ? win::GetObject(u"Rose.Application") : win::CreateObject(u"Rose.Application");
   state.gRoseModel = ra::Object(state.gRoseApp.Get(), Application::CurrentModel, com::IID_Model);
-  if (!state.gRoseModel) return -4;
+  if (!state.gRoseModel) return kNoCurrentModel;
   state.gStartedRose = true;
-  return 0;
+  return kImportDone;
 }
 
 void ReadRoseVersion() {
@@ -130,7 +133,7 @@ std::int16_t Import(IDispatch** model, IDispatch** app, std::u16string_view xmlN
   ImportState& state = State();
   win::OSVERSIONINFOA version{};
   version.dwOSVersionInfoSize = sizeof(version);
-  if (win::GetVersionExA(&version) == 0) return -6;
+  if (win::GetVersionExA(&version) == 0) return kNoWindowsVersion;
   OpenTrace(files.base + u"pmt");
   opened.trace = true;
   Errors().InitErrorHandling(files.base + u"log", version.dwPlatformId == win::VER_PLATFORM_WIN32_NT);
@@ -178,9 +181,9 @@ std::int16_t Import(IDispatch** model, IDispatch** app, std::u16string_view xmlN
 std::int16_t DoImport(IDispatch** model, IDispatch** app, std::u16string_view xmlName, std::int32_t flags, bool attach) {
   Opened opened;
   try {
-    if (xmlName.empty()) return -1;
+    if (xmlName.empty()) return kNoFileName;
     ImportFiles files;
-    if (!DeriveFiles(xmlName, files)) return -2;
+    if (!DeriveFiles(xmlName, files)) return kNotXmlName;
     State().gModelFileName.clear();
     return Import(model, app, xmlName, flags, attach, files, opened);
   } catch (const std::exception& failure) {
@@ -190,7 +193,7 @@ std::int16_t DoImport(IDispatch** model, IDispatch** app, std::u16string_view xm
       opened.Close();
     } catch (const std::exception&) {
     }
-    return -7;
+    return kControllerFailed;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "rose_import/controller/load_data.hpp"
 
+#include "rose_common/results/results.hpp"
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/diagrams/diagram_import.hpp"
@@ -16,6 +17,8 @@
 #include <xmi/uml_tags.hpp>
 
 namespace palmund {
+
+using namespace rose_results;
 
 using namespace rose_automation::dispid;
 
@@ -48,8 +51,8 @@ std::int16_t LoadData() {
     const ComPtr<vendle::IXMLDOMElement> root = dom::DocumentElement(*state.gXMLDoc);
     children = com::Narrow<vendle::IXMLDOMNodeList>(com::GetByName(root.Get(), u"childNodes").AsUnknown().Get());
   });
-  if (!children) return 0;
-  std::int16_t result = -110;
+  if (!children) return kImportDone;
+  std::int16_t result = kNoContent;
   std::int32_t length = 0;
   Statement(procedure, [&] { length = dom::Length(*children); });
   for (std::int32_t position = 0; position < length && result != 0; ++position) {
@@ -57,7 +60,7 @@ std::int16_t LoadData() {
       const ComPtr<vendle::IXMLDOMElement> child = dom::AsElement(*dom::Item(*children, position));
       if (!child || dom::TagName(*child) != frame::XMI_content) return;
       ProcessData(*child);
-      result = 0;
+      result = kImportDone;
     });
   }
   ComPtr<lissow::IUMLNamespace> model;
