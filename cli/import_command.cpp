@@ -11,6 +11,7 @@
 
 #include <platform/com/variant.hpp>
 #include <platform/rose/automation.hpp>
+#include <rose_common/results/results.hpp>
 
 #include <cerrno>
 #include <fstream>
@@ -25,8 +26,6 @@ namespace com = platform::com;
 namespace rose = platform::rose;
 namespace fs = std::filesystem;
 
-constexpr int kParseFailed = -3;
-constexpr int kWrongMetamodelVersion = -104;
 constexpr std::size_t kHeaderBytes = 1 << 16;
 constexpr std::string_view kParserLine = "Parsing: ";
 constexpr std::string_view kByteOrderMark = "\xFF\xFE";
@@ -44,7 +43,8 @@ struct ImportFiles {
 
 ImportFiles UserFiles(const ImportSettings& settings) {
   const auto base = files::AddinBase(settings.in, ".xml");
-  const fs::path out = settings.out ? *settings.out : base ? fs::path(*base + "mdl") : fs::path(settings.in).replace_extension(".mdl");
+  const fs::path beside = base ? fs::path(*base + "mdl") : fs::path(settings.in).replace_extension(".mdl");
+  const fs::path out = settings.out ? *settings.out : beside;
   return {settings.in, out, fs::path(out).replace_extension(".pmt"), fs::path(out).replace_extension(".log")};
 }
 
@@ -178,10 +178,10 @@ int Import(const ImportSettings& settings) {
   if (!result) return kUnavailable;
 
   int status = ExitOf(Addin::Import, *result);
-  if (*result == kParseFailed)
+  if (*result == rose_results::kNotParsed)
     if (const std::string line = ParserLine(console::TextFileAsUtf8(staged.log.string())); !line.empty())
       console::Error(rename(line));
-  if (*result == kWrongMetamodelVersion)
+  if (*result == rose_results::kNotUml11)
     if (const std::string version = MetamodelVersion(settings.in); !version.empty() && version != "1.1")
       console::Error("this import reads UML 1.1 XMI; " + settings.in.string() + " is UML " + version);
   for (const auto& [from, to] : {std::pair{staged.trace, user.trace}, std::pair{staged.log, user.log}}) {

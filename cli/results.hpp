@@ -1,4 +1,4 @@
-// The add-ins' result codes with their meanings, and the exit statuses of xmi-rose.
+// The meanings of the add-ins' result codes (rose_common/results), and the exit statuses of xmi-rose.
 #pragma once
 
 #include <string>

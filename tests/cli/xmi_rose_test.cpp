@@ -274,6 +274,15 @@ TEST_F(XmiRoseTest, AFailedExportListsNoFile) {
   EXPECT_EQ(failed.output.find("wrote out.xml"), std::string::npos) << failed.output;
   EXPECT_EQ(failed.output.find("wrote out.dvt"), std::string::npos) << failed.output;
   EXPECT_EQ(Contents(Path("out.xml")), "earlier");
+
+  // A link where the trace goes is not written through.
+  fs::remove(Path("out.dvt"));
+  std::ofstream(Path("elsewhere")) << "keep";
+  fs::create_symlink(Path("elsewhere"), Path("out.dvt"));
+  const Outcome linked = Run("export model.mdl out.xml --force");
+  EXPECT_EQ(linked.status, 4) << linked.output;
+  EXPECT_EQ(Contents(Path("elsewhere")), "keep");
+  EXPECT_EQ(Contents(Path("out.xml")), "earlier");
 }
 
 // The demo exports and imports in one process: the import must not find the export's elements
