@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include "xerces_leaks.hpp"
+#ifdef XMI_XERCES_LEAKS_SUPPRESSED
+#include "xerces_leaks.hpp"  // the sanitizer build: the parser's own leaks are not reported
 #endif
 
 int main(int argc, char** argv) {
