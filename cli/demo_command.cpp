@@ -32,6 +32,53 @@ std::string Present(const fs::path& dir, const std::string& stem, std::initializ
   return names;
 }
 
+// Copies `from` over `to`; false after saying why.
+bool CopyOver(const fs::path& from, const fs::path& to) {
+  std::error_code error;
+  if (fs::copy_file(from, to, fs::copy_options::overwrite_existing, error)) return true;
+  console::Error(from.string() + ": cannot be copied to " + to.string() + ": " + error.message());
+  return false;
+}
+
+// The export of `original` beside it, then the import of a copy of its XMI as `imported`, each
+// replacing what an earlier demo left: the demo owns its folder.
+int RoundTrip(const fs::path& original, const fs::path& imported) {
+  RunSettings run;
+  run.silenceRepeats = true;
+  ExportSettings exporting;
+  exporting.model = original;
+  exporting.out = fs::path(original).replace_extension(".xml");
+  exporting.force = true;
+  exporting.run = run;
+  const int exported = Export(exporting);
+  console::Step("demo: export answered " + std::to_string(exported));
+  if (exported != 0) return exported;
+  ImportSettings importing;
+  importing.in = fs::path(imported).replace_extension(".xml");
+  importing.out = imported;
+  importing.force = true;
+  importing.run = run;
+  if (!CopyOver(*exporting.out, importing.in)) return kIoError;
+  const int importedStatus = Import(importing);
+  console::Step("demo: import answered " + std::to_string(importedStatus));
+  return importedStatus;
+}
+
+void PrintSummary(const fs::path& dir, const std::string& stem, const Comparison& comparison) {
+  std::cout << "demo summary (" << dir.string() << ")\n"
+            << "  model:   " << stem << ".mdl: " << comparison.left << '\n'
+            << "  export:  result 0, " << MeaningOf(Addin::Export, 0) << ": "
+            << Present(dir / "export", stem, {"xml", "dvt", "log"}) << '\n'
+            << "  import:  result 0, " << MeaningOf(Addin::Import, 0) << ": "
+            << Present(dir / "import", stem, {"mdl", "pmt", "log"}) << " (" << comparison.right << ")\n";
+  if (comparison.unexpected.empty()) {
+    std::cout << "  compare: " << Outcome(comparison) << (comparison.expected.empty() ? "\n" : ":\n");
+    for (const rose::Difference& difference : comparison.expected) std::cout << "    " << Render(difference) << '\n';
+  } else {
+    std::cout << "  compare: " << comparison.unexpected.size() << " differences outside the expected losses (above)\n";
+  }
+}
+
 }  // namespace
 
 int Sample(const SampleSettings& settings) {
@@ -70,54 +117,16 @@ int Demo(const DemoSettings& settings) {
   const std::string stem = settings.model ? settings.model->stem().string() : "Sample";
   const fs::path original = dir / "export" / (stem + ".mdl");
   if (settings.model) {
-    if (!fs::copy_file(*settings.model, original, fs::copy_options::overwrite_existing, error)) {
-      console::Error(settings.model->string() + ": cannot be copied: " + error.message());
-      return kIoError;
-    }
+    if (!CopyOver(*settings.model, original)) return kIoError;
   } else if (const int sampled = Sample({.out = original, .force = true}); sampled != 0) {
     return sampled;
   }
-  // The demo owns its folder: each step replaces what an earlier demo left there.
-  RunSettings run;
-  run.silenceRepeats = true;
-  const fs::path xmi = dir / "export" / (stem + ".xml");
-  ExportSettings exporting;
-  exporting.model = original;
-  exporting.out = xmi;
-  exporting.force = true;
-  exporting.run = run;
-  const int exported = Export(exporting);
-  console::Step("demo: export answered " + std::to_string(exported));
-  if (exported != 0) return exported;
-  const fs::path staged = dir / "import" / (stem + ".xml");
-  if (!fs::copy_file(xmi, staged, fs::copy_options::overwrite_existing, error)) {
-    console::Error(xmi.string() + ": cannot be copied: " + error.message());
-    return kIoError;
-  }
   const fs::path imported = dir / "import" / (stem + ".mdl");
-  ImportSettings importing;
-  importing.in = staged;
-  importing.out = imported;
-  importing.force = true;
-  importing.run = run;
-  const int importedStatus = Import(importing);
-  console::Step("demo: import answered " + std::to_string(importedStatus));
-  if (importedStatus != 0) return importedStatus;
+  if (const int trip = RoundTrip(original, imported); trip != 0) return trip;
   const auto comparison = CompareFiles(original, imported, losses->model, {}, status);
   if (!comparison) return status;
   const int compared = Report(*comparison);
-  std::cout << "demo summary (" << dir.string() << ")\n"
-            << "  model:   " << original.filename().string() << ": " << comparison->left << '\n'
-            << "  export:  result 0, " << MeaningOf(Addin::Export, 0) << ": "
-            << Present(dir / "export", stem, {"xml", "dvt", "log"}) << '\n'
-            << "  import:  result 0, " << MeaningOf(Addin::Import, 0) << ": "
-            << Present(dir / "import", stem, {"mdl", "pmt", "log"}) << " (" << comparison->right << ")\n";
-  if (compared == 0) {
-    std::cout << "  compare: " << Outcome(*comparison) << (comparison->expected.empty() ? "\n" : ":\n");
-    for (const rose::Difference& difference : comparison->expected) std::cout << "    " << Render(difference) << '\n';
-  } else {
-    std::cout << "  compare: " << comparison->unexpected.size() << " differences outside the expected losses (above)\n";
-  }
+  PrintSummary(dir, stem, *comparison);
   return compared;
 }
 
