@@ -8,8 +8,6 @@
 #include <platform/com/registration.hpp>
 #include <platform/com/registry.hpp>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
 
@@ -25,6 +23,8 @@ struct Server {
   std::u16string_view progId;
 };
 
+constexpr int kGuidTextSize = 40;  // "{8-4-4-4-12}" and its NUL, with room
+
 constexpr Server kServers[] = {
     {XMI_LISSOW_LIBRARY, u"Lissow.UMLClass"},
     {XMI_SARNEC_LIBRARY, u"Sarnec.YelPackage"},
@@ -39,12 +39,12 @@ fs::path ProgramFolder() {
   return error ? fs::path() : program.parent_path();
 }
 
-// The library the registry names for a ProgID, when it names one that exists.
+// Whether the registry names a library for the ProgID that is there.
 bool Registered(std::u16string_view progId) {
   com::CLSID clsid{};
   if (com::FAILED(com::CLSIDFromProgID(std::u16string(progId).c_str(), &clsid))) return false;
-  com::OLECHAR text[40];
-  com::StringFromGUID2(clsid, text, 40);
+  com::OLECHAR text[kGuidTextSize];
+  com::StringFromGUID2(clsid, text, kGuidTextSize);
   const auto path = com::registry::GetValue(com::HKEY_CLASSES_ROOT,
                                             u"CLSID\\" + std::u16string(text) + u"\\InprocServer32", u"");
   std::error_code error;
