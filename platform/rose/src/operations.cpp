@@ -112,6 +112,34 @@ Node* ViewOf(const Node& diagram, const Node& item) {
   return nullptr;
 }
 
+namespace {
+
+// The association view halfway between the centres of its ends' views on the same diagram.
+void PlaceBetweenEnds(Node& associationView) {
+  const Node* diagram = associationView.parent();
+  const Node* association = associationView.ref("item").target;
+  if (!diagram || !association) return;
+  const Node* ends[2] = {};
+  for (int which : {1, 2}) {
+    const Node* item = RoleItem(AssociationRole(*association, which));
+    ends[which - 1] = item ? ViewOf(*diagram, *item) : nullptr;
+    if (!ends[which - 1]) return;
+  }
+  Arena& arena = associationView.arena();
+  for (std::string_view axis : {"x", "y"})
+    arena.set(associationView, axis, (ends[0]->number(axis) + ends[1]->number(axis)) / 2);
+}
+
+}  // namespace
+
+void FollowMovedView(const Node& view) {
+  const Node* diagram = view.parent();
+  const Node* item = view.ref("item").target;
+  if (!diagram || !IsDiagram(diagram->kind()) || !item || item->kind() == Kind::Association) return;
+  for (Node* association : AssociationsOf(*item))
+    if (Node* associationView = ViewOf(*diagram, *association)) PlaceBetweenEnds(*associationView);
+}
+
 bool Show(Node& classDiagram, Node& item) {
   if (ViewOf(classDiagram, item)) return false;
   AddView(classDiagram, &item, ViewKindFor(item));
@@ -123,6 +151,7 @@ bool Show(Node& classDiagram, Node& item) {
       continue;
     Node& view = AddView(classDiagram, association, Kind::ItemView);
     for (int which : {1, 2}) AddView(view, &AssociationRole(*association, which), Kind::ItemView);
+    PlaceBetweenEnds(view);
   }
   return true;
 }
