@@ -5,13 +5,14 @@
 // Disabled until the open round-trip losses are fixed; run it with
 //   build/tests/cli/xmi_rose_corpus_round_trip_test --gtest_also_run_disabled_tests
 // It prints, per model, the differences outside the losses file by kind and field.
+#include "../support/rose_corpus.hpp"
+
 #include <platform/rose/compare.hpp>
 #include <platform/rose/petal_file.hpp>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -22,11 +23,6 @@ namespace fs = std::filesystem;
 namespace rose = platform::rose;
 
 namespace {
-
-fs::path RoseCorpus() {
-  const char* corpus = std::getenv("XMI_CORPUS_DIR");
-  return fs::absolute(fs::path(corpus ? corpus : "../shared/corpus") / "rose");
-}
 
 // The command's exit status and what it wrote on both streams.
 std::pair<int, std::string> RunXmiRose(const std::string& arguments) {
@@ -45,17 +41,7 @@ TEST(CorpusRoundTrip, DISABLED_EveryRealModelComesBackButForTheListedLosses) {
   ASSERT_TRUE(losses) << XMI_ROUND_TRIP_LOSSES;
   const fs::path dir = fs::temp_directory_path() / ("xmi_rose_corpus_round_trip_" + std::to_string(::getpid()));
   fs::create_directories(dir / "import");
-  for (const auto& entry : fs::directory_iterator(RoseCorpus())) {
-    rose::PathMap pathMap;
-    fs::path model;
-    if (entry.is_directory()) {
-      pathMap["WorkspaceRoot"] = entry.path().string();
-      model = entry.path() / "org.eclipse.jem.beaninfo/rose/introspect.mdl";
-    } else if (entry.path().extension() == ".mdl") {
-      model = entry.path();
-    } else {
-      continue;
-    }
+  for (const auto& [model, pathMap] : xmi_test::RoseCorpusModels()) {
     SCOPED_TRACE(model.string());
     const fs::path xmi = dir / model.filename().replace_extension(".xml");
     const fs::path back = dir / "import" / model.filename();
