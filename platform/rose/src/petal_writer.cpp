@@ -3,11 +3,15 @@
 #include "petal_maps.hpp"
 
 #include <platform/rose/operations.hpp>
+#include <platform/rose/petal/char_set.hpp>
 #include <platform/rose/petal/writer.hpp>
 #include <platform/rose/text_file.hpp>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <unordered_map>
@@ -19,6 +23,65 @@ namespace {
 using namespace petal_map;
 using enum Kind;
 using PKind = pt::Node::Kind;
+
+// ---- Character sets ----
+
+// Names the one character set that every file is written in.
+constexpr std::string_view kCharSetSetting = "XMI_ROSE_CHARSET";
+
+// The character sets a file may be written in, the preferred first: the setting's alone, or the
+// one the file was loaded with and then the modelling tool's table.
+std::vector<int> CharSetCandidates(int loaded) {
+  const char* setting = std::getenv(std::string(kCharSetSetting).c_str());
+  if (setting && *setting) {
+    const std::string_view text(setting);
+    int set = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), set);
+    if (error != std::errc() || end != text.data() + text.size() || !pt::CodePageOf(set))
+      throw ModelError(std::string(kCharSetSetting) + " names no known character set: " + std::string(text));
+    return {set};
+  }
+  std::vector<int> sets = {loaded};
+  for (const int set : pt::KnownCharSets())
+    if (set != loaded) sets.push_back(set);
+  return sets;
+}
+
+// "U+4E2D "中" in Class "Logical View::P::中"": the character and the innermost object around it,
+// with the names of the items it is in.
+std::string DescribeUnheld(const pt::Unheld& unheld) {
+  std::uint32_t code = static_cast<unsigned char>(unheld.character.front());
+  if (unheld.character.size() > 1) {
+    code &= 0xFFu >> (unheld.character.size() + 1);
+    for (std::size_t i = 1; i < unheld.character.size(); ++i)
+      code = (code << 6) | (static_cast<unsigned char>(unheld.character[i]) & 0x3F);
+  }
+  char number[16];
+  std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code));
+  std::string text = std::string(number) + " \"" + unheld.character + "\"";
+  if (unheld.objects.empty()) return text + " in the file's header";
+  std::string names;
+  for (const pt::Node* object : unheld.objects) {
+    if (object->names.empty() || object->type == "Petal" || object->type == "Design" || IsViewType(object->type))
+      continue;
+    if (!names.empty()) names += "::";
+    names += object->names.front();
+  }
+  return text + " in " + unheld.objects.back()->type + " \"" + names + "\"";
+}
+
+// The document as text in a character set that holds every text of it, or a ModelError that
+// names the first character that no set holds with the texts before it.
+std::string WriteWholly(pt::Document& document) {
+  const std::vector<int> candidates = CharSetCandidates(document.charSet);
+  if (const std::optional<pt::Unheld> unheld = pt::ChooseCharSet(document, candidates)) {
+    if (candidates.size() == 1)
+      throw ModelError("character set " + std::to_string(candidates.front()) + " of " + std::string(kCharSetSetting) +
+                       " does not hold " + DescribeUnheld(*unheld));
+    throw ModelError("no one character set holds every text of the model: " + DescribeUnheld(*unheld));
+  }
+  return pt::Write(document);
+}
 
 // ---- Petal values ----
 
@@ -144,11 +207,11 @@ class Emitter {
       pt::Document document = origin_->files.front().document;
       if (const std::size_t i = DesignIndex(document); i < document.objects.size())
         document.objects[i] = EmitDesign(model, &origin_->files.front().document.objects[i]);
-      files.push_back({origin_->files.front().path.string(), pt::Write(document)});
+      files.push_back({origin_->files.front().path.string(), WriteWholly(document)});
       for (std::size_t i = 1; i < origin_->files.size(); ++i) {
         pt::Document unit = origin_->files[i].document;
         if (units_[i] && !unit.objects.empty()) unit.objects.front() = *units_[i];
-        files.push_back({origin_->files[i].path.string(), pt::Write(unit)});
+        files.push_back({origin_->files[i].path.string(), WriteWholly(unit)});
       }
       return files;
     }
@@ -160,7 +223,7 @@ class Emitter {
     document.version = 50;
     document.crlf = true;
     document.objects.push_back(EmitDesign(model, nullptr));
-    files.push_back({{}, pt::Write(document)});
+    files.push_back({{}, WriteWholly(document)});
     return files;
   }
 
@@ -698,6 +761,14 @@ std::vector<PetalFile> WritePetalFiles(const Arena& arena) { return Emitter(aren
 
 std::string WritePetal(const Arena& arena) { return std::move(WritePetalFiles(arena).front().text); }
 
-void SavePetal(const Arena& arena, const std::string& path) { SaveText(WritePetal(arena), path); }
+void SavePetal(const Arena& arena, const std::string& path) {
+  std::string text;
+  try {
+    text = WritePetal(arena);
+  } catch (const ModelError& error) {
+    throw ModelError("Cannot write model file: " + path + ": " + error.what());
+  }
+  SaveText(text, path);
+}
 
 }  // namespace platform::rose
