@@ -215,12 +215,14 @@ class Mapper {
     origin_.mechanismOf[&diagram] = found->second;
     const pt::Node* objects = found->second->Find("logical_models");
     if (!objects || objects->kind != PKind::List) return;
+    auto& items = mechanismItems_[&diagram];
     std::vector<std::pair<Node*, const pt::Node*>> mapped;
     for (const pt::Node& object : objects->items) {
       if (object.kind != PKind::Object || object.type != "Object") continue;
       Node& node = Create(diagram, Object, ItemName(object), object);
       for (const AttributeMap& map : KindMapOf(Object)->attributes) ReadAttribute(node, object, map);
       mapped.emplace_back(&node, &object);
+      items.emplace(object.FindText("quid"), &node);
     }
     for (const auto& [node, object] : mapped) {
       const pt::Node* links = object->Find("collaborators");
@@ -228,6 +230,7 @@ class Mapper {
       for (const pt::Node& link : links->items) {
         if (link.kind != PKind::Object || link.type != "Link") continue;
         Node& linkNode = Create(diagram, Link, ItemName(link), link);
+        items.emplace(link.FindText("quid"), &linkNode);
         arena_.set(linkNode, "first", Ref{node, {}});
         for (const AttributeMap& map : KindMapOf(Link)->attributes) ReadAttribute(linkNode, link, map);
         const pt::Node* messages = link.Find("messages");
@@ -235,6 +238,7 @@ class Mapper {
         for (const pt::Node& message : messages->items) {
           if (message.kind != PKind::Object || message.type != "Message") continue;
           Node& messageNode = Create(diagram, Message, ItemName(message), message);
+          items.emplace(message.FindText("quid"), &messageNode);
           for (const AttributeMap& map : KindMapOf(Message)->attributes)
             if (map.field != "operation" || message.FindText("quidu") != "000000000000")
               ReadAttribute(messageNode, message, map);
@@ -421,9 +425,25 @@ class Mapper {
     return text;
   }
 
+  // A mechanism item of the diagram that holds `node` (a link or a view of the diagram), by quid.
+  Node* MechanismItem(const Node& node, std::string_view quid) const {
+    for (const Node* at = &node; at; at = at->parent()) {
+      if (at->kind() != ScenarioDiagram) continue;
+      const auto items = mechanismItems_.find(at);
+      if (items == mechanismItems_.end()) return nullptr;
+      const auto found = items->second.find(quid);
+      return found == items->second.end() ? nullptr : found->second;
+    }
+    return nullptr;
+  }
+
   void ResolveRefs() {
     for (const PendingRef& pending : pending_) {
-      Node* target = pending.quidu.empty() ? nullptr : arena_.findUid(pending.quidu);
+      Node* target = nullptr;
+      if (!pending.quidu.empty()) {
+        if (!mechanismItems_.empty()) target = MechanismItem(*pending.node, pending.quidu);
+        if (!target) target = arena_.findUid(pending.quidu);
+      }
       if (!target && pending.quidu.empty() && !pending.text.empty() && !pending.byName.empty())
         target = arena_.resolve(Unescaped(std::string(pending.text)), pending.byName);
       if (pending.list) {
@@ -447,6 +467,9 @@ class Mapper {
   std::vector<std::optional<std::unordered_map<std::string, const pt::Node*>>> mechanisms_;
   std::size_t file_ = 0;
   std::vector<MessageLink> links_;
+  // A mechanism shared by two diagrams is mapped for each; the second copies get fresh uids, so
+  // the quidus of a diagram's links and views name its own copies.
+  std::unordered_map<const Node*, std::unordered_map<std::string_view, Node*>> mechanismItems_;
 };
 
 }  // namespace
