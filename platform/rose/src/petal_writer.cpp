@@ -153,6 +153,19 @@ void SetAttribute(pt::Node& object, std::string_view name, pt::Node value) {
   object.attributes.push_back({std::string(name), std::move(value)});
 }
 
+// Rose writes the label after the quid.
+void SetLabel(pt::Node& object, std::string name) {
+  for (pt::Attribute& attribute : object.attributes)
+    if (attribute.name == "label") {
+      attribute.value = Str(std::move(name));
+      return;
+    }
+  const auto quid = std::find_if(object.attributes.begin(), object.attributes.end(),
+                                 [](const pt::Attribute& attribute) { return attribute.name == "quid"; });
+  object.attributes.insert(quid == object.attributes.end() ? object.attributes.begin() : quid + 1,
+                           {"label", Str(std::move(name))});
+}
+
 void RemoveAttribute(pt::Node& object, std::string_view name) {
   std::erase_if(object.attributes, [name](const pt::Attribute& attribute) { return attribute.name == name; });
 }
@@ -163,7 +176,7 @@ pt::Node* FindMutable(pt::Node& object, std::string_view name) {
   return nullptr;
 }
 
-std::string_view FreshViewType(Kind itemKind) {
+std::string_view ViewTypeOf(Kind itemKind) {
   switch (itemKind) {
     case Class: return "ClassView";
     case UseCase: return "UseCaseView";
@@ -308,11 +321,17 @@ class Emitter {
       if (!kept || kept->field(*FieldIndex(Class, "classKind")) != node.field("classKind")) object.type = type;
     }
     if (kept && kept->name() != node.name()) {
-      if (object.names.empty())
+      if (NamedByLabel(node.kind()) && object.names.empty()) {
+        if (node.name().empty() && node.kind() != Transition)
+          RemoveAttribute(object, "label");
+        else
+          SetLabel(object, node.name());
+      } else if (object.names.empty()) {
         object.names.push_back(node.name());
-      else
-        object.names.back() = node.name().empty() ? "$UNNAMED$" + std::to_string(unnamed_++) : node.name();
-      if (node.kind() == Role && !node.name().empty()) SetAttribute(object, "label", Str(node.name()));
+      } else {
+        object.names.front() = node.name().empty() ? "$UNNAMED$" + std::to_string(unnamed_++) : node.name();
+      }
+      if (node.kind() == Role && !node.name().empty()) SetLabel(object, node.name());
     }
     if (HasUid(node.kind()) && !node.uid().empty() && (!kept || kept->uid() != node.uid())) SetQuid(object, node.uid());
     for (const AttributeMap& map : kindMap->attributes) WriteAttribute(node, kept, map, object);
@@ -411,12 +430,12 @@ class Emitter {
       return diagram;
     }
     if (node.kind() == PropertyOverride) return NewObject(type);
-    std::vector<std::string> names = {node.name().empty() ? "$UNNAMED$" + std::to_string(unnamed_++) : node.name()};
+    std::vector<std::string> names = {node.name().empty() ? UnnamedName(node) : node.name()};
     if (node.kind() == Module) names = {node.name(), "NotAModuleType", "NotAModulePart"};
     if (InGroup(node.kind(), AnyRelation) || node.kind() == Transition) names.clear();
     if (node.kind() == Event && node.name().empty()) names = {""};
     pt::Node object = NewObject(type, std::move(names));
-    if (node.kind() == Role && !node.name().empty()) object.attributes.push_back({"label", Str(node.name())});
+    if ((node.kind() == Role || NamedByLabel(node.kind())) && !node.name().empty()) SetLabel(object, node.name());
     return object;
   }
 
@@ -632,12 +651,16 @@ class Emitter {
       object = *kept->object;
     } else {
       const Kind itemKind = item ? item->kind() : NoteView;
-      object = NewObject(view.kind() == NoteView ? "NoteView" : std::string(FreshViewType(itemKind)));
+      object = NewObject(view.kind() == NoteView ? std::string(NoteViewType(view)) : FreshViewType(view, itemKind));
       if (item && !IsRelationView(itemKind)) object.names = {std::string(KindText(itemKind)), item->qualifiedName()};
       if (item && itemKind == Class) object.names.front() = "Class";
       if (item && itemKind == Category) object.names.front() = "Class_Category";
+      // Rose names a state's view after the state's kind and its own name.
+      if (item && itemKind == State)
+        object.names = {std::string(PetalOf(kStateKinds, item->text("stateKind"))), PetalName(*item)};
+      if (item && itemKind == Message) object.names = {item->name()};
       object.viewId = std::to_string(nextViewId_++);
-      if (item) object.attributes.push_back({"quidu", Str(item->uid())});
+      if (item && itemKind != Message) object.attributes.push_back({"quidu", Str(item->uid())});
     }
     auto changed = [&](std::string_view field) {
       return !kept || kept->field(*FieldIndex(view.kind(), field)) != view.field(field);
@@ -665,17 +688,25 @@ class Emitter {
                          {"color", Num(color("font"))},             {"default_color", Word(color("font") == 0)}};
       SetAttribute(object, "font", std::move(font));
     }
-    if (view.kind() == NoteView && changed("text")) {
-      pt::Node label = NewObject("ItemLabel");
-      label.attributes = {{"location", Point(view.number("x"), view.number("y"))},
-                          {"nlines", Num(1 + std::count(view.text("text").begin(), view.text("text").end(), '\n'))},
-                          {"max_width", Num(view.number("w"))},
-                          {"label", Str(view.text("text"))}};
-      SetAttribute(object, "label", std::move(label));
+    if (view.kind() == NoteView && changed("noteType")) object.type = NoteViewType(view);
+    if (view.kind() == NoteView && (changed("text") || changed("noteType"))) {
+      const std::string& text = view.text("text");
+      const auto lines = Num(1 + std::count(text.begin(), text.end(), '\n'));
+      if (object.type == "Label") {  // a text box keeps its text itself
+        SetAttribute(object, "nlines", lines);
+        SetAttribute(object, "max_width", Num(view.number("w")));
+        SetAttribute(object, "label", Str(text));
+      } else {
+        pt::Node label = NewObject("ItemLabel");
+        label.attributes = {{"location", Point(view.number("x"), view.number("y"))},
+                            {"nlines", lines},
+                            {"max_width", Num(view.number("w"))},
+                            {"label", Str(text)}};
+        SetAttribute(object, "label", std::move(label));
+      }
     }
     if (view.kind() == ItemView && changed("horizontal"))
       SetAttribute(object, "sync_is_horizontal", Word(view.flag("horizontal")));
-    if (view.kind() == NoteView && changed("noteType")) SetAttribute(object, "note_type", Num(view.number("noteType")));
     if (view.kind() == ClassView) {
       constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kFlags = {
           {{"autoResize", "autoResize"}, {"showOperationSignature", "ShowOperationSignature"},
@@ -684,7 +715,8 @@ class Emitter {
       for (const auto& [field, attribute] : kFlags)
         if (changed(field)) SetAttribute(object, attribute, Word(view.flag(field)));
     }
-    if (changed("item") && kept) {
+    if (item && item->kind() == Message && changed("item")) TieMessageView(object, *item);
+    else if (changed("item") && kept) {
       if (item)
         SetAttribute(object, "quidu", Str(item->uid()));
       else
@@ -694,6 +726,46 @@ class Emitter {
     if (!view.children().empty() || object.Find("roleview_list"))
       EmitList(view, object, kept ? kept->object : nullptr, roles);
     return object;
+  }
+
+  // A message view names its message in its label, as Rose writes it.
+  static void TieMessageView(pt::Node& object, const Node& message) {
+    RemoveAttribute(object, "quidu");
+    pt::Node* label = FindMutable(object, "label");
+    if (!label || label->kind != PKind::Object) {
+      SetAttribute(object, "label", NewObject("SegLabel"));
+      label = FindMutable(object, "label");
+      label->attributes = {{"Parent_View", ViewRef(object.viewId)}, {"label", Str(message.name())}};
+    }
+    SetAttribute(*label, "quidu", Str(message.uid()));
+  }
+
+  static std::string_view NoteViewType(const Node& view) {
+    return view.number("noteType") == kLabelNote ? "Label" : "NoteView";
+  }
+
+  // A sequence diagram shows messages between lifelines, a collaboration diagram on links.
+  static std::string FreshViewType(const Node& view, Kind itemKind) {
+    if (itemKind != Message) return std::string(ViewTypeOf(itemKind));
+    const Node* diagram = view.parent();
+    while (diagram && !IsDiagram(diagram->kind())) diagram = diagram->parent();
+    if (!diagram || diagram->kind() != ScenarioDiagram || diagram->number("type") == 2) return "MessView";
+    const Node& message = *view.ref("item").target;
+    return message.ref("sender").target == message.ref("receiver").target ? "SelfMessView" : "InterMessView";
+  }
+
+  // The item's name as its object has it: "$UNNAMED$<n>" for an unnamed one.
+  std::string PetalName(const Node& item) {
+    if (!item.name().empty()) return item.name();
+    if (const PetalOrigin::Kept* kept = KeptOf(item); kept && !kept->object->names.empty())
+      return kept->object->names.front();
+    return UnnamedName(item);
+  }
+
+  std::string UnnamedName(const Node& item) {
+    const auto [name, fresh] = unnamedOf_.try_emplace(&item);
+    if (fresh) name->second = "$UNNAMED$" + std::to_string(unnamed_++);
+    return name->second;
   }
 
   // New relation views end at the views of the items they join.
@@ -753,6 +825,7 @@ class Emitter {
   std::unordered_map<const Node*, int> mechanismId_;
   int nextViewId_ = 1;
   int unnamed_ = 0;
+  std::unordered_map<const Node*, std::string> unnamedOf_;
 };
 
 }  // namespace
