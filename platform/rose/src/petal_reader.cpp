@@ -169,6 +169,10 @@ class Mapper {
     if (!kindMap) return;
     if (node.kind() == Class)
       if (auto kind = ValueOf(kClassTypes, object.type)) arena_.set(node, "classKind", std::string(*kind));
+    if (node.kind() == Module && object.names.size() == 3) {  // (object module "name" "type" "part"
+      arena_.set(node, "moduleType", object.names[1]);
+      arena_.set(node, "part", object.names[2]);
+    }
     for (const AttributeMap& map : kindMap->attributes) ReadAttribute(node, object, map);
     for (const SlotMap& slot : kindMap->slots) {
       const pt::Node* value = object.Find(slot.attribute);
@@ -465,8 +469,12 @@ class Mapper {
         if (!mechanismItems_.empty()) target = MechanismItem(*pending.node, pending.quidu);
         if (!target) target = arena_.findUid(pending.quidu);
       }
-      if (!target && pending.quidu.empty() && !pending.text.empty() && !pending.byName.empty())
-        target = arena_.resolve(Unescaped(std::string(pending.text)), pending.byName);
+      if (!target && pending.quidu.empty() && !pending.text.empty() && !pending.byName.empty()) {
+        const std::string text = Unescaped(std::string(pending.text));
+        target = arena_.resolve(text, pending.byName);
+        // The oldest files name items below the logical view's top without it.
+        if (!target) target = arena_.resolve(arena_.logicalView().name() + "::" + text, pending.byName);
+      }
       if (pending.list) {
         if (target) arena_.addRef(*pending.node, pending.field, *target);
       } else {

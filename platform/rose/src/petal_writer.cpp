@@ -333,6 +333,10 @@ class Emitter {
       }
       if (node.kind() == Role && !node.name().empty()) SetLabel(object, node.name());
     }
+    if (node.kind() == Module && kept && object.names.size() == 3) {
+      object.names[1] = node.text("moduleType");
+      object.names[2] = node.text("part");
+    }
     if (HasUid(node.kind()) && !node.uid().empty() && (!kept || kept->uid() != node.uid())) SetQuid(object, node.uid());
     for (const AttributeMap& map : kindMap->attributes) WriteAttribute(node, kept, map, object);
     for (const SlotMap& slot : kindMap->slots) EmitSlot(node, slot, object, source);
@@ -431,7 +435,7 @@ class Emitter {
     }
     if (node.kind() == PropertyOverride) return NewObject(type);
     std::vector<std::string> names = {node.name().empty() ? UnnamedName(node) : node.name()};
-    if (node.kind() == Module) names = {node.name(), "NotAModuleType", "NotAModulePart"};
+    if (node.kind() == Module) names = {node.name(), node.text("moduleType"), node.text("part")};
     if (InGroup(node.kind(), AnyRelation) || node.kind() == Transition) names.clear();
     if (node.kind() == Event && node.name().empty()) names = {""};
     pt::Node object = NewObject(type, std::move(names));
