@@ -91,13 +91,17 @@ TEST_F(PetalItems, RelationNamesAreLabelsBothWays) {
   EXPECT_EQ(Differences(again.arena(), *renamed), std::vector<std::string>{});
 }
 
-TEST_F(PetalItems, ModulePartsComeBackAsRead) {
+TEST_F(PetalItems, ModulePartsAndGlobalRootsComeBackAsRoseWritesThem) {
   Fixture f;
   f.component().module("Queue").type("Package Specification").part("Package Body");
   f.component().module("Plain");
   const std::string text = Saved(f.arena());
   EXPECT_NE(text.find("(object module \"Queue\" \"Package Specification\" \"Package Body\""), std::string::npos);
   EXPECT_NE(text.find("(object module \"Plain\" \"NotAModuleType\" \"NotAModulePart\""), std::string::npos);
+  // Both root categories are global, as in every file Rose writes.
+  std::size_t globals = 0;
+  for (std::size_t at = 0; (at = text.find("global     \tTRUE", at)) != std::string::npos; ++at) ++globals;
+  EXPECT_EQ(globals, 2u);
   std::unique_ptr<Arena> loaded = RoundTrip(f.arena());
   ASSERT_TRUE(loaded);
   EXPECT_EQ(Differences(f.arena(), *loaded), std::vector<std::string>{});

@@ -70,6 +70,9 @@ class Mapper {
       if (object && object->kind == PKind::Object) {
         Node& node = Create(model, kind, std::string(name), *object);
         MapUnitOrContent(node, *object);
+        // Every file has its root categories global, and the writer writes them so: the model
+        // knows them as a new model's roots.
+        if (kind == Category) arena_.set(node, "global", false);
       }
     };
     root("root_category", Category, "Logical View");

@@ -252,7 +252,10 @@ class Emitter {
     auto root = [&](std::string_view attribute, const Node* node) {
       if (!node) return;
       if (!FindMutable(design, attribute) && !KeptOf(*node) && node->children().empty() && original) return;
-      SetAttribute(design, attribute, Emit(*node));
+      pt::Node root = Emit(*node);
+      // Rose's root categories are global.
+      if (node->kind() == Category && !KeptOf(*node) && !root.Find("global")) SetAttribute(root, "global", Word(true));
+      SetAttribute(design, attribute, std::move(root));
     };
     const Node* logical = nullptr;
     const Node* useCases = nullptr;
@@ -654,7 +657,7 @@ class Emitter {
     if (kept) {
       object = *kept->object;
     } else {
-      const Kind itemKind = item ? item->kind() : NoteView;
+      const Kind itemKind = item ? item->kind() : view.kind() == ClassView ? Class : NoteView;
       object = NewObject(view.kind() == NoteView ? std::string(NoteViewType(view)) : FreshViewType(view, itemKind));
       if (item && !IsRelationView(itemKind)) object.names = {std::string(KindText(itemKind)), item->qualifiedName()};
       if (item && itemKind == Class) object.names.front() = "Class";
@@ -663,6 +666,9 @@ class Emitter {
       if (item && itemKind == State)
         object.names = {std::string(PetalOf(kStateKinds, item->text("stateKind"))), PetalName(*item)};
       if (item && itemKind == Message) object.names = {item->name()};
+      // A class view whose class no file of the model holds keeps the name it had.
+      if (!item && view.kind() == ClassView && !view.ref("item").text.empty())
+        object.names = {"Class", view.ref("item").text};
       object.viewId = std::to_string(nextViewId_++);
       if (item && itemKind != Message) object.attributes.push_back({"quidu", Str(item->uid())});
     }
