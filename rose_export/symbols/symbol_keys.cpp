@@ -112,4 +112,9 @@ std::u16string AssociationSymbolName(com::IDispatch* association, IRoleEndpoint*
   return key;
 }
 
+std::u16string MachineUniqueKey(com::IDispatch* machine) {
+  if (!ra::Text(machine, Item::Name).empty()) return {};
+  return ra::Text(machine, Item::UniqueId);
+}
+
 }  // namespace dovrett

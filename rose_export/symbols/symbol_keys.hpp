@@ -17,5 +17,8 @@ std::u16string MakeName2(com::IDispatch* item, com::IDispatch* context);
 std::u16string MakeName3(com::IDispatch* relation, com::IDispatch* client, com::IDispatch* supplier);
 // The key of an association (kind "Association"); failing reads are skipped.
 std::u16string AssociationSymbolName(com::IDispatch* association, IRoleEndpoint* endA, IRoleEndpoint* endB);
+// The unique key of a state machine's scoped symbol: none for a named machine; an unnamed one's
+// qualified name is its owner's alone, shared by its unnamed siblings, so its unique id keys it.
+std::u16string MachineUniqueKey(com::IDispatch* machine);
 
 }  // namespace dovrett

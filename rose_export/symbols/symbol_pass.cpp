@@ -128,7 +128,8 @@ void EnterStateMachines(Disp* item) {
     Guarded(procedure, [&] {
       std::u16string name = ra::Text(machine, Item::Name);
       if (name.empty()) name = u"StateMachine" + Decimal(i);
-      index = Tables().EnterScopedSymbol(name, ra::Text(machine, Item::QualifiedName), ra::Text(machine, Item::KindText), u"");
+      index = Tables().EnterScopedSymbol(name, ra::Text(machine, Item::QualifiedName), ra::Text(machine, Item::KindText),
+                                         MachineUniqueKey(machine));
     });
     EnterStereotypeOf(procedure, machine, u"StateMachine", ScopedId(index));
     EnterStateMachine(machine);
@@ -293,7 +294,7 @@ void DoCatDependencies(Disp* category) {
     Ptr relation;
     bool fetched = false;
     Guarded(kSkipFailures, [&] {
-      relation = ra::Item(dependencies.Get(), static_cast<std::int16_t>(i), com::IID_CategoryDependency);
+      relation = ra::Item(dependencies.Get(), i, com::IID_CategoryDependency);
       fetched = true;
     });
     if (!fetched) {
@@ -340,7 +341,7 @@ void DoModuleDependencies(Disp* module) {
   for (std::int32_t i = 1; i <= count; ++i) {
     Ptr relation;
     Guarded(kSkipFailures, [&] {
-      relation = ra::Item(dependencies.Get(), static_cast<std::int16_t>(i), com::IID_IRoseRelation);
+      relation = ra::Item(dependencies.Get(), i, com::IID_IRoseRelation);
     });
     if (relation) EnterRelation(procedure, relation.Get(), Relation::Client, Relation::Supplier, com::IID_IRoseItem);
   }
@@ -366,6 +367,8 @@ void DoClassRealizations(Disp* cls) {
         AddRelated(tables.Global(index).Related, clientIndex);
     });
   });
+  // Nested classes at every depth, so their interfaces list them among their realizations.
+  ForEach(procedure, cls, Class::NestedClasses, com::IID_Class, DoClassRealizations);
 }
 
 // ---- the views
