@@ -52,7 +52,7 @@ std::optional<std::u16string> GlobalId(std::u16string_view key, std::u16string_v
 std::optional<std::u16string> ScopedIdOfItem(Rose item) {
   const std::u16string qualifiedName = rose::Text(item, Item::QualifiedName);
   const std::u16string kind = rose::Text(item, Item::KindText);
-  const std::int32_t index = Tables().FindScopedSymbol(qualifiedName, kind, u"");
+  const std::int32_t index = Tables().FindScopedSymbol(qualifiedName, kind, ScopedUniqueKey(item, kind));
   if (index == kNotFound) {
     SymbolMissing(kind, qualifiedName);
     return std::nullopt;

@@ -47,8 +47,9 @@ const std::u16string* GlobalId(std::int32_t index) {
 std::int32_t EnterScoped(const Procedure& procedure, Disp* item, bool keyedByUniqueId = false) {
   std::int32_t index = kNotFound;
   Guarded(procedure, [&] {
-    const std::u16string uniqueKey = keyedByUniqueId ? ra::Text(item, Item::UniqueId) : std::u16string();
-    index = Tables().EnterScopedSymbol(ra::Text(item, Item::Name), ra::Text(item, Item::QualifiedName), ra::Text(item, Item::KindText),
+    const std::u16string kind = ra::Text(item, Item::KindText);
+    const std::u16string uniqueKey = keyedByUniqueId ? ra::Text(item, Item::UniqueId) : ScopedUniqueKey(item, kind);
+    index = Tables().EnterScopedSymbol(ra::Text(item, Item::Name), ra::Text(item, Item::QualifiedName), kind,
                                        uniqueKey);
   });
   return index;
@@ -265,8 +266,9 @@ void EnterDependency(const Procedure& procedure, Disp* relation, Disp* supplier,
   tables.Global(index).UniqueKey = uniqueKey;
   if (withStereotype) EnterStereotypeOf(procedure, relation, u"Dependency", GlobalId(index));
   Guarded(procedure, [&] {
+    const std::u16string kind = ra::Text(supplier, Item::KindText);
     const std::int32_t supplierIndex =
-        tables.FindScopedSymbol(ra::Text(supplier, Item::QualifiedName), ra::Text(supplier, Item::KindText), u"");
+        tables.FindScopedSymbol(ra::Text(supplier, Item::QualifiedName), kind, ScopedUniqueKey(supplier, kind));
     if (supplierIndex != kNotFound) AddRelated(tables.Scoped(supplierIndex).Related, index);
   });
 }

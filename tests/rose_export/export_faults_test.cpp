@@ -1,13 +1,9 @@
 // Faults of whole exports, each with the smallest model that shows it: machines without names,
 // realizations by nested classes, presentations of state and activity views, and collections
 // past the 16-bit range.
-#include "dovrett_support.hpp"
-#include "rose_export/controller/export_entry.hpp"
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_export/support/rose_calls.hpp"
-#include "uml_fixture.hpp"
-#include "xmi_facts.hpp"
-
-#include <platform/rose/fixture.hpp>
+#include "whole_export.hpp"
 
 namespace {
 
@@ -18,27 +14,7 @@ using dovrett_test::XmiFacts;
 using rose::Fixture;
 using Strings = std::vector<std::string>;
 
-class ExportFaultsTest : public dovrett_test::ModuleTest {
- protected:
-  XmiFacts Export(Fixture& f) {
-    const auto xml = dir_ / "m.xml";
-    EXPECT_EQ(dovrett::ExportXML(f.modelObject(), com::ToUtf16(xml.string()), 0), 0);
-    XmiFacts facts = dovrett_test::ReadXmiFacts(dovrett_test::ReadBytes(xml));
-    EXPECT_EQ(facts.parseErrors, "");
-    EXPECT_EQ(facts.duplicateIds, Strings{});
-    EXPECT_EQ(facts.unresolved, Strings{});
-    return facts;
-  }
-
-  static std::size_t CountOf(const XmiFacts& facts, std::string_view tag) {
-    std::size_t count = 0;
-    for (const auto& [id, each] : facts.tagOfId) count += each == tag;
-    return count;
-  }
-
-  dovrett_test::ScratchFolder scratch_{"dovrett_faults_"};
-  const std::filesystem::path& dir_ = scratch_.path();
-};
+using ExportFaultsTest = dovrett_test::WholeExportTest;
 
 // Two machines of one owner without names are two machines with ids of their own, and each
 // keeps its diagram; no duplicate is reported.
@@ -52,7 +28,7 @@ TEST_F(ExportFaultsTest, UnnamedStateMachinesOfOneOwnerKeepTheirOwnIds) {
     machine.stateDiagram(std::string(state) + " chart").show(vertex);
   }
   const XmiFacts facts = Export(f);
-  EXPECT_EQ(CountOf(facts, "Behavioral_Elements.State_Machines.StateMachine"), 2u);
+  EXPECT_EQ(facts.CountDefined("Behavioral_Elements.State_Machines.StateMachine"), 2u);
   EXPECT_EQ(facts.Shown("Open chart"), Strings{"SimpleState Open"});
   EXPECT_EQ(facts.Shown("Closed chart"), Strings{"SimpleState Closed"});
   EXPECT_EQ(Messages(), Strings{});
@@ -125,8 +101,8 @@ TEST_F(ExportFaultsTest, CollectionsPastSixteenBitsAreWalkedWhole) {
   for (int i = 0; i < kClasses; ++i) f.logicalView().cls("C" + std::to_string(i));
   std::int32_t visited = 0;
   std::int32_t last = 0;
-  dovrett::ForEachOf(dovrett::Procedure{109, u"Walk"}, static_cast<com::IDispatch*>(&f.logicalView().node()), 413,
-                     com::IID_IDispatch,
+  dovrett::ForEachOf(dovrett::Procedure{109, u"Walk"}, static_cast<com::IDispatch*>(&f.logicalView().node()),
+                     rose_automation::dispid::Category::Classes, com::IID_IDispatch,
                      [&](com::IDispatch*, std::int32_t index) {
                        ++visited;
                        last = index;

@@ -1,49 +1,20 @@
 // Whole exports of small stand-in models, read back from the XMI: which presentations each view
 // kind gives and which element each one shows, views of items that are not exported, and the
 // collaboration diagram whose links name no association.
-#include "dovrett_support.hpp"
-#include "rose_export/controller/export_entry.hpp"
-#include "uml_fixture.hpp"
-#include "xmi_facts.hpp"
-
-#include <platform/rose/fixture.hpp>
+#include "whole_export.hpp"
 
 #include <functional>
+#include <tuple>
 
 namespace {
 
-namespace com = platform::com;
 namespace rose = platform::rose;
 using dovrett_test::Messages;
 using dovrett_test::XmiFacts;
 using rose::Fixture;
 using Strings = std::vector<std::string>;
 
-class ExportedViewsTest : public dovrett_test::ModuleTest {
- protected:
-  // Exports the model; the XMI read back, with the trace in `trace_`.
-  XmiFacts Export(Fixture& f) {
-    const auto xml = dir_ / "m.xml";
-    EXPECT_EQ(dovrett::ExportXML(f.modelObject(), com::ToUtf16(xml.string()), 0), 0);
-    trace_ = dovrett_test::Utf8(dovrett_test::FromUnicode(dovrett_test::ReadBytes(dir_ / "m.dvt")));
-    XmiFacts facts = dovrett_test::ReadXmiFacts(dovrett_test::ReadBytes(xml));
-    EXPECT_EQ(facts.parseErrors, "");
-    EXPECT_EQ(facts.duplicateIds, Strings{});
-    EXPECT_EQ(facts.unresolved, Strings{});
-    return facts;
-  }
-
-  // The boxes shown, less the closing "see the log" box.
-  static Strings Boxes() {
-    Strings boxes = Messages();
-    if (!boxes.empty() && boxes.back().starts_with("There are errors or warnings")) boxes.pop_back();
-    return boxes;
-  }
-
-  dovrett_test::ScratchFolder scratch_{"dovrett_views_"};
-  const std::filesystem::path& dir_ = scratch_.path();
-  std::string trace_;
-};
+using ExportedViewsTest = dovrett_test::WholeExportTest;
 
 // One diagram of a small model per view kind, and the presentations it gives: each shows the
 // element the view's item became; labels give none.
@@ -130,10 +101,7 @@ TEST_F(ExportedViewsTest, ViewsOfItemsThatAreNotExportedGiveNoPresentation) {
   const XmiFacts facts = Export(f);
   EXPECT_EQ(facts.Shown("Main"), Strings{"Class Order"});
   EXPECT_EQ(Boxes(), Strings{});
-  std::size_t lines = 0;
-  for (std::size_t at = trace_.find("is not exported"); at != std::string::npos; at = trace_.find("is not exported", at + 1))
-    ++lines;
-  EXPECT_EQ(lines, 1u) << trace_;
+  EXPECT_EQ(Occurrences(trace_, "is not exported"), 1u) << trace_;
 }
 
 // A collaboration diagram whose link names no association: the link is left out (107 says so),
@@ -155,14 +123,12 @@ TEST_F(ExportedViewsTest, CollaborationDiagramWithAnUnspecifiedLink) {
             (Strings{"ClassifierRole buyer", "ClassifierRole seller", "Message pay", "Message thanks"}));
   EXPECT_EQ(Boxes(), Strings{"Link #1 of object 'buyer:Order' in diagram 'Logical View::Paying' is unspecified.  "
                              "It cannot be exported."});
-  const std::string xml = dovrett_test::Utf8(dovrett_test::FromUnicode(dovrett_test::ReadBytes(dir_ / "m.xml")));
-  EXPECT_EQ(xml.find("Behavioral_Elements.Collaborations.AssociationRole xmi.id"), std::string::npos);
-  for (const char* end : {"Message.sender", "Message.receiver"}) {
-    std::size_t count = 0;
-    for (std::size_t at = xml.find(std::string("<Behavioral_Elements.Collaborations.") + end + ">");
-         at != std::string::npos; at = xml.find(std::string("<Behavioral_Elements.Collaborations.") + end + ">", at + 1))
-      ++count;
-    EXPECT_EQ(count, 2u) << end;
+  EXPECT_EQ(facts.CountDefined("Behavioral_Elements.Collaborations.AssociationRole"), 0u);
+  for (const auto& [message, sender, receiver] : {std::tuple{"pay", "buyer", "seller"}, {"thanks", "seller", "buyer"}}) {
+    const auto& references = facts.references.at(facts.idOfName.at(message));
+    EXPECT_EQ(references.at("Behavioral_Elements.Collaborations.Message.sender"), Strings{facts.idOfName.at(sender)});
+    EXPECT_EQ(references.at("Behavioral_Elements.Collaborations.Message.receiver"),
+              Strings{facts.idOfName.at(receiver)});
   }
 }
 

@@ -153,6 +153,11 @@ std::vector<std::string> XmiFacts::Shown(const std::string& diagram) const {
   return texts;
 }
 
+std::size_t XmiFacts::CountDefined(const std::string& tag) const {
+  return static_cast<std::size_t>(
+      std::count_if(tagOfId.begin(), tagOfId.end(), [&](const auto& entry) { return entry.second == tag; }));
+}
+
 std::size_t XmiFacts::CountShown(const std::string& diagram, const std::string& tag) const {
   const auto found = diagrams.find(diagram);
   if (found == diagrams.end()) return 0;

@@ -30,6 +30,8 @@ struct XmiFacts {
 
   // The presentations of the diagram as "tag name" texts, or "style (no model)".
   std::vector<std::string> Shown(const std::string& diagram) const;
+  // How many elements of the tag the document defines.
+  std::size_t CountDefined(const std::string& tag) const;
   // How many presentations of the diagram show an element of the tag.
   std::size_t CountShown(const std::string& diagram, const std::string& tag) const;
 };
