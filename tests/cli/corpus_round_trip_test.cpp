@@ -1,6 +1,6 @@
 // Every real Rose file through xmi-rose export and import, the model that comes back compared with
-// the original: no difference outside cli/round_trip_losses.txt, and no message box of either
-// add-in that reports an internal error. The multi-file model is read through its path map.
+// the original: no difference outside cli/round_trip_losses.txt (the corpus export test checks
+// the message boxes of both steps). The multi-file model is read through its path map.
 //
 // Disabled until the open round-trip losses are fixed; run it with
 //   build/tests/cli/xmi_rose_corpus_round_trip_test --gtest_also_run_disabled_tests
@@ -51,10 +51,6 @@ TEST(CorpusRoundTrip, DISABLED_EveryRealModelComesBackButForTheListedLosses) {
     EXPECT_EQ(exported, 0) << exportOutput;
     const auto [imported, importOutput] = RunXmiRose("import '" + xmi.string() + "' '" + back.string() + "' --force");
     EXPECT_EQ(imported, 0) << importOutput;
-    for (const std::string* output : {&exportOutput, &importOutput})
-      for (const char* internal : {"Contact support", "Contact Support", "The parameter is incorrect",
-                                   "Subscript out of range", "Object variable or With block variable not set"})
-        EXPECT_EQ(output->find(internal), std::string::npos) << internal << " in:\n" << *output;
 
     rose::PetalLoaded before = rose::LoadPetal(model.string(), pathMap);
     rose::PetalLoaded after = rose::LoadPetal(back.string());

@@ -1,6 +1,7 @@
 // Real Rose files as stand-in models: what the stand-in models comes into nodes, and a load
 // followed by a save gives every file back as the same tree.
 #include <platform/rose/compare.hpp>
+#include <platform/rose/model_file.hpp>
 #include <platform/rose/petal_file.hpp>
 #include <platform/rose/sample.hpp>
 
@@ -279,4 +280,30 @@ TEST(PetalModel, DiagramsOfOneMechanismNameTheirOwnObjects) {
   }
   EXPECT_EQ(diagrams, 4u);
   EXPECT_GT(checked, 150u);
+}
+
+// Each corpus model written from its nodes alone, as the import writes a model, and read again:
+// names, labels, kinds and views with their items come back.
+TEST(PetalModel, CorpusModelsWrittenFromTheirNodesComeBack) {
+  const rose::PathMap map = {{"WorkspaceRoot", fs::absolute(RoseCorpus() / "multi-p47-jem").string()}};
+  const xmi_test::ScratchDir scratch;
+  for (const auto& entry : fs::directory_iterator(RoseCorpus())) {
+    fs::path path = entry.path();
+    if (entry.is_directory()) path = path / "org.eclipse.jem.beaninfo/rose/introspect.mdl";
+    if (path.extension() != ".mdl") continue;
+    SCOPED_TRACE(path.string());
+    rose::PetalLoaded loaded = rose::LoadPetal(path.string(), map);
+    ASSERT_TRUE(loaded.arena);
+    rose::Loaded nodesOnly = rose::ReadModel(rose::WriteModel(*loaded.arena));
+    ASSERT_TRUE(nodesOnly.arena) << nodesOnly.error->line << ": " << nodesOnly.error->message;
+    const std::string saved = scratch.path(path.filename().string());
+    rose::SavePetal(*nodesOnly.arena, saved);
+    rose::PetalLoaded again = rose::LoadPetal(saved);
+    ASSERT_TRUE(again.arena);
+    again.arena->rename(*again.arena->model(), loaded.arena->model()->name());
+    std::vector<std::string> differences;
+    for (const rose::Difference& d : rose::Compare(*loaded.arena, *again.arena, {.ignoreUids = false}))
+      differences.push_back(d.path + " (" + d.kind + ") " + d.field + ": " + d.left + " / " + d.right);
+    EXPECT_EQ(differences, std::vector<std::string>{});
+  }
 }
