@@ -9,6 +9,7 @@
 #include <charconv>
 #include <functional>
 #include <map>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -46,7 +47,7 @@ struct PetalOrigin {
   std::unordered_map<const pt::Node*, std::size_t> unitOf;
   // The mechanism that holds an interaction diagram's objects.
   std::unordered_map<const Node*, const pt::Node*> mechanismOf;
-  int nextViewId = 1;
+  std::int64_t nextViewId = 1;
 
   const Node* NodeOf(const pt::Node* object) const {
     const auto found = std::lower_bound(nodeOf.begin(), nodeOf.end(), object,
@@ -159,7 +160,7 @@ std::int32_t NumberOf(const pt::Node* value) {
   if (!value || (value->kind != PKind::Number && value->kind != PKind::String)) return 0;
   double number = 0;
   const auto [end, error] = std::from_chars(value->text.data(), value->text.data() + value->text.size(), number);
-  if (error != std::errc() || number > INT32_MAX || number < INT32_MIN) return 0;
+  if (error != std::errc() || !(number >= INT32_MIN && number <= INT32_MAX)) return 0;  // NaN too
   return static_cast<std::int32_t>(number);
 }
 
@@ -685,8 +686,9 @@ class Mapper {
           const bool forward = TextOf(message.Find("dir")) != "ToClientFromSupplier";
           links_.push_back({&messageNode, &linkNode, forward});
           const pt::Node* ordinal = message.Find("ordinal");
-          const std::int32_t sequence = ordinal ? NumberOf(ordinal) : NumberOf(message.Find("sequence")) - 1;
-          arena_.set(messageNode, "sequence", sequence < INT32_MAX ? sequence + 1 : sequence);
+          const std::int32_t sequence = ordinal ? std::min(std::int64_t{NumberOf(ordinal)} + 1, std::int64_t{INT32_MAX})
+                                                : NumberOf(message.Find("sequence"));
+          arena_.set(messageNode, "sequence", sequence);
         }
       }
     }
@@ -1056,7 +1058,7 @@ class Emitter {
     if (node.kind() == Message) EmitDirection(node, kept, object);
     if (node.kind() == ScenarioDiagram && !kept)
       if (const auto id = mechanismId_.find(&node); id != mechanismId_.end())
-        object.attributes.push_back({"mechanism_ref", ViewRef(std::to_string(id->second))});
+        object.attributes.push_back({"mechanism_ref", ViewRef(id->second)});
     if (node.kind() == Transition) {
       EmitGuard(node, kept, object);
       if (!kept && node.parent()) {
@@ -1082,8 +1084,8 @@ class Emitter {
         original = found->second;
     pt::Node mechanism = original ? *original : NewObject("Mechanism");
     if (!original) {
-      mechanism.viewId = std::to_string(nextViewId_);
-      mechanismId_[&diagram] = nextViewId_++;
+      mechanism.viewId = NewViewId();
+      mechanismId_[&diagram] = mechanism.viewId;
     }
     EmitList(diagram, mechanism, original, {"logical_models", "unit_reference_list", {Object}});
     return mechanism;
@@ -1120,7 +1122,7 @@ class Emitter {
     }
     if (changed("sequence")) {
       SetAttribute(object, "sequence", Str(std::to_string(message.number("sequence"))));
-      SetAttribute(object, "ordinal", Num(message.number("sequence") - 1));
+      SetAttribute(object, "ordinal", Num(std::int64_t{message.number("sequence")} - 1));
     }
   }
 
@@ -1368,7 +1370,7 @@ class Emitter {
       if (item && !IsRelationView(itemKind)) object.names = {std::string(KindText(itemKind)), item->qualifiedName()};
       if (item && itemKind == Class) object.names.front() = "Class";
       if (item && itemKind == Category) object.names.front() = "Class_Category";
-      object.viewId = std::to_string(nextViewId_++);
+      object.viewId = NewViewId();
       if (item) object.attributes.push_back({"quidu", Str(item->uid())});
     }
     auto changed = [&](std::string_view field) {
@@ -1482,8 +1484,14 @@ class Emitter {
   const Arena& arena_;
   const PetalOrigin* origin_;
   std::vector<std::optional<pt::Node>> units_;
-  std::unordered_map<const Node*, int> mechanismId_;
-  int nextViewId_ = 1;
+  // View ids are 32-bit: a model whose ids are used up is not saved.
+  std::string NewViewId() {
+    if (nextViewId_ > INT32_MAX) throw ModelError("no view id is left for a new view: the model's view ids reach 2147483647");
+    return std::to_string(nextViewId_++);
+  }
+
+  std::unordered_map<const Node*, std::string> mechanismId_;
+  std::int64_t nextViewId_ = 1;
   int unnamed_ = 0;
 };
 
@@ -1505,7 +1513,7 @@ PetalLoaded LoadPetal(const std::string& path, const PathMap& pathMap) {
   std::size_t objects = 0;
   for (const pt::ModelFile& file : origin->files) {
     objects += file.objects;
-    origin->nextViewId = std::max(origin->nextViewId, file.maxViewId + 1);
+    origin->nextViewId = std::max(origin->nextViewId, std::int64_t{file.maxViewId} + 1);
   }
   origin->kept.reserve(objects + 8);
   origin->nodeOf.reserve(objects);
@@ -1515,6 +1523,9 @@ PetalLoaded LoadPetal(const std::string& path, const PathMap& pathMap) {
     Mapper(*arena, *origin, path).Run();
   } catch (const ModelError& error) {
     result.errors.push_back(path + ": " + error.what());
+    return result;
+  } catch (const std::bad_alloc&) {
+    result.errors.push_back(path + ": the model is too large to load into memory");
     return result;
   }
   arena->setPetalOrigin(std::move(origin));
