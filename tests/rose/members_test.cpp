@@ -1,5 +1,6 @@
 // The member table: every row answers on an object of its kind, and the rows callers rely on
 // keep the model's rules.
+#include <platform/rose/load.hpp>
 #include <platform/rose/members.hpp>
 #include <platform/rose/model_file.hpp>
 
@@ -344,8 +345,8 @@ TEST(MemberTableTest, SaveAndCloseThroughTheApplication) {
   const std::string path = testing::TempDir() + "/rose_members_save.mdl";
   Call(App(f.arena()), 215, {path, true});
   EXPECT_EQ(f.model().name(), path);
-  Loaded loaded = Load(path);
-  ASSERT_FALSE(loaded.error);
+  LoadedModel loaded = Load(path);
+  ASSERT_TRUE(loaded.arena);
   EXPECT_EQ(loaded.arena->model()->name(), path);
   try {
     Call(App(f.arena()), 215, {std::string("/nonexistent/dir/m.mdl"), true});

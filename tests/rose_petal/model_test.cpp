@@ -313,3 +313,40 @@ TEST(PetalModel, NewViewsTakeIdsUpToTheLastOne) {
     }
   }
 }
+
+// p45's sequence and collaboration diagrams share one mechanism: each diagram holds its own copy of
+// the objects, links and messages, and its links, messages and views name that copy, not the other's.
+TEST(PetalModel, DiagramsOfOneMechanismNameTheirOwnObjects) {
+  rose::PetalLoaded loaded = rose::LoadPetal((RoseCorpus() / "p45-alireza-arabic-sequence-collab.mdl").string());
+  ASSERT_TRUE(loaded.arena);
+  std::vector<const rose::Node*> pending = {loaded.arena->model()};
+  std::size_t diagrams = 0;
+  std::size_t checked = 0;
+  while (!pending.empty()) {
+    const rose::Node& node = *pending.back();
+    pending.pop_back();
+    for (const rose::Node* child : node.children()) pending.push_back(child);
+    if (node.kind() != rose::Kind::ScenarioDiagram) continue;
+    ++diagrams;
+    const auto expectOwn = [&](const rose::Node& holder, const char* field) {
+      const rose::Node* target = holder.ref(field).target;
+      ASSERT_NE(target, nullptr) << node.name() << ": " << holder.name() << " " << field;
+      EXPECT_EQ(target->parent(), &node) << node.name() << ": " << holder.name() << " " << field;
+      ++checked;
+    };
+    for (const rose::Node* link : node.childrenOf(rose::Kind::Link)) {
+      expectOwn(*link, "first");
+      expectOwn(*link, "second");
+    }
+    for (const rose::Node* message : node.childrenOf(rose::Kind::Message)) {
+      expectOwn(*message, "sender");
+      expectOwn(*message, "receiver");
+    }
+    for (const rose::Node* view : node.children()) {
+      const rose::Node* item = rose::IsView(view->kind()) ? view->ref("item").target : nullptr;
+      if (item && item->kind() == rose::Kind::Object) expectOwn(*view, "item");
+    }
+  }
+  EXPECT_EQ(diagrams, 4u);
+  EXPECT_GT(checked, 150u);
+}
