@@ -36,25 +36,25 @@ void PushIdentity(IUnknown* object, std::vector<ComPtr<IUnknown>>& into) {
   if (object != nullptr && SUCCEEDED(ComPtr<IUnknown>(object).As(identity))) into.push_back(std::move(identity));
 }
 
+// Pushes each item of one owned collection of owner, as its canonical IUnknown.
+template <class Owner, class Item>
+void PushEach(const ComPtr<Owner>& owner, HRESULT (Owner::*count)(LONG*), HRESULT (Owner::*get)(VARIANT*, Item**),
+              std::vector<ComPtr<IUnknown>>& into) {
+  LONG n = 0;
+  if (!owner || FAILED((owner.Get()->*count)(&n))) return;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    Variant index(i);
+    ComPtr<Item> item;
+    if (SUCCEEDED((owner.Get()->*get)(&index, item.Out()))) PushIdentity(item.Get(), into);
+  }
+}
+
 // The items that item owns directly: its diagrams and, for a namespace, its elements.
 void PushOwned(IUnknown* item, std::vector<ComPtr<IUnknown>>& into) {
-  LONG count = 0;
-  ComPtr<_YelModelElement> element;
-  if (SUCCEEDED(ComPtr<IUnknown>(item).As(element)) && SUCCEEDED(element->CountOwneddiagrams(&count))) {
-    for (std::int32_t i = 1; i <= count; ++i) {
-      Variant index(i);
-      ComPtr<_YelDiagram> diagram;
-      if (SUCCEEDED(element->GetOwnedDiagram(&index, diagram.Out()))) PushIdentity(diagram.Get(), into);
-    }
-  }
-  ComPtr<_YelNamespace> space;
-  if (SUCCEEDED(ComPtr<IUnknown>(item).As(space)) && SUCCEEDED(space->CountOwnedElements(&count))) {
-    for (std::int32_t i = 1; i <= count; ++i) {
-      Variant index(i);
-      ComPtr<_YelModelElement> owned;
-      if (SUCCEEDED(space->GetOwnedElement(&index, owned.Out()))) PushIdentity(owned.Get(), into);
-    }
-  }
+  const ComPtr<IUnknown> object(item);
+  PushEach(object.As<_YelModelElement>(), &_YelModelElement::CountOwneddiagrams, &_YelModelElement::GetOwnedDiagram,
+           into);
+  PushEach(object.As<_YelNamespace>(), &_YelNamespace::CountOwnedElements, &_YelNamespace::GetOwnedElement, into);
 }
 
 // Whether target is item or is owned by item at any depth.
