@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,9 +20,15 @@ namespace {
 constexpr std::string_view kSeparator = "\n%%file\n";
 constexpr std::array<const char*, 4> kNames = {"model.mdl", "a.cat", "b.cat", "c.cat"};
 
+// The files a clean load saves; none when the load had errors, or when one file was loaded for
+// two stubs (its texts would overwrite each other).
 std::vector<platform::rose::PetalFile> SavedFiles(const platform::rose::PetalLoaded& loaded) {
   if (!loaded.arena || !loaded.errors.empty()) return {};
-  return platform::rose::WritePetalFiles(*loaded.arena);
+  std::vector<platform::rose::PetalFile> files = platform::rose::WritePetalFiles(*loaded.arena);
+  std::set<std::string> paths;
+  for (const platform::rose::PetalFile& file : files)
+    if (!paths.insert(std::filesystem::weakly_canonical(file.path).string()).second) return {};
+  return files;
 }
 
 void Write(const std::string& path, std::string_view text) {
