@@ -2,11 +2,11 @@
 // vertex kind, transitions, actions, events and signals, the owners' cases, the activity
 // models' partitions and object flows with the dummy class, and failures reported by the
 // procedure that met them.
-#include "dovrett/class_builder.hpp"
-#include "dovrett/state_machine_parts.hpp"
-#include "dovrett/state_machines.hpp"
-#include "dovrett/symbol_pass.hpp"
 #include "dovrett_support.hpp"
+#include "rose_export/model/class_builder.hpp"
+#include "rose_export/model/state_machine_parts.hpp"
+#include "rose_export/model/state_machines.hpp"
+#include "rose_export/symbols/symbol_pass.hpp"
 #include "uml_support.hpp"
 
 #include <platform/com/dispatch_client.h>
@@ -171,8 +171,8 @@ TEST_F(StateMachineTest, OwnersAndMachineKinds) {
     const std::string text = Build(f, 70, "Logical View::Shop");
     EXPECT_NE(text.find("UMLStateMachine 'StateMachine1' @S.10002 qn='Shop::StateMachine1' public context=Shop"),
               std::string::npos);
-    EXPECT_NE(text.find("UMLActivityModel 'StateMachine3' @S.10002 qn='Shop::StateMachine3' public context=Shop"),
-              std::string::npos);  // both unnamed machines have the one key of their qualified name
+    EXPECT_NE(text.find("UMLActivityModel 'StateMachine3' @S.10004 qn='Shop::StateMachine3' public context=Shop"),
+              std::string::npos);  // each unnamed machine is keyed by its unique id: an id of its own
     EXPECT_EQ(text.find("Named"), std::string::npos);
     EXPECT_TRUE(Contains(trace(), "StateChart/Activity Diagram with no states not exported: Logical View::Shop::Named"));
   }

@@ -1,0 +1,109 @@
+// The header's charSet decides how the bytes of names and texts read, and how they are written.
+#include "platform/rose/petal/reader.hpp"
+#include "platform/rose/petal/writer.hpp"
+
+#include <gtest/gtest.h>
+
+namespace petal = platform::rose::petal;
+
+namespace {
+
+std::string File(int charSet, const std::string& name) {
+  return "(object Petal version 50 charSet " + std::to_string(charSet) + ")\n(object Design \"" + name + "\" documentation\n|" +
+         name + "\n)";
+}
+
+std::size_t Count(const std::vector<petal::Diagnostic>& diagnostics, petal::Problem problem) {
+  return static_cast<std::size_t>(
+      std::count_if(diagnostics.begin(), diagnostics.end(), [&](const petal::Diagnostic& d) { return d.problem == problem; }));
+}
+
+}  // namespace
+
+TEST(PetalCharSet, NamesAndTextsDecodeAndEncodeBack) {
+  struct Case {
+    int charSet;
+    std::string bytes;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {0, "caf\xE9", "caf\xC3\xA9"},
+      {1, "\xFF", "\xC3\xBF"},
+      {128, "\x95\x5C", "\xE8\xA1\xA8"},        // a Shift-JIS trail byte that is a backslash
+      {128, "\x83\x65\x83\x58\x83\x67", "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88"},
+      {134, "\xD6\xD0\xCE\xC4", "\xE4\xB8\xAD\xE6\x96\x87"},
+      {134, "\x95\x5C", "\xE6\x98\x9E"},        // and a GBK one
+      {178, "\xC7\xE1", "\xD8\xA7\xD9\x84"},
+      {204, "\xC0\xFF", "\xD0\x90\xD1\x8F"},
+      {238, "\xB9", "\xC4\x85"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.charSet);
+    const std::string bytes = File(c.charSet, c.bytes);
+    const petal::ReadResult read = petal::Read(bytes, "set.mdl");
+    ASSERT_TRUE(read.document) << (read.diagnostics.empty() ? "" : petal::Describe(read.diagnostics[0]));
+    EXPECT_TRUE(read.diagnostics.empty());
+    EXPECT_EQ(read.document->charSet, c.charSet);
+    const petal::Node& design = read.document->objects.front();
+    EXPECT_EQ(design.names.front(), c.utf8);
+    ASSERT_TRUE(design.Find("documentation"));
+    EXPECT_EQ(design.Find("documentation")->text, c.utf8);
+    const std::string written = petal::Write(*read.document);
+    EXPECT_NE(written.find("\"" + c.bytes + "\""), std::string::npos);
+    EXPECT_NE(written.find("|" + c.bytes + "\n"), std::string::npos);
+  }
+}
+
+TEST(PetalCharSet, UndecodableBytesBecomeReplacementCharactersReportedOnce) {
+  const std::string bytes = File(134, "a\xFF" "b\xFF");
+  const petal::ReadResult read = petal::Read(bytes, "gbk.mdl");
+  ASSERT_TRUE(read.document);
+  EXPECT_EQ(read.document->objects.front().names.front(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(Count(read.diagnostics, petal::Problem::UndecodableByte), 1u);
+  EXPECT_FALSE(read.diagnostics.front().error);
+  EXPECT_EQ(read.diagnostics.front().at.line, 2);
+  // Written and read again, the replacement characters stay.
+  const petal::ReadResult again = petal::Read(petal::Write(*read.document), "again.mdl");
+  ASSERT_TRUE(again.document);
+  EXPECT_EQ(again.document->objects.front().names.front(), read.document->objects.front().names.front());
+}
+
+TEST(PetalCharSet, UnknownCharacterSetReadsAsLatin1) {
+  const petal::ReadResult read = petal::Read(File(999, "\xE9"), "odd.mdl");
+  ASSERT_TRUE(read.document);
+  EXPECT_EQ(read.document->objects.front().names.front(), "\xC3\xA9");
+  ASSERT_EQ(Count(read.diagnostics, petal::Problem::UnknownCharSet), 1u);
+  EXPECT_EQ(read.diagnostics.front().at.line, 1);
+  EXPECT_EQ(read.diagnostics.front().at.column, 34);
+}
+
+TEST(PetalCharSet, TheHeaderReadsInItsOwnCharacterSetAndWritesBackTheSame) {
+  struct Case {
+    int charSet;
+    std::string raw;   // the header's _written as bytes of that set
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {134, "\xD6\xD0\xCE\xC4", "\xE4\xB8\xAD\xE6\x96\x87"},
+      {128, "\x95\x5C", "\xE8\xA1\xA8"},  // a trail byte that is a backslash
+      {204, "\xC0", "\xD0\x90"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.charSet);
+    const std::string bytes = "(object Petal version 50 _written \"" + c.raw + "\" charSet " +
+                              std::to_string(c.charSet) + ")\n(object Design \"d\")\n";
+    const petal::ReadResult read = petal::Read(bytes, "header.mdl");
+    ASSERT_TRUE(read.document);
+    EXPECT_EQ(read.document->header.FindText("_written"), c.utf8);
+    EXPECT_NE(petal::Write(*read.document).find("\"" + c.raw + "\""), std::string::npos);
+  }
+  // The fuzzer's case: a lone lead byte in a header text of charSet 134. Load then save is stable.
+  const std::string fuzzed = "(object Petal\nversion 50\ncharSet 134 D |\xFC\n)";
+  const petal::ReadResult read = petal::Read(fuzzed, "fuzzed.mdl");
+  ASSERT_TRUE(read.document);
+  const std::string once = petal::Write(*read.document);
+  const petal::ReadResult again = petal::Read(once, "again.mdl");
+  ASSERT_TRUE(again.document);
+  EXPECT_EQ(again.document->header.Find("D")->text, read.document->header.Find("D")->text);
+  EXPECT_EQ(petal::Write(*again.document), once);
+}
