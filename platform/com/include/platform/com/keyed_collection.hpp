@@ -47,9 +47,12 @@ class KeyedCollection {
     return slot == kNone ? nullptr : &items_[slots_[slot].position - 1].item;
   }
   const T* Find(std::u16string_view key) const { return const_cast<KeyedCollection*>(this)->Find(key); }
-  // A variant index: a string is a key, a number a position (one by-reference level allowed).
+  // A variant index: a string is a key, a number a position (one by-reference level allowed; a
+  // null reference finds nothing).
   T* Find(const VARIANT& index) {
+    if (index.vt == (VT_BYREF | VT_VARIANT) && index.pvarVal == nullptr) return nullptr;
     const VARIANT& value = index.vt == (VT_BYREF | VT_VARIANT) ? *index.pvarVal : index;
+    if ((value.vt & VT_BYREF) != 0 && value.byref == nullptr) return nullptr;
     switch (value.vt) {
       case VT_BSTR: return Find(View(value.bstrVal));
       case VT_BYREF | VT_BSTR: return Find(View(*value.pbstrVal));
