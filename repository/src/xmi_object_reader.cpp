@@ -6,6 +6,7 @@
 #include <xmi/flat_text.hpp>
 #include <xmi/xml_text.hpp>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -20,9 +21,9 @@ using xercesc::XMLString;
 namespace {
 bool isEmpty(const XMLCh* text) { return text == nullptr || *text == 0; }
 
-// The attribute's value, or null when it is absent or empty.
-// The attributes of the element being read, taken from the tree once: every class of an
-// object asks for its own, and the tree's lookup by name is a scan with casts per attribute.
+// The attributes of the element being read, taken from the tree once and sorted by name: every
+// class of an object asks for its own roles, and the tree's lookup by name is a scan with casts
+// per attribute.
 class AttributeSnapshot {
  public:
   // Forgets the last element, whose document may be gone.
@@ -30,25 +31,37 @@ class AttributeSnapshot {
 
   const XMLCh* value(const DomElement* element, const XMLCh* name) {
     if (element != element_) take(element);
-    for (const auto& [attribute, value] : attributes_) {
-      if (XMLString::equals(attribute, name)) return value;
-    }
-    return nullptr;
+    const std::u16string_view wanted(name);
+    const auto at = std::lower_bound(attributes_.begin(), attributes_.end(), wanted,
+                                     [](const Attribute& a, std::u16string_view n) { return before(a.name, n); });
+    return at != attributes_.end() && at->name == wanted ? at->value : nullptr;
   }
 
  private:
+  struct Attribute {
+    std::u16string_view name;
+    const XMLCh* value;
+  };
+
+  // Shorter names first: most comparisons end at the lengths.
+  static bool before(std::u16string_view a, std::u16string_view b) noexcept {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  }
+
   void take(const DomElement* element) {
     element_ = element;
     attributes_.clear();
     const xercesc::DOMNamedNodeMap* attributes = element->getAttributes();
     for (XMLSize_t i = 0, n = attributes ? attributes->getLength() : 0; i < n; ++i) {
       const auto* attribute = static_cast<const xercesc::DOMAttr*>(attributes->item(i));
-      attributes_.emplace_back(attribute->getName(), attribute->getValue());
+      attributes_.push_back({attribute->getName(), attribute->getValue()});
     }
+    std::sort(attributes_.begin(), attributes_.end(),
+              [](const Attribute& a, const Attribute& b) { return before(a.name, b.name); });
   }
 
   const DomElement* element_ = nullptr;
-  std::vector<std::pair<const XMLCh*, const XMLCh*>> attributes_;
+  std::vector<Attribute> attributes_;
 };
 
 AttributeSnapshot& attributeSnapshot() {
@@ -56,6 +69,7 @@ AttributeSnapshot& attributeSnapshot() {
   return snapshot;
 }
 
+// The attribute's value, or null when it is absent or empty.
 const XMLCh* presentAttribute(const DomElement* element, const XMLCh* name) {
   const XMLCh* value = attributeSnapshot().value(element, name);
   return isEmpty(value) ? nullptr : value;
