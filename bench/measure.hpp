@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -41,19 +42,28 @@ struct Growth {
   int rounds = 0;
 };
 
+// One round's ratio: the large's time over the mean of the middle two of the small's four.
+inline double roundRatio(std::array<double, 4> smalls, double large) {
+  std::sort(smalls.begin(), smalls.end());
+  return large / ((smalls[1] + smalls[2]) / 2);
+}
+
+inline Growth growthOf(std::vector<double> ratios) {
+  if (ratios.empty()) return {};
+  std::sort(ratios.begin(), ratios.end());
+  return {ratios[ratios.size() / 2], ratios.front(), ratios.back(), static_cast<int>(ratios.size())};
+}
+
 inline Growth growthInRounds(int rounds, const std::function<double()>& small, const std::function<double()>& large) {
   std::vector<double> ratios;
   for (int round = 0; round < rounds; ++round) {
-    double smalls[4];
+    std::array<double, 4> smalls{};
     for (int i = 0; i < 2; ++i) smalls[i] = small();
     const double largeTime = large();
     for (int i = 2; i < 4; ++i) smalls[i] = small();
-    std::sort(smalls, smalls + 4);
-    ratios.push_back(largeTime / ((smalls[1] + smalls[2]) / 2));
+    ratios.push_back(roundRatio(smalls, largeTime));
   }
-  std::sort(ratios.begin(), ratios.end());
-  if (ratios.empty()) return {};
-  return {ratios[ratios.size() / 2], ratios.front(), ratios.back(), rounds};
+  return growthOf(std::move(ratios));
 }
 
 // A field of /proc/self/status in kB ("VmRSS", "VmHWM").

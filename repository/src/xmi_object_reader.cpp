@@ -6,7 +6,7 @@
 #include <xmi/flat_text.hpp>
 #include <xmi/xml_text.hpp>
 
-#include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -21,9 +21,10 @@ using xercesc::XMLString;
 namespace {
 bool isEmpty(const XMLCh* text) { return text == nullptr || *text == 0; }
 
-// The attributes of the element being read, taken from the tree once and sorted by name: every
-// class of an object asks for its own roles, and the tree's lookup by name is a scan with casts
-// per attribute.
+// The attributes of the element being read, taken from the tree once: every class of an object
+// asks for its own roles, most of which the element does not have, and the tree's lookup by name
+// is a scan with casts per attribute. A mask of the names' lengths and first letters answers
+// most absent names at once.
 class AttributeSnapshot {
  public:
   // Forgets the last element, whose document may be gone.
@@ -32,9 +33,11 @@ class AttributeSnapshot {
   const XMLCh* value(const DomElement* element, const XMLCh* name) {
     if (element != element_) take(element);
     const std::u16string_view wanted(name);
-    const auto at = std::lower_bound(attributes_.begin(), attributes_.end(), wanted,
-                                     [](const Attribute& a, std::u16string_view n) { return before(a.name, n); });
-    return at != attributes_.end() && at->name == wanted ? at->value : nullptr;
+    if ((present_ & signature(wanted)) == 0) return nullptr;
+    for (const Attribute& attribute : attributes_) {
+      if (attribute.name == wanted) return attribute.value;
+    }
+    return nullptr;
   }
 
  private:
@@ -43,25 +46,27 @@ class AttributeSnapshot {
     const XMLCh* value;
   };
 
-  // Shorter names first: most comparisons end at the lengths.
-  static bool before(std::u16string_view a, std::u16string_view b) noexcept {
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  static std::uint64_t signature(std::u16string_view name) noexcept {
+    constexpr unsigned bits = 64;
+    const unsigned first = name.empty() ? 0u : static_cast<unsigned>(name.front());
+    return std::uint64_t{1} << ((first * 7u + static_cast<unsigned>(name.size())) % bits);
   }
 
   void take(const DomElement* element) {
     element_ = element;
     attributes_.clear();
+    present_ = 0;
     const xercesc::DOMNamedNodeMap* attributes = element->getAttributes();
     for (XMLSize_t i = 0, n = attributes ? attributes->getLength() : 0; i < n; ++i) {
       const auto* attribute = static_cast<const xercesc::DOMAttr*>(attributes->item(i));
       attributes_.push_back({attribute->getName(), attribute->getValue()});
+      present_ |= signature(attributes_.back().name);
     }
-    std::sort(attributes_.begin(), attributes_.end(),
-              [](const Attribute& a, const Attribute& b) { return before(a.name, b.name); });
   }
 
   const DomElement* element_ = nullptr;
   std::vector<Attribute> attributes_;
+  std::uint64_t present_ = 0;
 };
 
 AttributeSnapshot& attributeSnapshot() {

@@ -95,11 +95,13 @@ class KeyedCollection {
     std::u16string key;
     bool keyed;
   };
-  // An open-addressing index over the keyed items: hash and position + 1 (0: free).
+  // An open-addressing index over the keyed items: the hash's lower half (which gives the home
+  // slot) and position + 1 (0: free), small so that large collections stay in the caches.
   struct Slot {
-    std::size_t hash = 0;
-    std::size_t position = 0;
+    std::uint32_t hash = 0;
+    std::uint32_t position = 0;
   };
+  static std::uint32_t Tag(std::size_t hash) { return static_cast<std::uint32_t>(hash); }
   static constexpr std::size_t kNone = ~std::size_t{0};
 
   std::size_t Mask() const { return slots_.size() - 1; }
@@ -107,7 +109,7 @@ class KeyedCollection {
   std::size_t Locate(std::u16string_view key, std::size_t hash) const {
     if (slots_.empty()) return kNone;
     for (std::size_t at = hash & Mask(); slots_[at].position != 0; at = (at + 1) & Mask()) {
-      if (slots_[at].hash == hash && EqualNoCaseAscii(items_[slots_[at].position - 1].key, key)) return at;
+      if (slots_[at].hash == Tag(hash) && EqualNoCaseAscii(items_[slots_[at].position - 1].key, key)) return at;
     }
     return kNone;
   }
@@ -115,7 +117,7 @@ class KeyedCollection {
   void Insert(std::size_t hash, std::size_t position) {
     std::size_t at = hash & Mask();
     while (slots_[at].position != 0) at = (at + 1) & Mask();
-    slots_[at] = {hash, position + 1};
+    slots_[at] = {Tag(hash), static_cast<std::uint32_t>(position + 1)};
   }
 
   void Rehash(std::size_t size) {
