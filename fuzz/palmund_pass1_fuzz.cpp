@@ -1,8 +1,8 @@
 // libFuzzer target of the import's first pass: the input is loaded by the DOM server and read
 // by LoadSymbols into objects of the UML object model and extension servers, every box
 // answered No; never a crash, and the pass leaves its state for the next input to replace.
-#include "controller/import_state.hpp"
-#include "pass1/load_symbols.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/pass1/load_symbols.hpp"
 
 #include <platform/com/activation.hpp>
 #include <platform/com/bstr.hpp>

@@ -2,8 +2,8 @@
 // three attributes and two operations with a parameter each), loaded by the DOM server and then
 // read by LoadSymbols. Prints both times (the best of three), pass 1 against the load, and the
 // growth from 1 000 to 10 000 classes (linear growth gives 10).
-#include "controller/import_state.hpp"
-#include "pass1/load_symbols.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/pass1/load_symbols.hpp"
 
 #include <platform/com/activation.hpp>
 #include <platform/com/bstr.hpp>

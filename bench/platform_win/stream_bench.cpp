@@ -1,11 +1,11 @@
 // Throughput of text streams against fwrite of the same bytes, and of reporting a silenced
 // message against a bare WriteLine of its text. Prints each ratio: for streams the baseline's time
 // over the stream's (at least 0.5 wanted), for reports the report's time over the WriteLine's.
-#include "error_handlers.hpp"
+#include "rose_common/error_reporting/error_handlers.hpp"
 #include "platform/win/code_page.hpp"
 #include "platform/win/message_box.hpp"
 #include "platform/win/text_stream.hpp"
-#include "strings/export_strings.hpp"
+#include "rose_export/support/export_strings.hpp"
 
 #include <platform/com/registry.hpp>
 

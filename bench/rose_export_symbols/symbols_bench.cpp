@@ -3,8 +3,8 @@
 // Each size takes the best of three passes.
 #include "model_generator.hpp"
 
-#include "dovrett/module_data.hpp"
-#include "dovrett/symbol_pass.hpp"
+#include "rose_export/support/module_data.hpp"
+#include "rose_export/symbols/symbol_pass.hpp"
 
 #include <platform/com/dispatch_client.h>
 

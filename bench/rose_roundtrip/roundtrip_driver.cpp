@@ -11,11 +11,11 @@
 //
 // Each prints one line of "key=value" fields: the phase's seconds, the bytes of the file it
 // reads or writes, the Rose objects it carries (save, load, export) and the process's peak RSS.
-#include "controller/controller.hpp"
-#include "controller/import_state.hpp"
+#include "rose_import/controller/controller.hpp"
+#include "rose_import/support/import_state.hpp"
 #include "model_generator.hpp"
-#include "pass1/load_symbols.hpp"
-#include "pass2/load_data.hpp"
+#include "rose_import/pass1/load_symbols.hpp"
+#include "rose_import/controller/load_data.hpp"
 
 #include <platform/com/activation.hpp>
 #include <platform/com/bstr.hpp>

@@ -1,10 +1,12 @@
-#include "controller/controller.hpp"
+#include "rose_import/controller/controller.hpp"
 
-#include "controller/import_state.hpp"
-#include "pass1/dom.hpp"
-#include "pass1/load_symbols.hpp"
-#include "pass2/load_data.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/results/results.hpp"
+#include "rose_common/rose_automation/members.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_import/controller/load_data.hpp"
+#include "rose_import/pass1/load_symbols.hpp"
+#include "rose_import/support/dom.hpp"
+#include "rose_import/support/import_state.hpp"
 
 #include <platform/com/bstr.hpp>
 #include <platform/com/dispatch_client.h>
@@ -17,6 +19,10 @@
 #include <vector>
 
 namespace palmund {
+
+using namespace rose_results;
+
+using namespace rose_automation::dispid;
 
 namespace com = platform::com;
 namespace win = platform::win;
@@ -84,29 +90,29 @@ std::int16_t ParseFailure(vendle::IXMLDOMDocument& document, Opened& opened) {
   Trace(u"Parsing: " + std::u16string(source.View()));
   opened.Close();
   State().gXMLDoc.Reset();
-  return -3;
+  return kNotParsed;
 }
 
-// Starts or attaches to Rose when neither object was passed; -4 or -5 when Rose cannot be used.
+// Starts or attaches to Rose when neither object was passed; kNoCurrentModel or kModelOrApplication when Rose cannot be used.
 std::int16_t ObtainRose(IDispatch* model, IDispatch* app, bool attach) {
   ImportState& state = State();
   if (model && app) {
     state.gRoseModel = ComPtr<IDispatch>(model);
     state.gRoseApp = ComPtr<IDispatch>(app);
     state.gStartedRose = false;
-    return 0;
+    return kImportDone;
   }
-  if (model || app) return -5;
+  if (model || app) return kModelOrApplication;
   state.gRoseApp = attach ? win::GetObject(u"Rose.Application") : win::CreateObject(u"Rose.Application");
-  state.gRoseModel = ra::Object(state.gRoseApp.Get(), 211, com::IID_Model);
-  if (!state.gRoseModel) return -4;
+  state.gRoseModel = ra::Object(state.gRoseApp.Get(), Application::CurrentModel, com::IID_Model);
+  if (!state.gRoseModel) return kNoCurrentModel;
   state.gStartedRose = true;
-  return 0;
+  return kImportDone;
 }
 
 void ReadRoseVersion() {
   ImportState& state = State();
-  const std::u16string version = ra::Text(state.gRoseApp.Get(), 231);
+  const std::u16string version = ra::Text(state.gRoseApp.Get(), Application::Version);
   Trace(u"Rose Version: " + version);
   state.gRoseVersion = ra::VersionNumber(version);
   if (state.gRoseVersion < 61) {
@@ -127,7 +133,7 @@ std::int16_t Import(IDispatch** model, IDispatch** app, std::u16string_view xmlN
   ImportState& state = State();
   win::OSVERSIONINFOA version{};
   version.dwOSVersionInfoSize = sizeof(version);
-  if (win::GetVersionExA(&version) == 0) return -6;
+  if (win::GetVersionExA(&version) == 0) return kNoWindowsVersion;
   OpenTrace(files.base + u"pmt");
   opened.trace = true;
   Errors().InitErrorHandling(files.base + u"log", version.dwPlatformId == win::VER_PLATFORM_WIN32_NT);
@@ -161,8 +167,8 @@ std::int16_t Import(IDispatch** model, IDispatch** app, std::u16string_view xmlN
       HandBack(app, state.gRoseApp);
     }
     com::Variant path(files.folder + ModelFileName(state.gModelFileName) + u".mdl");
-    ra::Call(state.gRoseApp.Get(), 215, com::ByRef(path), true);
-    if (!attach) ra::Call(state.gRoseApp.Get(), 212);
+    ra::Call(state.gRoseApp.Get(), Application::Save, com::ByRef(path), true);
+    if (!attach) ra::Call(state.gRoseApp.Get(), Application::Close);
     state.gRoseApp.Reset();
     state.gRoseModel.Reset();
   }
@@ -175,9 +181,9 @@ std::int16_t Import(IDispatch** model, IDispatch** app, std::u16string_view xmlN
 std::int16_t DoImport(IDispatch** model, IDispatch** app, std::u16string_view xmlName, std::int32_t flags, bool attach) {
   Opened opened;
   try {
-    if (xmlName.empty()) return -1;
+    if (xmlName.empty()) return kNoFileName;
     ImportFiles files;
-    if (!DeriveFiles(xmlName, files)) return -2;
+    if (!DeriveFiles(xmlName, files)) return kNotXmlName;
     State().gModelFileName.clear();
     return Import(model, app, xmlName, flags, attach, files, opened);
   } catch (const std::exception& failure) {
@@ -187,7 +193,7 @@ std::int16_t DoImport(IDispatch** model, IDispatch** app, std::u16string_view xm
       opened.Close();
     } catch (const std::exception&) {
     }
-    return -7;
+    return kControllerFailed;
   }
 }
 

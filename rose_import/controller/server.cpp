@@ -1,5 +1,5 @@
 // The add-in's entry points over its one public class.
-#include "controller/xml2rose.hpp"
+#include "rose_import/controller/xml2rose.hpp"
 
 #include <platform/com/server.hpp>
 

@@ -1,6 +1,6 @@
-#include "controller/xml2rose.hpp"
+#include "rose_import/controller/xml2rose.hpp"
 
-#include "controller/controller.hpp"
+#include "rose_import/controller/controller.hpp"
 
 #include <platform/com/bstr.hpp>
 #include <platform/com/dispatch.hpp>

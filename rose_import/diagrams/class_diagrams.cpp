@@ -1,18 +1,21 @@
-#include "diagrams/class_diagrams.hpp"
+#include "rose_import/diagrams/class_diagrams.hpp"
 
-#include "controller/import_state.hpp"
-#include "diagrams/diagram_statement.hpp"
-#include "diagrams/geometry_style.hpp"
-#include "diagrams/presentations.hpp"
-#include "pass2/rose_item.hpp"
-#include "pass2/uml.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/members.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_import/diagrams/diagram_statement.hpp"
+#include "rose_import/diagrams/geometry_style.hpp"
+#include "rose_import/diagrams/presentations.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/rose_item.hpp"
+#include "rose_import/support/uml.hpp"
 
 #include <platform/com/variant.hpp>
 
 #include <vector>
 
 namespace palmund {
+
+using namespace rose_automation::dispid;
 
 namespace com = platform::com;
 namespace ra = rose_automation;
@@ -51,8 +54,8 @@ ComPtr<IDispatch> ItemOrReport(std::u16string_view routine, lissow::IUMLModelEle
 template <class Add>
 bool Show(std::u16string_view routine, IDispatch* diagram, IDispatch* item, const Showing& showing, Add&& add) {
   std::u16string name;
-  DiagramStatement(routine, [&] { name = ra::Text(item, 100); });
-  if (DiagramCondition(routine, [&] { return diagrams::Holds(diagram, showing.shown, ra::Text(item, 12555)); })) {
+  DiagramStatement(routine, [&] { name = ra::Text(item, Item::Name); });
+  if (DiagramCondition(routine, [&] { return diagrams::Holds(diagram, showing.shown, ra::Text(item, Item::QualifiedName)); })) {
     Trace(std::u16string(showing.alreadyShown) + name);
     return false;
   }
@@ -65,7 +68,7 @@ bool StartsWith(std::u16string_view text, std::u16string_view prefix) { return t
 
 // The association of an association class's Rose class, else the item itself.
 ComPtr<IDispatch> AssociationOf(IDispatch* item) {
-  if (ra::Text(item, 12668) == u"Class") return ra::Object(item, 440, com::IID_Association);
+  if (ra::Text(item, Item::KindText) == u"Class") return ra::Object(item, Class::AssociationOfClass, com::IID_Association);
   return ComPtr<IDispatch>(item);
 }
 
@@ -80,12 +83,12 @@ bool AddedByName(IDispatch* diagram, std::u16string_view member, IDispatch* item
 void CreateClassDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner) {
   std::u16string name, kind;
   DiagramStatement(kCreateClassDiagram, [&] { name = diagrams::DiagramName(diagram); });
-  DiagramStatement(kCreateClassDiagram, [&] { kind = ra::Text(owner, 12668); });
+  DiagramStatement(kCreateClassDiagram, [&] { kind = ra::Text(owner, Item::KindText); });
   ComPtr<IDispatch> classDiagram;
   if (kind == u"Category" || kind == u"UseCase") {
     const bool category = kind == u"Category";
-    classDiagram = diagrams::FindOrAdd(kCreateClassDiagram, owner, category ? 416 : 414, name, [&] {
-      return ra::AsKind(ra::Call(owner, category ? 422 : 416, name), com::IID_ClassDiagram);
+    classDiagram = diagrams::FindOrAdd(kCreateClassDiagram, owner, category ? Category::ClassDiagrams : UseCase::ClassDiagrams, name, [&] {
+      return ra::AsKind(ra::Call(owner, category ? Category::AddClassDiagram : UseCase::AddClassDiagram, name), com::IID_ClassDiagram);
     });
   }
   diagrams::Processing(u"Class Diagram", name, [&] {
@@ -113,28 +116,28 @@ void ClassPresentation(lissow::IUMLPresentation* presentation, IDispatch* classD
       Trace(u"Association role of AssociationClass --skipped");
       return;
     }
-    const Showing showing{&com::IID_Class, 416, u"Did not add class--already in diagram: ",
+    const Showing showing{&com::IID_Class, ClassDiagram::Classes, u"Did not add class--already in diagram: ",
                           u"ClassPresentation--Failed adding class: "};
     if (!Show(kClassPresentation, classDiagram, cls.Get(), showing,
-              [&] { return ra::Call(classDiagram, 412, Variant(cls.Get())).AsBool(); })) {
+              [&] { return ra::Call(classDiagram, ClassDiagram::AddClass, Variant(cls.Get())).AsBool(); })) {
       return;
     }
     ComPtr<IDispatch> view;
     DiagramStatement(kClassPresentation, [&] {
-      view = ra::AsKind(ra::Call(classDiagram, 427, Variant(cls.Get())), com::IID_ClassView);
+      view = ra::AsKind(ra::Call(classDiagram, ClassDiagram::ClassViewOf, Variant(cls.Get())), com::IID_ClassView);
     });
     SetViewGeometry(view.Get(), *presentation);
     SetClassViewStyle(view.Get(), *presentation);
   } else if (type == u"UMLPackage" || type == u"UMLUseCase") {
     const bool package = type == u"UMLPackage";
-    const Showing showing = package ? Showing{&com::IID_Category, 417, u"Did not add Category--already in diagram: ",
+    const Showing showing = package ? Showing{&com::IID_Category, ClassDiagram::Categories, u"Did not add Category--already in diagram: ",
                                               u"ClassPresentation--Failed adding category: "}
-                                    : Showing{&com::IID_UseCase, 425, u"Did not add Use case--already in diagram: ",
+                                    : Showing{&com::IID_UseCase, ClassDiagram::UseCases, u"Did not add Use case--already in diagram: ",
                                               u"ClassPresentation--Failed adding use case: "};
     const ComPtr<IDispatch> item = ItemOrReport(kClassPresentation, element.Get(), type, *showing.kind);
     if (!item) return;
     if (!Show(kClassPresentation, classDiagram, item.Get(), showing,
-              [&] { return ra::Call(classDiagram, package ? 413 : 423, Variant(item.Get())).AsBool(); })) {
+              [&] { return ra::Call(classDiagram, package ? ClassDiagram::AddCategory : ClassDiagram::AddUseCase, Variant(item.Get())).AsBool(); })) {
       return;
     }
     SetViewGeometry(diagrams::ViewOf(kClassPresentation, classDiagram, item.Get()).Get(), *presentation);
@@ -159,14 +162,14 @@ void ClassAssociations(sarnec::_YelDiagram* diagram, IDispatch* classDiagram) {
     ComPtr<IDispatch> view;
     DiagramStatement(kClassAssociations, [&] {
       const ComPtr<IDispatch> association = AssociationOf(RoseItemOf(element.Get(), com::IID_IRoseItem).Get());
-      view = ra::AsKind(ra::Call(classDiagram, 207, Variant(association.Get())), com::IID_IRoseItemView);
+      view = ra::AsKind(ra::Call(classDiagram, Diagram::ViewOf, Variant(association.Get())), com::IID_IRoseItemView);
     });
     if (view && style.size() > 12) SetNotViewStyle(view.Get(), std::u16string_view(style).substr(12));
     wanted.push_back(element);
   });
 
   ComPtr<IDispatch> shown;
-  DiagramStatement(kClassAssociations, [&] { shown = ra::Object(classDiagram, 422, com::IID_Collection); });
+  DiagramStatement(kClassAssociations, [&] { shown = ra::Object(classDiagram, ClassDiagram::Associations, com::IID_Collection); });
   for (const auto& element : wanted) {
     ComPtr<IDispatch> item;
     DiagramStatement(kClassAssociations, [&] { item = uml::ToolObject(element.Get()); });
@@ -179,8 +182,8 @@ void ClassAssociations(sarnec::_YelDiagram* diagram, IDispatch* classDiagram) {
     DiagramStatement(kClassAssociations, [&] {
       const ComPtr<IDispatch> association = AssociationOf(item.Get());
       const ComPtr<IDispatch> member =
-          ra::AsKind(ra::Call(shown.Get(), 213, ra::Text(association.Get(), 102)), com::IID_Association);
-      if (member) ra::Call(shown.Get(), 210, Variant(member.Get()));
+          ra::AsKind(ra::Call(shown.Get(), Collection::ByUniqueId, ra::Text(association.Get(), Item::UniqueId)), com::IID_Association);
+      if (member) ra::Call(shown.Get(), Collection::Remove, Variant(member.Get()));
     });
   }
   std::int32_t count = 0;
@@ -189,8 +192,8 @@ void ClassAssociations(sarnec::_YelDiagram* diagram, IDispatch* classDiagram) {
     DiagramStatement(kClassAssociations, [&] {
       const ComPtr<IDispatch> association =
           ra::Item(shown.Get(), static_cast<std::int16_t>(index), com::IID_Association);
-      if (!ra::Call(classDiagram, 421, Variant(association.Get())).AsBool()) {
-        Trace(u"**** ClassAssociations failed removing assn: " + ra::Text(association.Get(), 102));
+      if (!ra::Call(classDiagram, ClassDiagram::RemoveAssociation, Variant(association.Get())).AsBool()) {
+        Trace(u"**** ClassAssociations failed removing assn: " + ra::Text(association.Get(), Item::UniqueId));
       }
     });
   }
@@ -199,8 +202,8 @@ void ClassAssociations(sarnec::_YelDiagram* diagram, IDispatch* classDiagram) {
 void CreateModuleDiagram(sarnec::_YelDiagram* diagram, IDispatch* subsystem) {
   std::u16string name;
   DiagramStatement(kCreateModuleDiagram, [&] { name = diagrams::DiagramName(diagram); });
-  const ComPtr<IDispatch> moduleDiagram = diagrams::FindOrAdd(kCreateModuleDiagram, subsystem, 415, name, [&] {
-    return ra::AsKind(ra::Call(subsystem, 418, name), com::IID_ModuleDiagram);
+  const ComPtr<IDispatch> moduleDiagram = diagrams::FindOrAdd(kCreateModuleDiagram, subsystem, Subsystem::ModuleDiagrams, name, [&] {
+    return ra::AsKind(ra::Call(subsystem, Subsystem::AddModuleDiagram, name), com::IID_ModuleDiagram);
   });
   diagrams::ProcessingInPasses(
       u"Module Diagram", name, kCreateModuleDiagram, diagram,
@@ -217,9 +220,9 @@ void ModulePresentation(lissow::IUMLPresentation* presentation, IDispatch* modul
   if (type == u"UMLComponent" || type == u"UMLSubsystem") {
     const bool component = type == u"UMLComponent";
     const Showing showing =
-        component ? Showing{&com::IID_Module, 418, u"Did not add module--already in diagram: ",
+        component ? Showing{&com::IID_Module, ModuleDiagram::Modules, u"Did not add module--already in diagram: ",
                             u"ModulePresentation--Failed adding module: "}
-                  : Showing{&com::IID_Subsystem, 419, u"Did not add subsystem--already in diagram: ",
+                  : Showing{&com::IID_Subsystem, ModuleDiagram::Subsystems, u"Did not add subsystem--already in diagram: ",
                             u"ModulePresentation--Failed adding subsystem: "};
     const ComPtr<IDispatch> item = ItemOrReport(kModulePresentation, element.Get(), type, *showing.kind);
     if (!item) return;
@@ -277,7 +280,7 @@ void CommentPresentation(lissow::IUMLPresentation* presentation, IDispatch* diag
   if (text.empty()) return;
   ComPtr<IDispatch> view;
   DiagramStatement(kClassPresentation, [&] {
-    view = ra::AsKind(ra::Call(diagram, 218, text, static_cast<std::int16_t>(note ? 2 : 1)), com::IID_NoteView);
+    view = ra::AsKind(ra::Call(diagram, Diagram::AddNoteView, text, static_cast<std::int16_t>(note ? 2 : 1)), com::IID_NoteView);
   });
   SetViewGeometry(view.Get(), *presentation);
   if (note) {
@@ -286,7 +289,7 @@ void CommentPresentation(lissow::IUMLPresentation* presentation, IDispatch* diag
   }
   SetLabelViewStyle(view.Get(), rest);
   DiagramStatement(kClassPresentation, [&] {
-    ra::Put(view.Get(), 203, static_cast<std::int16_t>(ra::I2(view.Get(), 203) / 2));
+    ra::Put(view.Get(), View::X, static_cast<std::int16_t>(ra::I2(view.Get(), View::X) / 2));
   });
 }
 

@@ -1,12 +1,12 @@
-#include "diagrams/diagram_import.hpp"
+#include "rose_import/diagrams/diagram_import.hpp"
 
-#include "controller/import_state.hpp"
-#include "diagrams/class_diagrams.hpp"
-#include "diagrams/diagram_statement.hpp"
-#include "diagrams/other_diagrams.hpp"
-#include "pass2/load_data.hpp"
-#include "pass2/uml.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/members.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_import/diagrams/class_diagrams.hpp"
+#include "rose_import/diagrams/diagram_statement.hpp"
+#include "rose_import/diagrams/other_diagrams.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/uml.hpp"
 
 #include <platform/com/variant.hpp>
 #include <platform/win/text.hpp>
@@ -14,6 +14,8 @@
 #include <sarnec/interfaces.hpp>
 
 namespace palmund {
+
+using namespace rose_automation::dispid;
 
 namespace com = platform::com;
 namespace ra = rose_automation;
@@ -41,17 +43,17 @@ void AddDiagramsOf(const ComPtr<lissow::IUMLObjectCollection>& members) {
 // the owner itself otherwise; none with message 114 for another category.
 bool ModuleDiagramSubsystem(IDispatch* owner, ComPtr<IDispatch>& subsystem) {
   std::u16string kind;
-  DiagramStatement(kYelDiagram2, [&] { kind = ra::Text(owner, 12668); });
+  DiagramStatement(kYelDiagram2, [&] { kind = ra::Text(owner, Item::KindText); });
   if (kind != u"Category") {
     DiagramStatement(kYelDiagram2, [&] { subsystem = com::Narrow<IDispatch>(owner, com::IID_Subsystem); });
     return true;
   }
-  if (DiagramCondition(kYelDiagram2, [&] { return ra::Bool(owner, 437); })) {
+  if (DiagramCondition(kYelDiagram2, [&] { return ra::Bool(owner, Category::TopLevel); })) {
     subsystem = RoseComponentRoot();
     return true;
   }
   std::u16string name;
-  DiagramStatement(kYelDiagram2, [&] { name = ra::Text(owner, 100); });
+  DiagramStatement(kYelDiagram2, [&] { name = ra::Text(owner, Item::Name); });
   Errors().ReportError(114, 122, name);
   return false;
 }

@@ -1,6 +1,6 @@
-#include "diagrams/diagram_statement.hpp"
+#include "rose_import/diagrams/diagram_statement.hpp"
 
-#include "controller/import_state.hpp"
+#include "rose_import/support/import_state.hpp"
 
 #include <string>
 

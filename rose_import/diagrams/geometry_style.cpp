@@ -1,9 +1,9 @@
-#include "diagrams/geometry_style.hpp"
+#include "rose_import/diagrams/geometry_style.hpp"
 
-#include "diagrams/diagram_statement.hpp"
-#include "pass2/uml.hpp"
-#include "rose_automation.hpp"
-#include "view_style.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_common/rose_automation/view_style.hpp"
+#include "rose_import/diagrams/diagram_statement.hpp"
+#include "rose_import/support/uml.hpp"
 
 #include <platform/win/text.hpp>
 

@@ -1,13 +1,16 @@
-#include "diagrams/presentations.hpp"
+#include "rose_import/diagrams/presentations.hpp"
 
-#include "controller/import_state.hpp"
-#include "diagrams/diagram_statement.hpp"
-#include "pass2/uml.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/members.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_import/diagrams/diagram_statement.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/uml.hpp"
 
 #include <platform/com/variant.hpp>
 
 namespace palmund::diagrams {
+
+using namespace rose_automation::dispid;
 
 namespace com = platform::com;
 namespace ra = rose_automation;
@@ -76,13 +79,13 @@ void ProcessingInPasses(std::u16string_view kind, const std::u16string& name, st
 ComPtr<IDispatch> ViewOf(std::u16string_view routine, IDispatch* diagram, IDispatch* item) {
   ComPtr<IDispatch> view;
   DiagramStatement(routine, [&] {
-    view = ra::AsKind(ra::Call(diagram, 207, com::Variant(item)), com::IID_IRoseItemView);
+    view = ra::AsKind(ra::Call(diagram, Diagram::ViewOf, com::Variant(item)), com::IID_IRoseItemView);
   });
   return view;
 }
 
 std::int16_t IndexOf(IDispatch* collection, std::u16string_view text) {
-  const com::Variant index = ra::Call(collection, 205, text);
+  const com::Variant index = ra::Call(collection, Collection::IndexOf, text);
   return index.IsEmpty() ? std::int16_t{0} : index.AsI2();
 }
 

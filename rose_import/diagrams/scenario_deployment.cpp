@@ -1,17 +1,20 @@
-#include "controller/import_state.hpp"
-#include "diagrams/class_diagrams.hpp"
-#include "diagrams/diagram_statement.hpp"
-#include "diagrams/geometry_style.hpp"
-#include "diagrams/other_diagrams.hpp"
-#include "diagrams/presentations.hpp"
-#include "pass2/rose_item.hpp"
-#include "pass2/uml.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/members.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_import/diagrams/class_diagrams.hpp"
+#include "rose_import/diagrams/diagram_statement.hpp"
+#include "rose_import/diagrams/geometry_style.hpp"
+#include "rose_import/diagrams/other_diagrams.hpp"
+#include "rose_import/diagrams/presentations.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/rose_item.hpp"
+#include "rose_import/support/uml.hpp"
 
 #include <platform/com/variant.hpp>
 #include <platform/win/text.hpp>
 
 namespace palmund {
+
+using namespace rose_automation::dispid;
 
 namespace com = platform::com;
 namespace ra = rose_automation;
@@ -30,11 +33,12 @@ constexpr std::u16string_view kDeploymenPresentation2 = u"DeploymenPresentation2
 // Connects the node to the one of that name that the diagram shows in the list.
 void ConnectTo(IDispatch* node, bool fromDevice, IDispatch* deploymentDiagram, bool toDevice,
                std::u16string_view name) {
-  const ComPtr<IDispatch> shown = ra::Object(deploymentDiagram, toDevice ? 412 : 411, com::IID_Collection);
+  const ComPtr<IDispatch> shown = ra::Object(deploymentDiagram, toDevice ? DeploymentDiagram::Devices : DeploymentDiagram::Processors, com::IID_Collection);
   const std::int16_t index = diagrams::IndexOf(shown.Get(), name);
   if (index < 1) return;
   const ComPtr<IDispatch> other = ra::Item(shown.Get(), index, toDevice ? com::IID_Device : com::IID_Processor);
-  const com::DISPID connect = fromDevice ? (toDevice ? 417 : 415) : (toDevice ? 421 : 419);
+  const com::DISPID connect = fromDevice ? (toDevice ? Device::ConnectDevice : Device::ConnectProcessor)
+                                          : (toDevice ? Processor::ConnectDevice : Processor::ConnectProcessor);
   ra::Call(node, connect, Variant(other.Get()));
 }
 
@@ -43,13 +47,13 @@ void ConnectTo(IDispatch* node, bool fromDevice, IDispatch* deploymentDiagram, b
 void CreateScenarioDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, std::int16_t kind) {
   std::u16string name, ownerKind;
   DiagramStatement(kCreateScenarioDiagram, [&] { name = diagrams::DiagramName(diagram); });
-  DiagramStatement(kCreateScenarioDiagram, [&] { ownerKind = ra::Text(owner, 12668); });
+  DiagramStatement(kCreateScenarioDiagram, [&] { ownerKind = ra::Text(owner, Item::KindText); });
   ComPtr<IDispatch> scenarioDiagram;
   if (ownerKind == u"Category" || ownerKind == u"UseCase") {
     const bool category = ownerKind == u"Category";
-    scenarioDiagram = diagrams::FindOrAdd(kCreateScenarioDiagram, owner, category ? 418 : 415, name, [&] {
+    scenarioDiagram = diagrams::FindOrAdd(kCreateScenarioDiagram, owner, category ? Category::ScenarioDiagrams : UseCase::ScenarioDiagrams, name, [&] {
       Variant type(kind);
-      return ra::AsKind(ra::Call(owner, category ? 430 : 419, name, com::ByRef(type)), com::IID_ScenarioDiagram);
+      return ra::AsKind(ra::Call(owner, category ? Category::AddScenarioDiagram : UseCase::AddScenarioDiagram, name, com::ByRef(type)), com::IID_ScenarioDiagram);
     });
   }
   diagrams::ProcessingInPasses(u"Scenario Diagram", name, kCreateScenarioDiagram, diagram,
@@ -78,14 +82,14 @@ void ScenarioPresentation(lissow::IUMLPresentation* presentation, IDispatch* sce
     const ComPtr<IDispatch> view = diagrams::ViewOf(kScenarioPresentation, scenarioDiagram, object.Get());
     if (!view) {
       std::u16string objectName;
-      DiagramStatement(kScenarioPresentation, [&] { objectName = ra::Text(object.Get(), 100); });
+      DiagramStatement(kScenarioPresentation, [&] { objectName = ra::Text(object.Get(), Item::Name); });
       Trace(u"Object instance view was not added in diagram: " + objectName);
       return;
     }
     SetViewGeometry(view.Get(), *presentation);
     std::int16_t x = 0, y = 0;
-    DiagramStatement(kScenarioPresentation, [&] { x = ra::I2(view.Get(), 203); });
-    DiagramStatement(kScenarioPresentation, [&] { y = ra::I2(view.Get(), 202); });
+    DiagramStatement(kScenarioPresentation, [&] { x = ra::I2(view.Get(), View::X); });
+    DiagramStatement(kScenarioPresentation, [&] { y = ra::I2(view.Get(), View::Y); });
     Trace(u"Placed view for " + role + u" at (" + platform::win::Str(x) + u"," + platform::win::Str(y) + u")");
     SetItemViewStyle(view.Get(), *presentation);
   } else if (type == u"UMLComment") {
@@ -99,7 +103,7 @@ void CreateDeploymentDiagram(sarnec::_YelDiagram* diagram, IDispatch* roseModel)
   ComPtr<IDispatch> deploymentDiagram;
   std::u16string name;
   DiagramStatement(kCreateDeploymentDiagram, [&] {
-    deploymentDiagram = ra::Object(roseModel, 420, com::IID_DeploymentDiagram);
+    deploymentDiagram = ra::Object(roseModel, Model::DeploymentDiagram, com::IID_DeploymentDiagram);
   });
   DiagramStatement(kCreateDeploymentDiagram, [&] { name = diagrams::DiagramName(diagram); });
   diagrams::ProcessingInPasses(
@@ -120,7 +124,7 @@ void DeploymenPresentation(lissow::IUMLPresentation* presentation, IDispatch* de
     bool read = false;
     DiagramStatement(kDeploymenPresentation, [&] {
       node = RoseItemOf(element.Get(), com::IID_IRoseItem);
-      kind = ra::Text(node.Get(), 12668);
+      kind = ra::Text(node.Get(), Item::KindText);
       read = true;
     });
     if (!read) return;
@@ -130,16 +134,16 @@ void DeploymenPresentation(lissow::IUMLPresentation* presentation, IDispatch* de
     }
     const bool device = kind == u"Device";
     std::u16string name;
-    DiagramStatement(kDeploymenPresentation, [&] { name = ra::Text(node.Get(), 100); });
+    DiagramStatement(kDeploymenPresentation, [&] { name = ra::Text(node.Get(), Item::Name); });
     if (DiagramCondition(kDeploymenPresentation,
-                         [&] { return diagrams::Holds(deploymentDiagram, device ? 412 : 411, name); })) {
+                         [&] { return diagrams::Holds(deploymentDiagram, device ? DeploymentDiagram::Devices : DeploymentDiagram::Processors, name); })) {
       Trace((device ? u"Did not add device--already in diagram: " : u"Did not add processor--already in diagram: ") +
             name);
       return;
     }
     ComPtr<IDispatch> view;
     DiagramStatement(kDeploymenPresentation, [&] {
-      view = ra::AsKind(ra::Call(deploymentDiagram, device ? 414 : 413, Variant(node.Get()), std::int16_t{0},
+      view = ra::AsKind(ra::Call(deploymentDiagram, device ? DeploymentDiagram::AddDeviceView : DeploymentDiagram::AddProcessorView, Variant(node.Get()), std::int16_t{0},
                                    std::int16_t{0}),
                           com::IID_IRoseItemView);
     });
@@ -174,7 +178,7 @@ void DeploymenPresentation2(lissow::IUMLPresentation* presentation, IDispatch* d
     DiagramStatement(kDeploymenPresentation2, [&] {
       const ComPtr<lissow::IUMLModelElement> comment = uml::Member(owned.Get(), position);
       if (!uml::IsType(comment.Get(), u"UMLComment")) return;
-      const std::u16string kind = ra::Text(node.Get(), 12668);
+      const std::u16string kind = ra::Text(node.Get(), Item::KindText);
       if (kind != u"Device" && kind != u"Processor") return;
       const std::u16string name = uml::Name(comment.Get());
       const std::u16string lower = platform::win::LCase(name);

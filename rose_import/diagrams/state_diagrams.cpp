@@ -1,12 +1,13 @@
-#include "controller/import_state.hpp"
-#include "diagrams/class_diagrams.hpp"
-#include "diagrams/diagram_statement.hpp"
-#include "diagrams/geometry_style.hpp"
-#include "diagrams/other_diagrams.hpp"
-#include "diagrams/presentations.hpp"
-#include "pass2/rose_item.hpp"
-#include "pass2/uml.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/members.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_import/diagrams/class_diagrams.hpp"
+#include "rose_import/diagrams/diagram_statement.hpp"
+#include "rose_import/diagrams/geometry_style.hpp"
+#include "rose_import/diagrams/other_diagrams.hpp"
+#include "rose_import/diagrams/presentations.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/rose_item.hpp"
+#include "rose_import/support/uml.hpp"
 
 #include <platform/com/variant.hpp>
 #include <platform/win/text.hpp>
@@ -14,6 +15,8 @@
 #include <array>
 
 namespace palmund {
+
+using namespace rose_automation::dispid;
 
 namespace com = platform::com;
 namespace ra = rose_automation;
@@ -62,8 +65,8 @@ std::u16string NoteText(lissow::IUMLPresentation* presentation) {
 void CreateStateActivityDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, bool stateDiagram) {
   std::u16string name, kind, ownerName;
   DiagramStatement(kCreateStateActivityDiagram, [&] { name = diagrams::DiagramName(diagram); });
-  DiagramStatement(kCreateStateActivityDiagram, [&] { kind = ra::Text(owner, 12668); });
-  DiagramStatement(kCreateStateActivityDiagram, [&] { ownerName = ra::Text(owner, 12555); });
+  DiagramStatement(kCreateStateActivityDiagram, [&] { kind = ra::Text(owner, Item::KindText); });
+  DiagramStatement(kCreateStateActivityDiagram, [&] { ownerName = ra::Text(owner, Item::QualifiedName); });
   if (!CanOwnStateDiagrams(kind)) {
     Trace(u"State Diagram " + platform::win::Trim(name) + u" is not processed for this Rose item: " + ownerName +
           u", " + kind);
@@ -71,14 +74,14 @@ void CreateStateActivityDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, 
   }
   ComPtr<IDispatch> machineOwner, machines, machine;
   DiagramStatement(kCreateStateActivityDiagram, [&] {
-    machineOwner = ra::Object(owner, 12790, com::IID_StateMachineOwner);
+    machineOwner = ra::Object(owner, Item::StateMachineOwner, com::IID_StateMachineOwner);
   });
   if (!machineOwner) {
     Trace(u"The rose item, " + ownerName + u" is not a valid state machine owner.  No further process.");
     return;
   }
   DiagramStatement(kCreateStateActivityDiagram, [&] {
-    machines = ra::Object(machineOwner.Get(), 12744, com::IID_Collection);
+    machines = ra::Object(machineOwner.Get(), StateMachineOwner::StateMachines, com::IID_Collection);
   });
   if (!machines) {
     Trace(u"The rose item, " + ownerName + u" does not have valid state machines.  No further process.");
@@ -94,8 +97,8 @@ void CreateStateActivityDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, 
     machine = ra::Item(machines.Get(), 1, com::IID_StateMachine);
   });
   const ComPtr<IDispatch> roseDiagram =
-      diagrams::FindOrAdd(kCreateStateActivityDiagram, machine.Get(), 12734, name, [&] {
-        return ra::AsKind(ra::Call(machine.Get(), stateDiagram ? 12800 : 12801, name), com::IID_StateDiagram);
+      diagrams::FindOrAdd(kCreateStateActivityDiagram, machine.Get(), StateMachine::Diagrams, name, [&] {
+        return ra::AsKind(ra::Call(machine.Get(), stateDiagram ? StateMachine::AddStateDiagram : StateMachine::AddActivityDiagram, name), com::IID_StateDiagram);
       });
   diagrams::ProcessingInPasses(u"State/Activity Diagram", name, kCreateStateActivityDiagram, diagram,
                                {[&](lissow::IUMLPresentation* presentation) {
@@ -121,7 +124,7 @@ void StateActivityPresentation(lissow::IUMLPresentation* presentation, IDispatch
     if (prefix == u"note:") {
       ComPtr<IDispatch> note;
       DiagramStatement(kStateActivityPresentation, [&] {
-        note = ra::AsKind(ra::Call(stateDiagram, 218, NoteText(presentation), std::int16_t{2}), com::IID_NoteView);
+        note = ra::AsKind(ra::Call(stateDiagram, Diagram::AddNoteView, NoteText(presentation), std::int16_t{2}), com::IID_NoteView);
       });
       SetViewGeometry(note.Get(), *presentation);
     } else if (prefix != u"label:") {
@@ -137,28 +140,28 @@ void StateActivityPresentation(lissow::IUMLPresentation* presentation, IDispatch
   if (type == u"UMLPseudoState") {
     styled = false;
     std::u16string kind;
-    if (item) DiagramStatement(kStateActivityPresentation, [&] { kind = ra::Text(item.Get(), 12668); });
-    if (kind == u"State") view = PlaceWith(stateDiagram, item.Get(), 421);
-    if (kind == u"Decision") view = PlaceWith(stateDiagram, item.Get(), 12715);
+    if (item) DiagramStatement(kStateActivityPresentation, [&] { kind = ra::Text(item.Get(), Item::KindText); });
+    if (kind == u"State") view = PlaceWith(stateDiagram, item.Get(), StateDiagram::AddStateView);
+    if (kind == u"Decision") view = PlaceWith(stateDiagram, item.Get(), StateDiagram::AddDecisionView);
     if (kind == u"SyncItem") {
       view = Place(stateDiagram, item.Get(),
-                   [&] { return ra::Call(stateDiagram, 12749, Variant(item.Get()), IsHorizontal(style)); });
+                   [&] { return ra::Call(stateDiagram, StateDiagram::AddSynchronizationView, Variant(item.Get()), IsHorizontal(style)); });
     }
   } else if (type == u"UMLCompositeState" || type == u"UMLSimpleState") {
-    view = PlaceWith(stateDiagram, item.Get(), 421);
+    view = PlaceWith(stateDiagram, item.Get(), StateDiagram::AddStateView);
   } else if (type == u"UMLActionState") {
-    view = PlaceWith(stateDiagram, item.Get(), 12714);
+    view = PlaceWith(stateDiagram, item.Get(), StateDiagram::AddActivityView);
   } else if (type == u"UMLObjectFlowState") {
     if (State().gRoseVersion < 70) {
       std::u16string diagramName;
-      DiagramStatement(kStateActivityPresentation, [&] { diagramName = ra::Text(stateDiagram, 12555); });
+      DiagramStatement(kStateActivityPresentation, [&] { diagramName = ra::Text(stateDiagram, Item::QualifiedName); });
       Errors().ReportError(101, 122, diagramName);
       return;
     }
-    view = PlaceWith(stateDiagram, item.Get(), 12847);
+    view = PlaceWith(stateDiagram, item.Get(), StateDiagram::AddObjectView);
   } else if (type == u"UMLPartition") {
     styled = false;
-    view = PlaceWith(stateDiagram, item.Get(), 12791);
+    view = PlaceWith(stateDiagram, item.Get(), StateDiagram::AddSwimLaneView);
   } else if (type == u"UMLComment") {
     CommentPresentation(presentation, stateDiagram);
     return;
@@ -180,9 +183,9 @@ void StateActivityPresentation2(lissow::IUMLPresentation* presentation, IDispatc
   }
   DiagramStatement(kStateActivityPresentation2, [&] {
     const ComPtr<IDispatch> transition = uml::ToolObject(element.Get());
-    if (!transition || ra::Text(transition.Get(), 12668) != u"Transition") return;
-    if (ra::AsKind(ra::Call(stateDiagram, 207, Variant(transition.Get())), com::IID_IRoseItemView)) return;
-    ra::Call(stateDiagram, 12787, Variant(transition.Get()));
+    if (!transition || ra::Text(transition.Get(), Item::KindText) != u"Transition") return;
+    if (ra::AsKind(ra::Call(stateDiagram, Diagram::ViewOf, Variant(transition.Get())), com::IID_IRoseItemView)) return;
+    ra::Call(stateDiagram, StateDiagram::AddTransitionView, Variant(transition.Get()));
   });
 }
 

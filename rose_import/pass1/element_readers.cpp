@@ -1,7 +1,7 @@
-#include "pass1/element_readers.hpp"
+#include "rose_import/pass1/element_readers.hpp"
 
-#include "controller/import_state.hpp"
-#include "pass1/readers.hpp"
+#include "rose_import/pass1/readers.hpp"
+#include "rose_import/support/import_state.hpp"
 
 namespace palmund {
 

@@ -1,11 +1,11 @@
 // The diagram extension readers: the XMI.extensions block into extension elements under the
 // extension namespace, each with its diagrams and their presentations. Texts and ids are
 // copied as they stand; nothing is compared with the model here.
-#include "pass1/element_readers.hpp"
+#include "rose_import/pass1/element_readers.hpp"
 
-#include "controller/import_state.hpp"
-#include "controller/utilities.hpp"
-#include "pass1/readers.hpp"
+#include "rose_import/pass1/readers.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/utilities.hpp"
 
 #include <platform/com/variant.hpp>
 #include <xmi/uml_tags.hpp>

@@ -1,10 +1,11 @@
-#include "pass1/load_symbols.hpp"
+#include "rose_import/pass1/load_symbols.hpp"
 
-#include "controller/import_state.hpp"
-#include "controller/utilities.hpp"
-#include "pass1/dom.hpp"
-#include "pass1/element_readers.hpp"
-#include "pass1/steps.hpp"
+#include "rose_common/results/results.hpp"
+#include "rose_import/pass1/element_readers.hpp"
+#include "rose_import/pass1/steps.hpp"
+#include "rose_import/support/dom.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/utilities.hpp"
 
 #include <platform/com/activation.hpp>
 #include <platform/win/text.hpp>
@@ -15,6 +16,8 @@
 #include <functional>
 
 namespace palmund {
+
+using namespace rose_results;
 
 using namespace xmi::uml_tags;
 
@@ -54,10 +57,10 @@ std::int16_t LoadSymbols(vendle::IXMLDOMDocument& document, const std::vector<st
   ComPtr<vendle::IXMLDOMElement> root;
   Statement(procedure, [&] { root = dom::DocumentElement(document); });
   SetUpFirstPass(extenderIds);
-  if (!root) return 0;
+  if (!root) return kImportDone;
   ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, *root);
-  if (!children) return 0;
-  std::int16_t result = -100;
+  if (!children) return kImportDone;
+  std::int16_t result = kNoContentRead;
   bool contentRead = false;
   bool refused = false;
   ForEachChild(procedure, *children, [&](vendle::IXMLDOMNode& node) {
@@ -80,15 +83,15 @@ std::int16_t LoadSymbols(vendle::IXMLDOMDocument& document, const std::vector<st
   });
   State().heldIds.clear();
   // A refused header stands, also after a content block read before it.
-  if (contentRead && !refused) result = 0;
+  if (contentRead && !refused) result = kImportDone;
   return result;
 }
 
 std::int16_t XMI_Header(vendle::IXMLDOMElement& header) {
   constexpr std::u16string_view procedure = u"XMI_Header";
   ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, header);
-  if (!children) return -101;
-  std::int16_t result = 0;
+  if (!children) return kHeaderUnreadable;
+  std::int16_t result = kImportDone;
   ForEachChild(procedure, *children, [&](vendle::IXMLDOMNode& node) {
     ComPtr<vendle::IXMLDOMElement> element = dom::AsElement(node);
     if (!element) return true;
@@ -106,8 +109,8 @@ std::int16_t XMI_Header(vendle::IXMLDOMElement& header) {
 std::int16_t XMI_Documentation(vendle::IXMLDOMElement& documentation) {
   constexpr std::u16string_view procedure = u"XMI_Documentation";
   ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, documentation);
-  if (!children) return 0;
-  std::int16_t result = 0;
+  if (!children) return kImportDone;
+  std::int16_t result = kImportDone;
   ForEachChild(procedure, *children, [&](vendle::IXMLDOMNode& node) {
     const std::int32_t type = dom::NodeType(node);
     if (type == vendle::NODE_TEXT) {
@@ -119,7 +122,7 @@ std::int16_t XMI_Documentation(vendle::IXMLDOMElement& documentation) {
     if (!element) return true;
     const std::u16string tag = dom::TagName(*element);
     if (std::find(kDocumentationTags.begin(), kDocumentationTags.end(), tag) == kDocumentationTags.end()) {
-      result = -102;
+      result = kUnknownDocumentation;
       return false;
     }
     Trace(tag + u" present");
@@ -146,11 +149,11 @@ std::int16_t XMI_Metamodel(vendle::IXMLDOMElement& metamodel) {
   std::u16string name;
   Statement(procedure, [&] { name = dom::Attribute(metamodel, u"xmi.name"); });
   Trace(u"Metamodel Name: " + name);
-  if (platform::win::LCase(name) != u"uml") return -103;
+  if (platform::win::LCase(name) != u"uml") return kNotUml;
   std::u16string version;
   Statement(procedure, [&] { version = dom::Attribute(metamodel, u"xmi.version"); });
   Trace(u"Metamodel Version: " + version);
-  if (platform::win::LCase(version) != u"1.1") return -104;
+  if (platform::win::LCase(version) != u"1.1") return kNotUml11;
   std::u16string href;
   Statement(procedure, [&] { href = dom::Attribute(metamodel, u"href"); });
   if (!href.empty()) Trace(u"Metamodel href: " + href);
@@ -163,7 +166,7 @@ std::int16_t XMI_Metamodel(vendle::IXMLDOMElement& metamodel) {
       return true;
     });
   }
-  return 0;
+  return kImportDone;
 }
 
 bool XMI_Content(vendle::IXMLDOMElement& content, std::u16string_view defaultCategory) {

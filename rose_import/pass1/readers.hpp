@@ -3,7 +3,7 @@
 // constructors. Each table row is one line of the file format the import reads.
 #pragma once
 
-#include "pass1/steps.hpp"
+#include "rose_import/pass1/steps.hpp"
 
 #include <array>
 #include <span>

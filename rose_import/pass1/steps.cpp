@@ -1,6 +1,6 @@
-#include "pass1/steps.hpp"
+#include "rose_import/pass1/steps.hpp"
 
-#include "controller/import_state.hpp"
+#include "rose_import/support/import_state.hpp"
 
 namespace palmund::pass1 {
 

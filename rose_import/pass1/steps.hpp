@@ -2,7 +2,7 @@
 // procedure's name, walks over child lists, new server objects, interface views and strings.
 #pragma once
 
-#include "pass1/dom.hpp"
+#include "rose_import/support/dom.hpp"
 
 #include <lissow/interfaces.hpp>
 #include <platform/com/activation.hpp>

@@ -1,17 +1,20 @@
-#include "pass2/activity_models.hpp"
+#include "rose_import/pass2/activity_models.hpp"
 
-#include "controller/utilities.hpp"
-#include "pass2/rose_item.hpp"
-#include "pass2/statement.hpp"
-#include "pass2/tagged_values.hpp"
-#include "pass2/uml.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/members.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_import/pass2/statement.hpp"
+#include "rose_import/pass2/tagged_values.hpp"
+#include "rose_import/support/rose_item.hpp"
+#include "rose_import/support/uml.hpp"
+#include "rose_import/support/utilities.hpp"
 
 #include <platform/com/variant.hpp>
 
 #include <functional>
 
 namespace palmund {
+
+using namespace rose_automation::dispid;
 
 namespace com = platform::com;
 namespace ra = rose_automation;
@@ -108,7 +111,7 @@ ComPtr<lissow::IUMLClassifierInState> TypeState(lissow::IUMLModelElement* flowSt
 
 // Names the new flow after the transition, gives it the transition's attributes and links it.
 void KeepFlow(lissow::IUMLTransition* transition, IDispatch* flow) {
-  Statement(kAddObjectFlowStates, [&] { ra::Put(flow, 100, uml::Name(transition)); });
+  Statement(kAddObjectFlowStates, [&] { ra::Put(flow, Item::Name, uml::Name(transition)); });
   SetModelElementAttribs(uml::As<lissow::IUMLModelElement>(transition).Get(), flow);
   Statement(kAddObjectFlowStates, [&] { uml::SetToolObject(transition, flow); });
 }
@@ -145,8 +148,8 @@ void AdClassifierInsStates(lissow::IUMLCompositeState* state, IDispatch* roseMac
       std::int16_t count = 0;
       Statement(kAdClassifierInsStates, [&] {
         const ComPtr<IDispatch> owner =
-            ra::Object(RoseItemOf(vertex, com::IID_IRoseItem).Get(), 12790, com::IID_StateMachineOwner);
-        machines = ra::Object(owner.Get(), 12744, com::IID_Collection);
+            ra::Object(RoseItemOf(vertex, com::IID_IRoseItem).Get(), Item::StateMachineOwner, com::IID_StateMachineOwner);
+        machines = ra::Object(owner.Get(), StateMachineOwner::StateMachines, com::IID_Collection);
         count = ra::Count(machines.Get());
       });
       ComPtr<lissow::IUMLCompositeState> composite;
@@ -165,13 +168,13 @@ void AdClassifierInsStates(lissow::IUMLCompositeState* state, IDispatch* roseMac
 ComPtr<IDispatch> ClassifierInState2(lissow::IUMLClassifierInState* classifierInState, IDispatch* roseMachine) {
   ComPtr<IDispatch> object;
   Statement(kClassifierInState2, [&] {
-    object = ra::AsKind(ra::Call(roseMachine, 12852, uml::Name(classifierInState)), com::IID_Object);
+    object = ra::AsKind(ra::Call(roseMachine, StateMachine::AddObject, uml::Name(classifierInState)), com::IID_Object);
   });
   Statement(kClassifierInState2, [&] {
     uml::Require(classifierInState);
     const ComPtr<lissow::IUMLModelElement> type =
         uml::Get(*classifierInState, &lissow::IUMLClassifierInState::GetType);
-    ra::Put(object.Get(), 412, uml::Name(type.Get()));
+    ra::Put(object.Get(), Object::ClassName, uml::Name(type.Get()));
   });
   Statement(kClassifierInState2, [&] { uml::SetToolObject(classifierInState, object.Get()); });
   Statement(kClassifierInState2, [&] {
@@ -181,7 +184,7 @@ ComPtr<IDispatch> ClassifierInState2(lissow::IUMLClassifierInState* classifierIn
     if (persistence == u"persistent") value = 0;
     if (persistence == u"static") value = 1;
     if (persistence == u"transient") value = 2;
-    if (value >= 0) ra::Put(object.Get(), 12651, value);
+    if (value >= 0) ra::Put(object.Get(), Object::Persistence, value);
   });
   return object;
 }
@@ -196,7 +199,7 @@ void AddObjectFlowStates(lissow::IUMLCompositeState* state) {
         ComPtr<IDispatch> flow;
         Statement(kAddObjectFlowStates, [&] {
           const ComPtr<IDispatch> activity = RoseItemOf(target, com::IID_Activity);
-          flow = ra::AsKind(ra::Call(object.Get(), 12843, Variant(activity.Get())), com::IID_ObjectFlow);
+          flow = ra::AsKind(ra::Call(object.Get(), Object::AddObjectFlow, Variant(activity.Get())), com::IID_ObjectFlow);
         });
         KeepFlow(transition, flow.Get());
       });
@@ -213,10 +216,10 @@ void AddObjectFlowStates(lissow::IUMLCompositeState* state) {
         });
         Statement(kAddObjectFlowStates, [&] { object = RoseItemOf(target, com::IID_Object); });
         Statement(kAddObjectFlowStates, [&] {
-          flow = ra::AsKind(ra::Call(activity.Get(), 12839, Variant(object.Get())), com::IID_ObjectFlow);
+          flow = ra::AsKind(ra::Call(activity.Get(), Activity::AddObjectFlow, Variant(object.Get())), com::IID_ObjectFlow);
         });
         KeepFlow(transition, flow.Get());
-        Statement(kAddObjectFlowStates, [&] { ra::Call(flow.Get(), 12842, Variant(inState.Get())); });
+        Statement(kAddObjectFlowStates, [&] { ra::Call(flow.Get(), ObjectFlow::SetDeliveredState, Variant(inState.Get())); });
       });
     } else if (Condition(kAddObjectFlowStates, [&] { return uml::IsType(vertex, u"UMLCompositeState"); })) {
       ComPtr<lissow::IUMLCompositeState> composite;

@@ -1,13 +1,16 @@
 // Rose classes for classes, interfaces, data types, enumerations and actors, Rose use cases, and
 // the attributes, operations and parameters of classes.
-#include "pass2/builders.hpp"
+#include "rose_common/rose_automation/members.hpp"
+#include "rose_import/pass2/builders.hpp"
 
-#include "controller/import_state.hpp"
-#include "pass2/rose_kinds.hpp"
-#include "pass2/statement.hpp"
-#include "pass2/tagged_values.hpp"
+#include "rose_import/pass2/rose_kinds.hpp"
+#include "rose_import/pass2/statement.hpp"
+#include "rose_import/pass2/tagged_values.hpp"
+#include "rose_import/support/import_state.hpp"
 
 namespace palmund {
+
+using namespace rose_automation::dispid;
 
 namespace ra = rose_automation;
 namespace com = platform::com;
@@ -63,27 +66,27 @@ void BuildClass(const ClassFamily& family, com::IUnknown* object, IDispatch* par
   ComPtr<IDispatch> cls;
   if (anyParent) {
     std::u16string kind;
-    Statement(procedure, [&] { kind = ra::Text(parent, 12668); });
+    Statement(procedure, [&] { kind = ra::Text(parent, Item::KindText); });
     if (kind == u"Category") {
-      Statement(procedure, [&] { cls = Create(com::IID_Class, parent, 421, name); });
+      Statement(procedure, [&] { cls = Create(com::IID_Class, parent, Category::AddClass, name); });
     } else if (kind == u"Class") {
-      Statement(procedure, [&] { cls = Create(com::IID_Class, parent, 447, name); });
+      Statement(procedure, [&] { cls = Create(com::IID_Class, parent, Class::AddNestedClass, name); });
     } else {
       Errors().ReportError(103, 122, std::u16string(procedure), std::u16string(family.unknownOwner));
       return;
     }
   } else {
-    Statement(procedure, [&] { cls = Create(com::IID_Class, parent, 421, name); });
+    Statement(procedure, [&] { cls = Create(com::IID_Class, parent, Category::AddClass, name); });
   }
-  if (!family.stereotype.empty()) Statement(procedure, [&] { ra::Put(cls.Get(), 212, family.stereotype); });
+  if (!family.stereotype.empty()) Statement(procedure, [&] { ra::Put(cls.Get(), Item::Stereotype, family.stereotype); });
   Statement(procedure, [&] { uml::SetToolObject(element.Get(), cls.Get()); });
   Statement(procedure, [&] { SetModelElementAttribs(element.Get(), cls.Get()); });
   if (family.classifierTags) Statement(procedure, [&] { SetClassifierTaggedAttribs(element.Get(), cls.Get()); });
   Statement(procedure, [&] {
     const ComPtr<lissow::IUMLGeneralizableElement> general = uml::As<lissow::IUMLGeneralizableElement>(element.Get());
-    ra::Put(cls.Get(), 412, static_cast<std::int32_t>(uml::Number(*general, &lissow::IUMLGeneralizableElement::get_isAbstract) ? -1 : 0));
+    ra::Put(cls.Get(), Class::Abstract, static_cast<std::int32_t>(uml::Number(*general, &lissow::IUMLGeneralizableElement::get_isAbstract) ? -1 : 0));
   });
-  Quietly([&] { SetNamedValue(cls.Get(), 418, ClassAccess(uml::Visibility(element.Get()))); });
+  Quietly([&] { SetNamedValue(cls.Get(), Class::Access, ClassAccess(uml::Visibility(element.Get()))); });
   if (family.walksContents) {
     Statement(procedure, [&] { ClassifierOwnedElements(uml::As<lissow::IUMLClassifier>(element.Get()).Get(), cls.Get()); });
   }
@@ -150,7 +153,7 @@ void UseCasePass2(IXMLDOMElement* element, IDispatch* category, lissow::IUMLName
   std::u16string name;
   ComPtr<IDispatch> roseUseCase;
   Statement(procedure, [&] { name = uml::Name(useCase.Get()); });
-  Statement(procedure, [&] { roseUseCase = Create(com::IID_UseCase, category, 448, name); });
+  Statement(procedure, [&] { roseUseCase = Create(com::IID_UseCase, category, Category::AddUseCase, name); });
   Statement(procedure, [&] { uml::SetToolObject(useCase.Get(), roseUseCase.Get()); });
   Statement(procedure, [&] { SetModelElementAttribs(useCase.Get(), roseUseCase.Get()); });
   Statement(procedure, [&] {
@@ -169,13 +172,13 @@ void Attribute2(lissow::IUMLAttribute* attribute, IDispatch* cls) {
   const bool derived = !name.empty() && name.front() == u'/';
   if (derived) name.erase(0, 1);
   ComPtr<IDispatch> roseAttribute;
-  Statement(procedure, [&] { roseAttribute = Create(com::IID_Attribute, cls, 428, name, type, initial); });
+  Statement(procedure, [&] { roseAttribute = Create(com::IID_Attribute, cls, Class::AddAttribute, name, type, initial); });
   Statement(procedure, [&] { uml::SetToolObject(attribute, roseAttribute.Get()); });
-  Statement(procedure, [&] { ra::Put(roseAttribute.Get(), 417, derived); });
+  Statement(procedure, [&] { ra::Put(roseAttribute.Get(), Attribute::Derived, derived); });
   Statement(procedure, [&] {
     SetModelElementAttribs(uml::As<lissow::IUMLModelElement>(attribute).Get(), roseAttribute.Get());
   });
-  Statement(procedure, [&] { SetNamedValue(roseAttribute.Get(), 415, ClassAccess(uml::Visibility(attribute))); });
+  Statement(procedure, [&] { SetNamedValue(roseAttribute.Get(), Attribute::Access, ClassAccess(uml::Visibility(attribute))); });
 }
 
 void Operation2(lissow::IUMLOperation* operation, IDispatch* cls) {
@@ -203,15 +206,15 @@ void Operation2(lissow::IUMLOperation* operation, IDispatch* cls) {
   }
   ComPtr<IDispatch> roseOperation;
   ComPtr<lissow::IUMLModelElement> element;
-  Statement(procedure, [&] { roseOperation = Create(com::IID_Operation, cls, 427, name, returnType); });
+  Statement(procedure, [&] { roseOperation = Create(com::IID_Operation, cls, Class::AddOperation, name, returnType); });
   Statement(procedure, [&] { uml::SetToolObject(operation, roseOperation.Get()); });
   Statement(procedure, [&] { element = uml::As<lissow::IUMLModelElement>(operation); });
   Statement(procedure, [&] { SetModelElementAttribs(element.Get(), roseOperation.Get()); });
   Statement(procedure, [&] { SetOperationTaggedAttribs(element.Get(), roseOperation.Get()); });
-  Statement(procedure, [&] { SetNamedValue(roseOperation.Get(), 414, ClassAccess(uml::Visibility(operation))); });
+  Statement(procedure, [&] { SetNamedValue(roseOperation.Get(), Operation::Access, ClassAccess(uml::Visibility(operation))); });
   Statement(procedure, [&] {
     const std::u16string specification = uml::Text(*operation, &lissow::IUMLOperation::get_specification);
-    if (!specification.empty()) ra::Put(roseOperation.Get(), 419, specification);
+    if (!specification.empty()) ra::Put(roseOperation.Get(), Operation::Specification, specification);
   });
   std::int16_t counter = 1;
   for (std::int16_t position = 1; position <= count; ++position) {
@@ -233,14 +236,14 @@ void Operation2(lissow::IUMLOperation* operation, IDispatch* cls) {
     ComPtr<IDispatch> roseParameter;
     Statement(procedure, [&] {
       com::Variant at(counter);
-      roseParameter = Create(com::IID_Parameter, roseOperation.Get(), 416, uml::Name(parameter.Get()), typeName,
+      roseParameter = Create(com::IID_Parameter, roseOperation.Get(), Operation::AddParameter, uml::Name(parameter.Get()), typeName,
                              defaultValue, com::ByRef(at));
     });
     Statement(procedure, [&] {
       SetModelElementAttribs(uml::As<lissow::IUMLModelElement>(parameter.Get()).Get(), roseParameter.Get());
     });
     ++counter;
-    Statement(procedure, [&] { ra::Put(roseParameter.Get(), 412, kind == u"in"); });
+    Statement(procedure, [&] { ra::Put(roseParameter.Get(), Parameter::In, kind == u"in"); });
   }
 }
 

@@ -1,15 +1,18 @@
 // Rose scenario diagrams for collaborations and Rose objects for their classifier roles;
 // interactions and messages are only found here.
-#include "pass2/builders.hpp"
+#include "rose_common/rose_automation/members.hpp"
+#include "rose_import/pass2/builders.hpp"
 
-#include "controller/import_state.hpp"
-#include "controller/utilities.hpp"
-#include "pass2/rose_kinds.hpp"
-#include "pass2/statement.hpp"
+#include "rose_import/pass2/rose_kinds.hpp"
+#include "rose_import/pass2/statement.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/utilities.hpp"
 
 #include <platform/win/text.hpp>
 
 namespace palmund {
+
+using namespace rose_automation::dispid;
 
 namespace ra = rose_automation;
 namespace com = platform::com;
@@ -40,7 +43,7 @@ void CollaborationPass2(IXMLDOMElement* element, IDispatch* category, lissow::IU
   Statement(procedure, [&] { collaboration = OwnedObject<lissow::IUMLCollaboration>(element, ns); });
   Statement(procedure, [&] { name = uml::Name(collaboration.Get()); });
   Statement(procedure, [&] { type = DiagramTypeOf(collaboration.Get()); });
-  Statement(procedure, [&] { diagram = NewScenarioDiagram(category, 430, name, type); });
+  Statement(procedure, [&] { diagram = NewScenarioDiagram(category, Category::AddScenarioDiagram, name, type); });
   Statement(procedure, [&] { uml::SetToolObject(collaboration.Get(), diagram.Get()); });
   ForEachElementChild(procedure, element, [&](IXMLDOMElement& child, const std::u16string&) {
     CollaborationComps2(&child, diagram.Get(), collaboration.Get());
@@ -54,12 +57,12 @@ void Collaboration2(lissow::IUMLCollaboration* collaboration, IDispatch* parent)
   std::u16string kind;
   Statement(procedure, [&] { type = DiagramTypeOf(collaboration); });
   Statement(procedure, [&] { name = uml::Name(collaboration); });
-  Statement(procedure, [&] { kind = ra::Text(parent, 12668); });
+  Statement(procedure, [&] { kind = ra::Text(parent, Item::KindText); });
   com::DISPID creator = 0;
   if (kind == u"Category") {
-    creator = 430;
+    creator = Category::AddScenarioDiagram;
   } else if (kind == u"UseCase") {
-    creator = 419;
+    creator = UseCase::AddScenarioDiagram;
   } else {
     Errors().ReportError(103, 122, std::u16string(procedure), u"Unexpected owner for Collaboration");
     return;
@@ -115,21 +118,21 @@ void ClassifierRole2(lissow::IUMLClassifierRole* role, IDispatch* diagram) {
     if (base) className = uml::Name(base.Get());
   });
   Statement(procedure, [&] { name = uml::Name(role); });
-  Statement(procedure, [&] { object = Create(com::IID_Object, diagram, 422, name, className); });
-  if (State().gRoseVersion < 60) Statement(procedure, [&] { ra::Call(diagram, 419, object.Get(), false); });
+  Statement(procedure, [&] { object = Create(com::IID_Object, diagram, ScenarioDiagram::AddObject, name, className); });
+  if (State().gRoseVersion < 60) Statement(procedure, [&] { ra::Call(diagram, ScenarioDiagram::AddObjectView, object.Get(), false); });
   Statement(procedure, [&] { uml::SetToolObject(role, object.Get()); });
   Statement(procedure, [&] {
     uml::Require(role);
     const ComPtr<lissow::IUMLMultiplicity> multiplicity = uml::Get(*role, &lissow::IUMLClassifierRole::GetMultiplicity);
     if (!multiplicity) return;
     const std::int32_t upper = uml::Number(*multiplicity, &lissow::IUMLMultiplicity::get_upper);
-    if (upper < 0 || upper > 1) ra::Put(object.Get(), 413, true);
+    if (upper < 0 || upper > 1) ra::Put(object.Get(), Object::MultipleInstances, true);
   });
   Statement(procedure, [&] {
     const std::u16string persistence = GetTaggedValue(*uml::As<lissow::IUMLModelElement>(role), u"persistence");
     constexpr std::u16string_view kPersistence[] = {u"persistent", u"static", u"transient"};
     for (std::int16_t value = 0; value < 3; ++value) {
-      if (persistence == kPersistence[value]) ra::Put(object.Get(), 12651, value);
+      if (persistence == kPersistence[value]) ra::Put(object.Get(), Object::Persistence, value);
     }
   });
 }

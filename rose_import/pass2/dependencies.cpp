@@ -1,20 +1,23 @@
 // Rose module, subsystem, category and class dependencies, instantiated classes from bindings,
 // attribute dependencies as Rose properties, class-to-module assignments and realize relations.
-#include "pass2/relationship_steps.hpp"
+#include "rose_common/rose_automation/members.hpp"
+#include "rose_import/pass2/relationship_steps.hpp"
 
-#include "controller/import_state.hpp"
-#include "controller/import_strings.hpp"
-#include "controller/utilities.hpp"
-#include "pass2/rose_kinds.hpp"
-#include "pass2/statement.hpp"
-#include "pass2/step_walk.hpp"
-#include "pass2/tagged_values.hpp"
+#include "rose_import/pass2/rose_kinds.hpp"
+#include "rose_import/pass2/statement.hpp"
+#include "rose_import/pass2/step_walk.hpp"
+#include "rose_import/pass2/tagged_values.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/import_strings.hpp"
+#include "rose_import/support/utilities.hpp"
 
 #include <platform/win/text.hpp>
 
 #include <array>
 
 namespace palmund {
+
+using namespace rose_automation::dispid;
 
 namespace ra = rose_automation;
 namespace com = platform::com;
@@ -57,15 +60,17 @@ struct ModuleClient {
   com::DISPID onSubsystem;  // creator for a subsystem supplier
 };
 
-constexpr ModuleClient kComponentClient{u"Setting module ", com::IID_Module, 419, 428};
-constexpr ModuleClient kSubsystemClient{u"Setting subsystem ", com::IID_Subsystem, 430, 434};
+constexpr ModuleClient kComponentClient{u"Setting module ", com::IID_Module, Module::AddModuleVisibility,
+                                          Module::AddSubsystemVisibility};
+constexpr ModuleClient kSubsystemClient{u"Setting subsystem ", com::IID_Subsystem, Subsystem::AddModuleVisibility,
+                                            Subsystem::AddSubsystemVisibility};
 
 void AddModuleDependencies(const ModuleClient& client, lissow::IUMLModelElement* element) {
   constexpr std::u16string_view procedure = u"AddDependencies";
   const Requirements requirements = RequirementsOf(element);
   if (uml::Count(requirements.Get()) <= 0) return;
   const ComPtr<IDispatch> item = com::Narrow<IDispatch>(uml::ToolObject(element).Get(), client.kind);
-  const std::u16string itemName = ra::Text(item.Get(), 100);
+  const std::u16string itemName = ra::Text(item.Get(), Item::Name);
   ForEachSupplier(procedure, requirements.Get(), [&](lissow::IUMLModelElement* dependency, lissow::IUMLModelElement* supplier) {
     const std::u16string name = StripBraces(uml::Name(dependency));
     const std::u16string supplierName = uml::Name(supplier);
@@ -85,7 +90,7 @@ void AddModuleDependencies(const ModuleClient& client, lissow::IUMLModelElement*
       Errors().ReportError(111, 122, itemName, supplierName);
       return;
     }
-    ra::Put(created.Get(), 100, name);
+    ra::Put(created.Get(), Item::Name, name);
     SetModelElementAttribs(dependency, created.Get());
   });
 }
@@ -108,7 +113,7 @@ bool IsThreeTier(const std::array<std::u16string, 3>& names, std::u16string_view
 // The supplier as Rose names it: its Rose item's qualified name, else its first-pass one.
 std::u16string SupplierText(lissow::IUMLModelElement* supplier) {
   const ComPtr<IDispatch> item = uml::ToolObject(supplier);
-  if (item) return ra::Text(item.Get(), 12555);
+  if (item) return ra::Text(item.Get(), Item::QualifiedName);
   return uml::Text(*supplier, &lissow::IUMLModelElement::get_qualifiedName);
 }
 
@@ -123,7 +128,7 @@ void AddCategoryDependencies(lissow::IUMLModelElement* element) {
   const Requirements requirements = RequirementsOf(element);
   if (uml::Count(requirements.Get()) <= 0) return;
   const ComPtr<IDispatch> category = com::Narrow<IDispatch>(uml::ToolObject(element).Get(), com::IID_Category);
-  const std::u16string categoryName = ra::Text(category.Get(), 100);
+  const std::u16string categoryName = ra::Text(category.Get(), Item::Name);
   const bool threeTierClient = IsThreeTier(tiers, categoryName);
   ForEachSupplier(procedure, requirements.Get(), [&](lissow::IUMLModelElement* dependency, lissow::IUMLModelElement* supplier) {
     const std::u16string name = StripBraces(uml::Name(dependency));
@@ -135,7 +140,7 @@ void AddCategoryDependencies(lissow::IUMLModelElement* element) {
     Trace(u"Setting category " + categoryName + u" to be dependent on " + supplierName + u" with name '" + name + u"'");
     com::Variant dependencyName(name);
     const ComPtr<IDispatch> created =
-        Create(com::IID_CategoryDependency, category.Get(), 12659, com::ByRef(dependencyName), SupplierText(supplier));
+        Create(com::IID_CategoryDependency, category.Get(), Category::AddCategoryDependency, com::ByRef(dependencyName), SupplierText(supplier));
     if (!created) {
       ReportMissingDependency(categoryName, supplierName);
       return;
@@ -146,7 +151,7 @@ void AddCategoryDependencies(lissow::IUMLModelElement* element) {
 
 void Instantiate(IDispatch* cls, lissow::IUMLModelElement* binding, lissow::IUMLModelElement* templateElement) {
   constexpr std::u16string_view procedure = u"AddDependencies";
-  SetNamedValue(cls, 419, u"InstantiatedClass");
+  SetNamedValue(cls, Class::ClassKind, u"InstantiatedClass");
   const ComPtr<IDispatch> templateClass = com::Narrow<IDispatch>(uml::ToolObject(templateElement).Get(), com::IID_Class);
   const ComPtr<lissow::IUMLObjectCollection> arguments =
       uml::Get(*uml::As<lissow::IUMLBinding>(binding), &lissow::IUMLBinding::get_arguments);
@@ -158,11 +163,11 @@ void Instantiate(IDispatch* cls, lissow::IUMLModelElement* binding, lissow::IUML
       const ComPtr<lissow::IUMLExpression> value = uml::Get(*argument, &lissow::IUMLParameter::GetDefaultValue);
       com::Variant text(value ? TrimString(uml::Text(*value, &lissow::IUMLExpression::get_body)) : std::u16string());
       const ComPtr<lissow::IUMLModelElement> type = uml::Get(*argument, &lissow::IUMLParameter::GetType);
-      ra::Call(cls, 12667, uml::Name(argument.Get()), uml::Name(type.Get()), com::ByRef(text),
+      ra::Call(cls, Class::AddParameter, uml::Name(argument.Get()), uml::Name(type.Get()), com::ByRef(text),
                static_cast<std::int16_t>(position - 1));
     });
   }
-  ra::Call(cls, 12671, ra::Text(templateClass.Get(), 100));
+  ra::Call(cls, Class::AddInstantiateRelation, ra::Text(templateClass.Get(), Item::Name));
 }
 
 void AddClassDependencies(lissow::IUMLModelElement* element) {
@@ -177,11 +182,11 @@ void AddClassDependencies(lissow::IUMLModelElement* element) {
     }
     const std::u16string name = StripBraces(uml::Name(dependency));
     const std::u16string supplierName = uml::Name(supplier);
-    const std::u16string className = ra::Text(cls.Get(), 100);
+    const std::u16string className = ra::Text(cls.Get(), Item::Name);
     Trace(u"Setting class " + className + u" to be dependent on " + supplierName + u" with name '" + name + u"'");
     com::Variant dependencyName(name);
     const ComPtr<IDispatch> created =
-        Create(com::IID_ClassDependency, cls.Get(), 12663, com::ByRef(dependencyName), supplierName);
+        Create(com::IID_ClassDependency, cls.Get(), Class::AddClassDependency, com::ByRef(dependencyName), supplierName);
     if (!created) {
       ReportMissingDependency(className, supplierName);
       return;
@@ -199,13 +204,13 @@ bool IsClassOrInterface(lissow::IUMLModelElement* element) {
 }
 
 bool DefineUmlProperty(IDispatch* defaults, const std::u16string& propertyClass, std::u16string_view property) {
-  if (ra::Call(defaults, 445, propertyClass, u"UML", u"default", property).AsObject()) return false;
-  return ra::Call(defaults, 440, propertyClass, u"UML", u"default", property, u"String", u"").AsBool();
+  if (ra::Call(defaults, DefaultProperties::FindDefinition, propertyClass, u"UML", u"default", property).AsObject()) return false;
+  return ra::Call(defaults, DefaultProperties::AddDefinition, propertyClass, u"UML", u"default", property, u"String", u"").AsBool();
 }
 
 bool OverrideUmlProperty(IDispatch* attribute, std::u16string_view property, std::u16string_view value) {
   com::Variant text(value);
-  return ra::Call(attribute, 110, u"UML", property, com::ByRef(text)).AsBool();
+  return ra::Call(attribute, Item::OverrideProperty, u"UML", property, com::ByRef(text)).AsBool();
 }
 
 }  // namespace
@@ -283,17 +288,17 @@ void AddAttributeDependencies(lissow::IUMLAttribute* attribute) {
     const ComPtr<IDispatch> roseAttribute = com::Narrow<IDispatch>(uml::ToolObject(element.Get()).Get(), com::IID_Attribute);
     const ComPtr<lissow::IUMLModelElement> supplier = uml::Member(suppliers.Get(), 1);
     uml::As<lissow::IUMLAttribute>(supplier.Get());
-    const std::u16string propertyClass = ra::Text(roseAttribute.Get(), 128);
-    ComPtr<IDispatch> defaults = ra::Object(State().gRoseModel.Get(), 12471, com::IID_DefaultProperties);
-    if (!ra::Call(defaults.Get(), 445, propertyClass, u"UML", u"default", u"DependencySupplier").AsObject()) {
+    const std::u16string propertyClass = ra::Text(roseAttribute.Get(), Item::PropertyClassName);
+    ComPtr<IDispatch> defaults = ra::Object(State().gRoseModel.Get(), Model::DefaultProperties, com::IID_DefaultProperties);
+    if (!ra::Call(defaults.Get(), DefaultProperties::FindDefinition, propertyClass, u"UML", u"default", u"DependencySupplier").AsObject()) {
       for (const std::u16string_view property : {u"DependencyName", u"DependencySupplier", u"DependencyStereotype"}) {
         const com::Variant added =
-            ra::Call(defaults.Get(), 440, propertyClass, u"UML", u"default", property, u"String", u"");
+            ra::Call(defaults.Get(), DefaultProperties::AddDefinition, propertyClass, u"UML", u"default", property, u"String", u"");
         if (added.AsBool()) Trace(u"Added attribute default property: " + std::u16string(property));
       }
-      ra::Call(defaults.Get(), 12594, u"UML", true);
+      ra::Call(defaults.Get(), DefaultProperties::RegisterTool, u"UML", true);
     }
-    ra::Call(roseAttribute.Get(), 131, u"UML", u"default");
+    ra::Call(roseAttribute.Get(), Item::UsePropertySet, u"UML", u"default");
     const ComPtr<lissow::IUMLSimpleCollection> tagged =
         uml::Get(*dependency, &lissow::IUMLModelElement::get_taggedValues);
     const std::int32_t tags = uml::Count(tagged.Get());
@@ -347,7 +352,7 @@ void AddImplementations(lissow::IUMLNamespace* ns) {
         for (std::int32_t position = 1; position <= count; ++position) {
           Statement(procedure, [&] {
             const ComPtr<lissow::IUMLModelElement> component = uml::Member(implementations.Get(), position);
-            ra::Call(cls.Get(), 12522, com::Narrow<IDispatch>(uml::ToolObject(component.Get()).Get(), com::IID_Module).Get());
+            ra::Call(cls.Get(), Class::AssignModule, com::Narrow<IDispatch>(uml::ToolObject(component.Get()).Get(), com::IID_Module).Get());
           });
         }
       },
@@ -364,7 +369,7 @@ void AddRealizations(lissow::IUMLNamespace* ns) {
         Requirements realizations;
         std::int32_t count = 0;
         Statement(procedure, [&] {
-          supplier = ra::Text(com::Narrow<IDispatch>(uml::ToolObject(element).Get(), com::IID_Class).Get(), 12555);
+          supplier = ra::Text(com::Narrow<IDispatch>(uml::ToolObject(element).Get(), com::IID_Class).Get(), Item::QualifiedName);
           realizations = uml::Get(*uml::As<lissow::IUMLClassifier>(element), &lissow::IUMLClassifier::get_realizations);
           count = uml::Count(realizations.Get());
         });
@@ -373,8 +378,8 @@ void AddRealizations(lissow::IUMLNamespace* ns) {
             const ComPtr<lissow::IUMLModelElement> realizing = uml::Member(realizations.Get(), position);
             const ComPtr<IDispatch> cls = com::Narrow<IDispatch>(uml::ToolObject(realizing.Get()).Get(), com::IID_Class);
             com::Variant text(supplier);
-            const ComPtr<IDispatch> relation = Create(com::IID_RealizeRelation, cls.Get(), 12610, u"", com::ByRef(text));
-            if (relation) Trace(u"Class " + ra::Text(cls.Get(), 100) + u" realizes " + supplier);
+            const ComPtr<IDispatch> relation = Create(com::IID_RealizeRelation, cls.Get(), Class::AddRealizeRelation, u"", com::ByRef(text));
+            if (relation) Trace(u"Class " + ra::Text(cls.Get(), Item::Name) + u" realizes " + supplier);
           });
         }
       },

@@ -1,15 +1,18 @@
 // Rose categories, subsystems, modules, devices, processors and processes.
-#include "pass2/builders.hpp"
+#include "rose_common/rose_automation/members.hpp"
+#include "rose_import/pass2/builders.hpp"
 
-#include "controller/import_state.hpp"
-#include "controller/utilities.hpp"
-#include "pass2/rose_kinds.hpp"
-#include "pass2/statement.hpp"
-#include "pass2/tagged_values.hpp"
+#include "rose_import/pass2/rose_kinds.hpp"
+#include "rose_import/pass2/statement.hpp"
+#include "rose_import/pass2/tagged_values.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/utilities.hpp"
 
 #include <platform/win/text.hpp>
 
 namespace palmund {
+
+using namespace rose_automation::dispid;
 
 namespace ra = rose_automation;
 namespace com = platform::com;
@@ -29,7 +32,7 @@ std::u16string RelationAccess(std::u16string_view visibility) {
 }
 
 void SetNamedValue(IDispatch* item, com::DISPID id, std::u16string_view text) {
-  ra::Put(ra::Object(item, id, com::IID_NamedValue).Get(), 203, text);
+  ra::Put(ra::Object(item, id, com::IID_NamedValue).Get(), NamedValue::Value, text);
 }
 
 namespace {
@@ -46,12 +49,12 @@ ComPtr<lissow::IUMLNamespace> NamespaceOf(com::IUnknown* object) {
 
 // The existing child category of that name directly under the parent, or none.
 ComPtr<IDispatch> ExistingCategory(IDispatch* parent, std::u16string_view name) {
-  const ComPtr<IDispatch> below = ra::Object(parent, 414, com::IID_Collection);
+  const ComPtr<IDispatch> below = ra::Object(parent, Category::Categories, com::IID_Collection);
   const std::int16_t count = ra::Count(below.Get());
   for (std::int16_t position = 1; position <= count && position > 0; ++position) {
     const ComPtr<IDispatch> category = ra::Item(below.Get(), position, com::IID_Category);
-    const ComPtr<IDispatch> itsParent = ra::Object(category.Get(), 415, com::IID_Category);
-    if (ra::Same(itsParent.Get(), parent) && ra::Text(category.Get(), 100) == name) return category;
+    const ComPtr<IDispatch> itsParent = ra::Object(category.Get(), Category::ParentCategory, com::IID_Category);
+    if (ra::Same(itsParent.Get(), parent) && ra::Text(category.Get(), Item::Name) == name) return category;
   }
   return {};
 }
@@ -96,7 +99,7 @@ void PackagePass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLNamesp
   } else {
     Trace(u"Pass 2 Adding Rose Category: " + name);
     Statement(procedure, [&] {
-      category = Create(com::IID_Category, parent, 423, name);
+      category = Create(com::IID_Category, parent, Category::AddCategory, name);
       if (!category) Trace(u"****Call to Rose to add category failed");
     });
   }
@@ -121,7 +124,7 @@ void SubsystemPass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLName
   ComPtr<IDispatch> roseSubsystem;
   Statement(procedure, [&] { subsystem = OwnedObject<lissow::IUMLSubsystem>(element, ns); });
   Statement(procedure, [&] { name = uml::Name(subsystem.Get()); });
-  Statement(procedure, [&] { roseSubsystem = Create(com::IID_Subsystem, parent, 419, name); });
+  Statement(procedure, [&] { roseSubsystem = Create(com::IID_Subsystem, parent, Subsystem::AddSubsystem, name); });
   Statement(procedure, [&] { uml::SetToolObject(subsystem.Get(), roseSubsystem.Get()); });
   Statement(procedure, [&] { SetModelElementAttribs(ModelElementOf(subsystem.Get()).Get(), roseSubsystem.Get()); });
   ComPtr<lissow::IUMLNamespace> subsystemNamespace;
@@ -138,10 +141,10 @@ void ComponentPass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLName
   ComPtr<IDispatch> module;
   Statement(procedure, [&] { component = OwnedObject<lissow::IUMLModelElement>(element, ns); });
   Statement(procedure, [&] { name = uml::Name(component.Get()); });
-  Statement(procedure, [&] { module = Create(com::IID_Module, parent, 416, name); });
+  Statement(procedure, [&] { module = Create(com::IID_Module, parent, Subsystem::AddModule, name); });
   Statement(procedure, [&] { SetComponentTaggedAttribs(component.Get(), module.Get()); });
   Statement(procedure, [&] { uml::SetToolObject(component.Get(), module.Get()); });
-  Statement(procedure, [&] { ra::Put(module.Get(), 212, u""); });
+  Statement(procedure, [&] { ra::Put(module.Get(), Item::Stereotype, u""); });
   Statement(procedure, [&] { SetModelElementAttribs(component.Get(), module.Get()); });
 }
 
@@ -164,15 +167,15 @@ void Node2(lissow::IUMLNode* node, IDispatch* parent) {
   Statement(procedure, [&] { name = uml::Name(node); });
   ComPtr<IDispatch> item;
   if (stereotype == u"device") {
-    Statement(procedure, [&] { item = Create(com::IID_Device, state.gRoseModel.Get(), 426, name); });
+    Statement(procedure, [&] { item = Create(com::IID_Device, state.gRoseModel.Get(), Model::AddDevice, name); });
     Statement(procedure, [&] { SetNodeTaggedAttribs(element.Get(), item.Get()); });
   } else if (stereotype == u"process") {
     Statement(procedure, [&] {
       const ComPtr<IDispatch> processor = com::Narrow<IDispatch>(parent, com::IID_Processor);
-      item = Create(com::IID_Process, processor.Get(), 417, name);
+      item = Create(com::IID_Process, processor.Get(), Processor::AddProcess, name);
     });
   } else {
-    Statement(procedure, [&] { item = Create(com::IID_Processor, state.gRoseModel.Get(), 424, name); });
+    Statement(procedure, [&] { item = Create(com::IID_Processor, state.gRoseModel.Get(), Model::AddProcessor, name); });
     Statement(procedure, [&] { SetNodeTaggedAttribs(element.Get(), item.Get()); });
   }
   Statement(procedure, [&] { uml::SetToolObject(node, item.Get()); });

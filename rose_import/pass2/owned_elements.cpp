@@ -1,14 +1,14 @@
 // The traversal of the second pass: container walks over XMI elements, dispatched by tag through
 // tables, and walks over first-pass collections for contents only reached through an object.
-#include "pass2/builders.hpp"
+#include "rose_import/pass2/builders.hpp"
 
-#include "controller/import_state.hpp"
-#include "pass1/dom.hpp"
-#include "pass2/state_machines.hpp"
-#include "pass2/statement.hpp"
-#include "pass2/uml.hpp"
-#include "pass2/walk.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_import/pass2/state_machines.hpp"
+#include "rose_import/pass2/statement.hpp"
+#include "rose_import/pass2/walk.hpp"
+#include "rose_import/support/dom.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/uml.hpp"
 
 #include <xmi/uml_tags.hpp>
 

@@ -1,17 +1,20 @@
 // Rose inheritance relations from generalizations, Rose associations with both roles from
 // two-ended associations, and Rose links between the objects of two classifier roles.
-#include "pass2/relationship_steps.hpp"
+#include "rose_common/rose_automation/members.hpp"
+#include "rose_import/pass2/relationship_steps.hpp"
 
-#include "controller/import_state.hpp"
-#include "controller/utilities.hpp"
-#include "pass2/rose_kinds.hpp"
-#include "pass2/statement.hpp"
-#include "pass2/step_walk.hpp"
-#include "pass2/tagged_values.hpp"
+#include "rose_import/pass2/rose_kinds.hpp"
+#include "rose_import/pass2/statement.hpp"
+#include "rose_import/pass2/step_walk.hpp"
+#include "rose_import/pass2/tagged_values.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/utilities.hpp"
 
 #include <array>
 
 namespace palmund {
+
+using namespace rose_automation::dispid;
 
 namespace ra = rose_automation;
 namespace com = platform::com;
@@ -51,22 +54,22 @@ void InheritFrom(lissow::IUMLModelElement* element, const std::u16string& type, 
   const ComPtr<lissow::IUMLModelElement> parent = uml::Get(*general, &lissow::IUMLGeneralization::GetSupertype);
   const std::u16string relationName = uml::Name(generalization);
   const std::u16string stereotype = GetStereotype(*uml::As<lissow::IUMLModelElement>(generalization));
-  const std::u16string supplier = ra::Text(uml::ToolObject(parent.Get()).Get(), 12555);
+  const std::u16string supplier = ra::Text(uml::ToolObject(parent.Get()).Get(), Item::QualifiedName);
   com::DISPID creator = 0;
   const char16_t* line = nullptr;
   ComPtr<IDispatch> item;
   if (type == u"UMLClass" || type == u"UMLActor" || type == u"UMLDataType" || type == u"UMLInterface") {
     item = com::Narrow<IDispatch>(uml::ToolObject(element).Get(), com::IID_Class);
-    creator = 437;
+    creator = Class::AddInheritRelation;
     line = u"Setting parent of class ";
   } else if (type == u"UMLUseCase") {
     item = com::Narrow<IDispatch>(uml::ToolObject(element).Get(), com::IID_UseCase);
-    creator = 421;
+    creator = UseCase::AddInheritRelation;
     line = u"Setting parent of use case ";
   } else {
     return;
   }
-  const std::u16string itemName = ra::Text(item.Get(), 100);
+  const std::u16string itemName = ra::Text(item.Get(), Item::Name);
   Trace(line + itemName + u" to " + supplier);
   com::Variant name(relationName);
   com::Variant parentText(supplier);
@@ -76,8 +79,8 @@ void InheritFrom(lissow::IUMLModelElement* element, const std::u16string& type, 
     Errors().ReportError(107, 122, supplier, itemName);
     return;
   }
-  Statement(procedure, [&] { SetNamedValue(relation.Get(), 819, RelationAccess(uml::Visibility(generalization))); });
-  Statement(procedure, [&] { ra::Put(relation.Get(), 212, stereotype); });
+  Statement(procedure, [&] { SetNamedValue(relation.Get(), InheritRelation::Access, RelationAccess(uml::Visibility(generalization))); });
+  Statement(procedure, [&] { ra::Put(relation.Get(), Item::Stereotype, stereotype); });
 }
 
 // ---- Associations
@@ -144,14 +147,14 @@ void SetRole(lissow::IUMLAssociationEnd* end, IDispatch* role, IDispatch* other,
     const std::u16string stripped = StripBraces(name);
     if (stripped.empty()) return;
     Trace(std::u16string(label) + stripped);
-    ra::Put(role, 100, stripped);
+    ra::Put(role, Item::Name, stripped);
   });
   Statement(procedure, [&] {
-    ra::Put(role, 616, uml::Number(*end, &lissow::IUMLAssociationEnd::get_isNavigable));
+    ra::Put(role, Role::Navigable, uml::Number(*end, &lissow::IUMLAssociationEnd::get_isNavigable));
   });
-  Statement(procedure, [&] { SetNamedValue(role, 618, RelationAccess(uml::Visibility(end))); });
+  Statement(procedure, [&] { SetNamedValue(role, Role::Access, RelationAccess(uml::Visibility(end))); });
   Statement(procedure, [&] {
-    if (uml::Text(*end, &lissow::IUMLAssociationEnd::get_targetScope) == u"classifier") ra::Put(role, 615, true);
+    if (uml::Text(*end, &lissow::IUMLAssociationEnd::get_targetScope) == u"classifier") ra::Put(role, Role::Static, true);
   });
   Statement(procedure, [&] {
     const ComPtr<lissow::IUMLReferenceCollection> constraints =
@@ -165,17 +168,17 @@ void SetRole(lissow::IUMLAssociationEnd* end, IDispatch* role, IDispatch* other,
       const ComPtr<lissow::IUMLExpression> body = uml::Get(*constraint, &lissow::IUMLConstraint::GetBody);
       if (body) text += uml::Text(*body, &lissow::IUMLExpression::get_body);
     }
-    ra::Put(role, 629, text);
+    ra::Put(role, Role::Constraints, text);
   });
   Statement(procedure, [&] {
     const ComPtr<lissow::IUMLMultiplicity> multiplicity = uml::Get(*end, &lissow::IUMLAssociationEnd::GetMultiplicity);
-    ra::Put(role, 617, multiplicity ? MultiplicityText(*multiplicity) : std::u16string());
+    ra::Put(role, Role::Multiplicity, multiplicity ? MultiplicityText(*multiplicity) : std::u16string());
   });
   Statement(procedure, [&] {
     const std::u16string aggregation = uml::Text(*end, &lissow::IUMLAssociationEnd::get_aggregation);
     if (aggregation != u"composite" && aggregation != u"shared") return;
-    ra::Put(role, 614, true);
-    SetNamedValue(other, 619, aggregation == u"composite" ? u"ByValue" : u"ByReference");
+    ra::Put(role, Role::Aggregate, true);
+    SetNamedValue(other, Role::Containment, aggregation == u"composite" ? u"ByValue" : u"ByReference");
   });
   ComPtr<lissow::IUMLObjectCollection> qualifiers;
   std::int32_t count = 0;
@@ -191,7 +194,7 @@ void SetRole(lissow::IUMLAssociationEnd* end, IDispatch* role, IDispatch* other,
       const std::u16string typeName = type ? uml::Name(type.Get()) : std::u16string();
       const std::u16string name = uml::Name(qualifier.Get());
       Trace(std::u16string(qualifierLabel) + name);
-      ra::Call(role, 623, name, typeName);
+      ra::Call(role, Role::AddQualifier, name, typeName);
     });
   }
 }
@@ -224,22 +227,22 @@ void Associate(lissow::IUMLModelElement* association) {
     const ComPtr<IDispatch> object = com::Narrow<IDispatch>(uml::ToolObject(first.classifier.Get()).Get(), com::IID_Object);
     const ComPtr<IDispatch> otherObject =
         com::Narrow<IDispatch>(uml::ToolObject(second.classifier.Get()).Get(), com::IID_Object);
-    Trace(u"Association: " + readName + u" added to object instance " + ra::Text(object.Get(), 100));
-    ra::Call(object.Get(), 417, readName, otherObject.Get());
+    Trace(u"Association: " + readName + u" added to object instance " + ra::Text(object.Get(), Item::Name));
+    ra::Call(object.Get(), Object::AddLink, readName, otherObject.Get());
     Trace(u"This is a link--skip rest of association processing");
     return;
   }
   ComPtr<IDispatch> roseAssociation;
   Statement(procedure, [&] {
-    const std::u16string supplier = ra::Text(uml::ToolObject(second.classifier.Get()).Get(), 12555);
+    const std::u16string supplier = ra::Text(uml::ToolObject(second.classifier.Get()).Get(), Item::QualifiedName);
     const bool fromUseCase = branch == Branch::UseCase;
     const ComPtr<IDispatch> item = com::Narrow<IDispatch>(uml::ToolObject(first.classifier.Get()).Get(),
                                                           fromUseCase ? com::IID_UseCase : com::IID_Class);
-    const std::u16string itemName = ra::Text(item.Get(), 100);
+    const std::u16string itemName = ra::Text(item.Get(), Item::Name);
     if (branch == Branch::Class) Trace(u"Association: '" + readName + u"' added to class " + itemName);
     if (branch == Branch::Actor) Trace(u"Association: " + readName + u" added to actor " + itemName);
     if (fromUseCase) Trace(u"Association: " + readName + u" added to use case " + itemName);
-    roseAssociation = Create(com::IID_Association, item.Get(), fromUseCase ? 430 : 429, u"", supplier);
+    roseAssociation = Create(com::IID_Association, item.Get(), fromUseCase ? UseCase::AddAssociation : Class::AddAssociation, u"", supplier);
   });
   if (!roseAssociation) {
     Errors().ReportError(103, 122, u"AddAssociation", u"Failed to add association");
@@ -248,20 +251,23 @@ void Associate(lissow::IUMLModelElement* association) {
   }
   if (!name.empty() && name.front() == u'/') {
     name.erase(0, 1);
-    Statement(procedure, [&] { ra::Put(roseAssociation.Get(), 419, true); });
+    Statement(procedure, [&] { ra::Put(roseAssociation.Get(), Association::Derived, true); });
   }
-  Statement(procedure, [&] { ra::Put(roseAssociation.Get(), 100, name); });
+  Statement(procedure, [&] { ra::Put(roseAssociation.Get(), Item::Name, name); });
   if (type != u"UMLAssociationClass") {
     Statement(procedure, [&] { SetModelElementAttribs(association, roseAssociation.Get()); });
     Statement(procedure, [&] { uml::SetToolObject(association, roseAssociation.Get()); });
   } else {
-    Statement(procedure, [&] { ra::Call(roseAssociation.Get(), 418, ra::Text(uml::ToolObject(association).Get(), 12555)); });
+    Statement(procedure, [&] {
+      ra::Call(roseAssociation.Get(), Association::SetAssociationClass,
+               ra::Text(uml::ToolObject(association).Get(), Item::QualifiedName));
+    });
   }
   const bool swapped = State().gRoseVersion >= 71;
   ComPtr<IDispatch> role1;
   ComPtr<IDispatch> role2;
-  Statement(procedure, [&] { role1 = ra::Object(roseAssociation.Get(), swapped ? 414 : 413, com::IID_Role); });
-  Statement(procedure, [&] { role2 = ra::Object(roseAssociation.Get(), swapped ? 413 : 414, com::IID_Role); });
+  Statement(procedure, [&] { role1 = ra::Object(roseAssociation.Get(), swapped ? Association::Role2 : Association::Role1, com::IID_Role); });
+  Statement(procedure, [&] { role2 = ra::Object(roseAssociation.Get(), swapped ? Association::Role1 : Association::Role2, com::IID_Role); });
   Statement(procedure, [&] { uml::SetToolObject(first.end.Get(), role1.Get()); });
   Statement(procedure, [&] { uml::SetToolObject(second.end.Get(), role2.Get()); });
   SetRole(first.end.Get(), role1.Get(), role2.Get(), u"    Role 1 set to ", u"        Setting qualifier to ");

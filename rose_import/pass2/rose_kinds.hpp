@@ -1,9 +1,9 @@
 // Small helpers over the Rose call layer that several second-pass builders share.
 #pragma once
 
-#include "pass2/uml.hpp"
-#include "pass2/walk.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_import/pass2/walk.hpp"
+#include "rose_import/support/uml.hpp"
 
 #include <lissow/interfaces.hpp>
 #include <vendle/xmldom.hpp>

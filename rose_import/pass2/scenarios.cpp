@@ -1,16 +1,19 @@
 // Class parameters of templates, method bodies on Rose operations, exception texts, and the
 // links, object views and messages of Rose scenario diagrams.
-#include "pass2/relationship_steps.hpp"
+#include "rose_common/rose_automation/members.hpp"
+#include "rose_import/pass2/relationship_steps.hpp"
 
-#include "controller/import_state.hpp"
-#include "controller/utilities.hpp"
-#include "pass2/rose_kinds.hpp"
-#include "pass2/statement.hpp"
-#include "pass2/step_walk.hpp"
+#include "rose_import/pass2/rose_kinds.hpp"
+#include "rose_import/pass2/statement.hpp"
+#include "rose_import/pass2/step_walk.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/utilities.hpp"
 
 #include <platform/win/text.hpp>
 
 namespace palmund {
+
+using namespace rose_automation::dispid;
 
 namespace ra = rose_automation;
 namespace com = platform::com;
@@ -34,7 +37,7 @@ void AddTemplateParameters(lissow::IUMLModelElement* element) {
     return;
   }
   const ComPtr<IDispatch> cls = ItemOf(element, com::IID_Class);
-  SetNamedValue(cls.Get(), 419, u"ParameterizedClass");
+  SetNamedValue(cls.Get(), Class::ClassKind, u"ParameterizedClass");
   for (std::int32_t position = 1; position <= count; ++position) {
     Statement(procedure, [&] {
       const ComPtr<lissow::IUMLParameter> parameter =
@@ -43,10 +46,10 @@ void AddTemplateParameters(lissow::IUMLModelElement* element) {
       com::Variant text(value ? uml::Text(*value, &lissow::IUMLExpression::get_body) : std::u16string());
       const ComPtr<lissow::IUMLModelElement> type = uml::Get(*parameter, &lissow::IUMLParameter::GetType);
       const ComPtr<IDispatch> created =
-          Create(com::IID_Parameter, cls.Get(), 12667, uml::Name(parameter.Get()), uml::Name(type.Get()),
+          Create(com::IID_Parameter, cls.Get(), Class::AddParameter, uml::Name(parameter.Get()), uml::Name(type.Get()),
                  com::ByRef(text), static_cast<std::int16_t>(position - 1));
       if (created) {
-        Trace(u"Parameter: " + ra::Text(created.Get(), 100) + u" added to class: " + uml::Name(element));
+        Trace(u"Parameter: " + ra::Text(created.Get(), Item::Name) + u" added to class: " + uml::Name(element));
       }
     });
   }
@@ -57,25 +60,25 @@ void LinkMethod(lissow::IUMLModelElement* method) {
   const ComPtr<lissow::IUMLModelElement> operation = uml::Get(*body, &lissow::IUMLMethod::GetSpecification);
   if (!operation) return;
   const ComPtr<IDispatch> roseOperation = ItemOf(operation.Get(), com::IID_Operation);
-  const std::u16string propertyClass = ra::Text(roseOperation.Get(), 128);
-  ComPtr<IDispatch> defaults = ra::Object(State().gRoseModel.Get(), 12471, com::IID_DefaultProperties);
-  if (!ra::Call(defaults.Get(), 445, propertyClass, u"UML", u"default", u"MethodBody").AsObject()) {
+  const std::u16string propertyClass = ra::Text(roseOperation.Get(), Item::PropertyClassName);
+  ComPtr<IDispatch> defaults = ra::Object(State().gRoseModel.Get(), Model::DefaultProperties, com::IID_DefaultProperties);
+  if (!ra::Call(defaults.Get(), DefaultProperties::FindDefinition, propertyClass, u"UML", u"default", u"MethodBody").AsObject()) {
     for (const std::u16string_view property : {u"MethodBody", u"MethodLanguage"}) {
-      ra::Call(defaults.Get(), 440, propertyClass, u"UML", u"default", property, u"String", u"");
+      ra::Call(defaults.Get(), DefaultProperties::AddDefinition, propertyClass, u"UML", u"default", property, u"String", u"");
     }
-    ra::Call(defaults.Get(), 12594, u"UML", true);
+    ra::Call(defaults.Get(), DefaultProperties::RegisterTool, u"UML", true);
   }
   defaults.Reset();
-  ra::Call(roseOperation.Get(), 131, u"UML", u"default");
+  ra::Call(roseOperation.Get(), Item::UsePropertySet, u"UML", u"default");
   const ComPtr<lissow::IUMLExpression> expression = uml::Get(*body, &lissow::IUMLMethod::GetBody);
   uml::Require(expression.Get());
   const std::u16string language = uml::Text(*expression, &lissow::IUMLExpression::get_language);
   if (!language.empty()) {
     com::Variant value(TrimString(language));
-    ra::Call(roseOperation.Get(), 110, u"UML", u"MethodLanguage", com::ByRef(value));
+    ra::Call(roseOperation.Get(), Item::OverrideProperty, u"UML", u"MethodLanguage", com::ByRef(value));
   }
   com::Variant text(uml::Text(*expression, &lissow::IUMLExpression::get_body));
-  ra::Call(roseOperation.Get(), 110, u"UML", u"MethodBody", com::ByRef(text));
+  ra::Call(roseOperation.Get(), Item::OverrideProperty, u"UML", u"MethodBody", com::ByRef(text));
 }
 
 void AppendException(lissow::IUMLModelElement* exception) {
@@ -89,9 +92,9 @@ void AppendException(lissow::IUMLModelElement* exception) {
       const ComPtr<lissow::IUMLModelElement> operation = uml::Member(contexts.Get(), position);
       uml::As<lissow::IUMLOperation>(operation.Get());
       const ComPtr<IDispatch> roseOperation = ItemOf(operation.Get(), com::IID_Operation);
-      std::u16string text = ra::Text(roseOperation.Get(), 423);
+      std::u16string text = ra::Text(roseOperation.Get(), Operation::Exceptions);
       if (!text.empty()) text += u", ";
-      ra::Put(roseOperation.Get(), 423, text + name);
+      ra::Put(roseOperation.Get(), Operation::Exceptions, text + name);
     });
   }
 }
@@ -122,10 +125,10 @@ void CompleteScenario(lissow::IUMLModelElement* collaboration) {
       if (type == u"UMLClassifierRole") {
         const ComPtr<IDispatch> object = ItemOf(member.Get(), com::IID_Object);
         if (State().gRoseVersion <= 45) return;
-        const ComPtr<IDispatch> view = ra::AsKind(ra::Call(diagram.Get(), 419, object.Get(), false), com::IID_ItemView);
-        ra::Put(view.Get(), 203, std::int16_t{0});
-        ra::Put(view.Get(), 202, std::int16_t{0});
-      } else if (type == u"UMLAssociationRole" && ra::I2(diagram.Get(), 418) == 2) {
+        const ComPtr<IDispatch> view = ra::AsKind(ra::Call(diagram.Get(), ScenarioDiagram::AddObjectView, object.Get(), false), com::IID_ItemView);
+        ra::Put(view.Get(), View::X, std::int16_t{0});
+        ra::Put(view.Get(), View::Y, std::int16_t{0});
+      } else if (type == u"UMLAssociationRole" && ra::I2(diagram.Get(), ScenarioDiagram::Type) == 2) {
         const ComPtr<lissow::IUMLAssociationRole> role = uml::As<lissow::IUMLAssociationRole>(member.Get());
         const ComPtr<lissow::IUMLObjectCollection> ends = uml::Get(*role, &lissow::IUMLAssociationRole::get_connections);
         const ComPtr<lissow::IUMLModelElement> first = uml::Member(ends.Get(), 1);
@@ -138,10 +141,10 @@ void CompleteScenario(lissow::IUMLModelElement* collaboration) {
         };
         const ComPtr<IDispatch> from = objectAt(first.Get());
         const ComPtr<IDispatch> to = objectAt(second.Get());
-        const ComPtr<IDispatch> link = ra::AsKind(ra::Call(from.Get(), 417, uml::Name(member.Get()), to.Get()), com::IID_Link);
+        const ComPtr<IDispatch> link = ra::AsKind(ra::Call(from.Get(), Object::AddLink, uml::Name(member.Get()), to.Get()), com::IID_Link);
         uml::SetToolObject(member.Get(), link.Get());
         const ComPtr<lissow::IUMLModelElement> base = uml::Get(*role, &lissow::IUMLAssociationRole::GetBase);
-        if (link && base) ra::Call(link.Get(), 420, ItemOf(base.Get(), com::IID_Association).Get());
+        if (link && base) ra::Call(link.Get(), Link::SetAssociation, ItemOf(base.Get(), com::IID_Association).Get());
       }
     });
   }
@@ -170,11 +173,11 @@ void CompleteScenario(lissow::IUMLModelElement* collaboration) {
         const ComPtr<IDispatch> receiver =
             ItemOf(uml::Get(*sent, &lissow::IUMLMessage::GetReceiver).Get(), com::IID_Object);
         const ComPtr<IDispatch> roseMessage =
-            ra::AsKind(ra::Call(diagram.Get(), 416, uml::Name(message.Get()), sender.Get(), receiver.Get(),
+            ra::AsKind(ra::Call(diagram.Get(), ScenarioDiagram::AddMessage, uml::Name(message.Get()), sender.Get(), receiver.Get(),
                                 static_cast<std::int16_t>(sequence)),
                        com::IID_Message);
         const std::int16_t synchronization = SynchronizationOf(platform::win::LCase(GetStereotype(*message)));
-        if (synchronization != 0) ra::Put(roseMessage.Get(), 12652, synchronization);
+        if (synchronization != 0) ra::Put(roseMessage.Get(), Message::Synchronization, synchronization);
         uml::SetToolObject(message.Get(), roseMessage.Get());
       });
     }

@@ -1,17 +1,20 @@
-#include "pass2/state_machines.hpp"
+#include "rose_import/pass2/state_machines.hpp"
 
-#include "controller/import_state.hpp"
-#include "pass1/dom.hpp"
-#include "pass2/statement.hpp"
-#include "pass2/tagged_values.hpp"
-#include "pass2/uml.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/members.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_import/pass2/statement.hpp"
+#include "rose_import/pass2/tagged_values.hpp"
+#include "rose_import/support/dom.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/uml.hpp"
 
 #include <platform/com/variant.hpp>
 
 #include <functional>
 
 namespace palmund {
+
+using namespace rose_automation::dispid;
 
 namespace com = platform::com;
 namespace ra = rose_automation;
@@ -91,10 +94,10 @@ Placement PlacementOf(lissow::IUMLStateVertex* vertex) {
 
 ComPtr<IDispatch> NewVertexItem(IDispatch* roseMachine, VertexItem item, const std::u16string& name) {
   switch (item) {
-    case VertexItem::Activity: return ra::AsKind(ra::Call(roseMachine, 12738, name), com::IID_Activity);
-    case VertexItem::State: return ra::AsKind(ra::Call(roseMachine, 217, name), com::IID_State);
-    case VertexItem::Decision: return ra::AsKind(ra::Call(roseMachine, 12739, name), com::IID_Decision);
-    case VertexItem::SyncItem: return ra::AsKind(ra::Call(roseMachine, 12784, name), com::IID_SyncItem);
+    case VertexItem::Activity: return ra::AsKind(ra::Call(roseMachine, StateMachine::AddActivity, name), com::IID_Activity);
+    case VertexItem::State: return ra::AsKind(ra::Call(roseMachine, StateMachine::AddState, name), com::IID_State);
+    case VertexItem::Decision: return ra::AsKind(ra::Call(roseMachine, StateMachine::AddDecision, name), com::IID_Decision);
+    case VertexItem::SyncItem: return ra::AsKind(ra::Call(roseMachine, StateMachine::AddSynchronization, name), com::IID_SyncItem);
     case VertexItem::None:
     case VertexItem::Refused: break;
   }
@@ -144,11 +147,11 @@ void AddInternalTransition(lissow::IUMLTransition* transition, IDispatch* roseIt
   ForEachMember<lissow::IUMLModelElement>(kStateVertex2, actions.Get(), [&](lissow::IUMLModelElement* action) {
     ComPtr<IDispatch> event;
     Statement(kStateVertex2, [&] {
-      event = ra::AsKind(ra::Call(roseItem, 12635, eventName, uml::Name(action)), com::IID_Event);
+      event = ra::AsKind(ra::Call(roseItem, State::AddInternalEvent, eventName, uml::Name(action)), com::IID_Event);
     });
     SetModelElementAttribs(action, event.Get());
-    Statement(kStateVertex2, [&] { ra::Put(event.Get(), 215, ArgumentsText(action)); });
-    if (guard) Statement(kStateVertex2, [&] { ra::Put(event.Get(), 12622, GuardText(guard.Get())); });
+    Statement(kStateVertex2, [&] { ra::Put(event.Get(), Event::Arguments, ArgumentsText(action)); });
+    if (guard) Statement(kStateVertex2, [&] { ra::Put(event.Get(), Event::GuardCondition, GuardText(guard.Get())); });
   });
 }
 
@@ -159,9 +162,9 @@ void StateSteps(lissow::IUMLStateVertex* vertex, const std::u16string& name, IDi
   if (!state) return;
   ComPtr<lissow::IUMLActionSequence> entry, exit;
   Statement(kStateVertex2, [&] { entry = uml::Get(*state, &lissow::IUMLState::get_entryActionSequence); });
-  AddStateActions(entry.Get(), roseItem, 12637);
+  AddStateActions(entry.Get(), roseItem, State::AddEntryAction);
   Statement(kStateVertex2, [&] { exit = uml::Get(*state, &lissow::IUMLState::get_exitActionSequence); });
-  AddStateActions(exit.Get(), roseItem, 12638);
+  AddStateActions(exit.Get(), roseItem, State::AddExitAction);
   ComPtr<lissow::IUMLObjectCollection> internals;
   Statement(kStateVertex2, [&] { internals = uml::Get(*state, &lissow::IUMLState::get_internalTransitions); });
   if (internals) {
@@ -172,7 +175,7 @@ void StateSteps(lissow::IUMLStateVertex* vertex, const std::u16string& name, IDi
   if (!Condition(kStateVertex2, [&] { return uml::IsType(vertex, u"UMLCompositeState"); })) return;
   ComPtr<IDispatch> nested;
   Statement(kStateVertex2, [&] {
-    nested = ra::AsKind(ra::Call(roseItem, 12774, name + u"States"), com::IID_StateMachine);
+    nested = ra::AsKind(ra::Call(roseItem, State::AddNestedStateMachine, name + u"States"), com::IID_StateMachine);
   });
   ComPtr<lissow::IUMLObjectCollection> subStates;
   Statement(kStateVertex2, [&] {
@@ -215,10 +218,10 @@ void StateMachine2(lissow::IUMLStateMachine* machine) {
   }
   ComPtr<IDispatch> owner, roseMachine;
   Statement(kStateMachine2, [&] {
-    owner = ra::Object(uml::ToolObject(context.Get()).Get(), 12790, com::IID_StateMachineOwner);
+    owner = ra::Object(uml::ToolObject(context.Get()).Get(), Item::StateMachineOwner, com::IID_StateMachineOwner);
   });
   Statement(kStateMachine2, [&] {
-    roseMachine = ra::AsKind(ra::Call(owner.Get(), 12745, name), com::IID_StateMachine);
+    roseMachine = ra::AsKind(ra::Call(owner.Get(), StateMachineOwner::AddStateMachine, name), com::IID_StateMachine);
   });
   Statement(kStateMachine2, [&] { uml::SetToolObject(machine, roseMachine.Get()); });
   Statement(kStateMachine2, [&] {
@@ -278,7 +281,7 @@ void StateVertex2(lissow::IUMLStateVertex* vertex, IDispatch* roseMachine) {
   Statement(kStateVertex2, [&] { uml::SetToolObject(vertex, item.Get()); });
   if (!placement.stateKind.empty()) {
     Statement(kStateVertex2, [&] {
-      ra::Put(ra::Object(item.Get(), 423, com::IID_NamedValue).Get(), 203, placement.stateKind);
+      ra::Put(ra::Object(item.Get(), State::Kind, com::IID_NamedValue).Get(), NamedValue::Value, placement.stateKind);
     });
     return;
   }
@@ -287,7 +290,7 @@ void StateVertex2(lissow::IUMLStateVertex* vertex, IDispatch* roseMachine) {
 
 void Partition2(lissow::IUMLPartition* partition, IDispatch* roseMachine) {
   Statement(kPartition2, [&] {
-    const ComPtr<IDispatch> lane = ra::AsKind(ra::Call(roseMachine, 12779, uml::Name(partition)), com::IID_SwimLane);
+    const ComPtr<IDispatch> lane = ra::AsKind(ra::Call(roseMachine, StateMachine::AddSwimLane, uml::Name(partition)), com::IID_SwimLane);
     uml::SetToolObject(partition, lane.Get());
   });
 }
@@ -327,13 +330,13 @@ void Transition2(lissow::IUMLTransition* transition) {
   ComPtr<IDispatch> roseTransition;
   if (State().gRoseVersion >= 65) {
     Statement(kTransition2, [&] {
-      roseTransition = ra::AsKind(ra::Call(sourceItem.Get(), 12814, eventName, Variant(targetItem.Get())),
+      roseTransition = ra::AsKind(ra::Call(sourceItem.Get(), Vertex::AddTransition, eventName, Variant(targetItem.Get())),
                                     com::IID_Transition);
     });
   } else {
     Quietly([&] {
       const ComPtr<IDispatch> targetState = com::Narrow<IDispatch>(targetItem.Get(), com::IID_State);
-      roseTransition = ra::AsKind(ra::Call(sourceItem.Get(), 426, eventName, Variant(targetState.Get())),
+      roseTransition = ra::AsKind(ra::Call(sourceItem.Get(), Vertex::AddTransitionToState, eventName, Variant(targetState.Get())),
                                     com::IID_Transition);
     });
   }
@@ -345,7 +348,7 @@ void Transition2(lissow::IUMLTransition* transition) {
   Statement(kTransition2, [&] { guard = uml::Get(*transition, &lissow::IUMLTransition::get_guard); });
   if (guard) {
     Statement(kTransition2, [&] {
-      ra::Put(ra::Object(roseTransition.Get(), 12633, com::IID_Event).Get(), 12622, GuardText(guard.Get()));
+      ra::Put(ra::Object(roseTransition.Get(), Transition::TriggerEvent, com::IID_Event).Get(), Event::GuardCondition, GuardText(guard.Get()));
     });
   }
   ComPtr<lissow::IUMLActionSequence> effect;
@@ -355,7 +358,7 @@ void Transition2(lissow::IUMLTransition* transition) {
   Statement(kTransition2, [&] { actions = Actions(effect.Get()); });
   ForEachMember<lissow::IUMLModelElement>(kTransition2, actions.Get(), [&](lissow::IUMLModelElement* action) {
     Statement(kTransition2, [&] {
-      Errors().ReportError(115, 122, uml::Name(action), ra::Text(sourceItem.Get(), 100), ra::Text(targetItem.Get(), 100));
+      Errors().ReportError(115, 122, uml::Name(action), ra::Text(sourceItem.Get(), Item::Name), ra::Text(targetItem.Get(), Item::Name));
     });
   });
 }

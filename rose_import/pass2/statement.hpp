@@ -2,7 +2,7 @@
 // procedure's name and the procedure goes on with its next statement.
 #pragma once
 
-#include "controller/import_state.hpp"
+#include "rose_import/support/import_state.hpp"
 
 #include <exception>
 #include <string_view>

@@ -1,7 +1,7 @@
-#include "pass2/step_walk.hpp"
+#include "rose_import/pass2/step_walk.hpp"
 
-#include "pass2/statement.hpp"
-#include "pass2/uml.hpp"
+#include "rose_import/pass2/statement.hpp"
+#include "rose_import/support/uml.hpp"
 
 namespace palmund {
 

@@ -1,10 +1,11 @@
-#include "pass2/tagged_values.hpp"
+#include "rose_import/pass2/tagged_values.hpp"
 
-#include "controller/import_state.hpp"
-#include "controller/utilities.hpp"
-#include "pass2/statement.hpp"
-#include "pass2/uml.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/members.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_import/pass2/statement.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/uml.hpp"
+#include "rose_import/support/utilities.hpp"
 
 #include <platform/com/variant.hpp>
 #include <platform/win/text.hpp>
@@ -12,6 +13,8 @@
 #include <functional>
 
 namespace palmund {
+
+using namespace rose_automation::dispid;
 
 namespace ra = rose_automation;
 using platform::com::ComPtr;
@@ -41,7 +44,7 @@ void ForEachTaggedValue(std::u16string_view procedure, lissow::IUMLModelElement*
 }
 
 ComPtr<IDispatch> DefaultProperties() {
-  return ra::Object(State().gRoseModel.Get(), 12471, platform::com::IID_DefaultProperties);
+  return ra::Object(State().gRoseModel.Get(), Model::DefaultProperties, platform::com::IID_DefaultProperties);
 }
 
 constexpr std::u16string_view kToolMarker = u"RationalRose$";
@@ -51,14 +54,14 @@ constexpr std::u16string_view kToolMarker = u"RationalRose$";
 void SetToolProperty(IDispatch* item, std::u16string_view tool, std::u16string_view property,
                      std::u16string_view value) {
   const ComPtr<IDispatch> defaults = DefaultProperties();
-  const std::u16string propertyClass = ra::Text(item, 128);
-  const Variant definition = ra::Call(defaults.Get(), 445, propertyClass, tool, u"default", property);
+  const std::u16string propertyClass = ra::Text(item, Item::PropertyClassName);
+  const Variant definition = ra::Call(defaults.Get(), DefaultProperties::FindDefinition, propertyClass, tool, u"default", property);
   if (!definition.AsObject()) {
-    ra::Call(defaults.Get(), 440, propertyClass, tool, u"default", property, u"String", u"");
-    ra::Call(defaults.Get(), 12594, tool, true);
+    ra::Call(defaults.Get(), DefaultProperties::AddDefinition, propertyClass, tool, u"default", property, u"String", u"");
+    ra::Call(defaults.Get(), DefaultProperties::RegisterTool, tool, true);
   }
-  ra::Call(item, 131, tool, u"default");
-  ra::Call(item, 110, tool, property, value);
+  ra::Call(item, Item::UsePropertySet, tool, u"default");
+  ra::Call(item, Item::OverrideProperty, tool, property, value);
 }
 
 void SetModelElementAttribs(lissow::IUMLModelElement* element, IDispatch* item) {
@@ -95,15 +98,15 @@ void SetModelElementAttribs(lissow::IUMLModelElement* element, IDispatch* item) 
 void SetClassifierTaggedAttribs(lissow::IUMLModelElement* element, IDispatch* cls) {
   ForEachTaggedValue(u"SetClassifierTaggedAttribs", element,
                      [&](const std::u16string& tag, const std::u16string& value, lissow::IUMLTaggedValue&) {
-                       if (tag == u"persistence") ra::Put(cls, 414, value == u"persistent");
+                       if (tag == u"persistence") ra::Put(cls, Class::Persistent, value == u"persistent");
                      });
 }
 
 void SetOperationTaggedAttribs(lissow::IUMLModelElement* element, IDispatch* operation) {
   ForEachTaggedValue(u"SetOperationTaggedAttribs", element,
                      [&](const std::u16string& tag, const std::u16string& value, lissow::IUMLTaggedValue&) {
-                       if (tag == u"RationalRose:Preconditions") ra::Put(operation, 418, value);
-                       if (tag == u"RationalRose:Postconditions") ra::Put(operation, 420, value);
+                       if (tag == u"RationalRose:Preconditions") ra::Put(operation, Operation::Precondition, value);
+                       if (tag == u"RationalRose:Postconditions") ra::Put(operation, Operation::Postcondition, value);
                      });
 }
 
@@ -111,28 +114,28 @@ void SetNodeTaggedAttribs(lissow::IUMLModelElement* element, IDispatch* node) {
   ForEachTaggedValue(u"SetNodeTaggedAttribs", element,
                      [&](const std::u16string& tag, const std::u16string& value, lissow::IUMLTaggedValue&) {
                        if (platform::win::LCase(tag) != u"rationalrose:characteristics") return;
-                       const std::u16string kind = ra::Text(node, 12668);
-                       if (kind == u"Device") ra::Put(node, 412, value);
-                       if (kind == u"Processor") ra::Put(node, 413, value);
+                       const std::u16string kind = ra::Text(node, Item::KindText);
+                       if (kind == u"Device") ra::Put(node, Device::Characteristics, value);
+                       if (kind == u"Processor") ra::Put(node, Processor::Characteristics, value);
                      });
 }
 
 void SetComponentTaggedAttribs(lissow::IUMLModelElement* element, IDispatch* module) {
   ForEachTaggedValue(u"SetComponentTaggedAttribs", element,
                      [&](const std::u16string& tag, const std::u16string& value, lissow::IUMLTaggedValue&) {
-                       if (tag == u"RationalRose:AssignedLanguage") ra::Put(module, 12566, value);
+                       if (tag == u"RationalRose:AssignedLanguage") ra::Put(module, Module::Language, value);
                      });
 }
 
 void SetModelTaggedAttribs(lissow::IUMLModelElement* element, IDispatch* model) {
   constexpr std::u16string_view procedure = u"SetModelTaggedAttribs";
   ComPtr<IDispatch> defaults;
-  Statement(procedure, [&] { defaults = ra::Object(model, 12471, platform::com::IID_DefaultProperties); });
+  Statement(procedure, [&] { defaults = ra::Object(model, Model::DefaultProperties, platform::com::IID_DefaultProperties); });
   ForEachTaggedValue(procedure, element,
                      [&](const std::u16string& tag, const std::u16string& value, lissow::IUMLTaggedValue&) {
                        if (tag.substr(0, 18) != u"RationalRose:Tool#") return;
-                       ra::Call(model, 131, value, u"default");
-                       ra::Call(defaults.Get(), 12594, value, true);
+                       ra::Call(model, Item::UsePropertySet, value, u"default");
+                       ra::Call(defaults.Get(), DefaultProperties::RegisterTool, value, true);
                      });
 }
 
@@ -140,7 +143,7 @@ void SetPackageTaggedAttribs(lissow::IUMLModelElement* package, IDispatch* categ
   ForEachTaggedValue(u"SetPackageTaggedAttribs", package,
                      [&](const std::u16string& tag, const std::u16string& value, lissow::IUMLTaggedValue&) {
                        if (platform::win::LCase(tag) == u"rationalrose:global" && platform::win::LCase(value) == u"true") {
-                         ra::Put(category, 412, true);
+                         ra::Put(category, Category::Global, true);
                        }
                      });
 }

@@ -1,8 +1,8 @@
-#include "pass2/walk.hpp"
+#include "rose_import/pass2/walk.hpp"
 
-#include "pass1/dom.hpp"
-#include "pass2/statement.hpp"
-#include "pass2/uml.hpp"
+#include "rose_import/pass2/statement.hpp"
+#include "rose_import/support/dom.hpp"
+#include "rose_import/support/uml.hpp"
 
 #include <limits>
 

@@ -1,8 +1,8 @@
 // Deployment nodes through the model builder: devices and processors with their connection
 // comments and processes, and two nodes whose keys coincide.
-#include "dovrett/model_builder.hpp"
-#include "dovrett/symbol_pass.hpp"
 #include "dovrett_support.hpp"
+#include "rose_export/controller/model_builder.hpp"
+#include "rose_export/symbols/symbol_pass.hpp"
 #include "uml_dump.hpp"
 
 #include <platform/rose/fixture.hpp>

@@ -1,7 +1,7 @@
 // The diagram pass through whole exports of stand-in models: one model per diagram family with
 // golden XMI and trace files, and the presentation texts the import reads back.
-#include "dovrett/export_entry.hpp"
 #include "dovrett_support.hpp"
+#include "rose_export/controller/export_entry.hpp"
 #include "uml_fixture.hpp"
 
 #include <platform/rose/fixture.hpp>

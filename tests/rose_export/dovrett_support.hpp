@@ -2,7 +2,7 @@
 // message boxes shown meanwhile.
 #pragma once
 
-#include "dovrett/module_data.hpp"
+#include "rose_export/support/module_data.hpp"
 
 #include <platform/com/bstr.hpp>
 #include <platform/com/dispatch_client.h>

@@ -1,8 +1,8 @@
 // The export entry through Dovrett as a client calls it (by ProgID, through IDispatch): result
 // codes, output names, Unicode or MBCS, version gates in the trace, and output that cannot be
 // written leaving earlier files intact.
-#include "dovrett/export_entry.hpp"
 #include "dovrett_support.hpp"
+#include "rose_export/controller/export_entry.hpp"
 #include "uml_fixture.hpp"
 
 #include <platform/com/activation.hpp>

@@ -1,8 +1,8 @@
 // Refusals met by the model builder: a Rose item that refuses the interface its collection
 // promises is reported by the procedure that fetched it, and the rest is built.
-#include "dovrett/model_builder.hpp"
-#include "dovrett/symbol_pass.hpp"
 #include "dovrett_support.hpp"
+#include "rose_export/controller/model_builder.hpp"
+#include "rose_export/symbols/symbol_pass.hpp"
 #include "uml_dump.hpp"
 
 #include <platform/com/dispatch_client.h>

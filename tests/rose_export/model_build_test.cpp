@@ -1,12 +1,12 @@
 // The second pass over stand-in models: golden graph dumps with trace and messages, the order
 // of the model's elements, the text helpers, and the faults built soundly.
-#include "dovrett/class_builder.hpp"
-#include "dovrett/dummy_class.hpp"
-#include "dovrett/feature_builder.hpp"
-#include "dovrett/model_builder.hpp"
-#include "dovrett/symbol_pass.hpp"
-#include "dovrett/text_helpers.hpp"
 #include "dovrett_support.hpp"
+#include "rose_export/controller/model_builder.hpp"
+#include "rose_export/model/class_builder.hpp"
+#include "rose_export/model/dummy_class.hpp"
+#include "rose_export/model/feature_builder.hpp"
+#include "rose_export/support/text_helpers.hpp"
+#include "rose_export/symbols/symbol_pass.hpp"
 #include "uml_dump.hpp"
 
 #include <platform/com/dispatch_client.h>

@@ -1,5 +1,5 @@
 // The export's registry read of the locale, on both platform paths.
-#include "frame/registry_string.hpp"
+#include "rose_export/support/registry_string.hpp"
 
 #include <platform/com/registry.hpp>
 

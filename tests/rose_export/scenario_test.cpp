@@ -1,9 +1,9 @@
 // Scenario diagrams as collaborations through the model builder: a golden collaboration diagram
 // with roles, association roles, an interaction and actions; a sequence diagram without
 // association roles; collaboration diagrams skipped before 6.0; an unspecified link (107).
-#include "dovrett/model_builder.hpp"
-#include "dovrett/symbol_pass.hpp"
 #include "dovrett_support.hpp"
+#include "rose_export/controller/model_builder.hpp"
+#include "rose_export/symbols/symbol_pass.hpp"
 #include "uml_dump.hpp"
 
 #include <platform/rose/fixture.hpp>

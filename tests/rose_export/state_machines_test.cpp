@@ -2,11 +2,11 @@
 // vertex kind, transitions, actions, events and signals, the owners' cases, the activity
 // models' partitions and object flows with the dummy class, and failures reported by the
 // procedure that met them.
-#include "dovrett/class_builder.hpp"
-#include "dovrett/state_machine_parts.hpp"
-#include "dovrett/state_machines.hpp"
-#include "dovrett/symbol_pass.hpp"
 #include "dovrett_support.hpp"
+#include "rose_export/model/class_builder.hpp"
+#include "rose_export/model/state_machine_parts.hpp"
+#include "rose_export/model/state_machines.hpp"
+#include "rose_export/symbols/symbol_pass.hpp"
 #include "uml_support.hpp"
 
 #include <platform/com/dispatch_client.h>

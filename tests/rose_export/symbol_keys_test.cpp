@@ -1,6 +1,6 @@
 // Symbol keys and role endpoints on models of the Rose stand-in.
-#include "dovrett/symbol_keys.hpp"
 #include "dovrett_support.hpp"
+#include "rose_export/symbols/symbol_keys.hpp"
 
 #include <platform/com/activation.hpp>
 #include <platform/com/dispatch_client.h>

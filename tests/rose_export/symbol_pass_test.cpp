@@ -1,8 +1,8 @@
 // The symbol pass over stand-in models: a golden table and trace of every item kind it reads,
 // the same ids on a second pass, no state machines before 6.1, and failures reported by the
 // procedure that met them.
-#include "dovrett/symbol_pass.hpp"
 #include "dovrett_support.hpp"
+#include "rose_export/symbols/symbol_pass.hpp"
 
 #include <platform/com/dispatch_client.h>
 #include <platform/rose/automation.hpp>

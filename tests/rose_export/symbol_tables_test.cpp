@@ -1,7 +1,7 @@
 // Symbol tables: the ids they hand out, owner lookups with their fall-backs, duplicates, the
 // newest match, and records that stay put.
-#include "dovrett/guard.hpp"
 #include "dovrett_support.hpp"
+#include "rose_export/support/guard.hpp"
 
 #include <platform/com/errors.hpp>
 

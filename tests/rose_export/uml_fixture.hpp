@@ -2,7 +2,7 @@
 // diagram pass would leave them, and checking that a written document parses.
 #pragma once
 
-#include "dovrett/uml_objects.hpp"
+#include "rose_export/support/uml_objects.hpp"
 
 #include <lissow/interfaces.hpp>
 #include <sarnec/interfaces.hpp>

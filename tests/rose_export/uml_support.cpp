@@ -1,7 +1,7 @@
 #include "uml_support.hpp"
 
-#include "dovrett/module_data.hpp"
-#include "rose_automation.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_export/support/module_data.hpp"
 
 #include <sstream>
 

@@ -3,7 +3,7 @@
 // builders made, with references shown by the names of the elements they lead to.
 #pragma once
 
-#include "dovrett/uml_objects.hpp"
+#include "rose_export/support/uml_objects.hpp"
 
 #include <lissow/interfaces.hpp>
 #include <platform/com/ole.h>

@@ -1,8 +1,8 @@
 // Use cases and use-case generalizations through the model builder: a golden use-case model,
 // no state machines before 6.1, and a parent without a symbol.
-#include "dovrett/model_builder.hpp"
-#include "dovrett/symbol_pass.hpp"
 #include "dovrett_support.hpp"
+#include "rose_export/controller/model_builder.hpp"
+#include "rose_export/symbols/symbol_pass.hpp"
 #include "uml_dump.hpp"
 
 #include <platform/rose/fixture.hpp>

@@ -1,11 +1,11 @@
 // The XMI writer over UML objects built as the model builder leaves them: a golden document of
 // every element kind with its features, and the failure paths that must still close every
 // element: unresolvable references, missing types, a failing feature, unknown owned elements.
-#include "dovrett/module_data.hpp"
-#include "dovrett/output_files.hpp"
-#include "dovrett/xmi_document.hpp"
-#include "dovrett/xmi_writer.hpp"
 #include "dovrett_support.hpp"
+#include "rose_export/support/module_data.hpp"
+#include "rose_export/support/output_files.hpp"
+#include "rose_export/xmi/xmi_document.hpp"
+#include "rose_export/xmi/xmi_writer.hpp"
 #include "uml_fixture.hpp"
 
 #include <platform/com/bstr.hpp>

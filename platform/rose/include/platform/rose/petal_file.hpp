@@ -4,25 +4,15 @@
 // model that no file gave is written in Rose's layout from its nodes alone.
 #pragma once
 
-#include <platform/rose/model_file.hpp>
+#include <platform/rose/loaded.hpp>
 
-#include <functional>
-#include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform::rose {
 
-// Values of the $NAME path maps of controlled units' file names (without the '$').
-using PathMap = std::map<std::string, std::string, std::less<>>;
-
-struct PetalLoaded {
-  std::unique_ptr<Arena> arena;        // null when the model file did not load
-  std::vector<std::string> errors;     // "file:line:column: error: ..."
-  std::vector<std::string> warnings;   // missing units, dangling references, undecodable bytes
-};
+using PetalLoaded = LoadedModel;
 
 // The model is named after `path`, as the application names a model after its file.
 ROSE_API PetalLoaded LoadPetal(const std::string& path, const PathMap& pathMap = {});

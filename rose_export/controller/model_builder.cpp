@@ -1,0 +1,60 @@
+#include "rose_export/controller/model_builder.hpp"
+
+#include "rose_common/rose_automation/members.hpp"
+#include "rose_export/diagrams/diagram_pass.hpp"
+#include "rose_export/model/build_support.hpp"
+#include "rose_export/model/component_builder.hpp"
+#include "rose_export/model/package_builder.hpp"
+#include "rose_export/model/relation_builder.hpp"
+#include "rose_export/model/stereotypes.hpp"
+#include "rose_export/model/tagged_values.hpp"
+#include "rose_export/model/use_case_builder.hpp"
+#include "rose_export/model/use_case_model.hpp"
+
+namespace dovrett {
+
+using namespace rose_automation::dispid;
+
+namespace ra = rose_automation;
+
+void CreateModel() {
+  auto& data = Data();
+  const Procedure& procedure = kSkipFailures;
+  data.gUMLNamespace.Reset();
+  data.gUMLModel.Reset();
+  data.gYelNamespace.Reset();
+  Guarded(procedure, [&] { data.gUMLNamespace = NewUml<lissow::IUMLNamespace>(lissow::CLSID_UMLNamespace); });
+  Guarded(procedure, [&] { data.gUMLModel = NewUml<lissow::IUMLModel>(lissow::CLSID_UMLModel); });
+  Guarded(procedure, [&] { TraceLine(u"Create Model: " + data.gModelFileName); });
+  std::u16string id;
+  Guarded(procedure, [&] { id = GlobalId(Tables().FindGlobalSymbol(data.gModelFileName, u"Model")); });
+  Uml* const model = data.gUMLModel.Get();
+  Guarded(procedure, [&] { SetName(model, data.gModelFileName); });
+  Guarded(procedure, [&] { SetXid(model, id); });
+  Guarded(procedure, [&] { SetQualifiedName(model, u""); });
+  Guarded(procedure, [&] { AddOwned(data.gUMLNamespace.Get(), model); });
+  Guarded(procedure, [&] { data.gYelNamespace = NewUml<sarnec::_YelNamespace>(com::CLSID_YelNamespace); });
+  Guarded(procedure, [&] { AddDocumentation(model, DocumentationOf(data.gRoseModel.Get())); });
+
+  auto root = [&](com::DISPID id, const com::IID& kind) {
+    com::ComPtr<com::IDispatch> item;
+    Guarded(procedure, [&] { item = ra::Object(data.gRoseModel.Get(), id, kind); });
+    return item;
+  };
+  CreatePackageDependencies(root(Model::LogicalView, com::IID_Category).Get(), model);
+  CreatePackage(root(Model::LogicalView, com::IID_Category).Get(), model);
+  FinishBindings(root(Model::LogicalView, com::IID_Category).Get());
+  CreateSubsystem(root(Model::ComponentView, com::IID_Subsystem).Get(), model);
+  CreatePackageDependencies(root(Model::UseCaseView, com::IID_Category).Get(), model);
+  CreateUseCaseModel(root(Model::UseCaseView, com::IID_Category).Get(), model);
+  CreateClassGeneralizations(root(Model::LogicalView, com::IID_Category).Get(), model);
+  CreateClassGeneralizations(root(Model::UseCaseView, com::IID_Category).Get(), model);
+  CreateUseCaseGeneralizations(root(Model::LogicalView, com::IID_Category).Get(), model);
+  CreateUseCaseGeneralizations(root(Model::UseCaseView, com::IID_Category).Get(), model);
+  LinkUseCaseGeneralizations(model);
+  CreateClassDependencies(root(Model::LogicalView, com::IID_Category).Get(), model);
+  CreateUMLStereotypes(model);
+  Guarded(procedure, [] { CreatePackageDiagrams(nullptr); });
+}
+
+}  // namespace dovrett

@@ -1,0 +1,368 @@
+// The diagram pass: which Rose diagrams each UML package, subsystem and the model carry, their
+// extension elements, and one YelDiagram per exported diagram filled by the item view walk.
+#include "rose_common/rose_automation/members.hpp"
+#include "rose_export/diagrams/diagram_pass.hpp"
+
+#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_export/diagrams/diagram_views.hpp"
+#include "rose_export/model/dummy_class.hpp"
+#include "rose_export/support/module_data.hpp"
+#include "rose_export/support/rose_calls.hpp"
+#include "rose_export/support/uml_reads.hpp"
+#include "rose_export/symbols/symbol_keys.hpp"
+
+#include <platform/com/variant.hpp>
+#include <platform/win/message_box.hpp>
+
+namespace dovrett {
+
+using namespace rose_automation::dispid;
+namespace {
+
+namespace rose = rose_automation;
+using com::ComPtr;
+using com::IDispatch;
+using Rose = com::IDispatch*;
+
+const com::IID& kItem = com::IID_IDispatch;
+
+Procedure Step(std::u16string_view procedure) { return Procedure{110, procedure}; }
+
+SymbolTables& Tables() { return Data().symbols; }
+
+std::u16string ScopedId(Rose item) {
+  const std::int32_t index = Tables().FindScopedSymbol(rose::Text(item, Item::QualifiedName), rose::Text(item, Item::KindText), u"");
+  return index == kNotFound ? std::u16string() : Tables().Scoped(index).Id;
+}
+
+ComPtr<IUMLModelElement> ElementOf(std::u16string_view id) { return id.empty() ? nullptr : FindById(id); }
+
+// An OK box (recorded, never blocking) under the add-in's title unless one is given; its text
+// also goes to the trace.
+void Box(std::u16string_view text, std::u16string_view title = u"Dovrett") {
+  TraceLine(text);
+  platform::win::MsgBox(text, platform::win::MB_OK, title);
+}
+
+void AttachDiagram(sarnec::_YelModelElement* extension, sarnec::_YelDiagram* diagram) {
+  if (extension == nullptr) throw com::RuntimeError(91);
+  sarnec::_YelDiagram* held = diagram;
+  Check(extension->AddOwnedDiagram(&held));
+}
+
+// The diagram-creating procedures: one YelDiagram per Rose diagram, differing in name, trace,
+// style, symbol and whether the views get the diagram as their context.
+enum class StyleOf { Kind, Sequence, Collaboration, StateOrActivity };
+struct DiagramKind {
+  std::u16string_view procedure;
+  std::u16string_view trace;
+  bool traceQualifiedName;
+  StyleOf style;
+  bool uniqueKey;       // the scoped symbol's unique key is the diagram's unique id text
+  bool globalSymbol;    // the deployment diagram's symbol is global
+  bool contextDiagram;  // the views get the Rose diagram as their context
+};
+
+constexpr DiagramKind kClassDiagram{u"CreateClassDiagram", u"Generate Class Diagram: ", true, StyleOf::Kind, true,
+                                    false, false};
+constexpr DiagramKind kModuleDiagram{u"CreateModuleDiagram", u"Generate Module Diagram: ", false, StyleOf::Kind, true,
+                                     false, false};
+constexpr DiagramKind kDeploymentDiagram{u"CreateDeploymentDiagram", u"Generate Deployment Diagram: ", false,
+                                         StyleOf::Kind, true, true, false};
+constexpr DiagramKind kSequenceDiagram{u"CreateSequenceDiagram", u"Generate Sequence Diagram: ", true,
+                                       StyleOf::Sequence, true, false, true};
+constexpr DiagramKind kCollaborationDiagram{u"CreateCollaborationDiagram", u"Generate Collaboration Diagram: ", false,
+                                            StyleOf::Collaboration, true, false, true};
+constexpr DiagramKind kStateActivityDiagram{u"CreateStateActivityDiagram", u"Generate State/Activity Diagram: ", true,
+                                            StyleOf::StateOrActivity, false, false, true};
+
+void CreateDiagram(const DiagramKind& kind, sarnec::_YelModelElement* extension, Rose roseDiagram) {
+  const Procedure step = Step(kind.procedure);
+  ComPtr<sarnec::_YelDiagram> diagram;
+  std::u16string name, qualifiedName, classText, uniqueId, id;
+  Guarded(step, [&] { diagram = NewUml<sarnec::_YelDiagram>(com::CLSID_YelDiagram); });
+  Guarded(step, [&] { name = rose::Text(roseDiagram, Item::Name); });
+  Guarded(step, [&] { qualifiedName = rose::Text(roseDiagram, Item::QualifiedName); });
+  Guarded(step, [&] { classText = rose::Text(roseDiagram, Item::KindText); });
+  if (kind.uniqueKey) Guarded(step, [&] { uniqueId = rose::Text(roseDiagram, Item::UniqueId); });
+  Guarded(step, [&] {
+    SymbolTables& tables = Tables();
+    id = kind.globalSymbol ? tables.Global(tables.EnterGlobalSymbol(name, name, classText)).Id
+                           : tables.Scoped(tables.EnterScopedSymbol(name, qualifiedName, classText, uniqueId)).Id;
+  });
+  Guarded(step, [&] { PutText(diagram.Get(), &sarnec::_YelModelElement::put_extId, id); });
+  Guarded(step, [&] { PutText(diagram.Get(), &sarnec::_YelDiagram::put_diagramName, name); });
+  Guarded(step, [&] { PutText(diagram.Get(), &sarnec::_YelDiagram::put_toolName, u"Rational Rose 98"); });
+  Guarded(step, [&] {
+    std::u16string style = classText;
+    if (kind.style == StyleOf::Sequence) style = u"SequenceDiagram";
+    if (kind.style == StyleOf::Collaboration) style = u"CollaborationDiagram";
+    if (kind.style == StyleOf::StateOrActivity && rose::Bool(roseDiagram, StateDiagram::IsActivityDiagram)) style = u"ActivityDiagram";
+    PutText(diagram.Get(), &sarnec::_YelDiagram::put_style, style);
+  });
+  Guarded(step, [&] {
+    PutText(diagram.Get(), &sarnec::_YelModelElement::put_documentation, rose::Text(roseDiagram, Diagram::Documentation));
+  });
+  Guarded(step, [&] { AttachDiagram(extension, diagram.Get()); });
+  Guarded(step, [&] { TraceLine(std::u16string(kind.trace) + (kind.traceQualifiedName ? qualifiedName : name)); });
+  ForEachOf(step, roseDiagram, Diagram::ItemViews, kItem, [&](Rose view, std::int32_t) {
+    Guarded(step, [&] { ExploreItemView(view, diagram.Get(), false, kind.contextDiagram ? roseDiagram : nullptr); });
+  });
+}
+
+// The class and scenario diagrams of a category and, by recursion, of its use cases.
+struct OwnerDiagrams {
+  std::u16string_view procedure;
+  std::u16string_view categoryTrace;
+  std::u16string_view useCaseTrace;
+  std::u16string_view unexpectedOwner;
+  com::DISPID useCaseDiagrams;
+  com::DISPID categoryDiagrams;
+  void (*create)(sarnec::_YelModelElement* extension, Rose diagram);
+};
+
+void ClassDiagramOf(sarnec::_YelModelElement* extension, Rose diagram) {
+  CreateDiagram(kClassDiagram, extension, diagram);
+}
+
+void ScenarioDiagramOf(sarnec::_YelModelElement* extension, Rose diagram) {
+  if (diagram == nullptr || !ExportableDiagram(diagram)) return;
+  const std::int16_t type = rose::I2(diagram, ScenarioDiagram::Type);
+  if (type == 1) CreateDiagram(kSequenceDiagram, extension, diagram);
+  // Like the model build, from 6.0 on: no presentation refers to an element never built.
+  if (type == 2 && Data().gRoseVersion >= 60) CreateDiagram(kCollaborationDiagram, extension, diagram);
+}
+
+constexpr OwnerDiagrams kClassDiagrams{u"GenerateClassDiagram",
+                                       u"GenerateClassDiagrams -- category: ",
+                                       u"GenerateClassDiagrams -- use case: ",
+                                       u"Unexpected owner of Class Diagram",
+                                       UseCase::ClassDiagrams,
+                                       Category::ClassDiagrams,
+                                       ClassDiagramOf};
+constexpr OwnerDiagrams kScenarioDiagrams{u"GenerateScenarioDiagram",
+                                          u"GenerateScenarioDiagram -- category: ",
+                                          u"GenerateScenarioDiagram -- use case: ",
+                                          u"Unexpected owner of Scenario Diagram",
+                                          UseCase::ScenarioDiagrams,
+                                          Category::ScenarioDiagrams,
+                                          ScenarioDiagramOf};
+
+void GenerateOwnerDiagrams(const OwnerDiagrams& kind, IUMLModelElement* element, Rose roseItem) {
+  const Procedure step = Step(kind.procedure);
+  std::u16string classText;
+  Guarded(step, [&] { classText = rose::Text(roseItem, Item::KindText); });
+  ComPtr<IDispatch> diagrams;
+  if (classText == u"Category") {
+    Guarded(step, [&] { TraceLine(std::u16string(kind.categoryTrace) + rose::Text(roseItem, Item::Name)); });
+    ForEachOf(step, roseItem, Category::UseCases, kItem, [&](Rose useCase, std::int32_t) {
+      Guarded(step, [&] {
+        if (rose::Count(rose::Object(useCase, kind.useCaseDiagrams, kItem).Get()) < 1) return;
+        const std::u16string id = ScopedId(useCase);
+        if (!id.empty()) GenerateOwnerDiagrams(kind, ElementOf(id).Get(), useCase);
+      });
+    });
+    Guarded(step, [&] { diagrams = rose::Object(roseItem, kind.categoryDiagrams, kItem); });
+  } else if (classText == u"UseCase") {
+    Guarded(step, [&] { TraceLine(std::u16string(kind.useCaseTrace) + rose::Text(roseItem, Item::Name)); });
+    Guarded(step, [&] { diagrams = rose::Object(roseItem, kind.useCaseDiagrams, kItem); });
+  } else {
+    Guarded(step, [&] { Box(kind.unexpectedOwner, classText); });
+  }
+  std::int16_t count = 0;
+  Guarded(step, [&] {
+    if (diagrams) count = rose::Count(diagrams.Get());
+  });
+  if (count < 1) return;
+  ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element);
+  const com::DISPID taken = classText == u"UseCase" ? kind.useCaseDiagrams : kind.categoryDiagrams;
+  ForEachOf(step, roseItem, taken, kItem, [&](Rose diagram, std::int32_t) {
+    Guarded(step, [&] { kind.create(extension.Get(), diagram); });
+  });
+}
+
+void GenerateModuleDiagram(IUMLModelElement* element, Rose roseSubsystem) {
+  const Procedure step = Step(u"GenerateModuleDiagram");
+  std::int16_t count = 0;
+  Guarded(step, [&] { count = rose::Count(rose::Object(roseSubsystem, Subsystem::ModuleDiagrams, kItem).Get()); });
+  if (count < 1) return;
+  ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element);
+  ForEachOf(step, roseSubsystem, Subsystem::ModuleDiagrams, kItem, [&](Rose diagram, std::int32_t) {
+    Guarded(step, [&] {
+      if (ParentIs(diagram, ModuleDiagram::Subsystem, kItem, roseSubsystem)) CreateDiagram(kModuleDiagram, extension.Get(), diagram);
+    });
+  });
+}
+
+void GenerateDeploymentDiagram(IUMLModelElement* model, Rose roseModel) {
+  const Procedure step = Step(u"GenerateDeploymentDiagram");
+  Guarded(step, [&] {
+    const auto diagram = rose::Object(roseModel, Model::DeploymentDiagram, kItem);
+    if (rose::Count(rose::Object(diagram.Get(), Diagram::ItemViews, kItem).Get()) == 0) return;
+    ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(model);
+    CreateDiagram(kDeploymentDiagram, extension.Get(), diagram.Get());
+  });
+}
+
+void GenerateStateActivityDiagram(Rose roseItem);
+
+// A child whose state machines have an owner and a symbol is walked like its parent.
+void NestedStateDiagrams(Rose child) {
+  if (!rose::Object(child, Item::StateMachineOwner, kItem)) return;
+  if (!ScopedId(child).empty()) GenerateStateActivityDiagram(child);
+}
+
+// The states (with the parent vertex as their parent) that became composite states, and every
+// activity, of the owner's state machines (12744).
+void FindStatesAndActivitiesInStateMachines(Rose owner, Rose parentVertex) {
+  const Procedure step = Step(u"FindStatesAndActivitiesInStateMachines");
+  ForEachOf(step, owner, StateMachineOwner::StateMachines, kItem, [&](Rose machine, std::int32_t) {
+    ForEachOf(step, machine, StateMachine::States, kItem, [&](Rose state, std::int32_t) {
+      Guarded(step, [&] {
+        if (!ParentIs(state, Vertex::Parent, kItem, parentVertex)) return;
+        const std::int32_t index = Tables().FindGlobalSymbol(MakeName1(state), rose::Text(state, Item::KindText));
+        if (index == kNotFound) return;
+        const auto element = ElementOf(Tables().Global(index).Id);
+        if (element && TypeUMLOf(element.Get()) == u"UMLCompositeState") GenerateStateActivityDiagram(state);
+      });
+    });
+    ForEachOf(step, machine, StateMachine::Activities, kItem, [&](Rose activity, std::int32_t) {
+      Guarded(step, [&] {
+        const std::int32_t index = Tables().FindGlobalSymbol(MakeName1(activity), rose::Text(activity, Item::KindText));
+        if (index != kNotFound) GenerateStateActivityDiagram(activity);
+      });
+    });
+  });
+}
+
+struct StateOwnerRow {
+  std::u16string_view classText;
+  std::u16string_view trace;
+  com::DISPID firstChildren = 0;   // walked before the owner's own machines
+  com::DISPID secondChildren = 0;
+  bool vertex = false;             // the item is the parent vertex of its machines
+};
+
+constexpr StateOwnerRow kStateOwners[] = {
+    {u"Category", u"GenerateStateActivityDiagram -- category: ", Category::Classes, Category::UseCases},
+    {u"Operation", u"GenerateStateActivityDiagram -- operation: "},
+    {u"UseCase", u"GenerateStateActivityDiagram -- Use Case: "},
+    {u"Class", u"GenerateStateActivityDiagram -- class: ", Class::NestedClasses, Class::Operations},
+    {u"State", u"GenerateStateActivityDiagram -- state: ", 0, 0, true},
+    {u"Activity", u"GenerateStateActivityDiagram -- activity: ", 0, 0, true},
+};
+
+void GenerateStateActivityDiagram(Rose roseItem) {
+  const Procedure step = Step(u"GenerateStateActivityDiagram");
+  std::u16string classText;
+  Guarded(step, [&] { classText = rose::Text(roseItem, Item::KindText); });
+  const StateOwnerRow* row = nullptr;
+  for (const StateOwnerRow& candidate : kStateOwners) {
+    if (candidate.classText == classText) row = &candidate;
+  }
+  if (row == nullptr) {
+    Guarded(step, [&] { Box(u"Unexpected owner of State/Activity Diagram", classText); });
+    return;
+  }
+  Guarded(step, [&] { TraceLine(std::u16string(row->trace) + rose::Text(roseItem, Item::Name)); });
+  for (com::DISPID children : {row->firstChildren, row->secondChildren}) {
+    if (children == 0) continue;
+    ForEachOf(step, roseItem, children, kItem,
+              [&](Rose child, std::int32_t) { Guarded(step, [&] { NestedStateDiagrams(child); }); });
+  }
+  ComPtr<IDispatch> owner;
+  Guarded(step, [&] { owner = rose::Object(roseItem, Item::StateMachineOwner, kItem); });
+  if (!owner) return;
+  bool hasMachines = false;
+  Guarded(step, [&] { hasMachines = static_cast<bool>(rose::Object(owner.Get(), StateMachineOwner::StateMachines, kItem)); });
+  if (!hasMachines) return;
+  Rose parentVertex = row->vertex ? roseItem : nullptr;
+  FindStatesAndActivitiesInStateMachines(owner.Get(), parentVertex);
+  ForEachOf(step, owner.Get(), StateMachineOwner::StateMachines, kItem, [&](Rose machine, std::int32_t index) {
+   Guarded(step, [&] {
+    std::u16string name;
+    std::int32_t symbol = kNotFound;
+    std::u16string id;
+    if (parentVertex == nullptr) {
+      name = rose::Text(machine, Item::Name);
+      if (name.empty()) name = u"StateMachine" + Decimal(index);
+      symbol = Tables().FindScopedSymbol(rose::Text(machine, Item::QualifiedName), rose::Text(machine, Item::KindText), u"");
+      if (symbol != kNotFound) id = Tables().Scoped(symbol).Id;
+    } else {
+      name = MakeName1(parentVertex);
+      symbol = Tables().FindGlobalSymbol(name, rose::Text(parentVertex, Item::KindText));
+      if (symbol != kNotFound) id = Tables().Global(symbol).Id;
+    }
+    if (symbol == kNotFound) {
+      Box(u"Could not find SM: " + name);
+      return;
+    }
+    const auto element = ElementOf(id);
+    if (!element) return;
+    ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element.Get());
+    ForEachOf(step, machine, StateMachine::Diagrams, kItem, [&](Rose diagram, std::int32_t) {
+      Guarded(step, [&] { CreateDiagram(kStateActivityDiagram, extension.Get(), diagram); });
+    });
+   });
+  });
+}
+
+}  // namespace
+
+ComPtr<sarnec::_YelModelElement> GetExtensionElement(IUMLModelElement* element) {
+  if (element == nullptr) return nullptr;
+  ComPtr<sarnec::_YelModelElement> extension;
+  Guarded(kSkipFailures, [&] {
+    const std::u16string current = Read<&IUMLModelElement::get_extensionId>(element);
+    const std::u16string xid = XidOf(element);
+    if (current.empty()) {
+      extension = NewUml<sarnec::_YelModelElement>(com::CLSID_YelModelElement);
+      const std::u16string id = Tables().NewId();
+      PutText(extension.Get(), &sarnec::_YelModelElement::put_extId, id);
+      PutText(element, &IUMLModelElement::put_extensionId, id);
+      sarnec::_YelModelElement* added = extension.Get();
+      Check(Data().gYelNamespace->AddOwnedElement(&added));
+      TraceLine(u"New YelModelElement created @ " + id + u", extends " + xid);
+    } else {
+      com::Variant key(current);
+      Check(Data().gYelNamespace->GetOwnedElement(&key, extension.Out()));
+      TraceLine(u"Using existing YelModelElement @ " + current + u", extends " + xid);
+    }
+  });
+  return extension;
+}
+
+void CreatePackageDiagrams(lissow::IUMLPackage* package) {
+  ModuleData& data = Data();
+  ComPtr<com::IUnknown> current(package);
+  const bool top = !current;
+  if (top) current = data.gUMLModel.As<com::IUnknown>();
+  const auto owned = Read<&lissow::IUMLNamespace::get_ownedElements>(current.Get());
+  const com::LONG count = Count(owned.Get());
+  for (com::LONG n = 1; n <= count; ++n) {
+    const auto element = Owned(owned.Get(), n);
+    if (IsUMLType(element.Get(), u"UMLPackage")) CreatePackageDiagrams(Face<lissow::IUMLPackage>(element.Get()).Get());
+  }
+  TraceLine(u"Create Package diagrams for " + QualifiedNameOf(current.Get()) + u"/" + NameOf(current.Get()));
+  const auto element = Face<IUMLModelElement>(current.Get());
+  if (top) {
+    const auto logical = rose::Object(data.gRoseModel.Get(), Model::LogicalView, kItem);
+    GenerateOwnerDiagrams(kClassDiagrams, element.Get(), logical.Get());
+    GenerateOwnerDiagrams(kScenarioDiagrams, element.Get(), logical.Get());
+    if (data.gRoseVersion >= 61) GenerateStateActivityDiagram(logical.Get());
+    GenerateModuleDiagram(element.Get(), rose::Object(data.gRoseModel.Get(), Model::ComponentView, kItem).Get());
+    GenerateDeploymentDiagram(element.Get(), data.gRoseModel.Get());
+    return;
+  }
+  const auto tool = Read<&IUMLModelElement::get_toolObject>(current.Get());
+  const auto roseItem = tool.As<IDispatch>();
+  if (IsUMLType(current.Get(), u"UMLSubsystem")) {
+    GenerateModuleDiagram(element.Get(), roseItem.Get());
+    return;
+  }
+  GenerateOwnerDiagrams(kClassDiagrams, element.Get(), roseItem.Get());
+  GenerateOwnerDiagrams(kScenarioDiagrams, element.Get(), roseItem.Get());
+  if (data.gRoseVersion >= 61) GenerateStateActivityDiagram(roseItem.Get());
+}
+
+}  // namespace dovrett

@@ -1,0 +1,627 @@
+// Presentations of Rose item views. The 29 presentation procedures share one routine; a row per
+// item kind gives how the model id is found, the traces, the style text and the order in which
+// the presentation is completed and added.
+#include "rose_common/rose_automation/members.hpp"
+#include "rose_export/diagrams/diagram_views.hpp"
+
+#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_export/support/module_data.hpp"
+#include "rose_export/support/role_endpoint.hpp"
+#include "rose_export/support/rose_calls.hpp"
+#include "rose_export/support/uml_reads.hpp"
+#include "rose_export/symbols/symbol_keys.hpp"
+
+#include <platform/com/bstr.hpp>
+#include <platform/win/text.hpp>
+
+#include <optional>
+#include <span>
+#include <unordered_map>
+
+namespace dovrett {
+
+using namespace rose_automation::dispid;
+namespace {
+
+namespace rose = rose_automation;
+namespace win = platform::win;
+using com::ComPtr;
+using Rose = com::IDispatch*;
+
+const com::IID& kItem = com::IID_IDispatch;
+
+Procedure Step(std::u16string_view procedure) { return Procedure{110, procedure}; }
+SymbolTables& Tables() { return Data().symbols; }
+
+void SymbolMissing(std::u16string_view kind, std::u16string_view key) {
+  ReportError(111, 120, std::u16string(kind), std::u16string(key));
+}
+
+// The symbol's id; message 111 and none when it is missing.
+std::optional<std::u16string> GlobalId(std::u16string_view key, std::u16string_view kind,
+                                       std::u16string_view reportedKind) {
+  const std::int32_t index = Tables().FindGlobalSymbol(key, kind);
+  if (index == kNotFound) {
+    SymbolMissing(reportedKind, key);
+    return std::nullopt;
+  }
+  return Tables().Global(index).Id;
+}
+
+std::optional<std::u16string> ScopedIdOfItem(Rose item) {
+  const std::u16string qualifiedName = rose::Text(item, Item::QualifiedName);
+  const std::u16string kind = rose::Text(item, Item::KindText);
+  const std::int32_t index = Tables().FindScopedSymbol(qualifiedName, kind, u"");
+  if (index == kNotFound) {
+    SymbolMissing(kind, qualifiedName);
+    return std::nullopt;
+  }
+  return Tables().Scoped(index).Id;
+}
+
+ComPtr<com::IDispatch> ItemOf(Rose view) {
+  if (!rose::Bool(view, View::HasItem)) return nullptr;
+  return rose::Object(view, View::Item, kItem);
+}
+
+// --- Style texts ---------------------------------------------------------------------------
+
+enum class Form { Number, Flag, Text };
+struct StyleItem {
+  std::u16string_view name;
+  Form form;
+  com::DISPID id;
+};
+struct StyleGroup {
+  com::DISPID object;  // the view's colour or font object; 0: the view itself
+  std::span<const StyleItem> items;
+};
+
+constexpr StyleItem kFillItems[] = {{u"FillColor.Blue=", Form::Number, FillColor::Blue},
+                                    {u"FillColor.Green=", Form::Number, FillColor::Green},
+                                    {u"FillColor.Red=", Form::Number, FillColor::Red},
+                                    {u"FillColor.Transparent=", Form::Flag, FillColor::Transparent}};
+constexpr StyleItem kFontItems[] = {{u"Font.Blue=", Form::Number, Font::Blue},     {u"Font.Green=", Form::Number, Font::Green},
+                                    {u"Font.Red=", Form::Number, Font::Red},      {u"Font.FaceName=", Form::Text, Font::FaceName},
+                                    {u"Font.Size=", Form::Number, Font::Size},     {u"Font.Bold=", Form::Flag, Font::Bold},
+                                    {u"Font.Italic=", Form::Flag, Font::Italic},     {u"Font.Strikethrough=", Form::Flag, Font::Strikethrough},
+                                    {u"Font.Underline=", Form::Flag, Font::Underline}};
+constexpr StyleItem kLineItems[] = {{u"LineColor.Blue=", Form::Number, LineColor::Blue},
+                                    {u"LineColor.Green=", Form::Number, LineColor::Green},
+                                    {u"LineColor.Red=", Form::Number, LineColor::Red}};
+constexpr StyleItem kClassViewItems[] = {
+    {u"AutomaticResize=", Form::Flag, ClassView::AutomaticResize},        {u"ShowAllAttributes=", Form::Flag, ClassView::ShowAllAttributes},
+    {u"ShowAllOperations=", Form::Flag, ClassView::ShowAllOperations},      {u"ShowOperationSignature=", Form::Flag, ClassView::ShowOperationSignature},
+    {u"SuppressAttributes=", Form::Flag, ClassView::SuppressAttributes},     {u"SuppressOperations=", Form::Flag, ClassView::SuppressOperations}};
+
+constexpr StyleGroup kFill{View::FillColor, kFillItems};
+constexpr StyleGroup kFont{View::Font, kFontItems};
+constexpr StyleGroup kLine{View::LineColor, kLineItems};
+constexpr StyleGroup kClassView{0, kClassViewItems};
+
+std::u16string Styled(Rose view, std::initializer_list<const StyleGroup*> groups) {
+  std::u16string text;
+  for (const StyleGroup* group : groups) {
+    for (const StyleItem& item : group->items) {
+      // The colour and font objects are asked for anew for every item.
+      const ComPtr<com::IDispatch> source =
+          group->object == 0 ? ComPtr<com::IDispatch>(view) : rose::Object(view, group->object, kItem);
+      text += item.name;
+      switch (item.form) {
+        case Form::Number: text += win::Str(rose::I2(source.Get(), item.id)); break;
+        case Form::Flag: text += rose::Bool(source.Get(), item.id) ? u"1" : u"0"; break;
+        case Form::Text: text += rose::Text(source.Get(), item.id); break;
+      }
+      text += u',';
+    }
+  }
+  return text;
+}
+
+// --- Model ids of relations, categories and nodes --------------------------------------------
+
+// The frame of the lookups: a view without an item gives its trace line (when it has one) and
+// no id; a failing step is message 110 with the lookup's name.
+std::u16string LookUp(std::u16string_view procedure, std::u16string_view noItem, Rose view,
+                      std::u16string (*find)(Rose item)) {
+  std::u16string id;
+  Guarded(Step(procedure), [&] {
+    const auto item = ItemOf(view);
+    if (!item) {
+      if (!noItem.empty()) TraceLine(noItem);
+      return;
+    }
+    id = find(item.Get());
+  });
+  return id;
+}
+
+ComPtr<com::IDispatch> End(Rose relation, com::DISPID id) { return rose::Object(relation, id, kItem); }
+
+std::u16string Found(const std::optional<std::u16string>& id) { return id.value_or(u""); }
+
+std::u16string InheritanceId(Rose relation) {
+  if (!HasBothEnds(relation)) return {};
+  const std::u16string key = MakeName3(relation, End(relation, Relation::Client).Get(), End(relation, Relation::Supplier).Get());
+  const std::int32_t index = Tables().FindGlobalSymbol(key, u"Generalization");
+  if (index != kNotFound) return Tables().Global(index).Id;
+  return Found(GlobalId(MakeName1(relation), u"Generalization", u"Generalization"));
+}
+
+std::u16string CategoryDependencyId(Rose dependency) {
+  if (!HasBothEnds(dependency)) return {};
+  const auto client = End(dependency, Relation::Client);
+  const auto supplier = End(dependency, Relation::Supplier);
+  if (rose::Bool(client.Get(), Category::TopLevel) || rose::Bool(supplier.Get(), Category::TopLevel)) return {};
+  return Found(GlobalId(MakeName3(dependency, client.Get(), supplier.Get()), u"Dependency", u"Dependency"));
+}
+
+std::u16string CategoryId(Rose category) {
+  if (rose::Bool(category, Category::TopLevel)) {
+    TraceLine(u"**** Top Level package cannot be exported --skipped: " + rose::Text(category, Item::Name));
+    return {};
+  }
+  return Found(ScopedIdOfItem(category));
+}
+
+std::u16string NodeId(Rose node) {
+  const std::u16string kind = rose::Text(node, Item::KindText);
+  return Found(GlobalId(rose::Text(node, Item::Name) + rose::Text(node, Item::UniqueId), kind, kind));
+}
+
+std::u16string ClassDependencyId(Rose dependency) {
+  if (!HasBothEnds(dependency)) return {};
+  const std::u16string key = MakeName3(dependency, End(dependency, Relation::ClientClass).Get(), End(dependency, Relation::SupplierClass).Get());
+  return Found(GlobalId(key, u"Dependency", u"Dependency"));
+}
+
+std::u16string VisibilityId(Rose relation) {
+  if (!HasBothEnds(relation)) return {};
+  const auto client = End(relation, Relation::Client);
+  const auto supplier = End(relation, Relation::Supplier);
+  const std::int32_t index =
+      Tables().FindGlobalSymbol(MakeName3(relation, client.Get(), supplier.Get()), u"Dependency");
+  if (index != kNotFound) return Tables().Global(index).Id;
+  const std::u16string key = u"{" + rose::Text(client.Get(), Item::QualifiedName) + u"?" + rose::Text(supplier.Get(), Item::QualifiedName) + u"}";
+  return Found(GlobalId(key, u"Dependency", u"Dependency"));
+}
+
+std::u16string ObjectFlowId(Rose flow) {
+  if (!HasBothEnds(flow)) return {};
+  ComPtr<com::IDispatch> object = End(flow, Relation::Supplier);
+  bool supplierIsObject = false;
+  Guarded(kSkipFailures, [&] { supplierIsObject = rose::Text(object.Get(), Item::KindText) == u"Object"; });
+  if (!supplierIsObject) object = End(flow, Relation::Client);
+  return Found(GlobalId(MakeName2(object.Get(), flow), u"ObjectFlow", u"ObjectFlow"));
+}
+
+// --- Presentations -----------------------------------------------------------------------------
+
+enum class Find { ScopedItem, Association, Role, Lookup, Dummy, None, Scenario, StateItem, ObjectFlowState };
+enum class Style { ClassOrGeneral, General, Fixed, Association, Message, SyncItem };
+
+struct PresentationRow {
+  std::u16string_view procedure;
+  Find find;
+  Style style;
+  std::u16string_view fixedStyle = {};
+  std::u16string_view noItem = {};  // trace line for a view without an item
+  std::u16string_view created = {};  // trace after adding, followed by the presentation's id
+  std::u16string_view modelIdLine = {};  // trace after that, followed by the model id
+  bool addWhenComplete = false;  // add only after model reference, geometry and style are set
+  std::u16string_view added = {};  // trace after adding: + presentation id + addedFor + model id
+  std::u16string_view addedFor = {};
+  std::u16string_view symbolKind = {};  // the global symbol's kind of a scenario item
+  std::u16string (*lookup)(Rose view) = nullptr;
+};
+
+template <std::u16string (*Find_)(Rose), const char16_t* Procedure_, const char16_t* NoItem>
+std::u16string Lookup(Rose view) {
+  return LookUp(Procedure_, NoItem, view, Find_);
+}
+
+constexpr char16_t kInheritance[] = u"FindModelIdForInheritance";
+constexpr char16_t kInheritanceNoItem[] = u"*** No item for inheritance view";
+constexpr char16_t kCatDep[] = u"FindModelIdForCatDep";
+constexpr char16_t kCatDepNoItem[] = u"*** No item for category dep view";
+constexpr char16_t kCategory[] = u"FindModelIdForCategory";
+constexpr char16_t kCategoryNoItem[] = u"*** No item for category view";
+constexpr char16_t kDevice[] = u"FindModelIdForDevice";
+constexpr char16_t kDeviceNoItem[] = u"*** No item for device view";
+constexpr char16_t kProcessor[] = u"FindModelIdForProcessor";
+constexpr char16_t kNone[] = u"";
+constexpr char16_t kClassDep[] = u"FindModelIdForClassDep";
+constexpr char16_t kClassDepNoItem[] = u"*** No item for class dep view";
+constexpr char16_t kVisRel[] = u"FindModelIdForVisRel";
+constexpr char16_t kVisRelNoItem[] = u"*** No item for module visibility view";
+constexpr char16_t kObjectFlow[] = u"FindModelIdForObjectFlow";
+constexpr char16_t kObjectFlowNoItem[] = u"*** No item for Object Flow view";
+
+const PresentationRow kClassRow{u"AddPresentationForClass", Find::ScopedItem, Style::ClassOrGeneral, {},
+                                u"*** No item for class view", u"Create UMLPresentation for Class # ",
+                                u"** Class model id is "};
+const PresentationRow kAssociationRow{u"AddPresentationForAssociation", Find::Association, Style::Association, {},
+                                      u"*** No item for association view", u"Create UMLPresentation for Assn # ",
+                                      u"**Association model id = "};
+const PresentationRow kRoleRow{u"AddPresentationForRole", Find::Role, Style::Fixed, u"Role",
+                               u"*** No item for Role view", u"Create UMLPresentation for Role # "};
+const PresentationRow kObjectFlowStateRow{
+    u"AddPresentationForObjectFlowState", Find::ObjectFlowState, Style::General, {},
+    u"*** No item for Object Flow State Instance View: ", {}, {}, true, {}, {}, u"ObjectFlowState"};
+const PresentationRow kObjectRow{u"AddPresentationForObject", Find::Scenario, Style::General, {},
+                                 u"*** No item for Object Instance View: ", {}, {}, true, {}, {}, u"ScenarioObject"};
+
+const std::unordered_map<std::u16string_view, PresentationRow>& PresentationRows() {
+  static const std::unordered_map<std::u16string_view, PresentationRow> rows = {
+      {u"Class", kClassRow},
+      {u"Association", kAssociationRow},
+      {u"InheritRelation",
+       {u"AddPresentationForInheritance", Find::Lookup, Style::Fixed, u"Inheritance", {},
+        u"Create UMLPresentation for Inheritance # ", {}, false, {}, {}, {},
+        Lookup<InheritanceId, kInheritance, kInheritanceNoItem>}},
+      {u"CategoryDependency",
+       {u"AddPresentationForCatDep", Find::Lookup, Style::Fixed, u"CategoryDependency", {},
+        u"Create UMLPresentation for CatDep # ", {}, false, {}, {}, {}, Lookup<CategoryDependencyId, kCatDep, kCatDepNoItem>}},
+      {u"Category",
+       {u"AddPresentationForCategory", Find::Lookup, Style::Fixed, u"Category", {}, u"Create UMLPresentation for Cat # ",
+        {}, false, {}, {}, {}, Lookup<CategoryId, kCategory, kCategoryNoItem>}},
+      {u"ClassDependency",
+       {u"AddPresentationForClassDep", Find::Lookup, Style::Fixed, u"ClassDependency", {},
+        u"Create UMLPresentation for Class Dep # ", {}, false, {}, {}, {},
+        Lookup<ClassDependencyId, kClassDep, kClassDepNoItem>}},
+      {u"RealizeRelation",
+       {u"AddPresentationForRealizeRel", Find::Dummy, Style::Fixed, u"RealizeRelation", {},
+        u"Create UMLPresentation for Realize Rel # "}},
+      {u"UseCase",
+       {u"AddPresentationForUseCase", Find::ScopedItem, Style::Fixed, u"UseCase", u"*** No item for use case view",
+        u"Create UMLPresentation for Use Case # "}},
+      {u"Module",
+       {u"AddPresentationForModule", Find::ScopedItem, Style::Fixed, u"Module", {},
+        u"Create UMLPresentation for Module # "}},
+      {u"Subsystem",
+       {u"AddPresentationForSubsystem", Find::ScopedItem, Style::Fixed, u"Subsystem", {},
+        u"Create UMLPresentation for Subsystem # "}},
+      {u"ModuleVisibilityRelationship",
+       {u"AddPresentationForVisRel", Find::Lookup, Style::Fixed, u"VisibilityRelation", {},
+        u"Create UMLPresentation for Vis Rel # ", {}, false, {}, {}, {}, Lookup<VisibilityId, kVisRel, kVisRelNoItem>}},
+      {u"Object", kObjectRow},
+      {u"Message",
+       {u"AddPresentationForMessage", Find::Scenario, Style::Message, {}, u"*** No item for Message Object: ", {}, {},
+        true, {}, {}, u"ScenarioMessage"}},
+      {u"Link",
+       {u"AddPresentationForLink", Find::Scenario, Style::Fixed, u"Link", u"*** No item for Link object: ", {}, {}, true,
+        {}, {}, u"ScenarioLink"}},
+      {u"InstantiateRelation",
+       {u"AddPresentationForInstantiateRel", Find::Dummy, Style::Fixed, u"InstantiateRelation", {},
+        u"Create UMLPresentation for Instantiate Rel @ "}},
+      {u"DependencyRelation",
+       {u"AddPresentationForDependencyRel", Find::Dummy, Style::Fixed, u"DependencyRelation", {},
+        u"Create UMLPresentation for Dependency Rel @ "}},
+      {u"State",
+       {u"AddPresentationForState", Find::StateItem, Style::General, {}, u"*** No item for State object: ", {}, {},
+        true}},
+      {u"Activity",
+       {u"AddPresentationForActivity", Find::StateItem, Style::General, {}, u"*** No item for Activity object: ", {},
+        {}, true}},
+      {u"Transition",
+       {u"AddPresentationForTransition", Find::StateItem, Style::Fixed, u"Transition",
+        u"*** No item for Transition object: ", {}, {}, true, u"Added Transition Presentation @ ", u" for trans @ "}},
+      {u"ObjectFlow",
+       {u"AddPresentationForObjectFlow", Find::Lookup, Style::Fixed, u"Transition", {}, {}, {}, true,
+        u"Added Transition Presentation @ ", u" for trans @ ", {}, Lookup<ObjectFlowId, kObjectFlow, kObjectFlowNoItem>}},
+      {u"Decision",
+       {u"AddPresentationForDecision", Find::StateItem, Style::General, {}, u"*** No item for Decision object: ", {},
+        {}, true, u"Added Decision Presentation @ ", u" for Decision @ "}},
+      {u"SyncItem",
+       {u"AddPresentationForSyncItem", Find::StateItem, Style::SyncItem, {},
+        u"*** No item for Synchronized Item object: ", {}, {}, true}},
+      {u"SwimLane",
+       {u"AddPresentationForSwimLane", Find::StateItem, Style::Fixed, u"SwimLane", u"*** No item for SwimLane object: ",
+        {}, {}, true, u"Added SwimLane Presentation @ ", u" for Partition Item @ "}},
+      {u"Device",
+       {u"AddPresentationForDevice", Find::Lookup, Style::General, {}, {}, u"Create UMLPresentation for Device @ ", {},
+        false, {}, {}, {}, Lookup<NodeId, kDevice, kDeviceNoItem>}},
+      {u"Processor",
+       {u"AddPresentationForProcessor", Find::Lookup, Style::General, {}, {}, u"Create UMLPresentation for Processor @ ",
+        {}, false, {}, {}, {}, Lookup<NodeId, kProcessor, kNone>}},
+      {u"ConnectionRelation", {u"AddPresentationForConnRel", Find::None, Style::Fixed, u"ConnectionRelation"}},
+  };
+  return rows;
+}
+
+struct Found_ {
+  std::u16string modelId;
+  std::u16string messageNumber;  // a message's position in its diagram
+};
+
+void NoItem(const PresentationRow& row, Rose view) {
+  if (row.noItem.empty()) return;
+  const bool namesView = row.addWhenComplete;
+  TraceLine(std::u16string(row.noItem) + (namesView ? rose::Text(view, Item::QualifiedName) : u""));
+}
+
+// The model id of the view's item, or none when the row makes no presentation for it.
+std::optional<Found_> FindModelId(const PresentationRow& row, Rose view, Rose context) {
+  Found_ found;
+  if (row.find == Find::Lookup) {
+    found.modelId = row.lookup(view);
+    if (found.modelId.empty()) return std::nullopt;
+    return found;
+  }
+  if (row.find == Find::Dummy || row.find == Find::None) return found;
+  const auto item = ItemOf(view);
+  if (!item) {
+    NoItem(row, view);
+    return std::nullopt;
+  }
+  std::optional<std::u16string> id;
+  switch (row.find) {
+    case Find::ScopedItem: id = ScopedIdOfItem(item.Get()); break;
+    case Find::Association: {
+      const auto linkClass = rose::Object(item.Get(), Association::AssociationClass, kItem);
+      if (linkClass) {
+        id = ScopedIdOfItem(linkClass.Get());
+        break;
+      }
+      const auto endA = EndpointOf(rose::Object(item.Get(), Association::Role1, kItem).Get());
+      const auto endB = EndpointOf(rose::Object(item.Get(), Association::Role2, kItem).Get());
+      id = GlobalId(AssociationSymbolName(item.Get(), endA.Get(), endB.Get()), u"Association", u"Association");
+      break;
+    }
+    case Find::Role: id = GlobalId(MakeName1(item.Get()), u"Role", u"Role"); break;
+    case Find::Scenario: {
+      const std::u16string kind = rose::Text(item.Get(), Item::KindText);
+      if (row.symbolKind == u"ScenarioLink") {
+        const auto association = rose::Object(item.Get(), Link::Association, kItem);
+        if (!association) return std::nullopt;
+        const auto endA = EndpointOf(rose::Object(association.Get(), Association::Role1, kItem).Get());
+        const auto endB = EndpointOf(rose::Object(association.Get(), Association::Role2, kItem).Get());
+        if (EndpointIsNull(endA.Get()) || EndpointIsNull(endB.Get())) return std::nullopt;
+      }
+      const std::u16string key = MakeName2(item.Get(), context);
+      if (row.style == Style::Message) {
+        const auto messages = rose::Object(context, ScenarioDiagram::Messages, kItem);
+        found.messageNumber = win::Str(rose::Call(messages.Get(), Collection::Position, com::Variant(item.Get())).AsI2());
+      }
+      id = GlobalId(key, row.symbolKind, kind);
+      break;
+    }
+    case Find::StateItem: {
+      const std::u16string kind = rose::Text(item.Get(), Item::KindText);
+      id = GlobalId(MakeName1(item.Get()), kind, kind);
+      break;
+    }
+    case Find::ObjectFlowState: {
+      const std::u16string kind = rose::Text(item.Get(), Item::KindText);
+      const auto machine = rose::Object(context, StateDiagram::StateMachine, kItem);
+      id = GlobalId(MakeName2(item.Get(), machine.Get()), u"ObjectFlowState", kind);
+      break;
+    }
+    default: break;
+  }
+  if (!id) return std::nullopt;
+  const bool emptyIdMakesNothing = row.addWhenComplete || row.procedure == u"AddPresentationForModule" ||
+                                   row.procedure == u"AddPresentationForSubsystem";
+  if (id->empty() && emptyIdMakesNothing) return std::nullopt;
+  found.modelId = *id;
+  return found;
+}
+
+std::u16string StyleText(const PresentationRow& row, Rose view, const Found_& found) {
+  switch (row.style) {
+    case Style::ClassOrGeneral:
+      return rose::Text(view, Item::KindText) == u"ClassView" ? FindClassViewStyle(view) : FindGeneralStyle(view);
+    case Style::General: return FindGeneralStyle(view);
+    case Style::Fixed: return std::u16string(row.fixedStyle);
+    case Style::Association: return u"Association:" + FindFontLineStyle(view);
+    case Style::Message: return u"Message, SQN=" + found.messageNumber + u",";
+    case Style::SyncItem: return rose::Bool(view, SyncItemView::Horizontal) ? u"SyncItem, Horizontal=1," : u"SyncItem, Horizontal=0,";
+  }
+  return {};
+}
+
+// The presentation's geometry (the view's dimensions) and style, each a new object.
+void GiveGeometry(lissow::IUMLPresentation* presentation, Rose view) {
+  auto geometry = NewUml<lissow::IUMLGeometry>(lissow::CLSID_UMLGeometry);
+  PutText(geometry.Get(), &lissow::IUMLGeometry::put_body, FindDimensions(view));
+  Check(presentation->SetGeometry(geometry.Get()));
+}
+
+void GiveStyle(lissow::IUMLPresentation* presentation, std::u16string_view style) {
+  auto marker = NewUml<lissow::IUMLGraphicMarker>(lissow::CLSID_UMLGraphicMarker);
+  PutText(marker.Get(), &lissow::IUMLGraphicMarker::put_body, style);
+  Check(presentation->SetStyle(marker.Get()));
+}
+
+void AddTo(sarnec::_YelDiagram* diagram, lissow::IUMLPresentation* presentation) {
+  lissow::IUMLPresentation* added = presentation;
+  Check(diagram->AddPresentation(&added));
+}
+
+std::u16string CreateDummyElement() {
+  return CreateComment(u"Placeholder for relation presentations");
+}
+
+void ExploreItemView2(Rose view, sarnec::_YelDiagram* diagram);
+
+void AddPresentation(const PresentationRow& row, Rose view, sarnec::_YelDiagram* diagram, Rose context) {
+  const Procedure step = Step(row.procedure);
+  std::optional<Found_> found;
+  Guarded(step, [&] { found = FindModelId(row, view, context); });
+  if (!found) return;
+  ComPtr<lissow::IUMLPresentation> presentation;
+  std::u16string id;
+  Guarded(step, [&] {
+    presentation = NewUml<lissow::IUMLPresentation>(lissow::CLSID_UMLPresentation);
+    SetXid(presentation.Get(), Tables().NewId());
+    id = XidOf(presentation.Get());
+  });
+  if (!row.addWhenComplete) {
+    Guarded(step, [&] { AddTo(diagram, presentation.Get()); });
+    if (!row.created.empty()) Guarded(step, [&] { TraceLine(std::u16string(row.created) + id); });
+    if (!row.modelIdLine.empty()) Guarded(step, [&] { TraceLine(std::u16string(row.modelIdLine) + found->modelId); });
+  }
+  if (row.find == Find::Dummy) {
+    Guarded(step, [&] {
+      if (Data().gDummyElementId.empty()) Data().gDummyElementId = CreateDummyElement();
+      found->modelId = Data().gDummyElementId;
+    });
+  }
+  if (row.find != Find::None) {
+    Guarded(step, [&] { Check(presentation->SetModelRef(com::Bstr(found->modelId).Get())); });
+  }
+  if (row.find == Find::Role) {
+    Guarded(step, [&] { TraceLine(u"Role Presentation: " + id + u", refers to " + found->modelId); });
+  }
+  Guarded(step, [&] { GiveGeometry(presentation.Get(), view); });
+  Guarded(step, [&] { GiveStyle(presentation.Get(), StyleText(row, view, *found)); });
+  if (row.addWhenComplete) {
+    Guarded(step, [&] { AddTo(diagram, presentation.Get()); });
+    if (!row.added.empty()) {
+      Guarded(step, [&] { TraceLine(std::u16string(row.added) + id + std::u16string(row.addedFor) + found->modelId); });
+    }
+  }
+  if (row.find == Find::Association) {
+    Guarded(step, [&] {
+      if (!rose::Object(view, View::SubViews, kItem)) return;
+      ForEachOf(step, view, View::SubViews, kItem,
+                [&](Rose subView, std::int32_t) { Guarded(step, [&] { ExploreItemView2(subView, diagram); }); });
+    });
+  }
+}
+
+void AddPresentationForNoteView(Rose view, sarnec::_YelDiagram* diagram, bool isSubView) {
+  const Procedure step = Step(u"AddPresentationForNoteView");
+  std::int16_t type = 0;
+  Guarded(kSkipFailures, [&] { type = rose::I2(view, NoteView::Type); });
+  if (type == 0) {
+    Guarded(step, [] { TraceLine(u"AddPresentationForNoteView fails--unknown noteview type"); });
+    return;
+  }
+  if (type == 1) {
+    Guarded(step, [&] {
+      TraceLine(isSubView ? u"AddPresentationForNoteView ignores label: '" + rose::Text(view, NoteView::Text) + u"'"
+                          : u"Rose shortcoming forces dropping of label: " + rose::Text(view, NoteView::Text));
+    });
+    return;
+  }
+  ComPtr<lissow::IUMLPresentation> presentation;
+  std::u16string id;
+  Guarded(step, [&] {
+    presentation = NewUml<lissow::IUMLPresentation>(lissow::CLSID_UMLPresentation);
+    SetXid(presentation.Get(), Tables().NewId());
+    id = XidOf(presentation.Get());
+    AddTo(diagram, presentation.Get());
+  });
+  Guarded(step, [&] { TraceLine(u"Create UMLPresentation for NoteView @ " + id); });
+  Guarded(step, [&] { TraceLine(u"**Text=" + rose::Text(view, NoteView::Text)); });
+  Guarded(step, [&] { Check(presentation->SetModelRef(com::Bstr(CreateComment(rose::Text(view, NoteView::Text))).Get())); });
+  Guarded(step, [&] { GiveGeometry(presentation.Get(), view); });
+  Guarded(step, [&] { GiveStyle(presentation.Get(), u"Note:" + FindFontLineFillStyle(view)); });
+}
+
+void ExploreItemView2(Rose view, sarnec::_YelDiagram* diagram) {
+  const Procedure step = Step(u"ExploreItemView2");
+  try {
+    if (!rose::Bool(view, View::HasItem)) return;
+    const std::u16string kind = rose::Text(rose::Object(view, View::Item, kItem).Get(), Item::KindText);
+    if (kind == u"Role") {
+      AddPresentation(kRoleRow, view, diagram, nullptr);
+    } else {
+      TraceLine(u" <!!! ExploreItemView2: More views need to be processed: " + kind);
+    }
+  } catch (const std::exception& error) {
+    const std::u16string description = DescriptionOf(error);
+    ReportFailure(step, description);
+    Guarded(kSkipFailures, [&] { TraceLine(u"Exception: " + description + u" during " + u", strModelId is "); });
+  }
+}
+
+void UnhandledView(Rose view, Rose item, std::u16string_view kind) {
+  ReportError(112, 120, std::u16string(kind));
+  TraceLine(u" <!!! ExploreItemView: More views need to be processed: " + std::u16string(kind));
+  TraceLine(u"   Item View Name = " + rose::Text(view, Item::Name));
+  TraceLine(u"   Item View Full Name = " + rose::Text(view, Item::QualifiedName));
+  TraceLine(u"   Item View Property Class Name = " + rose::Text(view, Item::PropertyClassName));
+  TraceLine(u"   Item View Identify Class = " + rose::Text(view, Item::KindText));
+  TraceLine(u"   item View X, Y, W, H = " + win::Str(rose::I2(view, View::X)) + win::Str(rose::I2(view, View::Y)) +
+            win::Str(rose::I2(view, View::Width)) + win::Str(rose::I2(view, View::Height)));
+  if (item != nullptr) {
+    TraceLine(u"      Item Name = " + rose::Text(item, Item::Name));
+    TraceLine(u"      Item Full Name = " + rose::Text(item, Item::QualifiedName));
+    TraceLine(u"      Item Property Class Name = " + rose::Text(item, Item::PropertyClassName));
+    TraceLine(u"      Item Identify Class = " + rose::Text(item, Item::KindText));
+    TraceLine(u"      Item ID = " + rose::Text(item, Item::UniqueId));
+    TraceLine(u"      Item Stereotype = " + rose::Text(item, Item::Stereotype));
+  }
+  TraceLine(u"");
+}
+
+}  // namespace
+
+void ExploreItemView(Rose view, sarnec::_YelDiagram* diagram, bool isSubView, Rose contextDiagram) {
+  const Procedure step = Step(u"ExploreItemView");
+  ComPtr<com::IDispatch> item;
+  Guarded(step, [&] { item = ItemOf(view); });
+  if (!item) {
+    Guarded(step, [&] {
+      const std::u16string viewKind = rose::Text(view, Item::KindText);
+      if (viewKind == u"NoteView") {
+        AddPresentationForNoteView(view, diagram, isSubView);
+      } else {
+        TraceLine(u"**** ExploreItemView found item view with no item: " + viewKind);
+      }
+    });
+    return;
+  }
+  std::u16string kind;
+  Guarded(step, [&] {
+    kind = rose::Text(item.Get(), Item::KindText);
+    TraceLine(u"Process itemview of type: " + rose::Text(view, Item::KindText) + u", for item of type: " + kind);
+  });
+  Guarded(step, [&] {
+    if (kind == u"Role") return;
+    const auto& rows = PresentationRows();
+    const auto found = rows.find(kind);
+    if (found == rows.end()) {
+      UnhandledView(view, item.Get(), kind);
+      return;
+    }
+    const PresentationRow* row = &found->second;
+    if (kind == u"Object" && platform::com::LowerAscii(Read<&sarnec::_YelDiagram::get_style>(diagram)) ==
+                                 u"activitydiagram") {
+      row = &kObjectFlowStateRow;
+    }
+    AddPresentation(*row, view, diagram, contextDiagram);
+  });
+  Guarded(step, [&] {
+    if (!rose::Object(view, View::SubViews, kItem)) return;
+    ForEachOf(step, view, View::SubViews, kItem, [&](Rose subView, std::int32_t) {
+      Guarded(step, [&] { ExploreItemView(subView, diagram, true, nullptr); });
+    });
+  });
+}
+
+std::u16string FindDimensions(Rose view) {
+  std::u16string text;
+  Guarded(Step(u"FindDimensions"), [&] {
+    for (com::DISPID id : {View::X, View::Y, View::Width, View::Height}) text += win::Str(rose::I2(view, id)) + u",";
+  });
+  return text;
+}
+
+std::u16string FindGeneralStyle(Rose view) { return Styled(view, {&kFill, &kFont, &kLine}); }
+std::u16string FindFontLineStyle(Rose view) { return Styled(view, {&kFont, &kLine}); }
+std::u16string FindFontLineFillStyle(Rose view) { return Styled(view, {&kFont, &kLine, &kFill}); }
+std::u16string FindClassViewStyle(Rose classView) { return Styled(classView, {&kFont, &kLine, &kFill, &kClassView}); }
+
+std::u16string CreateComment(std::u16string_view text) {
+  auto comment = NewUml<lissow::IUMLComment>(lissow::CLSID_UMLComment);
+  SetName(comment.Get(), text);
+  SetXid(comment.Get(), Tables().NewId());
+  const std::u16string id = XidOf(comment.Get());
+  AddOwned(Data().gUMLModel.Get(), comment.Get());
+  return id;
+}
+
+}  // namespace dovrett

@@ -1,0 +1,74 @@
+#include "rose_export/support/module_data.hpp"
+
+#include "rose_export/support/export_strings.hpp"
+#include "rose_export/support/guard.hpp"
+
+#include <platform/com/bstr.hpp>
+#include <platform/win/text_stream.hpp>
+
+namespace dovrett {
+namespace {
+
+struct TraceSinks {
+  std::optional<platform::win::TextStream> file;
+  std::optional<std::vector<std::u16string>> record;
+};
+
+thread_local ModuleData data;
+thread_local TraceSinks trace;
+thread_local error_reporting::ErrorHandlers handlers(ExportStrings(), u"Dovrett");
+
+}  // namespace
+
+ModuleData& Data() { return data; }
+
+void ResetModuleData() {
+  data = ModuleData{};
+  trace.record.reset();
+  CloseTraceFile();
+}
+
+error_reporting::ErrorHandlers& Handlers() { return handlers; }
+
+void ReportError(std::int16_t message, std::int16_t title, const error_reporting::Argument& first,
+                 const error_reporting::Argument& second, const error_reporting::Argument& third) {
+  handlers.ReportError(message, title, first, second, third);
+}
+
+void TraceLine(std::u16string_view text) {
+  if (trace.record) trace.record->emplace_back(text);
+  if (trace.file) trace.file->WriteLine(text);
+}
+
+void OpenTraceFile(std::u16string_view path, bool unicode) {
+  CloseTraceFile();
+  trace.file.emplace(platform::win::TextStream::Create(path, true, unicode));
+}
+
+void CloseTraceFile() {
+  if (!trace.file) return;
+  std::optional<platform::win::TextStream> file = std::move(trace.file);
+  trace.file.reset();
+  file->Close();
+}
+
+void RecordTrace() { trace.record.emplace(); }
+
+std::vector<std::u16string> TakeTrace() {
+  if (!trace.record) return {};
+  return std::exchange(*trace.record, {});
+}
+
+void ReportFailure(const Procedure& procedure, std::u16string_view description) {
+  if (procedure.onFailure != OnFailure::Report) return;
+  ReportError(procedure.message, 120, std::u16string(procedure.name), std::u16string(description));
+}
+
+std::u16string DescriptionOf(const std::exception& error) {
+  if (const auto* automation = dynamic_cast<const platform::com::AutomationError*>(&error))
+    return automation->description();
+  if (dynamic_cast<const std::bad_alloc*>(&error)) return u"Out of memory";
+  return platform::com::ToUtf16(error.what());
+}
+
+}  // namespace dovrett

@@ -1,0 +1,28 @@
+#include "rose_export/support/uml_reads.hpp"
+
+#include <platform/com/variant.hpp>
+
+namespace dovrett {
+
+com::ComPtr<IUMLModelElement> Referenced(IUMLReferenceCollection* collection, com::LONG index) {
+  if (collection == nullptr) throw com::RuntimeError(91);
+  com::ComPtr<IUMLModelElement> item;
+  Check(collection->ReferencedItem(com::Variant(index), item.Out()));
+  return item;
+}
+
+com::ComPtr<IUMLModelElement> Owned(IUMLObjectCollection* collection, com::LONG index) {
+  if (collection == nullptr) throw com::RuntimeError(91);
+  com::ComPtr<IUMLModelElement> item;
+  Check(collection->Item(com::Variant(index), item.Out()));
+  return item;
+}
+
+com::ComPtr<lissow::IUMLElement> Simple(lissow::IUMLSimpleCollection* collection, com::LONG index) {
+  if (collection == nullptr) throw com::RuntimeError(91);
+  com::ComPtr<lissow::IUMLElement> item;
+  Check(collection->Item(com::Variant(index), item.Out()));
+  return item;
+}
+
+}  // namespace dovrett

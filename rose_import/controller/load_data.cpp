@@ -1,0 +1,102 @@
+#include "rose_import/controller/load_data.hpp"
+
+#include "rose_common/results/results.hpp"
+#include "rose_common/rose_automation/members.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_import/diagrams/diagram_import.hpp"
+#include "rose_import/pass2/activity_models.hpp"
+#include "rose_import/pass2/builders.hpp"
+#include "rose_import/pass2/relationship_steps.hpp"
+#include "rose_import/pass2/statement.hpp"
+#include "rose_import/pass2/walk.hpp"
+#include "rose_import/support/dom.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/uml.hpp"
+
+#include <platform/com/dispatch_client.h>
+#include <xmi/uml_tags.hpp>
+
+namespace palmund {
+
+using namespace rose_results;
+
+using namespace rose_automation::dispid;
+
+using namespace xmi::uml_tags;
+namespace ra = rose_automation;
+namespace com = platform::com;
+using com::ComPtr;
+
+namespace {
+
+using Step = void (*)(lissow::IUMLNamespace*);
+
+constexpr Step kRelationshipSteps[] = {AddInheritance, AddAssociations, AddClassParameters, AddDependencies,
+                                       AddImplementations, AddRealizations, AddMethods, AddExceptionLinks,
+                                       AddScenarios};
+constexpr Step kActivityModelSteps[] = {AddActivityModelClassifierInStates, AddActivityModelObjectFlowStates};
+constexpr std::int16_t kActivityModelVersion = 70;
+
+}  // namespace
+
+std::int16_t LoadData() {
+  constexpr std::u16string_view procedure = u"LoadData";
+  ImportState& state = State();
+  Statement(procedure, [&] { state.gRoseUseCaseRoot = ra::Object(state.gRoseModel.Get(), Model::UseCaseView, com::IID_Category); });
+  Statement(procedure, [&] { state.gRoseLogicalRoot = ra::Object(state.gRoseModel.Get(), Model::LogicalView, com::IID_Category); });
+  Statement(procedure, [&] { state.gRoseComponentRoot = ra::Object(state.gRoseModel.Get(), Model::ComponentView, com::IID_Subsystem); });
+  ComPtr<vendle::IXMLDOMNodeList> children;
+  Statement(procedure, [&] {
+    uml::Require(state.gXMLDoc.Get());
+    const ComPtr<vendle::IXMLDOMElement> root = dom::DocumentElement(*state.gXMLDoc);
+    children = com::Narrow<vendle::IXMLDOMNodeList>(com::GetByName(root.Get(), u"childNodes").AsUnknown().Get());
+  });
+  if (!children) return kImportDone;
+  std::int16_t result = kNoContent;
+  std::int32_t length = 0;
+  Statement(procedure, [&] { length = dom::Length(*children); });
+  for (std::int32_t position = 0; position < length && result != 0; ++position) {
+    Statement(procedure, [&] {
+      const ComPtr<vendle::IXMLDOMElement> child = dom::AsElement(*dom::Item(*children, position));
+      if (!child || dom::TagName(*child) != frame::XMI_content) return;
+      ProcessData(*child);
+      result = kImportDone;
+    });
+  }
+  ComPtr<lissow::IUMLNamespace> model;
+  Statement(procedure, [&] { model = uml::As<lissow::IUMLNamespace>(state.gUMLModel.Get()); });
+  for (const Step step : kRelationshipSteps) Statement(procedure, [&] { step(model.Get()); });
+  if (state.gRoseVersion >= kActivityModelVersion) {
+    for (const Step step : kActivityModelSteps) Statement(procedure, [&] { step(model.Get()); });
+  }
+  Statement(procedure, [&] { AddDiagrams(uml::As<lissow::IUMLModelElement>(state.gUMLModel.Get()).Get()); });
+  state.gUMLNamespace.Reset();
+  state.gYelNamespace.Reset();
+  state.gRoseUseCaseRoot.Reset();
+  state.gRoseLogicalRoot.Reset();
+  state.gRoseComponentRoot.Reset();
+  return result;
+}
+
+void ProcessData(vendle::IXMLDOMElement& content) {
+  constexpr std::u16string_view procedure = u"ProcessData";
+  bool modelFound = false;
+  bool partial = false;
+  ForEachElementChild(procedure, &content, [&](vendle::IXMLDOMElement& child, const std::u16string& tag) {
+    if (modelFound) return;
+    if (tag == model_management::Model) {
+      modelFound = true;
+      ModelPass2(&child, nullptr, nullptr);
+    } else {
+      partial = true;
+    }
+  });
+  if (modelFound || !partial) return;
+  const ImportState& state = State();
+  Statement(procedure, [&] {
+    PackageComps2(&content, state.gRoseLogicalRoot.Get(),
+                  uml::As<lissow::IUMLNamespace>(state.gUMLModel.Get()).Get());
+  });
+}
+
+}  // namespace palmund

@@ -1,0 +1,60 @@
+#include "rose_import/support/import_state.hpp"
+
+#include "rose_import/support/import_strings.hpp"
+
+#include <platform/com/bstr.hpp>
+#include <platform/com/errors.hpp>
+
+namespace palmund {
+
+namespace {
+
+thread_local ImportState state;
+thread_local error_reporting::ErrorHandlers errors(ImportStrings(), u"Palmund");
+
+}  // namespace
+
+ImportState& State() { return state; }
+platform::com::ComPtr<platform::com::IDispatch> RoseComponentRoot() { return state.gRoseComponentRoot; }
+error_reporting::ErrorHandlers& Errors() { return errors; }
+
+void Main() {
+  state.gRoseModel.Reset();
+  state.gRoseApp.Reset();
+  state.gXMLDoc.Reset();
+  state.gStartedRose = false;
+  state.gModelFileName.clear();
+}
+
+void OpenTrace(std::u16string_view path) {
+  state.traceFile.reset();
+  state.traceFile.emplace(platform::win::SequentialFile::OpenForOutput(path));
+}
+
+void Trace(std::u16string_view line) {
+  if (state.traceFile) state.traceFile->Print(line);
+}
+
+void CloseTrace() {
+  if (!state.traceFile) return;
+  std::optional<platform::win::SequentialFile> file = std::move(state.traceFile);
+  state.traceFile.reset();
+  file->Close();
+}
+
+std::u16string DescriptionOf(const std::exception& failure) {
+  if (const auto* automation = dynamic_cast<const platform::com::AutomationError*>(&failure)) {
+    return automation->description();
+  }
+  return platform::com::ToUtf16(failure.what());
+}
+
+void ReportPass1Failure(std::u16string_view procedure, const std::exception& failure) {
+  errors.ReportError(120, 122, std::u16string(procedure), DescriptionOf(failure));
+}
+
+void ReportPass2Failure(std::u16string_view procedure, const std::exception& failure) {
+  errors.ReportError(103, 122, std::u16string(procedure), DescriptionOf(failure));
+}
+
+}  // namespace palmund

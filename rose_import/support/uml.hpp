@@ -1,0 +1,80 @@
+// The first-pass objects as the second pass reads them: names, kinds and tool objects of any
+// element, and members of the three collection kinds by 1-based position or by id. A failed
+// call raises platform::com::AutomationError; a call on no object raises run-time error 91.
+#pragma once
+
+#include "rose_import/support/dom.hpp"
+
+#include <lissow/interfaces.hpp>
+#include <platform/com/dispatch_client.h>
+#include <platform/com/errors.hpp>
+#include <platform/com/ptr.hpp>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace palmund::uml {
+
+using platform::com::ComPtr;
+using platform::com::IDispatch;
+using platform::com::IUnknown;
+
+using dom::Check;
+// Raises run-time error 91 for no object.
+void Require(const IUnknown* object);
+
+// The object as interface T; a refusal raises E_NOINTERFACE, no object raises 91.
+template <class T>
+ComPtr<T> As(IUnknown* object) {
+  return platform::com::Narrow<T>(object);
+}
+
+// A property or reference getter of an object: `uml::Get(*cls, &IUMLClassifier::get_features)`.
+template <class I, class R>
+ComPtr<R> Get(I& object, platform::com::HRESULT (I::*getter)(R**)) {
+  ComPtr<R> result;
+  Check((object.*getter)(result.Out()));
+  return result;
+}
+template <class I>
+std::u16string Text(I& object, platform::com::HRESULT (I::*getter)(platform::com::BSTR*)) {
+  platform::com::BSTR text = nullptr;
+  Check((object.*getter)(&text));
+  std::u16string result = text ? std::u16string(text) : std::u16string();
+  platform::com::SysFreeString(text);
+  return result;
+}
+template <class I>
+std::int32_t Number(I& object, platform::com::HRESULT (I::*getter)(platform::com::LONG*)) {
+  platform::com::LONG value = 0;
+  Check((object.*getter)(&value));
+  return value;
+}
+
+std::u16string Name(IUnknown* element);
+std::u16string Xid(IUnknown* element);
+std::u16string TypeName(IUnknown* element);
+std::u16string Visibility(IUnknown* element);
+bool IsType(IUnknown* element, std::u16string_view type);
+
+// The Rose item stored for the element by the second pass; none when there is none.
+ComPtr<IDispatch> ToolObject(IUnknown* element);
+void SetToolObject(IUnknown* element, IUnknown* item);
+
+std::int32_t Count(lissow::IUMLObjectCollection* collection);
+std::int32_t Count(lissow::IUMLReferenceCollection* collection);
+std::int32_t Count(lissow::IUMLSimpleCollection* collection);
+ComPtr<lissow::IUMLModelElement> Member(lissow::IUMLObjectCollection* collection, std::int32_t position);
+ComPtr<lissow::IUMLModelElement> Member(lissow::IUMLReferenceCollection* collection, std::int32_t position);
+ComPtr<lissow::IUMLElement> Member(lissow::IUMLSimpleCollection* collection, std::int32_t position);
+// The member with exactly that id; none when the collection holds none.
+ComPtr<lissow::IUMLModelElement> MemberById(lissow::IUMLObjectCollection* collection, std::u16string_view id);
+
+// The count of an element's collection: `uml::CountOf(*element, &IUMLModelElement::get_requirements)`.
+template <class I, class C>
+std::int32_t CountOf(I& object, platform::com::HRESULT (I::*getter)(C**)) {
+  return Count(Get(object, getter).Get());
+}
+
+}  // namespace palmund::uml

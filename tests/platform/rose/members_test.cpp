@@ -1,0 +1,435 @@
+// The member table: every row answers on an object of its kind, and the rows callers rely on
+// keep the model's rules.
+#include <platform/rose/load.hpp>
+#include <platform/rose/members.hpp>
+#include <platform/rose/model_file.hpp>
+
+#include "support/sample_model.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using namespace platform::rose;
+
+Target App(Arena& arena) { return Target{Kind::Application, &arena.application(), nullptr, 0, {}}; }
+Target As(Node& node) { return std::get<Target>(Of(&node)); }
+
+Value Get(Target target, DISPID dispid, std::vector<Value> args = {}) {
+  return Invoke(target, dispid, kGet, std::move(args));
+}
+Value Call(Target target, DISPID dispid, std::vector<Value> args = {}) {
+  return Invoke(target, dispid, kMethod, std::move(args));
+}
+Target Obj(const Value& value) { return std::get<Target>(value); }
+Node* NodeOf(const Value& value) {
+  return std::holds_alternative<Target>(value) ? std::get<Target>(value).node : nullptr;
+}
+std::vector<Node*> Members(const Value& value) { return std::get<Target>(value).members; }
+
+std::int32_t ErrorOf(auto&& call) {
+  try {
+    call();
+  } catch (const CallError& error) {
+    return error.hr;
+  }
+  return 0;
+}
+
+TEST(MemberTableTest, EveryRowHasItsHandlerAndEveryHandlerItsRow) {
+  const auto problems = MemberTableProblems();
+  EXPECT_TRUE(problems.empty()) << testing::PrintToString(problems);
+}
+
+bool HasKind(const Value& value, ValueKind kind) {
+  switch (kind) {
+    case ValueKind::None: return std::holds_alternative<std::monostate>(value);
+    case ValueKind::Text: return std::holds_alternative<std::string>(value);
+    case ValueKind::Bool: return std::holds_alternative<bool>(value);
+    case ValueKind::Short:
+    case ValueKind::Long: return std::holds_alternative<std::int32_t>(value);
+    case ValueKind::Double: return std::holds_alternative<double>(value);
+    case ValueKind::Object:
+      return std::holds_alternative<Target>(value) || std::holds_alternative<std::monostate>(value);
+  }
+  return false;
+}
+
+// One object of every kind, read from the sample as callers would reach it.
+std::map<Kind, Target> TargetsOf(Fixture& f) {
+  std::map<Kind, Target> targets;
+  for (Node* node : AllNodes(f.model())) targets.emplace(node->kind(), As(*node));
+  Arena& arena = f.arena();
+  Node& account = *f.find("Logical View::Banking::Account");
+  targets.emplace(Kind::Application, App(arena));
+  targets.emplace(Kind::Collection, Obj(Get(As(arena.logicalView()), 414)));
+  targets.emplace(Kind::NamedValue, Obj(Get(As(account), 418)));
+  targets.emplace(Kind::StateMachineOwner, Obj(Get(As(account), 12790)));
+  targets.emplace(Kind::Property, Obj(Get(Obj(Get(As(account), 122)), 203, {std::int32_t{1}})));
+  Node& view = *f.find("Logical View::Banking::Main")->children().front();
+  targets.emplace(Kind::FillColor, Obj(Get(As(view), 206)));
+  targets.emplace(Kind::LineColor, Obj(Get(As(view), 208)));
+  targets.emplace(Kind::Font, Obj(Get(As(view), 12493)));
+  return targets;
+}
+
+TEST(MemberTableTest, EveryRowAnswersOnAnObjectOfItsKind) {
+  std::size_t called = 0;
+  for (std::size_t k = 0; k < static_cast<std::size_t>(Kind::AnyItem); ++k) {
+    const auto kind = static_cast<Kind>(k);
+    if (kind == Kind::PropertyDefinition || kind == Kind::PropertyOverride) continue;  // no members
+    Fixture f = rose_test::BuildSample();
+    auto targets = TargetsOf(f);
+    ASSERT_TRUE(targets.contains(kind)) << KindText(kind);
+    std::vector<Target> candidates;
+    for (auto& [candidateKind, target] : targets)
+      if (target.isNode()) candidates.push_back(target);
+    for (const MemberRow& row : MemberTable()) {
+      if (!RowApplies(row, kind) || FindMember(kind, row.dispid, row.access & kPut ? kPut : kGet) != &row)
+        continue;
+      if (kind == Kind::Application && row.dispid == 212) continue;  // closes; checked below
+      if (kind == Kind::Application && row.dispid == 215) continue;  // writes a file; checked below
+      for (const bool put : {false, true}) {
+        if (put ? !(row.access & kPut) : !(row.access & (kGet | kMethod))) continue;
+        const std::string where = std::string(KindText(kind)) + " " + std::to_string(row.dispid) + (put ? " put" : "");
+        std::vector<Value> args;
+        const std::size_t count = put ? 1 : row.argCount;
+        for (std::size_t i = 0; i < count; ++i) {
+          switch (put ? row.result : row.args[i]) {
+            case ValueKind::Text: args.emplace_back(std::string(row.result == ValueKind::Object && put ? "x" : "PublicAccess")); break;
+            case ValueKind::Bool: args.emplace_back(true); break;
+            case ValueKind::Short:
+            case ValueKind::Long:
+            case ValueKind::Double: args.emplace_back(std::int32_t{1}); break;
+            case ValueKind::Object: args.emplace_back(candidates.front()); break;
+            case ValueKind::None: break;
+          }
+        }
+        // Object arguments: the first candidate the member accepts.
+        Value result;
+        std::int32_t hr = 0;
+        for (std::size_t attempt = 0;; ++attempt) {
+          Target target = targets.at(kind);
+          try {
+            result = Invoke(target, row.dispid, put ? kPut : (row.access & kGet ? kGet : kMethod), args);
+            hr = 0;
+            break;
+          } catch (const CallError& error) {
+            hr = error.hr;
+            if (error.hr != status::kTypeMismatch || error.argument < 0 ||
+                attempt >= candidates.size() * count)
+              break;
+            args[static_cast<std::size_t>(error.argument)] = candidates[(attempt + 1) % candidates.size()];
+          }
+        }
+        ++called;
+        EXPECT_NE(hr, status::kMemberNotFound) << where;
+        EXPECT_NE(hr, status::kBadParamCount) << where;
+        EXPECT_NE(hr, status::kTypeMismatch) << where;
+        if (hr == 0) {
+          EXPECT_TRUE(HasKind(result, put ? ValueKind::None : row.result)) << where;
+        }
+      }
+    }
+  }
+  EXPECT_GT(called, MemberTable().size());
+}
+
+TEST(MemberTableTest, BadCallsGiveTheirErrors) {
+  Fixture f = rose_test::BuildSample();
+  Fixture other;
+  Target account = As(*f.find("Logical View::Banking::Account"));
+  Target list = Obj(Get(As(f.arena().logicalView()), 413));
+  EXPECT_EQ(ErrorOf([&] { Get(account, 9999); }), status::kMemberNotFound);
+  EXPECT_EQ(ErrorOf([&] { Invoke(account, 102, kPut, {std::string("x")}); }), status::kMemberNotFound);
+  EXPECT_EQ(ErrorOf([&] { Call(account, 427, {std::string("op")}); }), status::kBadParamCount);
+  try {
+    Call(account, 427, {std::string("op"), true});
+    ADD_FAILURE();
+  } catch (const CallError& error) {
+    EXPECT_EQ(error.hr, status::kTypeMismatch);
+    EXPECT_EQ(error.argument, 1);
+  }
+  for (std::int32_t index : {0, static_cast<std::int32_t>(Members(Value(list)).size()) + 1})
+    EXPECT_EQ(ErrorOf([&] { Get(list, 203, {index}); }), status::kException);
+  // No pointer crosses applications; transient objects are no arguments either.
+  Target module = As(*f.find("Component View::Core::core_main"));
+  EXPECT_EQ(ErrorOf([&] { Call(account, 12522, {As(other.arena().logicalView())}); }), status::kTypeMismatch);
+  EXPECT_EQ(ErrorOf([&] { Call(account, 12522, {list}); }), status::kTypeMismatch);
+  EXPECT_EQ(ErrorOf([&] { Call(account, 12522, {Value{}}); }), status::kTypeMismatch);
+  EXPECT_EQ(ErrorOf([&] { Call(account, 12522, {account}); }), status::kTypeMismatch);
+  EXPECT_EQ(ErrorOf([&] { Call(account, 12522, {module}); }), 0);
+  // Counts are 16-bit.
+  Fixture big;
+  for (int i = 0; i < 32768; ++i) big.arena().create(big.arena().logicalView(), Kind::Class, "C");
+  EXPECT_EQ(ErrorOf([&] { Get(Obj(Get(As(big.arena().logicalView()), 413)), 202); }), status::kOverflow);
+}
+
+TEST(MemberTableTest, CollectionsKeepIdentityAndFindByNameOrQualifiedName) {
+  Fixture f = rose_test::BuildSample();
+  Node& banking = *f.find("Logical View::Banking");
+  Node& inner = *f.find("Logical View::Banking::Inner");
+  // 415 answers the very node the parent's 414 lists.
+  EXPECT_EQ(NodeOf(Get(As(inner), 415)), &banking);
+  EXPECT_EQ(NodeOf(Get(As(f.arena().logicalView()), 415)), nullptr);
+  Target categories = Obj(Get(As(f.arena().logicalView()), 414));
+  EXPECT_EQ(NodeOf(Get(categories, 203, {std::int32_t{1}})), &banking);
+  EXPECT_EQ(Call(categories, 205, {std::string("Logical View::Core")}), Value(std::int32_t{2}));
+  EXPECT_EQ(Call(categories, 205, {std::string("Core")}), Value(std::int32_t{2}));
+  EXPECT_EQ(Call(categories, 205, {std::string("Nothing")}), Value(std::int32_t{0}));
+  EXPECT_EQ(Call(categories, 207, {As(banking)}), Value(std::int32_t{1}));
+  EXPECT_EQ(NodeOf(Call(categories, 213, {banking.uid()})), &banking);
+  // 210 changes the snapshot only.
+  Invoke(categories, 210, kMethod, {As(banking)});
+  EXPECT_EQ(Get(categories, 202), Value(std::int32_t{1}));
+  EXPECT_EQ(Get(Obj(Get(As(f.arena().logicalView()), 414)), 202), Value(std::int32_t{2}));
+  // C4: 414 is direct, 420 any depth.
+  EXPECT_EQ(Members(Get(As(f.arena().logicalView()), 420)).size(), 3u);
+}
+
+TEST(MemberTableTest, RelationEndsAnswerUnderEveryNumber) {
+  Fixture f = rose_test::BuildSample();
+  Node& account = *f.find("Logical View::Banking::Account");
+  for (Node* relation : account.children()) {
+    if (!InGroup(relation->kind(), Kind::AnyRelation)) continue;
+    for (DISPID client : {12608, 12600}) EXPECT_EQ(NodeOf(Get(As(*relation), client)), &account);
+    Node* supplier = relation->ref("supplier").target;
+    for (DISPID id : {12609, 12601, 12604}) EXPECT_EQ(NodeOf(Get(As(*relation), id)), supplier);
+    EXPECT_EQ(Get(As(*relation), 12607), Value(true));
+  }
+  Node* dangling = f.find("Logical View::Banking::Inner::Detail")->childrenOf(Kind::InheritRelation).front();
+  EXPECT_EQ(Get(As(*dangling), 12607), Value(false));
+  EXPECT_EQ(NodeOf(Get(As(*dangling), 12609)), nullptr);
+}
+
+TEST(MemberTableTest, VertexSetsOfAMachineAndItsNestedMachines) {
+  Fixture f;
+  auto lifeRef = f.logicalView().category("Banking").cls("Account").stateMachine("Life");
+  auto startRef = lifeRef.initial("start");
+  auto openRef = lifeRef.state("Open");
+  startRef.to(openRef);
+  lifeRef.final("Closed");
+  auto detail = openRef.machine("Detail");
+  detail.state("Active").to(detail.state("Frozen"));
+  openRef.encloses(lifeRef.state("Held"));
+  Node& life = *f.find("Logical View::Banking::Account::Life");
+  auto names = [](const Value& list) {
+    std::vector<std::string> out;
+    for (Node* node : Members(list)) out.push_back(node->name());
+    return out;
+  };
+  // C1: 220 reaches into the nested machine, 222 keeps to this one.
+  EXPECT_EQ(names(Get(As(life), 220)), (std::vector<std::string>{"start", "Open", "Closed", "Active", "Frozen", "Held"}));
+  EXPECT_EQ(names(Get(As(life), 222)), (std::vector<std::string>{"start", "Open", "Closed", "Held"}));
+  Node& open = *f.find("Logical View::Banking::Account::Life::Open");
+  EXPECT_EQ(names(Get(As(open), 444)), (std::vector<std::string>{"Active", "Frozen", "Held"}));
+  Node& active = *f.find("Logical View::Banking::Account::Life::Open::Detail::Active");
+  EXPECT_EQ(NodeOf(Get(As(active), 12747)), &open);
+}
+
+TEST(MemberTableTest, AssociationsFromTheCreatorPutItsRoleByVersion) {
+  for (const auto& [version, creatorRole] : {std::pair{"7.0.9420.17", 413}, std::pair{"7.1.0.1", 414},
+                                              std::pair{"6.5.9232.10", 413}}) {
+    Fixture f;
+    f.version(version);
+    auto cat = f.logicalView().category("P");
+    Node& a = cat.cls("A").node();
+    Node& b = cat.cls("B").node();
+    Value association = Call(As(a), 429, {std::string(), std::string("Logical View::P::B")});
+    ASSERT_NE(NodeOf(association), nullptr);
+    const DISPID other = creatorRole == 413 ? 414 : 413;
+    EXPECT_EQ(NodeOf(Get(Obj(Get(Obj(association), creatorRole)), 621)), &a) << version;
+    EXPECT_EQ(NodeOf(Get(Obj(Get(Obj(association), other)), 621)), &b) << version;
+    // The builder's associate always puts its first class at 413.
+    Value built = Of(&Associate(a, b));
+    EXPECT_EQ(NodeOf(Get(Obj(Get(Obj(built), 413)), 621)), &a);
+  }
+}
+
+TEST(MemberTableTest, ClassDiagramsShowAssociationsOnceBothEndsAre) {
+  Fixture f;
+  auto cat = f.logicalView().category("P");
+  auto a = cat.cls("A");
+  auto b = cat.cls("B");
+  Node& association = f.associate(a, b).node();
+  Target diagram = As(cat.classDiagram("D").node());
+  EXPECT_EQ(Call(diagram, 412, {As(a.node())}), Value(true));
+  EXPECT_EQ(Members(Get(diagram, 422)).size(), 0u);
+  EXPECT_EQ(Call(diagram, 412, {As(a.node())}), Value(false));
+  EXPECT_EQ(Call(diagram, 412, {As(b.node())}), Value(true));
+  EXPECT_EQ(Members(Get(diagram, 422)), std::vector<Node*>{&association});
+  Node* view = NodeOf(Call(diagram, 207, {As(association)}));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(Members(Get(As(*view), 219)).size(), 2u);  // the two role views
+  EXPECT_EQ(Call(diagram, 421, {As(association)}), Value(true));
+  EXPECT_EQ(Members(Get(diagram, 422)).size(), 0u);
+  EXPECT_EQ(NodeOf(Call(diagram, 427, {As(a.node())})), ViewOf(*diagram.node, a.node()));
+  // The removal persists: loading never adds the view again.
+  Loaded loaded = ReadModel(WriteModel(f.arena()));
+  ASSERT_FALSE(loaded.error);
+  EXPECT_EQ(WriteModel(*loaded.arena), WriteModel(f.arena()));
+}
+
+TEST(MemberTableTest, StateMachineOwnerIsThereUntilTheFixtureRemovesIt) {
+  Fixture f;
+  auto cls = f.logicalView().cls("A");
+  Value owner = Get(As(cls.node()), 12790);
+  ASSERT_TRUE(std::holds_alternative<Target>(owner));
+  EXPECT_EQ(Get(Obj(Get(Obj(owner), 12744)), 202), Value(std::int32_t{0}));
+  Node* machine = NodeOf(Call(Obj(owner), 12745, {std::string("Life")}));
+  ASSERT_NE(machine, nullptr);
+  EXPECT_EQ(Members(Get(Obj(owner), 12744)), std::vector<Node*>{machine});
+  cls.noStateMachineOwner();
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(Get(As(cls.node()), 12790)));
+}
+
+TEST(MemberTableTest, UnresolvedDependenciesAndUnknownNamedValuesAreRefused) {
+  Fixture f;
+  auto cat = f.logicalView().category("P");
+  auto a = cat.cls("A");
+  const std::size_t before = a.node().children().size();
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(Call(As(a.node()), 12663, {std::string("d"), std::string("Missing")})));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(Call(As(cat.node()), 12659, {std::string("d"), std::string("Missing")})));
+  EXPECT_EQ(a.node().children().size(), before);
+  EXPECT_NE(NodeOf(Call(As(cat.node()), 12659, {std::string("d"), std::string("Logical View::P")})), nullptr);
+
+  Target access = Obj(Get(As(a.node()), 418));
+  try {
+    Invoke(access, 203, kPut, {std::string("FriendAccess")});
+    ADD_FAILURE();
+  } catch (const CallError& error) {
+    EXPECT_EQ(error.hr, status::kException);
+    EXPECT_EQ(error.scode, status::kInvalidArg);
+    EXPECT_NE(error.description.find("access"), std::string::npos);
+  }
+  EXPECT_EQ(Get(access, 203), Value(std::string("PublicAccess")));
+  Invoke(access, 203, kPut, {std::string("PrivateAccess")});
+  EXPECT_EQ(a.node().text("access"), "PrivateAccess");
+}
+
+TEST(MemberTableTest, FaultsRefusalsAndTheCallLog) {
+  Fixture f = rose_test::BuildSample();
+  Node& account = *f.find("Logical View::Banking::Account");
+  f.logCalls().failOn(account, 100, {.description = "injected", .after = 1, .times = 1});
+  f.failOn(Kind::Collection, 202, {.scode = status::kInvalidArg});
+  EXPECT_EQ(Get(As(account), 100), Value(std::string("Account")));
+  try {
+    Get(As(account), 100);
+    ADD_FAILURE();
+  } catch (const CallError& error) {
+    EXPECT_EQ(error.hr, status::kException);
+    EXPECT_EQ(error.description, "injected");
+  }
+  EXPECT_EQ(Get(As(account), 100), Value(std::string("Account")));
+  EXPECT_EQ(ErrorOf([&] { Get(Obj(Get(As(account), 416)), 202); }), status::kException);
+  f.refuseCreate(Kind::Category, 421);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(Call(As(f.arena().logicalView()), 421, {std::string("X")})));
+  Call(As(account), 427, {std::string("op"), std::string("void")});
+  Target target = As(account);
+  Invoke(target, 212, kPut, {std::string("S")});
+  EXPECT_TRUE(f.wasRead(account, 100));
+  EXPECT_FALSE(f.wasRead(account, 102));
+  ASSERT_EQ(f.log().size(), 8u);
+  EXPECT_EQ(f.log()[1].outcome, "error 0x80020009");
+  EXPECT_EQ(f.log()[5].args, std::vector<std::string>{"\"X\""});
+  const auto writes = f.writes();
+  ASSERT_EQ(writes.size(), 2u);  // the refused creation wrote nothing
+  EXPECT_EQ(writes[0].dispid, 427);
+  EXPECT_EQ(writes[1].dispid, 212);
+}
+
+TEST(MemberTableTest, SaveAndCloseThroughTheApplication) {
+  Fixture f;
+  const std::string path = testing::TempDir() + "/rose_members_save.mdl";
+  Call(App(f.arena()), 215, {path, true});
+  EXPECT_EQ(f.model().name(), path);
+  LoadedModel loaded = Load(path);
+  ASSERT_TRUE(loaded.arena);
+  EXPECT_EQ(loaded.arena->model()->name(), path);
+  try {
+    Call(App(f.arena()), 215, {std::string("/nonexistent/dir/m.mdl"), true});
+    ADD_FAILURE();
+  } catch (const CallError& error) {
+    EXPECT_EQ(error.description, "Cannot write model file: /nonexistent/dir/m.mdl");
+  }
+  EXPECT_EQ(f.model().name(), path);
+  Call(App(f.arena()), 212);
+  EXPECT_EQ(ErrorOf([&] { Get(App(f.arena()), 231); }), status::kDisconnected);
+  EXPECT_EQ(f.arena().logicalView().name(), "Logical View");  // inspection still works
+  std::remove(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MemberTableTest, SupplierTextsFollowRenamesAndCreationOrder) {
+  Fixture f;
+  auto p = f.logicalView().category("P");
+  Node& first = p.cls("A").node();
+  Node& second = f.logicalView().category("Q").cls("A").node();
+  Arena& arena = f.arena();
+  // By qualified name first, else the first by name in creation order.
+  EXPECT_EQ(arena.resolve("Logical View::Q::A", kClassKinds), &second);
+  EXPECT_EQ(arena.resolve("A", kClassKinds), &first);
+  Target category = As(p.node());
+  Invoke(category, 100, kPut, {std::string("R")});
+  EXPECT_EQ(arena.resolve("Logical View::P::A", kClassKinds), nullptr);
+  EXPECT_EQ(arena.resolve("Logical View::R::A", kClassKinds), &first);
+  EXPECT_EQ(arena.resolve("P", kCategoryKinds), nullptr);
+  EXPECT_EQ(arena.resolve("R", kCategoryKinds), &p.node());
+  EXPECT_EQ(arena.resolve("R", kClassKinds), nullptr);
+}
+
+}  // namespace
+
+// Subclasses, associations, association classes, flows and the classes of a module come from an
+// index of the model's items. Each step reads the value first, so the index is current when the
+// change comes: a read after any change of the items sees it, also when diagrams and views changed
+// in between, and a removed diagram takes its objects' flows along.
+TEST(MemberTableTest, DerivedReadsFollowEveryChangeOfTheItems) {
+  Fixture f;
+  Arena& arena = f.arena();
+  auto cat = f.logicalView().category("P");
+  auto a = cat.cls("A");
+  auto b = cat.cls("B");
+  Node& c = cat.cls("C").node();
+  Node& diagram = cat.classDiagram("D").node();
+  Node& module = f.component().module("M").node();
+  using Nodes = std::vector<Node*>;
+
+  EXPECT_TRUE(Show(diagram, a.node()));
+  Node& association = f.associate(a, b).node();
+  EXPECT_EQ(AssociationsOf(a.node()), Nodes{&association});
+  EXPECT_TRUE(Show(diagram, b.node()));
+  EXPECT_NE(ViewOf(diagram, association), nullptr);
+  arena.rename(diagram, "Renamed");
+
+  EXPECT_TRUE(Subclasses(a.node()).empty());
+  Node& inherit = Relate(Kind::InheritRelation, b.node(), a.node(), "");
+  EXPECT_EQ(Subclasses(a.node()), Nodes{&b.node()});
+
+  EXPECT_EQ(AssociationOfClass(c), nullptr);
+  arena.set(association, "associationClass", Ref{&c, {}});
+  EXPECT_EQ(AssociationOfClass(c), &association);
+
+  EXPECT_TRUE(ClassesOfModule(module).empty());
+  arena.addRef(b.node(), "modules", module);
+  EXPECT_EQ(ClassesOfModule(module), Nodes{&b.node()});
+  arena.addRef(a.node(), "modules", module);
+  EXPECT_EQ(ClassesOfModule(module), (Nodes{&a.node(), &b.node()}));
+
+  auto scenario = cat.scenarioDiagram("S");
+  Node& flow = Relate(Kind::ObjectFlow, scenario.object("o").node(), c, "");
+  EXPECT_EQ(RelationsTo(arena, Kind::ObjectFlow, c), Nodes{&flow});
+  arena.remove(scenario.node());
+  EXPECT_TRUE(RelationsTo(arena, Kind::ObjectFlow, c).empty());
+
+  arena.remove(inherit);
+  EXPECT_TRUE(Subclasses(a.node()).empty());
+  arena.remove(association);
+  EXPECT_TRUE(AssociationsOf(b.node()).empty());
+  EXPECT_EQ(AssociationOfClass(c), nullptr);
+}

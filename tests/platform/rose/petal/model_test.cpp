@@ -1,0 +1,282 @@
+// Real Rose files as stand-in models: what the stand-in models comes into nodes, and a load
+// followed by a save gives every file back as the same tree.
+#include <platform/rose/compare.hpp>
+#include <platform/rose/petal_file.hpp>
+#include <platform/rose/sample.hpp>
+
+#include "platform/rose/petal/compare.hpp"
+#include "platform/rose/petal/reader.hpp"
+
+#include "../../../support/scratch.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+
+namespace rose = platform::rose;
+namespace petal = platform::rose::petal;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path RoseCorpus() {
+  const char* corpus = std::getenv("XMI_CORPUS_DIR");
+  return fs::path(corpus ? corpus : "../shared/corpus") / "rose";
+}
+
+struct Counts {
+  std::size_t classes = 0, actors = 0, attributes = 0, operations = 0, associations = 0, useCases = 0,
+              states = 0, activities = 0, transitions = 0, diagrams = 0, objects = 0, links = 0, messages = 0;
+  bool operator==(const Counts&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Counts& c) {
+  return out << "classes " << c.classes << ", actors " << c.actors << ", attributes " << c.attributes
+             << ", operations " << c.operations << ", associations " << c.associations << ", use cases "
+             << c.useCases << ", states " << c.states << ", activities " << c.activities << ", transitions "
+             << c.transitions << ", diagrams "
+             << c.diagrams << ", objects " << c.objects << ", links " << c.links << ", messages " << c.messages;
+}
+
+// The corpus README's figures (attributes include role keys). Each scenario diagram holds its
+// interaction's objects, so p45's two interactions, each shown by a sequence and a collaboration
+// diagram, count twice.
+const std::map<std::string, Counts> kExpected = {
+    {"p37-wildlife-borland-cpp.mdl", {6, 0, 12, 21, 2, 0, 0, 0, 0, 3, 0, 0, 0}},
+    {"p42-selabs-usecases.mdl", {0, 7, 0, 0, 45, 43, 0, 0, 0, 6, 0, 0, 0}},
+    {"p43-dresdenocl-royloy.mdl", {18, 0, 37, 13, 18, 0, 0, 0, 0, 4, 0, 0, 0}},
+    {"p45-alireza-arabic-sequence-collab.mdl", {9, 1, 16, 14, 18, 2, 0, 0, 0, 11, 32, 44, 56}},
+    {"p46-jnoc-cpp-reverse-templates.mdl", {142, 0, 26, 259, 43, 0, 0, 0, 0, 15, 0, 0, 0}},
+    {"introspect.mdl", {29, 0, 72, 44, 38, 0, 0, 0, 0, 13, 0, 0, 0}},
+    {"p50-tetris-sequence.mdl", {4, 1, 21, 23, 9, 5, 0, 0, 0, 11, 25, 51, 88}},
+    {"p50-karaoke-activity-swimlanes.mdl", {5, 2, 0, 0, 18, 17, 10, 40, 83, 10, 0, 0, 0}},
+    {"p50-hcidrawing-statechart.mdl", {0, 0, 0, 0, 0, 0, 28, 0, 28, 5, 0, 0, 0}},
+    {"p50-umldemo-gbk-rup-deployment.mdl", {23, 3, 33, 0, 20, 18, 6, 13, 38, 35, 18, 18, 36}},
+    {"large-p50-calendar-java-reverse.mdl", {69, 0, 47, 400, 73, 0, 0, 0, 0, 14, 0, 0, 0}},
+};
+
+void Count(const rose::Node& node, Counts& counts) {
+  using enum rose::Kind;
+  switch (node.kind()) {
+    case Class: (node.text("stereotype") == "Actor" ? counts.actors : counts.classes)++; break;
+    case Attribute: counts.attributes++; break;
+    case Operation: counts.operations++; break;
+    case Association: counts.associations++; break;
+    case UseCase: counts.useCases++; break;
+    case State: counts.states++; break;
+    case Activity: counts.activities++; break;
+    case Transition: counts.transitions++; break;
+    case Object: counts.objects += node.parent()->kind() == ScenarioDiagram; break;
+    case Link: counts.links++; break;
+    case Message: counts.messages++; break;
+    default: counts.diagrams += rose::IsDiagram(node.kind());
+  }
+  for (const rose::Node* child : node.children()) Count(*child, counts);
+}
+
+void CollectObjects(const petal::Node& node, std::vector<const petal::Node*>& objects) {
+  if (node.kind == petal::Node::Kind::Object) objects.push_back(&node);
+  for (const petal::Attribute& attribute : node.attributes) CollectObjects(attribute.value, objects);
+  for (const petal::Node& item : node.items) CollectObjects(item, objects);
+}
+
+}  // namespace
+
+// Readers of Rose's files expect these lists, empty or not, as Rose writes them.
+TEST(PetalModel, ANewModelWritesTheListsRoseAlwaysWrites) {
+  const std::map<std::string, std::vector<std::string>> kAlways = {
+      {"Class_Category", {"logical_models", "logical_presentations"}},
+      {"SubSystem", {"physical_models", "physical_presentations"}},
+      {"ClassDiagram", {"items"}},
+      {"UseCaseDiagram", {"items"}},
+      {"Module_Diagram", {"items"}},
+      {"Process_Diagram", {"items"}},
+      {"ActivityDiagram", {"items"}},
+      {"ObjectDiagram", {"items"}},
+  };
+  const rose::Fixture sample = rose::BuildSample("sample.mdl");
+  const petal::ReadResult written = petal::Read(rose::WritePetal(sample.arena()), "sample.mdl");
+  ASSERT_TRUE(written.document);
+  std::vector<const petal::Node*> objects;
+  for (const petal::Node& object : written.document->objects) CollectObjects(object, objects);
+  std::map<std::string, std::size_t> seen;
+  for (const petal::Node* object : objects) {
+    const auto always = kAlways.find(object->type);
+    if (always == kAlways.end()) continue;
+    ++seen[object->type];
+    for (const std::string& list : always->second) {
+      const petal::Node* value = object->Find(list);
+      EXPECT_TRUE(value && value->kind == petal::Node::Kind::List) << object->type << " " << object->names.front() << " " << list;
+    }
+  }
+  for (const auto& [type, lists] : kAlways) EXPECT_GT(seen[type], 0u) << type;
+}
+
+TEST(PetalModel, CorpusFilesLoadSaveAsTheSameTrees) {
+  const rose::PathMap map = {{"WorkspaceRoot", fs::absolute(RoseCorpus() / "multi-p47-jem").string()}};
+  for (const auto& entry : fs::directory_iterator(RoseCorpus())) {
+    fs::path path = entry.path();
+    if (entry.is_directory()) path = path / "org.eclipse.jem.beaninfo/rose/introspect.mdl";
+    if (path.extension() != ".mdl") continue;
+    SCOPED_TRACE(path.string());
+    rose::PetalLoaded loaded = rose::LoadPetal(path.string(), map);
+    ASSERT_TRUE(loaded.arena);
+    EXPECT_TRUE(loaded.errors.empty()) << loaded.errors.front();
+    Counts counts;
+    Count(*loaded.arena->model(), counts);
+    std::cout << path.filename().string() << ": " << counts << "\n";
+    EXPECT_EQ(counts, kExpected.at(path.filename().string()));
+    for (const rose::PetalFile& file : rose::WritePetalFiles(*loaded.arena)) {
+      petal::ReadResult original = petal::ReadFile(file.path);
+      petal::ReadResult written = petal::Read(file.text, file.path);
+      ASSERT_TRUE(original.document && written.document) << file.path;
+      const auto differences = petal::Compare(*original.document, *written.document);
+      EXPECT_TRUE(differences.empty()) << file.path << ": " << differences.front().path << " " << differences.front().what;
+    }
+  }
+}
+
+// Changes made to a loaded real file are written in place; everything else stays as it was.
+TEST(PetalModel, ChangesToALoadedFileAreWrittenInPlace) {
+  const fs::path path = RoseCorpus() / "p43-dresdenocl-royloy.mdl";
+  rose::PetalLoaded loaded = rose::LoadPetal(path.string());
+  ASSERT_TRUE(loaded.arena);
+  rose::Arena& arena = *loaded.arena;
+  rose::Node* person = arena.findUid("3896DBAF01D9");
+  rose::Node* customer = arena.findUid("3896DEAE0178");
+  rose::Node* enroll = arena.findUid("3896DE8B0073");
+  ASSERT_TRUE(person && customer && enroll);
+  arena.rename(*person, "Human");
+  arena.set(*person, "abstract", true);
+  rose::Node& added = arena.create(*customer, rose::Kind::Attribute, "email");
+  arena.set(added, "type", std::string("String"));
+  arena.remove(*enroll);
+
+  petal::ReadResult original = petal::ReadFile(path);
+  petal::ReadResult written = petal::Read(rose::WritePetal(arena), "written.mdl");
+  ASSERT_TRUE(original.document && written.document);
+  std::vector<std::string> differences;
+  for (const petal::Difference& difference : petal::Compare(*original.document, *written.document))
+    differences.push_back(difference.path + ": " + difference.what);
+  const std::vector<std::string> expected = {
+      R"(Design "Logical View"/root_category/logical_models[0]/Class "Person": names Class "Person" against Class "Human")",
+      R"(Design "Logical View"/root_category/logical_models[2]/Class "LoyaltyProgram"/operations: 1 items against 0)",
+      R"(Design "Logical View"/root_category/logical_models[3]/Class "Customer"/class_attributes: 4 items against 5)"};
+  EXPECT_EQ(differences, expected);
+
+  const petal::Node& root = *written.document->objects.front().Find("root_category");
+  const petal::Node& human = root.Find("logical_models")->items[0];
+  ASSERT_NE(human.Find("abstract"), nullptr);
+  EXPECT_EQ(human.Find("abstract")->text, "TRUE");
+  EXPECT_EQ(human.attributes.front().name, "quid");  // the class's own attributes keep their order
+  const petal::Node& email = root.Find("logical_models")->items[3].Find("class_attributes")->items.back();
+  EXPECT_EQ(email.type, "ClassAttribute");
+  EXPECT_EQ(email.names, std::vector<std::string>{"email"});
+  EXPECT_EQ(email.FindText("type"), "String");
+  EXPECT_EQ(email.FindText("quid"), added.uid());
+}
+
+// A file with a second Design: the first is the model, the second stays as it is, and saving the
+// saved file again gives the same text (nothing is added on each save).
+TEST(PetalModel, ASecondDesignIsKeptAsItIs) {
+  const xmi_test::ScratchDir scratch;
+  const std::string second = "(object Design \"Other\"\n    process_structure \t(object Processes))";
+  xmi_test::writeFile(scratch.path("two.mdl"),
+                      "\n(object Petal\n    version    \t50\n    charSet    \t0)\n\n(object Design \"Logical View\"\n"
+                      "    is_unit    \tTRUE\n    is_loaded  \tTRUE)\n\n" + second + "\n");
+  rose::PetalLoaded loaded = rose::LoadPetal(scratch.path("two.mdl"));
+  ASSERT_TRUE(loaded.arena);
+  const std::string text = rose::WritePetal(*loaded.arena);
+  xmi_test::writeFile(scratch.path("saved.mdl"), text);
+  rose::PetalLoaded again = rose::LoadPetal(scratch.path("saved.mdl"));
+  ASSERT_TRUE(again.arena);
+  EXPECT_EQ(rose::WritePetal(*again.arena), text);
+  const petal::ReadResult written = petal::Read(text, "saved.mdl");
+  const petal::ReadResult expected = petal::Read("(object Petal version 50)\n" + second, "second.mdl");
+  ASSERT_TRUE(written.document && expected.document);
+  ASSERT_EQ(written.document->objects.size(), 2u);
+  EXPECT_TRUE(petal::Compare(written.document->objects[1], expected.document->objects[0]).empty());
+}
+
+// The oldest files name suppliers without quidus: roles and relations find their classes by name.
+TEST(PetalModel, ReferencesWithoutQuidusAreFoundByName) {
+  rose::PetalLoaded loaded = rose::LoadPetal((RoseCorpus() / "p37-wildlife-borland-cpp.mdl").string());
+  ASSERT_TRUE(loaded.arena);
+  std::vector<const rose::Node*> pending = {loaded.arena->model()};
+  std::size_t checked = 0;
+  while (!pending.empty()) {
+    const rose::Node& node = *pending.back();
+    pending.pop_back();
+    for (const rose::Node* child : node.children()) pending.push_back(child);
+    const char* field = node.kind() == rose::Kind::Role ? "item" : node.kind() == rose::Kind::InheritRelation ? "supplier" : nullptr;
+    if (!field) continue;
+    ++checked;
+    const rose::Ref& ref = node.ref(field);
+    ASSERT_NE(ref.target, nullptr) << node.qualifiedName() << " " << ref.text;
+    EXPECT_EQ(ref.target->kind(), rose::Kind::Class);
+  }
+  EXPECT_GT(checked, 4u);
+
+  // Rose writes an association's class by name alone, also in later files.
+  rose::PetalLoaded royloy = rose::LoadPetal((RoseCorpus() / "p43-dresdenocl-royloy.mdl").string());
+  ASSERT_TRUE(royloy.arena);
+  const rose::Node* account = royloy.arena->findUid("38C79C5200FB");
+  ASSERT_NE(account, nullptr);
+  std::size_t linked = 0;
+  for (const rose::Node* item : royloy.arena->logicalView().children())
+    if (item->kind() == rose::Kind::Association) linked += item->ref("associationClass").target == account;
+  EXPECT_EQ(linked, 1u);
+
+  // A name's own "::" is "\:\:" in a qualified name: both association classes of templates are found.
+  rose::PetalLoaded templates = rose::LoadPetal((RoseCorpus() / "p46-jnoc-cpp-reverse-templates.mdl").string());
+  ASSERT_TRUE(templates.arena);
+  std::vector<const rose::Node*> nodes = {templates.arena->model()};
+  std::size_t classes = 0;
+  while (!nodes.empty()) {
+    const rose::Node& node = *nodes.back();
+    nodes.pop_back();
+    for (const rose::Node* child : node.children()) nodes.push_back(child);
+    if (node.kind() == rose::Kind::Association) classes += node.ref("associationClass").target != nullptr;
+  }
+  EXPECT_EQ(classes, 2u);
+}
+
+// p45's sequence and collaboration diagrams share one mechanism: each diagram holds its own copy of
+// the objects, links and messages, and its links, messages and views name that copy, not the other's.
+TEST(PetalModel, DiagramsOfOneMechanismNameTheirOwnObjects) {
+  rose::PetalLoaded loaded = rose::LoadPetal((RoseCorpus() / "p45-alireza-arabic-sequence-collab.mdl").string());
+  ASSERT_TRUE(loaded.arena);
+  std::vector<const rose::Node*> pending = {loaded.arena->model()};
+  std::size_t diagrams = 0;
+  std::size_t checked = 0;
+  while (!pending.empty()) {
+    const rose::Node& node = *pending.back();
+    pending.pop_back();
+    for (const rose::Node* child : node.children()) pending.push_back(child);
+    if (node.kind() != rose::Kind::ScenarioDiagram) continue;
+    ++diagrams;
+    const auto expectOwn = [&](const rose::Node& holder, const char* field) {
+      const rose::Node* target = holder.ref(field).target;
+      ASSERT_NE(target, nullptr) << node.name() << ": " << holder.name() << " " << field;
+      EXPECT_EQ(target->parent(), &node) << node.name() << ": " << holder.name() << " " << field;
+      ++checked;
+    };
+    for (const rose::Node* link : node.childrenOf(rose::Kind::Link)) {
+      expectOwn(*link, "first");
+      expectOwn(*link, "second");
+    }
+    for (const rose::Node* message : node.childrenOf(rose::Kind::Message)) {
+      expectOwn(*message, "sender");
+      expectOwn(*message, "receiver");
+    }
+    for (const rose::Node* view : node.children()) {
+      const rose::Node* item = rose::IsView(view->kind()) ? view->ref("item").target : nullptr;
+      if (item && item->kind() == rose::Kind::Object) expectOwn(*view, "item");
+    }
+  }
+  EXPECT_EQ(diagrams, 4u);
+  EXPECT_GT(checked, 150u);
+}
