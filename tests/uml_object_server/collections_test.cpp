@@ -274,6 +274,29 @@ TEST(Registry, TieBreaks) {
   EXPECT_EQ(find("tie.removed").Get(), kept.element.Get());
 }
 
+// Ids leaving in another order than they came, past the index's growths: each one left is
+// gone, every other one still found.
+TEST(Registry, ManyIdsStayFoundWhileOthersLeave) {
+  ComPtr<IUMLModel> model = Create<IUMLModel>("UMLModel");
+  auto find = [&](const std::string& id) {
+    ComPtr<IUMLModelElement> found;
+    EXPECT_EQ(model->FindById(Text(id).Get(), found.Out()), S_OK);
+    return found;
+  };
+  constexpr int count = 600;
+  std::vector<Registered> registered;
+  for (int i = 0; i < count; ++i) registered.push_back(Register("UMLClass", "many." + std::to_string(i)));
+  for (int step : {3, 2, 1}) {
+    for (int i = 0; i < count; i += step) registered[static_cast<std::size_t>(i)].collection.Reset();
+    for (int i = 0; i < count; ++i) {
+      const bool left = !registered[static_cast<std::size_t>(i)].collection;
+      ASSERT_EQ(find("many." + std::to_string(i)).Get(),
+                left ? nullptr : registered[static_cast<std::size_t>(i)].element.Get())
+          << i << " after every " << step;
+    }
+  }
+}
+
 TEST(Registry, ElementsOfAModelAreFoundThroughTheirCollections) {
   ComPtr<IUMLNamespace> ns = Create<IUMLNamespace>("UMLNamespace");
   ComPtr<IUMLClassifier> classifier = Create<IUMLClassifier>("UMLClassifier");

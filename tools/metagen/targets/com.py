@@ -176,7 +176,7 @@ def field_declaration(m):
     if m.kind == "held":
         return f"ComPtr<IUnknown> {field_of(m)};"
     if m.kind == "collection":
-        return f"ComPtr<I{m.args[0]}> {field_of(m)} = NewOrThrow<{m.args[0][3:]}>();"
+        return f"ComPtr<I{m.args[0]}> {field_of(m)};  // made at the first get"
     if m.kind == "reference":
         return f"std::u16string {field_of(m)};"
     return None
@@ -200,7 +200,7 @@ def member_bodies(m):
     if m.form == "readonly":
         if m.kind == "typename":
             return [(f"get_{m.name}(BSTR* value)", "GetName(Final::kName, value)")]
-        return [(f"get_{m.name}(I{m.args[0]}** value)", f"GetCollection({f}, value)")]
+        return [(f"get_{m.name}(I{m.args[0]}** value)", f"GetCollection<{m.args[0][3:]}>({f}, value)")]
     if m.kind == "reference":
         setter, getter = m.pair_names
         test = cpp_text(m.class_test) if m.class_test else "{}"
