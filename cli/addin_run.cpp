@@ -5,6 +5,7 @@
 #include <platform/rose/automation.hpp>
 #include <platform/win/message_box.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -28,6 +29,14 @@ const char* AnswerName(std::int32_t answer) {
   }
 }
 
+// The add-ins report errors and warnings through the same box; an error says so first.
+bool ReportsAnError(const win::ui::Event& box) {
+  constexpr std::u16string_view kErrorStarts[] = {u"Error", u"Exception in "};
+  return box.icon() == win::MB_ICONEXCLAMATION &&
+         std::any_of(std::begin(kErrorStarts), std::end(kErrorStarts),
+                     [&](std::u16string_view start) { return box.text.starts_with(start); });
+}
+
 }  // namespace
 
 std::string VersionOf(const RunSettings& settings) {
@@ -48,10 +57,9 @@ std::size_t SayMessageBoxes(const Renaming& rename) {
   std::size_t errors = 0;
   for (const win::ui::Event& box : win::ui::Recorder::Events()) {
     if (box.kind != win::ui::EventKind::Box) continue;
-    const std::string text = "[" + OneLine(box.title) + "] " + OneLine(box.text);
+    const std::string text = "msgbox [" + OneLine(box.title) + "] " + OneLine(box.text);
     console::Warning((rename ? rename(text) : text) + " -> " + AnswerName(box.answer));
-    // The add-ins report warnings and errors alike; a warning says so first.
-    if (box.icon() == win::MB_ICONEXCLAMATION && !box.text.starts_with(u"Warning:")) ++errors;
+    if (ReportsAnError(box)) ++errors;
   }
   console::FlushWarnings();
   win::ui::Recorder::Clear();

@@ -343,7 +343,7 @@ TEST_F(XmiRoseTest, AnImportWithErrorsIsToldApartAndKeepsOut) {
   EXPECT_TRUE(fs::is_regular_file(Path("damaged.mdl")));  // nothing was there to keep
   // 47 boxes of three shapes: three of each, then a line for the rest of each.
   EXPECT_LE(Occurrences(first.output, "\n"), 25u) << first.output;
-  EXPECT_NE(first.output.find("... and 28 more like it: [Rose XMI Import] Error in second pass"), std::string::npos)
+  EXPECT_NE(first.output.find("... and 28 more like it: msgbox [Rose XMI Import] Error in second pass"), std::string::npos)
       << first.output;
 
   std::ofstream(Path("damaged.mdl")) << "keep";

@@ -25,7 +25,7 @@ std::int32_t NumberOf(const pt::Node* value) {
   if (!value || (value->kind != PKind::Number && value->kind != PKind::String)) return 0;
   double number = 0;
   const auto [end, error] = std::from_chars(value->text.data(), value->text.data() + value->text.size(), number);
-  if (error != std::errc() || number > INT32_MAX || number < INT32_MIN) return 0;
+  if (error != std::errc() || !(number >= INT32_MIN && number <= INT32_MAX)) return 0;  // NaN too
   return static_cast<std::int32_t>(number);
 }
 
@@ -231,13 +231,36 @@ std::optional<std::string_view> ValueOf(std::span<const Choice> choices, std::st
 
 bool IsViewType(std::string_view type) {
   return (type.size() > 4 && type.substr(type.size() - 4) == "View") || type == "AssociationViewNew" ||
-         type == "Swimlane";
+         type == "Swimlane" || type == "Label";
+}
+
+std::optional<Kind> RelationKindOfView(std::string_view type) {
+  constexpr std::array<std::pair<std::string_view, Kind>, 6> kViews = {{{"InheritView", InheritRelation},
+                                                                         {"RealizeView", RealizeRelation},
+                                                                         {"UsesView", ClassDependency},
+                                                                         {"ImportView", CategoryDependency},
+                                                                         {"ModVisView", ModuleVisibilityRelationship},
+                                                                         {"ConnectionView", ConnectionRelation}}};
+  for (const auto& [view, kind] : kViews)
+    if (view == type) return kind;
+  return std::nullopt;
+}
+
+std::span<const Kind> KindSpan(Kind kind) {
+  static const std::vector<Kind> kinds = [] {
+    std::vector<Kind> all;
+    for (std::size_t k = 0; k < kKindCount; ++k) all.push_back(static_cast<Kind>(k));
+    return all;
+  }();
+  return std::span<const Kind>(kinds).subspan(static_cast<std::size_t>(kind), 1);
 }
 
 bool IsRelationView(Kind itemKind) {
   return InGroup(itemKind, AnyRelation) || itemKind == Transition || itemKind == Association ||
          itemKind == Role || itemKind == Link || itemKind == Message;
 }
+
+bool NamedByLabel(Kind kind) { return InGroup(kind, AnyRelation) || kind == Transition; }
 
 bool IsPetalUnit(const pt::Node& object) {
   return IsTrue(object.Find("is_unit")) && object.Find("is_loaded") && !IsTrue(object.Find("is_loaded"));

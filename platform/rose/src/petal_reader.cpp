@@ -5,6 +5,9 @@
 #include <platform/rose/operations.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
+#include <new>
 #include <unordered_map>
 
 namespace platform::rose {
@@ -42,6 +45,7 @@ class Mapper {
     arena_.resumeUidIndex();
     arena_.resumeNameIndex();
     ResolveRefs();
+    TieRelationViewsByEnds();
     for (const MessageLink& link : links_) {
       Node* first = link.link->ref("first").target;
       Node* second = link.link->ref("second").target;
@@ -68,6 +72,9 @@ class Mapper {
       if (object && object->kind == PKind::Object) {
         Node& node = Create(model, kind, std::string(name), *object);
         MapUnitOrContent(node, *object);
+        // Every file has its root categories global, and the writer writes them so: the model
+        // knows them as a new model's roots.
+        if (kind == Category) arena_.set(node, "global", false);
       }
     };
     root("root_category", Category, "Logical View");
@@ -167,6 +174,10 @@ class Mapper {
     if (!kindMap) return;
     if (node.kind() == Class)
       if (auto kind = ValueOf(kClassTypes, object.type)) arena_.set(node, "classKind", std::string(*kind));
+    if (node.kind() == Module && object.names.size() == 3) {  // (object module "name" "type" "part"
+      arena_.set(node, "moduleType", object.names[1]);
+      arena_.set(node, "part", object.names[2]);
+    }
     for (const AttributeMap& map : kindMap->attributes) ReadAttribute(node, object, map);
     for (const SlotMap& slot : kindMap->slots) {
       const pt::Node* value = object.Find(slot.attribute);
@@ -245,8 +256,9 @@ class Mapper {
           const bool forward = TextOf(message.Find("dir")) != "ToClientFromSupplier";
           links_.push_back({&messageNode, &linkNode, forward});
           const pt::Node* ordinal = message.Find("ordinal");
-          const std::int32_t sequence = ordinal ? NumberOf(ordinal) : NumberOf(message.Find("sequence")) - 1;
-          arena_.set(messageNode, "sequence", sequence < INT32_MAX ? sequence + 1 : sequence);
+          const std::int32_t sequence = ordinal ? std::min(std::int64_t{NumberOf(ordinal)} + 1, std::int64_t{INT32_MAX})
+                                                : NumberOf(message.Find("sequence"));
+          arena_.set(messageNode, "sequence", sequence);
         }
       }
     }
@@ -262,7 +274,7 @@ class Mapper {
     if (!kindMap || std::find(kinds.begin(), kinds.end(), kindMap->kind) == kinds.end() ||
         !CanHold(parent.kind(), kindMap->kind))
       return;
-    Node& node = Create(parent, kindMap->kind, Name(*kindMap, item), item);
+    Node& node = Create(parent, kindMap->kind, Name(kindMap->kind, item), item);
     if (InGroup(kindMap->kind, AnyRelation) && FieldIndex(kindMap->kind, "client"))
       arena_.set(node, "client", Ref{&parent, {}});
     if (kindMap->kind == StateDiagram) arena_.set(node, "activity", item.type == "ActivityDiagram");
@@ -273,8 +285,9 @@ class Mapper {
     MapUnitOrContent(node, item);
   }
 
-  std::string Name(const KindMap& kindMap, const pt::Node& object) const {
-    if (kindMap.kind == PropertyOverride) return {};
+  static std::string Name(Kind kind, const pt::Node& object) {
+    if (kind == PropertyOverride) return {};
+    if (NamedByLabel(kind) && object.names.empty()) return std::string(TextOf(object.Find("label")));
     return ItemName(object);
   }
 
@@ -287,15 +300,21 @@ class Mapper {
       if (item.kind != PKind::Object || item.type != "State_Transition") continue;
       Node* source = arena_.findUid(item.FindText("client_quidu"));
       if (!source || source->parent() != &machine || !CanHold(source->kind(), Transition)) continue;
-      Node& node = Create(*source, Transition, ItemName(item), item);
+      Node& node = Create(*source, Transition, Name(Transition, item), item);
       MapContent(node, item);
     }
   }
 
   void MapView(Node& parent, const pt::Node& item) {
-    const Kind kind = item.type == "ClassView" ? ClassView : item.type == "NoteView" ? NoteView : ItemView;
+    const bool label = item.type == "Label";  // a text box: a note view of type label
+    const Kind kind = item.type == "ClassView"                  ? ClassView
+                      : item.type == "NoteView" || label ? NoteView
+                                                                : ItemView;
     Node& view = arena_.createWithUid(&parent, kind, "", "");
     Keep(view, item);
+    Node* diagram = &parent;
+    while (!IsDiagram(diagram->kind())) diagram = diagram->parent();
+    if (!item.viewId.empty()) viewsById_[{diagram, item.viewId}] = &view;
     if (const pt::Node* location = item.Find("location"); location && location->items.size() == 2) {
       arena_.set(view, "x", NumberOf(&location->items[0]));
       arena_.set(view, "y", NumberOf(&location->items[1]));
@@ -315,9 +334,12 @@ class Mapper {
     }
     if (kind == ItemView) arena_.set(view, "horizontal", IsTrue(item.Find("sync_is_horizontal")));
     if (kind == NoteView) {
-      if (item.Find("note_type")) arena_.set(view, "noteType", NumberOf(item.Find("note_type")));
-      if (const pt::Node* label = item.Find("label"); label && label->kind == PKind::Object)
-        arena_.set(view, "text", std::string(TextOf(label->Find("label"))));
+      // Files of an older stand-in wrote the type; Rose tells a label by its object.
+      const pt::Node* noteType = item.Find("note_type");
+      arena_.set(view, "noteType", noteType ? NumberOf(noteType) : label ? kLabelNote : kNote);
+      const pt::Node* text = item.Find("label");
+      if (text && text->kind == PKind::Object) text = text->Find("label");
+      arena_.set(view, "text", std::string(TextOf(text)));
     } else if (kind == ClassView) {
       arena_.set(view, "autoResize", IsTrue(item.Find("autoResize")));
       arena_.set(view, "showOperationSignature", IsTrue(item.Find("ShowOperationSignature")));
@@ -326,9 +348,18 @@ class Mapper {
       arena_.set(view, "showAllAttributes", IsTrue(item.Find("IncludeAttribute")));
       arena_.set(view, "showAllOperations", IsTrue(item.Find("IncludeOperation")));
     }
-    const std::string_view quidu = item.FindText("quidu");
+    // A message view names its message in its label; the oldest files name a class without a
+    // quidu, after the kind of item it is.
+    std::string_view quidu = item.FindText("quidu");
+    if (const pt::Node* segment = item.Find("label"); quidu.empty() && segment && segment->kind == PKind::Object)
+      quidu = segment->FindText("quidu");
+    std::span<const Kind> byName;
+    if (item.names.size() > 1)
+      if (const KindMap* itemMap = KindMapOfType(item.names.front())) byName = KindSpan(itemMap->kind);
     if (!quidu.empty() || item.names.size() > 1)
-      pending_.push_back({&view, "item", quidu, item.names.empty() ? std::string_view() : item.names.back(), false});
+      pending_.push_back(
+          {&view, "item", quidu, item.names.empty() ? std::string_view() : item.names.back(), false, byName});
+    if (RelationKindOfView(item.type)) byEnds_.push_back({&view, diagram, &item});
     if (const pt::Node* roles = item.Find("roleview_list"); roles && roles->kind == PKind::List)
       for (const pt::Node& role : roles->items)
         if (role.kind == PKind::Object && IsViewType(role.type)) MapView(view, role);
@@ -444,8 +475,12 @@ class Mapper {
         if (!mechanismItems_.empty()) target = MechanismItem(*pending.node, pending.quidu);
         if (!target) target = arena_.findUid(pending.quidu);
       }
-      if (!target && pending.quidu.empty() && !pending.text.empty() && !pending.byName.empty())
-        target = arena_.resolve(Unescaped(std::string(pending.text)), pending.byName);
+      if (!target && pending.quidu.empty() && !pending.text.empty() && !pending.byName.empty()) {
+        const std::string text = Unescaped(std::string(pending.text));
+        target = arena_.resolve(text, pending.byName);
+        // The oldest files name items below the logical view's top without it.
+        if (!target) target = arena_.resolve(arena_.logicalView().name() + "::" + text, pending.byName);
+      }
       if (pending.list) {
         if (target) arena_.addRef(*pending.node, pending.field, *target);
       } else {
@@ -453,6 +488,35 @@ class Mapper {
       }
     }
   }
+
+  // A relation view that names no item it has is tied to the relation between the items of the
+  // views it joins.
+  void TieRelationViewsByEnds() {
+    for (const ViewAtEnds& candidate : byEnds_) {
+      const std::optional<Kind> kind = RelationKindOfView(candidate.object->type);
+      if (!kind || candidate.view->ref("item").target) continue;
+      auto itemAt = [&](std::string_view end) -> Node* {
+        const pt::Node* reference = candidate.object->Find(end);
+        if (!reference || reference->kind != PKind::Reference) return nullptr;
+        const auto found = viewsById_.find({candidate.diagram, reference->text});
+        return found == viewsById_.end() ? nullptr : found->second->ref("item").target;
+      };
+      Node* client = itemAt("client");
+      Node* supplier = itemAt("supplier");
+      if (!client || !supplier) continue;
+      for (Node* relation : client->childrenOf(*kind))
+        if (relation->ref("supplier").target == supplier) {
+          arena_.set(*candidate.view, "item", Ref{relation, {}});
+          break;
+        }
+    }
+  }
+
+  struct ViewAtEnds {
+    Node* view;
+    const Node* diagram;
+    const pt::Node* object;
+  };
 
   struct MessageLink {
     Node* message;
@@ -470,6 +534,8 @@ class Mapper {
   // A mechanism shared by two diagrams is mapped for each; the second copies get fresh uids, so
   // the quidus of a diagram's links and views name its own copies.
   std::unordered_map<const Node*, std::unordered_map<std::string_view, Node*>> mechanismItems_;
+  std::map<std::pair<const Node*, std::string_view>, Node*> viewsById_;  // by diagram and view id
+  std::vector<ViewAtEnds> byEnds_;
 };
 
 }  // namespace
@@ -490,7 +556,7 @@ PetalLoaded LoadPetal(const std::string& path, const PathMap& pathMap) {
   std::size_t objects = 0;
   for (const pt::ModelFile& file : origin->files) {
     objects += file.objects;
-    origin->nextViewId = std::max(origin->nextViewId, file.maxViewId + 1);
+    origin->nextViewId = std::max(origin->nextViewId, std::int64_t{file.maxViewId} + 1);
   }
   origin->kept.reserve(objects + 8);
   origin->nodeOf.reserve(objects);
@@ -500,6 +566,9 @@ PetalLoaded LoadPetal(const std::string& path, const PathMap& pathMap) {
     Mapper(*arena, *origin, path).Run();
   } catch (const ModelError& error) {
     result.errors.push_back(path + ": " + error.what());
+    return result;
+  } catch (const std::bad_alloc&) {
+    result.errors.push_back(path + ": the model is too large to load into memory");
     return result;
   }
   arena->setPetalOrigin(std::move(origin));

@@ -3,11 +3,15 @@
 #include "petal_maps.hpp"
 
 #include <platform/rose/operations.hpp>
+#include <platform/rose/petal/char_set.hpp>
 #include <platform/rose/petal/writer.hpp>
 #include <platform/rose/text_file.hpp>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <unordered_map>
@@ -19,6 +23,65 @@ namespace {
 using namespace petal_map;
 using enum Kind;
 using PKind = pt::Node::Kind;
+
+// ---- Character sets ----
+
+// Names the one character set that every file is written in.
+constexpr std::string_view kCharSetSetting = "XMI_ROSE_CHARSET";
+
+// The character sets a file may be written in, the preferred first: the setting's alone, or the
+// one the file was loaded with and then the modelling tool's table.
+std::vector<int> CharSetCandidates(int loaded) {
+  const char* setting = std::getenv(std::string(kCharSetSetting).c_str());
+  if (setting && *setting) {
+    const std::string_view text(setting);
+    int set = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), set);
+    if (error != std::errc() || end != text.data() + text.size() || !pt::CodePageOf(set))
+      throw ModelError(std::string(kCharSetSetting) + " names no known character set: " + std::string(text));
+    return {set};
+  }
+  std::vector<int> sets = {loaded};
+  for (const int set : pt::KnownCharSets())
+    if (set != loaded) sets.push_back(set);
+  return sets;
+}
+
+// "U+4E2D "中" in Class "Logical View::P::中"": the character and the innermost object around it,
+// with the names of the items it is in.
+std::string DescribeUnheld(const pt::Unheld& unheld) {
+  std::uint32_t code = static_cast<unsigned char>(unheld.character.front());
+  if (unheld.character.size() > 1) {
+    code &= 0xFFu >> (unheld.character.size() + 1);
+    for (std::size_t i = 1; i < unheld.character.size(); ++i)
+      code = (code << 6) | (static_cast<unsigned char>(unheld.character[i]) & 0x3F);
+  }
+  char number[16];
+  std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code));
+  std::string text = std::string(number) + " \"" + unheld.character + "\"";
+  if (unheld.objects.empty()) return text + " in the file's header";
+  std::string names;
+  for (const pt::Node* object : unheld.objects) {
+    if (object->names.empty() || object->type == "Petal" || object->type == "Design" || IsViewType(object->type))
+      continue;
+    if (!names.empty()) names += "::";
+    names += object->names.front();
+  }
+  return text + " in " + unheld.objects.back()->type + " \"" + names + "\"";
+}
+
+// The document as text in a character set that holds every text of it, or a ModelError that
+// names the first character that no set holds with the texts before it.
+std::string WriteWholly(pt::Document& document) {
+  const std::vector<int> candidates = CharSetCandidates(document.charSet);
+  if (const std::optional<pt::Unheld> unheld = pt::ChooseCharSet(document, candidates)) {
+    if (candidates.size() == 1)
+      throw ModelError("character set " + std::to_string(candidates.front()) + " of " + std::string(kCharSetSetting) +
+                       " does not hold " + DescribeUnheld(*unheld));
+    throw ModelError("no one character set holds every text of the model: " + DescribeUnheld(*unheld));
+  }
+  return pt::Write(document);
+}
 
 // ---- Petal values ----
 
@@ -90,6 +153,19 @@ void SetAttribute(pt::Node& object, std::string_view name, pt::Node value) {
   object.attributes.push_back({std::string(name), std::move(value)});
 }
 
+// Rose writes the label after the quid.
+void SetLabel(pt::Node& object, std::string name) {
+  for (pt::Attribute& attribute : object.attributes)
+    if (attribute.name == "label") {
+      attribute.value = Str(std::move(name));
+      return;
+    }
+  const auto quid = std::find_if(object.attributes.begin(), object.attributes.end(),
+                                 [](const pt::Attribute& attribute) { return attribute.name == "quid"; });
+  object.attributes.insert(quid == object.attributes.end() ? object.attributes.begin() : quid + 1,
+                           {"label", Str(std::move(name))});
+}
+
 void RemoveAttribute(pt::Node& object, std::string_view name) {
   std::erase_if(object.attributes, [name](const pt::Attribute& attribute) { return attribute.name == name; });
 }
@@ -100,7 +176,7 @@ pt::Node* FindMutable(pt::Node& object, std::string_view name) {
   return nullptr;
 }
 
-std::string_view FreshViewType(Kind itemKind) {
+std::string_view ViewTypeOf(Kind itemKind) {
   switch (itemKind) {
     case Class: return "ClassView";
     case UseCase: return "UseCaseView";
@@ -144,11 +220,11 @@ class Emitter {
       pt::Document document = origin_->files.front().document;
       if (const std::size_t i = DesignIndex(document); i < document.objects.size())
         document.objects[i] = EmitDesign(model, &origin_->files.front().document.objects[i]);
-      files.push_back({origin_->files.front().path.string(), pt::Write(document)});
+      files.push_back({origin_->files.front().path.string(), WriteWholly(document)});
       for (std::size_t i = 1; i < origin_->files.size(); ++i) {
         pt::Document unit = origin_->files[i].document;
         if (units_[i] && !unit.objects.empty()) unit.objects.front() = *units_[i];
-        files.push_back({origin_->files[i].path.string(), pt::Write(unit)});
+        files.push_back({origin_->files[i].path.string(), WriteWholly(unit)});
       }
       return files;
     }
@@ -160,7 +236,7 @@ class Emitter {
     document.version = 50;
     document.crlf = true;
     document.objects.push_back(EmitDesign(model, nullptr));
-    files.push_back({{}, pt::Write(document)});
+    files.push_back({{}, WriteWholly(document)});
     return files;
   }
 
@@ -176,7 +252,10 @@ class Emitter {
     auto root = [&](std::string_view attribute, const Node* node) {
       if (!node) return;
       if (!FindMutable(design, attribute) && !KeptOf(*node) && node->children().empty() && original) return;
-      SetAttribute(design, attribute, Emit(*node));
+      pt::Node root = Emit(*node);
+      // Rose's root categories are global.
+      if (node->kind() == Category && !KeptOf(*node) && !root.Find("global")) SetAttribute(root, "global", Word(true));
+      SetAttribute(design, attribute, std::move(root));
     };
     const Node* logical = nullptr;
     const Node* useCases = nullptr;
@@ -245,11 +324,21 @@ class Emitter {
       if (!kept || kept->field(*FieldIndex(Class, "classKind")) != node.field("classKind")) object.type = type;
     }
     if (kept && kept->name() != node.name()) {
-      if (object.names.empty())
+      if (NamedByLabel(node.kind()) && object.names.empty()) {
+        if (node.name().empty() && node.kind() != Transition)
+          RemoveAttribute(object, "label");
+        else
+          SetLabel(object, node.name());
+      } else if (object.names.empty()) {
         object.names.push_back(node.name());
-      else
-        object.names.back() = node.name().empty() ? "$UNNAMED$" + std::to_string(unnamed_++) : node.name();
-      if (node.kind() == Role && !node.name().empty()) SetAttribute(object, "label", Str(node.name()));
+      } else {
+        object.names.front() = node.name().empty() ? "$UNNAMED$" + std::to_string(unnamed_++) : node.name();
+      }
+      if (node.kind() == Role && !node.name().empty()) SetLabel(object, node.name());
+    }
+    if (node.kind() == Module && kept && object.names.size() == 3) {
+      object.names[1] = node.text("moduleType");
+      object.names[2] = node.text("part");
     }
     if (HasUid(node.kind()) && !node.uid().empty() && (!kept || kept->uid() != node.uid())) SetQuid(object, node.uid());
     for (const AttributeMap& map : kindMap->attributes) WriteAttribute(node, kept, map, object);
@@ -261,7 +350,7 @@ class Emitter {
     if (node.kind() == Message) EmitDirection(node, kept, object);
     if (node.kind() == ScenarioDiagram && !kept)
       if (const auto id = mechanismId_.find(&node); id != mechanismId_.end())
-        object.attributes.push_back({"mechanism_ref", ViewRef(std::to_string(id->second))});
+        object.attributes.push_back({"mechanism_ref", ViewRef(id->second)});
     if (node.kind() == Transition) {
       EmitGuard(node, kept, object);
       if (!kept && node.parent()) {
@@ -287,8 +376,8 @@ class Emitter {
         original = found->second;
     pt::Node mechanism = original ? *original : NewObject("Mechanism");
     if (!original) {
-      mechanism.viewId = std::to_string(nextViewId_);
-      mechanismId_[&diagram] = nextViewId_++;
+      mechanism.viewId = NewViewId();
+      mechanismId_[&diagram] = mechanism.viewId;
     }
     EmitList(diagram, mechanism, original, {"logical_models", "unit_reference_list", {Object}});
     return mechanism;
@@ -325,7 +414,7 @@ class Emitter {
     }
     if (changed("sequence")) {
       SetAttribute(object, "sequence", Str(std::to_string(message.number("sequence"))));
-      SetAttribute(object, "ordinal", Num(message.number("sequence") - 1));
+      SetAttribute(object, "ordinal", Num(std::int64_t{message.number("sequence")} - 1));
     }
   }
 
@@ -348,12 +437,12 @@ class Emitter {
       return diagram;
     }
     if (node.kind() == PropertyOverride) return NewObject(type);
-    std::vector<std::string> names = {node.name().empty() ? "$UNNAMED$" + std::to_string(unnamed_++) : node.name()};
-    if (node.kind() == Module) names = {node.name(), "NotAModuleType", "NotAModulePart"};
+    std::vector<std::string> names = {node.name().empty() ? UnnamedName(node) : node.name()};
+    if (node.kind() == Module) names = {node.name(), node.text("moduleType"), node.text("part")};
     if (InGroup(node.kind(), AnyRelation) || node.kind() == Transition) names.clear();
     if (node.kind() == Event && node.name().empty()) names = {""};
     pt::Node object = NewObject(type, std::move(names));
-    if (node.kind() == Role && !node.name().empty()) object.attributes.push_back({"label", Str(node.name())});
+    if ((node.kind() == Role || NamedByLabel(node.kind())) && !node.name().empty()) SetLabel(object, node.name());
     return object;
   }
 
@@ -568,13 +657,20 @@ class Emitter {
     if (kept) {
       object = *kept->object;
     } else {
-      const Kind itemKind = item ? item->kind() : NoteView;
-      object = NewObject(view.kind() == NoteView ? "NoteView" : std::string(FreshViewType(itemKind)));
+      const Kind itemKind = item ? item->kind() : view.kind() == ClassView ? Class : NoteView;
+      object = NewObject(view.kind() == NoteView ? std::string(NoteViewType(view)) : FreshViewType(view, itemKind));
       if (item && !IsRelationView(itemKind)) object.names = {std::string(KindText(itemKind)), item->qualifiedName()};
       if (item && itemKind == Class) object.names.front() = "Class";
       if (item && itemKind == Category) object.names.front() = "Class_Category";
-      object.viewId = std::to_string(nextViewId_++);
-      if (item) object.attributes.push_back({"quidu", Str(item->uid())});
+      // Rose names a state's view after the state's kind and its own name.
+      if (item && itemKind == State)
+        object.names = {std::string(PetalOf(kStateKinds, item->text("stateKind"))), PetalName(*item)};
+      if (item && itemKind == Message) object.names = {item->name()};
+      // A class view whose class no file of the model holds keeps the name it had.
+      if (!item && view.kind() == ClassView && !view.ref("item").text.empty())
+        object.names = {"Class", view.ref("item").text};
+      object.viewId = NewViewId();
+      if (item && itemKind != Message) object.attributes.push_back({"quidu", Str(item->uid())});
     }
     auto changed = [&](std::string_view field) {
       return !kept || kept->field(*FieldIndex(view.kind(), field)) != view.field(field);
@@ -602,17 +698,25 @@ class Emitter {
                          {"color", Num(color("font"))},             {"default_color", Word(color("font") == 0)}};
       SetAttribute(object, "font", std::move(font));
     }
-    if (view.kind() == NoteView && changed("text")) {
-      pt::Node label = NewObject("ItemLabel");
-      label.attributes = {{"location", Point(view.number("x"), view.number("y"))},
-                          {"nlines", Num(1 + std::count(view.text("text").begin(), view.text("text").end(), '\n'))},
-                          {"max_width", Num(view.number("w"))},
-                          {"label", Str(view.text("text"))}};
-      SetAttribute(object, "label", std::move(label));
+    if (view.kind() == NoteView && changed("noteType")) object.type = NoteViewType(view);
+    if (view.kind() == NoteView && (changed("text") || changed("noteType"))) {
+      const std::string& text = view.text("text");
+      const auto lines = Num(1 + std::count(text.begin(), text.end(), '\n'));
+      if (object.type == "Label") {  // a text box keeps its text itself
+        SetAttribute(object, "nlines", lines);
+        SetAttribute(object, "max_width", Num(view.number("w")));
+        SetAttribute(object, "label", Str(text));
+      } else {
+        pt::Node label = NewObject("ItemLabel");
+        label.attributes = {{"location", Point(view.number("x"), view.number("y"))},
+                            {"nlines", lines},
+                            {"max_width", Num(view.number("w"))},
+                            {"label", Str(text)}};
+        SetAttribute(object, "label", std::move(label));
+      }
     }
     if (view.kind() == ItemView && changed("horizontal"))
       SetAttribute(object, "sync_is_horizontal", Word(view.flag("horizontal")));
-    if (view.kind() == NoteView && changed("noteType")) SetAttribute(object, "note_type", Num(view.number("noteType")));
     if (view.kind() == ClassView) {
       constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kFlags = {
           {{"autoResize", "autoResize"}, {"showOperationSignature", "ShowOperationSignature"},
@@ -621,7 +725,8 @@ class Emitter {
       for (const auto& [field, attribute] : kFlags)
         if (changed(field)) SetAttribute(object, attribute, Word(view.flag(field)));
     }
-    if (changed("item") && kept) {
+    if (item && item->kind() == Message && changed("item")) TieMessageView(object, *item);
+    else if (changed("item") && kept) {
       if (item)
         SetAttribute(object, "quidu", Str(item->uid()));
       else
@@ -631,6 +736,46 @@ class Emitter {
     if (!view.children().empty() || object.Find("roleview_list"))
       EmitList(view, object, kept ? kept->object : nullptr, roles);
     return object;
+  }
+
+  // A message view names its message in its label, as Rose writes it.
+  static void TieMessageView(pt::Node& object, const Node& message) {
+    RemoveAttribute(object, "quidu");
+    pt::Node* label = FindMutable(object, "label");
+    if (!label || label->kind != PKind::Object) {
+      SetAttribute(object, "label", NewObject("SegLabel"));
+      label = FindMutable(object, "label");
+      label->attributes = {{"Parent_View", ViewRef(object.viewId)}, {"label", Str(message.name())}};
+    }
+    SetAttribute(*label, "quidu", Str(message.uid()));
+  }
+
+  static std::string_view NoteViewType(const Node& view) {
+    return view.number("noteType") == kLabelNote ? "Label" : "NoteView";
+  }
+
+  // A sequence diagram shows messages between lifelines, a collaboration diagram on links.
+  static std::string FreshViewType(const Node& view, Kind itemKind) {
+    if (itemKind != Message) return std::string(ViewTypeOf(itemKind));
+    const Node* diagram = view.parent();
+    while (diagram && !IsDiagram(diagram->kind())) diagram = diagram->parent();
+    if (!diagram || diagram->kind() != ScenarioDiagram || diagram->number("type") == 2) return "MessView";
+    const Node& message = *view.ref("item").target;
+    return message.ref("sender").target == message.ref("receiver").target ? "SelfMessView" : "InterMessView";
+  }
+
+  // The item's name as its object has it: "$UNNAMED$<n>" for an unnamed one.
+  std::string PetalName(const Node& item) {
+    if (!item.name().empty()) return item.name();
+    if (const PetalOrigin::Kept* kept = KeptOf(item); kept && !kept->object->names.empty())
+      return kept->object->names.front();
+    return UnnamedName(item);
+  }
+
+  std::string UnnamedName(const Node& item) {
+    const auto [name, fresh] = unnamedOf_.try_emplace(&item);
+    if (fresh) name->second = "$UNNAMED$" + std::to_string(unnamed_++);
+    return name->second;
   }
 
   // New relation views end at the views of the items they join.
@@ -687,9 +832,16 @@ class Emitter {
   const Arena& arena_;
   const PetalOrigin* origin_;
   std::vector<std::optional<pt::Node>> units_;
-  std::unordered_map<const Node*, int> mechanismId_;
-  int nextViewId_ = 1;
+  // View ids are 32-bit: a model whose ids are used up is not saved.
+  std::string NewViewId() {
+    if (nextViewId_ > INT32_MAX) throw ModelError("no view id is left for a new view: the model's view ids reach 2147483647");
+    return std::to_string(nextViewId_++);
+  }
+
+  std::unordered_map<const Node*, std::string> mechanismId_;
+  std::int64_t nextViewId_ = 1;
   int unnamed_ = 0;
+  std::unordered_map<const Node*, std::string> unnamedOf_;
 };
 
 }  // namespace
@@ -698,6 +850,14 @@ std::vector<PetalFile> WritePetalFiles(const Arena& arena) { return Emitter(aren
 
 std::string WritePetal(const Arena& arena) { return std::move(WritePetalFiles(arena).front().text); }
 
-void SavePetal(const Arena& arena, const std::string& path) { SaveText(WritePetal(arena), path); }
+void SavePetal(const Arena& arena, const std::string& path) {
+  std::string text;
+  try {
+    text = WritePetal(arena);
+  } catch (const ModelError& error) {
+    throw ModelError("Cannot write model file: " + path + ": " + error.what());
+  }
+  SaveText(text, path);
+}
 
 }  // namespace platform::rose

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <new>
 
 namespace platform::rose::petal {
 
@@ -14,6 +17,8 @@ namespace {
 constexpr int kMaxDepth = 128;
 constexpr int kFirstVersion = 37;
 constexpr int kLastVersion = 50;
+constexpr int kMaxViewId = std::numeric_limits<int>::max();  // view ids are 32-bit
+constexpr std::size_t kReadChunk = std::size_t{1} << 16;
 
 struct Failure {
   Problem problem;
@@ -55,8 +60,18 @@ class Parser {
     document.crlf = newline == std::string_view::npos || (newline > 0 && in_[newline - 1] == '\r');
     SkipSpace();
     if (!StartsWithPetalHeader()) throw Failure{Problem::NotPetal, Here(), "not a petal file: it does not begin with (object Petal"};
+    // The header's own texts are in its character set: taken from its bytes first, then read
+    // again if the header, once parsed, says otherwise.
+    const State headerStart = state_;
+    const std::size_t objectsBefore = survey_.objects;
+    const int guessed = CharSetInHeaderBytes();
+    converter_ = CharSetConverter(guessed, true);
     document.header = ParseValue(0);
-    ReadHeader(document);
+    if (std::string_view(CodePageOf(ReadHeader(document))) != CodePageOf(guessed)) {
+      state_ = headerStart;
+      survey_.objects = objectsBefore;
+      document.header = ParseValue(0);
+    }
     inBody_ = true;
     for (SkipSpace(); !AtEnd(); SkipSpace()) {
       if (Peek() == ')') throw Failure{Problem::Unbalanced, Here(), "unbalanced parentheses: ')' closes nothing"};
@@ -77,8 +92,8 @@ class Parser {
  private:
   struct State {
     std::size_t pos;
-    int line;
-    int column;
+    std::int64_t line;
+    std::int64_t column;
   };
 
   bool AtEnd() const { return state_.pos >= in_.size(); }
@@ -123,7 +138,22 @@ class Parser {
     return petal;
   }
 
-  void ReadHeader(Document& document) {
+  // The number after the first "charSet" before the next object, when it is a known set.
+  int CharSetInHeaderBytes() const {
+    constexpr std::string_view kWord = "charSet";
+    const std::string_view header = in_.substr(state_.pos, in_.find("(object", state_.pos + 1) - state_.pos);
+    std::size_t at = header.find(kWord);
+    if (at == std::string_view::npos) return 0;
+    at = header.find_first_not_of(" \t\r\n", at + kWord.size());
+    int set = 0;
+    if (at == std::string_view::npos ||
+        std::from_chars(header.data() + at, header.data() + header.size(), set).ec != std::errc() || !CodePageOf(set))
+      return 0;
+    return set;
+  }
+
+  // Takes the version and the character set; gives the set that the texts are in.
+  int ReadHeader(Document& document) {
     const Node& header = document.header;
     const Node* version = header.Find("version");
     const std::optional<int> number = ToInt(version);
@@ -132,15 +162,15 @@ class Parser {
                     version ? "unknown petal version " + version->text + " (known: 37 to 50)" : "the petal header has no version"};
     document.version = *number;
     const Node* charSet = header.Find("charSet");
-    if (charSet) {
-      const std::optional<int> set = ToInt(charSet);
-      if (!set || !CodePageOf(*set)) {
-        Warn(Problem::UnknownCharSet, charSet->at, "unknown character set " + charSet->text + ": read as ISO-8859-1");
-      } else {
-        document.charSet = *set;
-        converter_ = CharSetConverter(*set, true);
-      }
+    if (!charSet) return 0;
+    const std::optional<int> set = ToInt(charSet);
+    if (!set || !CodePageOf(*set)) {
+      Warn(Problem::UnknownCharSet, charSet->at, "unknown character set " + charSet->text + ": read as ISO-8859-1");
+      return 0;
     }
+    document.charSet = *set;
+    converter_ = CharSetConverter(*set, true);
+    return *set;
   }
 
   Failure Unclosed() const {
@@ -171,6 +201,7 @@ class Parser {
       const std::size_t start = state_.pos;
       while (!AtEnd() && IsNumberChar(Peek())) Advance();
       node.text = in_.substr(start, state_.pos - start);
+      CheckFinite(node);
     } else if (IsIdentStart(c)) {
       node.kind = Node::Kind::Word;
       node.text = ReadIdent();
@@ -180,6 +211,15 @@ class Parser {
       throw Failure{Problem::Syntax, node.at, "unexpected " + Shown(c)};
     }
     return node;
+  }
+
+  // A token that reads as a number reads as a finite one: nan, inf and 1e999 are refused.
+  static void CheckFinite(const Node& number) {
+    double value = 0;
+    const char* end = number.text.data() + number.text.size();
+    const auto [at, error] = std::from_chars(number.text.data(), end, value);
+    if (error == std::errc::result_out_of_range || (error == std::errc() && !std::isfinite(value)))
+      throw Failure{Problem::BadNumber, number.at, "not a finite number: " + number.text};
   }
 
   std::string ParseDigits() {
@@ -225,9 +265,10 @@ class Parser {
     node.type = ReadIdent();
     for (SkipSpace(); Peek() == '"'; SkipSpace()) node.names.push_back(ParseString());
     if (Peek() == '@') {
+      const Location at = Here();
       Advance();
       node.viewId = ParseDigits();
-      NoteView(node.viewId);
+      NoteView(node.viewId, at);
     }
     std::vector<Attribute>& attributes = scratch_[depth].attributes;
     attributes.clear();
@@ -246,9 +287,11 @@ class Parser {
     if (inBody_) NoteUnitStub(node, order);
   }
 
-  void NoteView(const std::string& viewId) {
+  void NoteView(const std::string& viewId, Location at) {
     int id = 0;
-    std::from_chars(viewId.data(), viewId.data() + viewId.size(), id);
+    const auto [end, error] = std::from_chars(viewId.data(), viewId.data() + viewId.size(), id);
+    if (error != std::errc())
+      throw Failure{Problem::BadNumber, at, "view id @" + viewId + " is out of range (at most " + std::to_string(kMaxViewId) + ")"};
     survey_.maxViewId = std::max(survey_.maxViewId, id);
     if (inBody_) definedViews_.push_back(viewId);
   }
@@ -416,31 +459,45 @@ ReadResult Read(std::string_view bytes, const std::string& fileName) {
     result.survey = parser.TakeSurvey();
   } catch (const Failure& failure) {
     result.diagnostics.push_back({failure.problem, true, fileName, failure.at, failure.message});
+  } catch (const std::bad_alloc&) {
+    result.document.reset();
+    result.diagnostics.push_back({Problem::TooLarge, true, fileName, {}, "the file is too large to read into memory"});
   }
   return result;
 }
 
-ReadResult ReadFile(const std::filesystem::path& path) {
-  auto cannot = [&](const std::string& what) {
+ReadResult ReadFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+  auto cannot = [&](Problem problem, const std::string& what) {
     ReadResult result;
-    result.diagnostics.push_back({Problem::CannotOpen, true, path.string(), {}, what});
+    result.diagnostics.push_back({problem, true, path.string(), {}, what});
     return result;
   };
+  const auto tooLarge = [&] {
+    return cannot(Problem::TooLarge, "the file is larger than " + std::to_string(maxBytes) + " bytes: not read");
+  };
   std::ifstream file(path, std::ios::binary);
-  if (!file) return cannot("cannot open the file");
+  if (!file) return cannot(Problem::CannotOpen, "cannot open the file");
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (!error && size > maxBytes) return tooLarge();
   std::string bytes;
   try {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error) {
-      bytes.resize(static_cast<std::size_t>(size));
-      file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      bytes.resize(static_cast<std::size_t>(file.gcount()));
-    } else {  // not a regular file: read to its end
-      bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (!error) bytes.reserve(static_cast<std::size_t>(size));
+    // In chunks, whatever the file claims: what is not a regular file ends at the limit.
+    while (file) {
+      const std::size_t had = bytes.size();
+      const std::uintmax_t left = maxBytes - had;
+      const std::size_t chunk = left < kReadChunk ? static_cast<std::size_t>(left) + 1 : kReadChunk;
+      bytes.resize(had + chunk);
+      file.read(bytes.data() + had, static_cast<std::streamsize>(chunk));
+      bytes.resize(had + static_cast<std::size_t>(file.gcount()));
+      if (bytes.size() > maxBytes) return tooLarge();
     }
+    if (file.bad()) return cannot(Problem::CannotOpen, "cannot read the file");
   } catch (const std::ios_base::failure&) {  // a folder, say
-    return cannot("cannot read the file");
+    return cannot(Problem::CannotOpen, "cannot read the file");
+  } catch (const std::bad_alloc&) {
+    return cannot(Problem::TooLarge, "the file is too large to read into memory");
   }
   return Read(bytes, path.string());
 }

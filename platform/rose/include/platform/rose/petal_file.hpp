@@ -24,11 +24,14 @@ struct PetalFile {
   std::string text;
 };
 
-// The model file first, then each controlled unit that was loaded.
+// The model file first, then each controlled unit that was loaded. Each file is in a character
+// set that holds all its texts (the one it was loaded with while it does, else the first of the
+// table; XMI_ROSE_CHARSET=N: set N). Throws ModelError naming the first character that no set
+// holds with the texts before it, and the item it is in.
 ROSE_API std::vector<PetalFile> WritePetalFiles(const Arena& arena);
 ROSE_API std::string WritePetal(const Arena& arena);
 // The model file only (units stay where they are), through a temporary file renamed over
-// `path`. Throws ModelError "Cannot write model file: <path>".
+// `path`. Throws ModelError "Cannot write model file: <path>[: <why>]"; nothing is written then.
 ROSE_API void SavePetal(const Arena& arena, const std::string& path);
 
 }  // namespace platform::rose
