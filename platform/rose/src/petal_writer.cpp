@@ -4,6 +4,7 @@
 
 #include <platform/rose/operations.hpp>
 #include <platform/rose/petal/char_set.hpp>
+#include <platform/rose/petal/compare.hpp>
 #include <platform/rose/petal/writer.hpp>
 #include <platform/rose/text_file.hpp>
 
@@ -224,7 +225,9 @@ class Emitter {
       for (std::size_t i = 1; i < origin_->files.size(); ++i) {
         pt::Document unit = origin_->files[i].document;
         if (units_[i] && !unit.objects.empty()) unit.objects.front() = *units_[i];
-        files.push_back({origin_->files[i].path.string(), WriteWholly(unit)});
+        std::string text = WriteWholly(unit);
+        const bool changed = !pt::Compare(origin_->files[i].document, unit).empty();
+        files.push_back({origin_->files[i].path.string(), std::move(text), changed});
       }
       return files;
     }
@@ -845,13 +848,16 @@ std::vector<PetalFile> WritePetalFiles(const Arena& arena) { return Emitter(aren
 std::string WritePetal(const Arena& arena) { return std::move(WritePetalFiles(arena).front().text); }
 
 void SavePetal(const Arena& arena, const std::string& path) {
-  std::string text;
+  std::vector<PetalFile> files;
   try {
-    text = WritePetal(arena);
+    files = WritePetalFiles(arena);
   } catch (const ModelError& error) {
     throw ModelError("Cannot write model file: " + path + ": " + error.what());
   }
-  SaveText(text, path);
+  std::vector<FileText> written = {{path, files.front().text}};
+  for (std::size_t i = 1; i < files.size(); ++i)
+    if (files[i].changed) written.push_back({files[i].path, files[i].text});
+  SaveTexts(written);
 }
 
 }  // namespace platform::rose
