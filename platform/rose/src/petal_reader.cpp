@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 namespace platform::rose {
@@ -29,8 +30,8 @@ struct PendingRef {
 
 class Mapper {
  public:
-  Mapper(Arena& arena, PetalOrigin& origin, std::string modelName)
-      : arena_(arena), origin_(origin), modelName_(std::move(modelName)) {}
+  Mapper(Arena& arena, PetalOrigin& origin, std::string modelName, std::vector<std::string>& warnings)
+      : arena_(arena), origin_(origin), modelName_(std::move(modelName)), warnings_(warnings) {}
 
   void Run() {
     IndexUnitStubs();
@@ -219,7 +220,23 @@ class Mapper {
       return;
     }
     if (list.kind != PKind::List) return;
-    for (const pt::Node& item : list.items) MapItem(parent, item, kinds);
+    for (const pt::Node& item : list.items) {
+      NoteUnknownKind(item);
+      MapItem(parent, item, kinds);
+    }
+  }
+
+  // An object of a kind that no petal file has (a misspelt "(objekt Operation", say) is kept as
+  // written and reported, once a kind.
+  void NoteUnknownKind(const pt::Node& item) {
+    std::string_view kind;
+    if (item.kind == PKind::Object && !IsKnownType(item.type)) kind = item.type;
+    if (item.kind == PKind::Tuple && !item.items.empty() && item.items.front().kind == PKind::Word)
+      kind = item.items.front().text;
+    if (kind.empty() || !reportedKinds_.emplace(kind).second) return;
+    warnings_.push_back(origin_.files[file_].path.string() + ":" + std::to_string(item.at.line) + ":" +
+                        std::to_string(item.at.column) + ": warning: unknown petal object kind \"" +
+                        std::string(kind) + "\": kept as written");
   }
 
   // An interaction: the diagram's mechanism holds its objects, their links and the links' messages.
@@ -542,6 +559,8 @@ class Mapper {
   std::map<std::pair<const Node*, std::string_view>, Node*> viewsById_;  // by diagram and view id
   std::vector<ViewAtEnds> byEnds_;
   std::unordered_map<StubPlace, std::size_t, StubPlaceHash> unitOfStub_;
+  std::vector<std::string>& warnings_;
+  std::set<std::string_view> reportedKinds_;
 };
 
 }  // namespace
@@ -569,7 +588,7 @@ PetalLoaded LoadPetal(const std::string& path, const PathMap& pathMap) {
   auto arena = std::make_unique<Arena>(Arena::Empty{});
   arena->reserveUids(objects);
   try {
-    Mapper(*arena, *origin, path).Run();
+    Mapper(*arena, *origin, path, result.warnings).Run();
   } catch (const ModelError& error) {
     result.errors.push_back(path + ": " + error.what());
     return result;

@@ -201,4 +201,32 @@ TEST_F(PetalItems, NewViewsAreWrittenAsRoseWritesThem) {
                                       "Logical View::Meet:: (Link) :  / present"}));
 }
 
+// Objects of kinds that petal files do not have are reported once a kind, with their place, and
+// written back as they were.
+TEST_F(PetalItems, UnknownKindsAreReportedOnceAndKept) {
+  const fs::path path = dir_ / "odd.mdl";
+  std::ofstream(path, std::ios::binary) << R"((object Petal version 50)
+(object Design "Logical View"
+    root_category (object Class_Category "Logical View"
+        logical_models (list unit_reference_list
+            (object Class "Account"
+                operations (list Operations
+                    (object Operation "open")
+                    (objekt Operation "close")
+                    (objekt Operation "audit")))
+            (object Widget "w"))))
+)";
+  PetalLoaded loaded = LoadPetal(path.string());
+  ASSERT_TRUE(loaded.arena);
+  EXPECT_EQ(loaded.warnings, (std::vector<std::string>{
+                                 path.string() + ":8:21: warning: unknown petal object kind \"objekt\": kept as written",
+                                 path.string() + ":10:13: warning: unknown petal object kind \"Widget\": kept as written"}));
+  Fixture f(std::move(loaded.arena));
+  EXPECT_EQ(f.find("Logical View::Account")->childrenOf(Kind::Operation).size(), 1u);
+  f.find("Logical View::Account")->arena().rename(*f.find("Logical View::Account"), "Konto");
+  const std::string text = Saved(f.arena());
+  EXPECT_NE(text.find("(objekt Operation \"close\")"), std::string::npos);
+  EXPECT_NE(text.find("(object Widget \"w\")"), std::string::npos);
+}
+
 }  // namespace
