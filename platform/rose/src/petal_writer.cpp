@@ -459,7 +459,13 @@ class Emitter {
     const auto index = FieldIndex(node.kind(), map.field);
     if (!index) return;
     const FieldValue& value = node.fieldAt(*index);
-    if (kept && kept->field(*index) == value) return;
+    if (kept && kept->field(*index) == value) {
+      // A reference keeps its text unless what it names was renamed since the load.
+      const Ref* ref = std::get_if<Ref>(&value);
+      if (map.form == Form::Reference && ref && ref->target && Renamed(*ref->target) && object.Find(map.attribute))
+        SetAttribute(object, map.attribute, Str(ref->target->qualifiedName()));
+      return;
+    }
     const FieldDef& def = Fields(node.kind())[*index];
     const bool initial = value == InitialValue(def);
     // What Rose writes beside a reference: the quidu after the name.
@@ -515,6 +521,13 @@ class Emitter {
         return;
       }
     }
+  }
+
+  // The node or one of its owners has another name than it had when loaded.
+  static bool Renamed(const Node& node) {
+    for (const Node* at = &node; at; at = at->parent())
+      if (const Arena::NodeState* state = at->arena().keptState(*at); state && state->name != at->name()) return true;
+    return false;
   }
 
   void EmitGuard(const Node& node, const PetalOrigin::Kept* kept, pt::Node& object) {

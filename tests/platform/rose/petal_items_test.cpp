@@ -201,6 +201,30 @@ TEST_F(PetalItems, NewViewsAreWrittenAsRoseWritesThem) {
                                       "Logical View::Meet:: (Link) :  / present"}));
 }
 
+// A reference names its item by qualified name beside the quidu: renaming the item, or a
+// package above it, renames the text too; other references keep their text as written.
+TEST_F(PetalItems, ReferencesFollowARenamedItem) {
+  const std::unique_ptr<Arena> arena = Load(R"((object Petal version 50)
+(object Design "Logical View"
+    root_category (object Class_Category "Logical View"
+        logical_models (list unit_reference_list
+            (object Class_Category "P" quid "C1"
+                logical_models (list unit_reference_list (object Class "A" quid "A1")))
+            (object Class "B" quid "B1"
+                used_nodes (list uses_relationship_list
+                    (object Uses_Relationship quid "U1" supplier "Logical View::P::A" quidu "A1")))
+            (object Class "D" quid "D1"
+                used_nodes (list uses_relationship_list
+                    (object Uses_Relationship quid "U2" supplier "P::A" quidu "A1"))))))
+)");
+  ASSERT_TRUE(arena);
+  EXPECT_NE(Saved(*arena).find("supplier   \t\"P::A\""), std::string::npos);
+  arena->rename(*arena->findUid("C1"), "Q");
+  const std::string text = Saved(*arena);
+  EXPECT_NE(text.find("supplier   \t\"Logical View::Q::A\""), std::string::npos);
+  EXPECT_EQ(text.find("P::A"), std::string::npos);
+}
+
 // Objects of kinds that petal files do not have are reported once a kind, with their place, and
 // written back as they were.
 TEST_F(PetalItems, UnknownKindsAreReportedOnceAndKept) {
