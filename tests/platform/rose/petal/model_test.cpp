@@ -166,7 +166,13 @@ TEST(PetalModel, ChangesToALoadedFileAreWrittenInPlace) {
   const std::vector<std::string> expected = {
       R"(Design "Logical View"/root_category/logical_models[0]/Class "Person": names Class "Person" against Class "Human")",
       R"(Design "Logical View"/root_category/logical_models[2]/Class "LoyaltyProgram"/operations: 1 items against 0)",
-      R"(Design "Logical View"/root_category/logical_models[3]/Class "Customer"/class_attributes: 4 items against 5)"};
+      R"(Design "Logical View"/root_category/logical_models[3]/Class "Customer"/class_attributes: 4 items against 5)",
+      // The roles that name the renamed class name it by its new name.
+      R"(Design "Logical View"/root_category/logical_models[18]/Association "$UNNAMED$0"/roles[1]/Role "manager"/supplier: "Logical View::Person" against "Logical View::Human")",
+      R"(Design "Logical View"/root_category/logical_models[32]/Association "$UNNAMED$28"/roles[1]/Role "employees"/supplier: "Logical View::Person" against "Logical View::Human")",
+      R"(Design "Logical View"/root_category/logical_models[33]/Association "$UNNAMED$29"/roles[0]/Role "husband"/supplier: "Logical View::Person" against "Logical View::Human")",
+      R"(Design "Logical View"/root_category/logical_models[33]/Association "$UNNAMED$29"/roles[1]/Role "wife"/supplier: "Logical View::Person" against "Logical View::Human")",
+      R"(Design "Logical View"/root_category/logical_models[35]/Association "$UNNAMED$32"/roles[0]/Role "customer"/supplier: "Logical View::Person" against "Logical View::Human")"};
   EXPECT_EQ(differences, expected);
 
   const petal::Node& root = *written.document->objects.front().Find("root_category");
