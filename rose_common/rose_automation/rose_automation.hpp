@@ -28,9 +28,12 @@ ComPtr<IDispatch> Object(IDispatch* object, DISPID id, const com::IID& kind);
 // A call's object result narrowed to `kind` in the same way.
 ComPtr<IDispatch> AsKind(const com::Variant& value, const com::IID& kind);
 
-std::int16_t Count(IDispatch* collection);
-ComPtr<IDispatch> Item(IDispatch* collection, std::int16_t index, const com::IID& kind);
-// Calls `visit` for items 1..Count, counting in 32 bits.
+// A collection's count and its member at a 1-based index. Rose counts in 16 bits; a count that
+// does not fit is answered in 32 bits, and the members past 32767 are asked for by a 32-bit
+// index, so that such a collection is walked whole.
+std::int32_t Count(IDispatch* collection);
+ComPtr<IDispatch> Item(IDispatch* collection, std::int32_t index, const com::IID& kind);
+// Calls `visit` for items 1..Count.
 void ForEach(IDispatch* collection, const com::IID& kind, const std::function<void(IDispatch*)>& visit);
 
 // Ten times the first plus the second "."-separated field of Rose's version text, each read as

@@ -169,7 +169,7 @@ void GenerateOwnerDiagrams(const OwnerDiagrams& kind, IUMLModelElement* element,
   } else {
     Guarded(step, [&] { Box(kind.unexpectedOwner, classText); });
   }
-  std::int16_t count = 0;
+  std::int32_t count = 0;
   Guarded(step, [&] {
     if (diagrams) count = rose::Count(diagrams.Get());
   });
@@ -183,7 +183,7 @@ void GenerateOwnerDiagrams(const OwnerDiagrams& kind, IUMLModelElement* element,
 
 void GenerateModuleDiagram(IUMLModelElement* element, Rose roseSubsystem) {
   const Procedure step = Step(u"GenerateModuleDiagram");
-  std::int16_t count = 0;
+  std::int32_t count = 0;
   Guarded(step, [&] { count = rose::Count(rose::Object(roseSubsystem, Subsystem::ModuleDiagrams, kItem).Get()); });
   if (count < 1) return;
   ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element);
@@ -286,7 +286,8 @@ void GenerateStateActivityDiagram(Rose roseItem) {
     if (parentVertex == nullptr) {
       name = rose::Text(machine, Item::Name);
       if (name.empty()) name = u"StateMachine" + Decimal(index);
-      symbol = Tables().FindScopedSymbol(rose::Text(machine, Item::QualifiedName), rose::Text(machine, Item::KindText), u"");
+      symbol = Tables().FindScopedSymbol(rose::Text(machine, Item::QualifiedName), rose::Text(machine, Item::KindText),
+                                        MachineUniqueKey(machine));
       if (symbol != kNotFound) id = Tables().Scoped(symbol).Id;
     } else {
       name = MakeName1(parentVertex);

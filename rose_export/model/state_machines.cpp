@@ -276,7 +276,7 @@ void CreateStateMachines(Disp* ownerItem, Uml* owner, std::u16string_view ownerI
       qualifiedName = ra::Text(machineItem, Item::QualifiedName);
       const std::u16string kind = ra::Text(machineItem, Item::KindText);
       if (name.empty()) name = u"StateMachine" + Decimal(i);
-      index = Tables().FindScopedSymbol(qualifiedName, kind, u"");
+      index = Tables().FindScopedSymbol(qualifiedName, kind, MachineUniqueKey(machineItem));
       if (index == kNotFound) {
         TraceLine(u"Error***Failed to find symbol table entry for state machine: " + qualifiedName);
         return;

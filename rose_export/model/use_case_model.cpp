@@ -27,7 +27,7 @@ using lissow::IUMLGeneralization;
 
 constexpr std::u16string_view kUseCaseView = u"Use Case View";
 
-std::int16_t CountOf(Disp* owner, com::DISPID id) { return ra::Count(ra::Object(owner, id, com::IID_Collection).Get()); }
+std::int32_t CountOf(Disp* owner, com::DISPID id) { return ra::Count(ra::Object(owner, id, com::IID_Collection).Get()); }
 
 // Visits the members of `id` whose parent (`parentId`) is the category.
 void ForOwn(const Procedure& procedure, Disp* category, com::DISPID id, const com::IID& kind, com::DISPID parentId,

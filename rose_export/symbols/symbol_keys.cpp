@@ -112,4 +112,16 @@ std::u16string AssociationSymbolName(com::IDispatch* association, IRoleEndpoint*
   return key;
 }
 
+std::u16string MachineUniqueKey(com::IDispatch* machine) {
+  if (!ra::Text(machine, Item::Name).empty()) return {};
+  return ra::Text(machine, Item::UniqueId);
+}
+
+std::u16string ScopedUniqueKey(com::IDispatch* item, std::u16string_view kind) {
+  if (kind != u"Module") return {};
+  std::u16string part;
+  Guarded(kSkipFailures, [&] { part = ra::Text(item, Module::Part); });
+  return part == u"NotAModulePart" ? std::u16string() : part;
+}
+
 }  // namespace dovrett

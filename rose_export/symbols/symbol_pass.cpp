@@ -47,8 +47,9 @@ const std::u16string* GlobalId(std::int32_t index) {
 std::int32_t EnterScoped(const Procedure& procedure, Disp* item, bool keyedByUniqueId = false) {
   std::int32_t index = kNotFound;
   Guarded(procedure, [&] {
-    const std::u16string uniqueKey = keyedByUniqueId ? ra::Text(item, Item::UniqueId) : std::u16string();
-    index = Tables().EnterScopedSymbol(ra::Text(item, Item::Name), ra::Text(item, Item::QualifiedName), ra::Text(item, Item::KindText),
+    const std::u16string kind = ra::Text(item, Item::KindText);
+    const std::u16string uniqueKey = keyedByUniqueId ? ra::Text(item, Item::UniqueId) : ScopedUniqueKey(item, kind);
+    index = Tables().EnterScopedSymbol(ra::Text(item, Item::Name), ra::Text(item, Item::QualifiedName), kind,
                                        uniqueKey);
   });
   return index;
@@ -128,7 +129,8 @@ void EnterStateMachines(Disp* item) {
     Guarded(procedure, [&] {
       std::u16string name = ra::Text(machine, Item::Name);
       if (name.empty()) name = u"StateMachine" + Decimal(i);
-      index = Tables().EnterScopedSymbol(name, ra::Text(machine, Item::QualifiedName), ra::Text(machine, Item::KindText), u"");
+      index = Tables().EnterScopedSymbol(name, ra::Text(machine, Item::QualifiedName), ra::Text(machine, Item::KindText),
+                                         MachineUniqueKey(machine));
     });
     EnterStereotypeOf(procedure, machine, u"StateMachine", ScopedId(index));
     EnterStateMachine(machine);
@@ -264,8 +266,9 @@ void EnterDependency(const Procedure& procedure, Disp* relation, Disp* supplier,
   tables.Global(index).UniqueKey = uniqueKey;
   if (withStereotype) EnterStereotypeOf(procedure, relation, u"Dependency", GlobalId(index));
   Guarded(procedure, [&] {
+    const std::u16string kind = ra::Text(supplier, Item::KindText);
     const std::int32_t supplierIndex =
-        tables.FindScopedSymbol(ra::Text(supplier, Item::QualifiedName), ra::Text(supplier, Item::KindText), u"");
+        tables.FindScopedSymbol(ra::Text(supplier, Item::QualifiedName), kind, ScopedUniqueKey(supplier, kind));
     if (supplierIndex != kNotFound) AddRelated(tables.Scoped(supplierIndex).Related, index);
   });
 }
@@ -293,7 +296,7 @@ void DoCatDependencies(Disp* category) {
     Ptr relation;
     bool fetched = false;
     Guarded(kSkipFailures, [&] {
-      relation = ra::Item(dependencies.Get(), static_cast<std::int16_t>(i), com::IID_CategoryDependency);
+      relation = ra::Item(dependencies.Get(), i, com::IID_CategoryDependency);
       fetched = true;
     });
     if (!fetched) {
@@ -340,7 +343,7 @@ void DoModuleDependencies(Disp* module) {
   for (std::int32_t i = 1; i <= count; ++i) {
     Ptr relation;
     Guarded(kSkipFailures, [&] {
-      relation = ra::Item(dependencies.Get(), static_cast<std::int16_t>(i), com::IID_IRoseRelation);
+      relation = ra::Item(dependencies.Get(), i, com::IID_IRoseRelation);
     });
     if (relation) EnterRelation(procedure, relation.Get(), Relation::Client, Relation::Supplier, com::IID_IRoseItem);
   }
@@ -366,6 +369,8 @@ void DoClassRealizations(Disp* cls) {
         AddRelated(tables.Global(index).Related, clientIndex);
     });
   });
+  // Nested classes at every depth, so their interfaces list them among their realizations.
+  ForEach(procedure, cls, Class::NestedClasses, com::IID_Class, DoClassRealizations);
 }
 
 // ---- the views

@@ -191,7 +191,7 @@ void ClassAssociations(sarnec::_YelDiagram* diagram, IDispatch* classDiagram) {
   for (std::int32_t index = 1; index <= count; ++index) {
     DiagramStatement(kClassAssociations, [&] {
       const ComPtr<IDispatch> association =
-          ra::Item(shown.Get(), static_cast<std::int16_t>(index), com::IID_Association);
+          ra::Item(shown.Get(), index, com::IID_Association);
       if (!ra::Call(classDiagram, ClassDiagram::RemoveAssociation, Variant(association.Get())).AsBool()) {
         Trace(u"**** ClassAssociations failed removing assn: " + ra::Text(association.Get(), Item::UniqueId));
       }

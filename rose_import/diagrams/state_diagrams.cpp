@@ -87,7 +87,7 @@ void CreateStateActivityDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, 
     Trace(u"The rose item, " + ownerName + u" does not have valid state machines.  No further process.");
     return;
   }
-  std::int16_t count = 0;
+  std::int32_t count = 0;
   DiagramStatement(kCreateStateActivityDiagram, [&] { count = ra::Count(machines.Get()); });
   if (count == 0) {
     Trace(u"The rose item, " + ownerName + u" does not have a single state machine.  No further process.");

@@ -145,7 +145,7 @@ void AdClassifierInsStates(lissow::IUMLCompositeState* state, IDispatch* roseMac
       Statement(kAdClassifierInsStates, [&] { uml::SetToolObject(vertex, object.Get()); });
     } else if (Condition(kAdClassifierInsStates, [&] { return uml::IsType(vertex, u"UMLCompositeState"); })) {
       ComPtr<IDispatch> machines;
-      std::int16_t count = 0;
+      std::int32_t count = 0;
       Statement(kAdClassifierInsStates, [&] {
         const ComPtr<IDispatch> owner =
             ra::Object(RoseItemOf(vertex, com::IID_IRoseItem).Get(), Item::StateMachineOwner, com::IID_StateMachineOwner);
@@ -157,7 +157,7 @@ void AdClassifierInsStates(lissow::IUMLCompositeState* state, IDispatch* roseMac
       for (std::int32_t position = 1; position <= count; ++position) {
         ComPtr<IDispatch> nested;
         Statement(kAdClassifierInsStates, [&] {
-          nested = ra::Item(machines.Get(), static_cast<std::int16_t>(position), com::IID_StateMachine);
+          nested = ra::Item(machines.Get(), position, com::IID_StateMachine);
         });
         AdClassifierInsStates(composite.Get(), nested.Get());
       }

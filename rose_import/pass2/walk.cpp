@@ -4,7 +4,6 @@
 #include "rose_import/support/dom.hpp"
 #include "rose_import/support/uml.hpp"
 
-#include <limits>
 
 namespace palmund {
 
@@ -19,8 +18,7 @@ void ForEachElementChild(std::u16string_view procedure, vendle::IXMLDOMElement* 
     children = dom::ChildNodes(*element);
     if (children) length = dom::Length(*children);
   });
-  constexpr std::int32_t kPositions = std::numeric_limits<std::int16_t>::max() + 1;
-  for (std::int32_t position = 0; position < length && position < kPositions; ++position) {
+  for (std::int32_t position = 0; position < length; ++position) {
     Statement(procedure, [&] {
       const ComPtr<vendle::IXMLDOMElement> child = dom::AsElement(*dom::Item(*children, position));
       if (child) visit(*child, dom::TagName(*child));

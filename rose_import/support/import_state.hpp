@@ -46,6 +46,8 @@ struct ImportState {
   std::u16string gCloseDelim;
   std::vector<std::u16string> gExtenders;
   std::int32_t gIdCounter = 0;
+  // Every xmi.id of the document being read: the ids NewId makes pass them over.
+  std::unordered_set<std::u16string> documentIds;
   // Pseudostate kinds the object model refused, by the vertex's id, for the second pass.
   std::unordered_map<std::u16string, std::u16string> refusedPseudostateKinds;
   // While the first pass runs: the ids each owner collection holds, by collection.

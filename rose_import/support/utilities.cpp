@@ -150,8 +150,11 @@ std::u16string TrimString(std::u16string_view text) {
 
 std::u16string NewId() {
   ImportState& state = State();
-  std::u16string id = u"X." + platform::com::ToUtf16(std::to_string(state.gIdCounter));
-  ++state.gIdCounter;
+  std::u16string id;
+  do {
+    id = u"X." + platform::com::ToUtf16(std::to_string(state.gIdCounter));
+    ++state.gIdCounter;
+  } while (state.documentIds.contains(id));
   return id;
 }
 

@@ -16,7 +16,9 @@ namespace {
 using enum Kind;
 constexpr std::uint8_t G = kGet, P = kPut, M = kMethod;
 constexpr ValueKind N = ValueKind::None, S = ValueKind::Text, B = ValueKind::Bool,
-                    I2 = ValueKind::Short, O = ValueKind::Object;
+                    I2 = ValueKind::Short, I4 = ValueKind::Long, O = ValueKind::Object;
+
+constexpr std::string_view kWideningCount = "count";
 
 constexpr MemberRow kRows[] = {
 #include "members.inc"
@@ -45,7 +47,7 @@ struct Call {
 
 using Handler = Value (*)(Call&);
 
-// Marks a collection of property definitions, whose members are the item's properties.
+// Marks a collection of the item's properties: definitions, and values that no definition names.
 constexpr std::size_t kPropertySnapshot = 1;
 
 CallError Raise(std::string description, std::int32_t scode = status::kFail) {
@@ -153,10 +155,15 @@ const std::map<std::string_view, Handler>& Handlers() {
          return IsView(c.node.kind()) ? ViewKindText(c.node) : std::string(KindText(c.node.kind()));
        }},
       {"properties", [](Call& c) -> Value {
-         std::vector<Node*> definitions;
+         // The definitions of the item's class, then the item's own values of properties that no
+         // definition of the model names (a tool's set the file does not hold).
+         const std::string_view className = KindText(c.node.kind());
+         std::vector<Node*> properties;
          for (Node* definition : c.arena.defaultProperties().children())
-           if (definition->text("class") == KindText(c.node.kind())) definitions.push_back(definition);
-         return Target{Kind::Collection, &c.node, nullptr, kPropertySnapshot, std::move(definitions)};
+           if (definition->text("class") == className) properties.push_back(definition);
+         for (Node* entry : c.node.childrenOf(Kind::PropertyOverride))
+           if (!FindDefinition(c.arena, className, entry->text("tool"), entry->text("name"))) properties.push_back(entry);
+         return Target{Kind::Collection, &c.node, nullptr, kPropertySnapshot, std::move(properties)};
        }},
       {"isOverridden", [](Call& c) -> Value { return FindOverride(c.node, c.text(0), c.text(1)) != nullptr; }},
       {"propertyValue", [](Call& c) -> Value {
@@ -535,6 +542,11 @@ Value Run(Call& call) {
   const std::string_view handler = call.row.handler;
   if (auto field = Suffix(handler, "field:"); !field.empty()) return Field(call, field);
   if (auto field = Suffix(handler, "style:"); !field.empty()) return Field(call, field);
+  if (auto field = Suffix(handler, "place:"); !field.empty()) {
+    Value value = Field(call, field);
+    if (call.put) FollowMovedView(call.node);
+    return value;
+  }
   if (auto kind = Suffix(handler, "list:"); !kind.empty())
     return List(call.node, call.node.childrenOf(*KindFromText(kind)));
   if (auto kind = Suffix(handler, "new:"); !kind.empty()) return Of(Created(call, *KindFromText(kind)));
@@ -680,8 +692,9 @@ std::vector<std::string> MemberTableProblems() {
     for (std::size_t k = 0; k < static_cast<std::size_t>(AnyItem); ++k) {
       const auto kind = static_cast<Kind>(k);
       if (!RowApplies(row, kind)) continue;
-      if (auto field = Suffix(h, "field:"); !field.empty() && !FieldIndex(kind, field))
-        problems.push_back(where + ": " + std::string(KindText(kind)) + " has no field " + std::string(field));
+      for (std::string_view prefix : {"field:", "place:"})
+        if (auto field = Suffix(h, prefix); !field.empty() && !FieldIndex(kind, field))
+          problems.push_back(where + ": " + std::string(KindText(kind)) + " has no field " + std::string(field));
       if (auto kindName = Suffix(h, "new:"); !kindName.empty() &&
           !(KindFromText(kindName) && CanHold(kind, *KindFromText(kindName))))
         problems.push_back(where + ": cannot create " + std::string(kindName));
@@ -691,8 +704,8 @@ std::vector<std::string> MemberTableProblems() {
     for (std::string_view prefix : {"list:", "shown:", "new:"})
       if (auto kindName = Suffix(h, prefix); !kindName.empty() && !KindFromText(kindName))
         problems.push_back(where + ": unknown kind " + std::string(kindName));
-    const bool generic = h.starts_with("field:") || h.starts_with("style:") || h.starts_with("list:") ||
-                         h.starts_with("new:") || h.starts_with("shown:");
+    const bool generic = h.starts_with("field:") || h.starts_with("place:") || h.starts_with("style:") ||
+                         h.starts_with("list:") || h.starts_with("new:") || h.starts_with("shown:");
     if (!generic) {
       if (!Handlers().contains(h)) problems.push_back(where + ": no handler " + std::string(h));
       ++used[h];
@@ -735,8 +748,11 @@ Value Invoke(Target& target, DISPID dispid, std::uint8_t access, std::vector<Val
         throw CallError{status::kTypeMismatch, {}, 0, 0};
       }
     }
-    if (auto* number = std::get_if<std::int32_t>(&result);
-        number && row->result == ValueKind::Short && (*number > 32767 || *number < -32768))
+    // A collection's count widens to 32 bits where 16 do not hold it, so that such a
+    // collection can still be walked whole; every other 16-bit answer overflows.
+    if (auto* number = std::get_if<std::int32_t>(&result); number && row->result == ValueKind::Short &&
+                                                            row->handler != kWideningCount &&
+                                                            (*number > 32767 || *number < -32768))
       throw CallError{status::kOverflow, {}};
     if (calls.logging) {
       record.outcome = ValueText(result);

@@ -161,10 +161,12 @@ TEST(MemberTableTest, BadCallsGiveTheirErrors) {
   EXPECT_EQ(ErrorOf([&] { Call(account, 12522, {Value{}}); }), status::kTypeMismatch);
   EXPECT_EQ(ErrorOf([&] { Call(account, 12522, {account}); }), status::kTypeMismatch);
   EXPECT_EQ(ErrorOf([&] { Call(account, 12522, {module}); }), 0);
-  // Counts are 16-bit.
+  // A count past 16 bits answers 32 bits, and the members past 32767 are reached by a 32-bit index.
   Fixture big;
-  for (int i = 0; i < 32768; ++i) big.arena().create(big.arena().logicalView(), Kind::Class, "C");
-  EXPECT_EQ(ErrorOf([&] { Get(Obj(Get(As(big.arena().logicalView()), 413)), 202); }), status::kOverflow);
+  for (int i = 0; i < 32768; ++i) big.arena().create(big.arena().logicalView(), Kind::Class, "C" + std::to_string(i));
+  const Target classes = Obj(Get(As(big.arena().logicalView()), 413));
+  EXPECT_EQ(Get(classes, 202), Value(std::int32_t{32768}));
+  EXPECT_EQ(Get(Obj(Get(classes, 203, {std::int32_t{32768}})), 100), Value(std::string("C32767")));
 }
 
 TEST(MemberTableTest, CollectionsKeepIdentityAndFindByNameOrQualifiedName) {
@@ -270,6 +272,63 @@ TEST(MemberTableTest, ClassDiagramsShowAssociationsOnceBothEndsAre) {
   Loaded loaded = ReadModel(WriteModel(f.arena()));
   ASSERT_FALSE(loaded.error);
   EXPECT_EQ(WriteModel(*loaded.arena), WriteModel(f.arena()));
+}
+
+// Rose draws an association view it added between the views it joins, and keeps it there as
+// a script moves them; a view moved by itself stays where it is put.
+TEST(MemberTableTest, AnAddedAssociationViewSitsBetweenTheViewsItJoins) {
+  Fixture f;
+  auto cat = f.logicalView().category("P");
+  auto a = cat.cls("A");
+  auto b = cat.cls("B");
+  auto c = cat.cls("C");
+  Node& ab = f.associate(a, b).node();
+  Node& bc = f.associate(b, c).node();
+  Target diagram = As(cat.classDiagram("D").node());
+  const auto place = [&](const ClassRef& cls, std::int32_t x, std::int32_t y) {
+    Call(diagram, 412, {As(cls.node())});
+    Target view = Obj(Call(diagram, 427, {As(cls.node())}));
+    Invoke(view, 203, kPut, {x});
+    Invoke(view, 202, kPut, {y});
+  };
+  const auto at = [&](Node& association) {
+    const Target view = Obj(Call(diagram, 207, {As(association)}));
+    return std::pair{std::get<std::int32_t>(Get(view, 203)), std::get<std::int32_t>(Get(view, 202))};
+  };
+  place(a, 100, 100);
+  place(b, 300, 500);
+  EXPECT_EQ(at(ab), std::pair(200, 300));
+  place(c, 700, 500);
+  EXPECT_EQ(at(bc), std::pair(500, 500));
+  place(b, 300, 100);  // both associations follow B
+  EXPECT_EQ(at(ab), std::pair(200, 100));
+  EXPECT_EQ(at(bc), std::pair(500, 300));
+  Target abView = Obj(Call(diagram, 207, {As(ab)}));
+  Invoke(abView, 203, kPut, {std::int32_t{250}});
+  EXPECT_EQ(at(ab), std::pair(250, 100));
+  EXPECT_EQ(at(bc), std::pair(500, 300));
+}
+
+// An item's properties are the definitions of its class and its own values of properties that
+// no definition names (a tool's set the model file does not hold).
+TEST(MemberTableTest, PropertiesListValuesWithoutADefinition) {
+  Fixture f;
+  auto cls = f.logicalView().cls("A");
+  f.property(cls, "Java", "Final", "TRUE");
+  Node& own = f.arena().create(cls.node(), Kind::PropertyOverride, "");
+  f.arena().set(own, "tool", std::string("Java"));
+  f.arena().set(own, "name", std::string("Enum Code"));
+  f.arena().set(own, "value", std::string("x"));
+  const Target properties = Obj(Get(As(cls.node()), 122));
+  ASSERT_EQ(Members(Value(properties)).size(), 2u);
+  std::map<std::string, std::string> seen;
+  for (std::int32_t i = 1; i <= 2; ++i) {
+    const Target property = Obj(Get(properties, 203, {i}));
+    seen[std::get<std::string>(Get(property, 202))] = std::get<std::string>(Get(property, 203));
+    EXPECT_EQ(Get(property, 205), Value(std::string("Java")));
+  }
+  EXPECT_EQ(seen, (std::map<std::string, std::string>{{"Final", "TRUE"}, {"Enum Code", "x"}}));
+  EXPECT_EQ(Call(As(cls.node()), 124, {std::string("Java"), std::string("Enum Code")}), Value(true));
 }
 
 TEST(MemberTableTest, StateMachineOwnerIsThereUntilTheFixtureRemovesIt) {
