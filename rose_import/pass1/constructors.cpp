@@ -426,8 +426,9 @@ void TaggedValuePass1(vendle::IXMLDOMElement& element, IUnknown& owner) {
     const ComPtr<IUMLTaggedValue> value = NewObject<IUMLTaggedValue>(CLSID_UMLTaggedValue);
     Put(*value, &IUMLTaggedValue::put_tag,
         TrimString(GetString(children.Get(), extension_mechanisms::TaggedValue_tag)));
-    Put(*value, &IUMLTaggedValue::put_value,
-        TrimString(GetString(children.Get(), extension_mechanisms::TaggedValue_value)));
+    // The value as written: the export writes it inside its tags, so blanks and line breaks at its
+    // ends are the text's own (a documentation's last line break, a property's trailing blank).
+    Put(*value, &IUMLTaggedValue::put_value, GetString(children.Get(), extension_mechanisms::TaggedValue_value));
     IntoSimple<IUMLModelElement, &IUMLModelElement::get_taggedValues>(owner, *value);
   });
 }

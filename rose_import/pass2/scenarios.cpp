@@ -11,6 +11,9 @@
 
 #include <platform/win/text.hpp>
 
+#include <algorithm>
+#include <vector>
+
 namespace palmund {
 
 using namespace rose_automation::dispid;
@@ -81,6 +84,23 @@ void LinkMethod(lissow::IUMLModelElement* method) {
   ra::Call(roseOperation.Get(), Item::OverrideProperty, u"UML", u"MethodBody", com::ByRef(text));
 }
 
+// An operation's exceptions text: the names of the exceptions it raises, in its own order, joined
+// by "," as Rose writes such a list; `exception` (one of its contexts) ends the list when the
+// operation does not name it.
+std::u16string ExceptionsText(lissow::IUMLModelElement& operation, const std::u16string& exception) {
+  const ComPtr<lissow::IUMLReferenceCollection> raised =
+      uml::Get(*uml::As<lissow::IUMLBehavioralFeature>(&operation), &lissow::IUMLBehavioralFeature::get_raisedExceptions);
+  std::vector<std::u16string> names;
+  const std::int32_t count = uml::Count(raised.Get());
+  for (std::int32_t position = 1; position <= count; ++position)
+    if (const ComPtr<lissow::IUMLModelElement> raisedException = uml::Member(raised.Get(), position))
+      names.push_back(uml::Name(raisedException.Get()));
+  if (std::find(names.begin(), names.end(), exception) == names.end()) names.push_back(exception);
+  std::u16string text;
+  for (const std::u16string& name : names) text += (text.empty() ? u"" : u",") + name;
+  return text;
+}
+
 void AppendException(lissow::IUMLModelElement* exception) {
   constexpr std::u16string_view procedure = u"AddExceptionLinks";
   const ComPtr<lissow::IUMLReferenceCollection> contexts =
@@ -92,9 +112,7 @@ void AppendException(lissow::IUMLModelElement* exception) {
       const ComPtr<lissow::IUMLModelElement> operation = uml::Member(contexts.Get(), position);
       uml::As<lissow::IUMLOperation>(operation.Get());
       const ComPtr<IDispatch> roseOperation = ItemOf(operation.Get(), com::IID_Operation);
-      std::u16string text = ra::Text(roseOperation.Get(), Operation::Exceptions);
-      if (!text.empty()) text += u", ";
-      ra::Put(roseOperation.Get(), Operation::Exceptions, text + name);
+      ra::Put(roseOperation.Get(), Operation::Exceptions, ExceptionsText(*operation, name));
     });
   }
 }
@@ -169,9 +187,16 @@ void CompleteScenario(lissow::IUMLModelElement* collaboration) {
       Statement(procedure, [&] {
         const ComPtr<lissow::IUMLModelElement> message = uml::Member(messages.Get(), m);
         const ComPtr<lissow::IUMLMessage> sent = uml::As<lissow::IUMLMessage>(message.Get());
-        const ComPtr<IDispatch> sender = ItemOf(uml::Get(*sent, &lissow::IUMLMessage::GetSender).Get(), com::IID_Object);
-        const ComPtr<IDispatch> receiver =
-            ItemOf(uml::Get(*sent, &lissow::IUMLMessage::GetReceiver).Get(), com::IID_Object);
+        const auto from = uml::Get(*sent, &lissow::IUMLMessage::GetSender);
+        const auto to = uml::Get(*sent, &lissow::IUMLMessage::GetReceiver);
+        if (!from || !to) {
+          Errors().ReportError(130, 122, u"The message \"" + uml::Name(message.Get()) + u"\" of \"" +
+                                             uml::Name(collaboration) + u"\" names no " +
+                                             (from ? u"receiver" : u"sender") + u" and is not imported.");
+          return;
+        }
+        const ComPtr<IDispatch> sender = ItemOf(from.Get(), com::IID_Object);
+        const ComPtr<IDispatch> receiver = ItemOf(to.Get(), com::IID_Object);
         const ComPtr<IDispatch> roseMessage =
             ra::AsKind(ra::Call(diagram.Get(), ScenarioDiagram::AddMessage, uml::Name(message.Get()), sender.Get(), receiver.Get(),
                                 static_cast<std::int16_t>(sequence)),

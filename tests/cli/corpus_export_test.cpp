@@ -4,6 +4,7 @@
 // that the export does not leave out by its rules (a table shows them). Neither the export nor
 // the import of that document shows a box that reports an internal error.
 #include "../rose_export/xmi_facts.hpp"
+#include "../support/rose_corpus.hpp"
 
 #include <platform/rose/petal_file.hpp>
 
@@ -31,11 +32,6 @@ namespace rose = platform::rose;
 namespace xml = xercesc;
 
 namespace {
-
-fs::path RoseCorpus() {
-  const char* corpus = std::getenv("XMI_CORPUS_DIR");
-  return fs::absolute(fs::path(corpus ? corpus : "../shared/corpus") / "rose");
-}
 
 std::string Text(const XMLCh* text) {
   char* bytes = xml::XMLString::transcode(text);
@@ -197,18 +193,12 @@ TEST(CorpusExport, EveryRoseFileExportsToXmiThatParses) {
   const fs::path dir = fs::temp_directory_path() / ("xmi_rose_corpus_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::printf("%-40s %s\n", "file", "model / expected / XMI: classes, actors, attrs, ops, assocs, usecases, states, diagrams; views / presentations: messages, notes, classes");
-  for (const auto& entry : fs::directory_iterator(RoseCorpus())) {
+  for (const auto& [original, pathMap] : xmi_test::RoseCorpusModels()) {
     // The multi-file model stays where its units are, found through the path map it names.
-    rose::PathMap pathMap;
-    fs::path model;
-    if (entry.is_directory()) {
-      pathMap["WorkspaceRoot"] = entry.path().string();
-      model = entry.path() / "org.eclipse.jem.beaninfo/rose/introspect.mdl";
-    } else if (entry.path().extension() == ".mdl") {
-      model = dir / entry.path().filename();
-      fs::copy_file(entry.path(), model, fs::copy_options::overwrite_existing);
-    } else {
-      continue;
+    fs::path model = original;
+    if (pathMap.empty()) {
+      model = dir / original.filename();
+      fs::copy_file(original, model, fs::copy_options::overwrite_existing);
     }
     SCOPED_TRACE(model.string());
     const fs::path xmi = (dir / model.filename()).replace_extension(".xml");

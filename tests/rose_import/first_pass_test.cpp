@@ -321,7 +321,7 @@ const struct Case {
                         "<Foundation.Core.ModelElement.taggedValue>" +
                         El("Foundation.Extension_Mechanisms.TaggedValue", "",
                            Txt("Foundation.Extension_Mechanisms.TaggedValue.tag", " doc ") +
-                               Txt("Foundation.Extension_Mechanisms.TaggedValue.value", "v")) +
+                               Txt("Foundation.Extension_Mechanisms.TaggedValue.value", " v ")) +
                         El("Foundation.Extension_Mechanisms.TaggedValue", "") +
                         "</Foundation.Core.ModelElement.taggedValue><Foundation.Core.Dependency.subDependencies>" +
                         El("Foundation.Core.Dependency", "d2") + "</Foundation.Core.Dependency.subDependencies>"))),
@@ -330,7 +330,7 @@ const struct Case {
      "  ownedElements:\n"
      "    UMLDependency d1 '' [] stereotypes=st1 clients=c1 suppliers=c2\n"
      "      taggedValues:\n"
-     "        doc=v\n"
+     "        doc= v \n"
      "        =\n"
      "      subDependencies:\n"
      "        UMLDependency d2 '' []\n",
