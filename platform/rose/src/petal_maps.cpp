@@ -25,7 +25,7 @@ std::int32_t NumberOf(const pt::Node* value) {
   if (!value || (value->kind != PKind::Number && value->kind != PKind::String)) return 0;
   double number = 0;
   const auto [end, error] = std::from_chars(value->text.data(), value->text.data() + value->text.size(), number);
-  if (error != std::errc() || number > INT32_MAX || number < INT32_MIN) return 0;
+  if (error != std::errc() || !(number >= INT32_MIN && number <= INT32_MAX)) return 0;  // NaN too
   return static_cast<std::int32_t>(number);
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -49,7 +50,7 @@ struct PetalOrigin {
   std::unordered_map<const pt::Node*, std::size_t> unitOf;
   // The mechanism that holds an interaction diagram's objects.
   std::unordered_map<const Node*, const pt::Node*> mechanismOf;
-  int nextViewId = 1;
+  std::int64_t nextViewId = 1;
 
   const Node* NodeOf(const pt::Node* object) const {
     const auto found = std::lower_bound(nodeOf.begin(), nodeOf.end(), object,

@@ -5,7 +5,9 @@
 #include <platform/rose/operations.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
+#include <new>
 #include <unordered_map>
 
 namespace platform::rose {
@@ -254,8 +256,9 @@ class Mapper {
           const bool forward = TextOf(message.Find("dir")) != "ToClientFromSupplier";
           links_.push_back({&messageNode, &linkNode, forward});
           const pt::Node* ordinal = message.Find("ordinal");
-          const std::int32_t sequence = ordinal ? NumberOf(ordinal) : NumberOf(message.Find("sequence")) - 1;
-          arena_.set(messageNode, "sequence", sequence < INT32_MAX ? sequence + 1 : sequence);
+          const std::int32_t sequence = ordinal ? std::min(std::int64_t{NumberOf(ordinal)} + 1, std::int64_t{INT32_MAX})
+                                                : NumberOf(message.Find("sequence"));
+          arena_.set(messageNode, "sequence", sequence);
         }
       }
     }
@@ -553,7 +556,7 @@ PetalLoaded LoadPetal(const std::string& path, const PathMap& pathMap) {
   std::size_t objects = 0;
   for (const pt::ModelFile& file : origin->files) {
     objects += file.objects;
-    origin->nextViewId = std::max(origin->nextViewId, file.maxViewId + 1);
+    origin->nextViewId = std::max(origin->nextViewId, std::int64_t{file.maxViewId} + 1);
   }
   origin->kept.reserve(objects + 8);
   origin->nodeOf.reserve(objects);
@@ -563,6 +566,9 @@ PetalLoaded LoadPetal(const std::string& path, const PathMap& pathMap) {
     Mapper(*arena, *origin, path).Run();
   } catch (const ModelError& error) {
     result.errors.push_back(path + ": " + error.what());
+    return result;
+  } catch (const std::bad_alloc&) {
+    result.errors.push_back(path + ": the model is too large to load into memory");
     return result;
   }
   arena->setPetalOrigin(std::move(origin));

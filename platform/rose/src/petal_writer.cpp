@@ -350,7 +350,7 @@ class Emitter {
     if (node.kind() == Message) EmitDirection(node, kept, object);
     if (node.kind() == ScenarioDiagram && !kept)
       if (const auto id = mechanismId_.find(&node); id != mechanismId_.end())
-        object.attributes.push_back({"mechanism_ref", ViewRef(std::to_string(id->second))});
+        object.attributes.push_back({"mechanism_ref", ViewRef(id->second)});
     if (node.kind() == Transition) {
       EmitGuard(node, kept, object);
       if (!kept && node.parent()) {
@@ -376,8 +376,8 @@ class Emitter {
         original = found->second;
     pt::Node mechanism = original ? *original : NewObject("Mechanism");
     if (!original) {
-      mechanism.viewId = std::to_string(nextViewId_);
-      mechanismId_[&diagram] = nextViewId_++;
+      mechanism.viewId = NewViewId();
+      mechanismId_[&diagram] = mechanism.viewId;
     }
     EmitList(diagram, mechanism, original, {"logical_models", "unit_reference_list", {Object}});
     return mechanism;
@@ -414,7 +414,7 @@ class Emitter {
     }
     if (changed("sequence")) {
       SetAttribute(object, "sequence", Str(std::to_string(message.number("sequence"))));
-      SetAttribute(object, "ordinal", Num(message.number("sequence") - 1));
+      SetAttribute(object, "ordinal", Num(std::int64_t{message.number("sequence")} - 1));
     }
   }
 
@@ -669,7 +669,7 @@ class Emitter {
       // A class view whose class no file of the model holds keeps the name it had.
       if (!item && view.kind() == ClassView && !view.ref("item").text.empty())
         object.names = {"Class", view.ref("item").text};
-      object.viewId = std::to_string(nextViewId_++);
+      object.viewId = NewViewId();
       if (item && itemKind != Message) object.attributes.push_back({"quidu", Str(item->uid())});
     }
     auto changed = [&](std::string_view field) {
@@ -832,8 +832,14 @@ class Emitter {
   const Arena& arena_;
   const PetalOrigin* origin_;
   std::vector<std::optional<pt::Node>> units_;
-  std::unordered_map<const Node*, int> mechanismId_;
-  int nextViewId_ = 1;
+  // View ids are 32-bit: a model whose ids are used up is not saved.
+  std::string NewViewId() {
+    if (nextViewId_ > INT32_MAX) throw ModelError("no view id is left for a new view: the model's view ids reach 2147483647");
+    return std::to_string(nextViewId_++);
+  }
+
+  std::unordered_map<const Node*, std::string> mechanismId_;
+  std::int64_t nextViewId_ = 1;
   int unnamed_ = 0;
   std::unordered_map<const Node*, std::string> unnamedOf_;
 };

@@ -245,6 +245,76 @@ TEST(PetalModel, ReferencesWithoutQuidusAreFoundByName) {
   EXPECT_EQ(classes, 2u);
 }
 
+namespace {
+
+std::vector<rose::Node*> NodesOf(rose::Node& root, rose::Kind kind) {
+  std::vector<rose::Node*> found;
+  std::vector<rose::Node*> pending = {&root};
+  while (!pending.empty()) {
+    rose::Node* node = pending.back();
+    pending.pop_back();
+    if (node->kind() == kind) found.push_back(node);
+    for (const rose::Node* child : node->children()) pending.push_back(const_cast<rose::Node*>(child));
+  }
+  return found;
+}
+
+}  // namespace
+
+// A message's sequence at the ends of the 32-bit range reads and writes as it is: no arithmetic
+// on it overflows.
+TEST(PetalModel, MessageSequencesAtTheEndsOfTheRangeDoNotOverflow) {
+  const xmi_test::ScratchDir scratch;
+  std::string text = rose::WritePetal(rose::BuildSample().arena());
+  // The first message keeps its sequence text alone: its ordinal goes.
+  const std::size_t ordinal = text.find("ordinal");
+  ASSERT_NE(ordinal, std::string::npos);
+  const std::size_t sequence = text.rfind("sequence", ordinal);
+  text.replace(sequence, text.find_first_of(")\n", ordinal) - sequence, "sequence   \t\"-2147483648\"");
+  xmi_test::writeFile(scratch.path("seqmin.mdl"), text);
+  rose::PetalLoaded loaded = rose::LoadPetal(scratch.path("seqmin.mdl"));
+  ASSERT_TRUE(loaded.arena) << (loaded.errors.empty() ? "" : loaded.errors.front());
+  std::vector<std::int32_t> sequences;
+  for (const rose::Node* message : NodesOf(*loaded.arena->model(), rose::Kind::Message))
+    sequences.push_back(message->number("sequence"));
+  EXPECT_NE(std::find(sequences.begin(), sequences.end(), INT32_MIN), sequences.end());
+
+  rose::Fixture sample = rose::BuildSample();
+  const std::vector<rose::Node*> messages = NodesOf(*sample.arena().model(), rose::Kind::Message);
+  ASSERT_FALSE(messages.empty());
+  sample.arena().set(*messages.front(), "sequence", INT32_MIN);
+  const std::string written = rose::WritePetal(sample.arena());
+  EXPECT_NE(written.find("sequence   \t\"-2147483648\""), std::string::npos);
+  EXPECT_NE(written.find("ordinal    \t-2147483649"), std::string::npos);
+}
+
+// View ids are 32-bit: a file may use them up to 2147483647, and a save that needs one more
+// fails with a message instead of giving ids twice.
+TEST(PetalModel, NewViewsTakeIdsUpToTheLastOne) {
+  const xmi_test::ScratchDir scratch;
+  for (const std::int64_t highest : {std::int64_t{2147483646}, std::int64_t{2147483647}}) {
+    SCOPED_TRACE(highest);
+    xmi_test::writeFile(scratch.path("views.mdl"),
+                        "(object Petal version 50 charSet 0)\n(object Design \"Logical View\" is_unit TRUE "
+                        "is_loaded TRUE quid \"4C035B570167\" x (object Foo @" + std::to_string(highest) + "))\n");
+    rose::PetalLoaded loaded = rose::LoadPetal(scratch.path("views.mdl"));
+    ASSERT_TRUE(loaded.arena) << (loaded.errors.empty() ? "" : loaded.errors.front());
+    rose::Arena& arena = *loaded.arena;
+    rose::Node& shown = arena.create(arena.logicalView(), rose::Kind::Class, "Shown");
+    rose::DiagramRef(arena.create(arena.logicalView(), rose::Kind::ClassDiagram, "Main")).show(shown);
+    if (highest < INT32_MAX) {
+      EXPECT_NE(rose::WritePetal(arena).find("@2147483647"), std::string::npos);
+    } else {
+      try {
+        rose::WritePetal(arena);
+        ADD_FAILURE() << "saved with a view id past 2147483647";
+      } catch (const rose::ModelError& error) {
+        EXPECT_NE(std::string(error.what()).find("no view id is left"), std::string::npos) << error.what();
+      }
+    }
+  }
+}
+
 // p45's sequence and collaboration diagrams share one mechanism: each diagram holds its own copy of
 // the objects, links and messages, and its links, messages and views name that copy, not the other's.
 TEST(PetalModel, DiagramsOfOneMechanismNameTheirOwnObjects) {

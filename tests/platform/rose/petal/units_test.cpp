@@ -1,5 +1,5 @@
-// A model with controlled units: units load from their file_name, a missing or cyclic one is
-// reported and the rest loads, quidu that name no quid are warnings.
+// A model with controlled units: units load from their file_name, a missing, cyclic, broken or
+// oversized one is reported and the rest loads, quidu that name no quid are warnings.
 #include "platform/rose/petal/reader.hpp"
 
 #include <gtest/gtest.h>
@@ -76,10 +76,12 @@ TEST(PetalUnits, WithoutThePathMapEveryUnitIsMissing) {
 TEST(PetalUnits, CyclicAndBrokenUnitsAreReportedAndTheRestLoads) {
   Folder folder;
   folder.Add("model.mdl", "(object Design \"Logical View\" units (list L " + Unit("a", "units\\\\a.cat") + " " +
-                              Unit("bad", "units/bad.cat") + "))");
+                              Unit("bad", "units/bad.cat") + " " + Unit("huge", "units/huge.cat") + "))");
   folder.Add("units/a.cat", "(object Class_Category \"a\" quid \"A1\" units (list L " + Unit("b", "$U\\\\b.cat") + "))");
   folder.Add("units/b.cat", "(object Class_Category \"b\" quidu \"A1\" units (list L " + Unit("a", "units/a.cat") + "))");
   folder.Add("units/bad.cat", "(object Class_Category \"bad\" quid \"12)");
+  folder.Add("units/huge.cat", "");
+  std::filesystem::resize_file(folder.path() / "units/huge.cat", std::uintmax_t{1} << 40);  // sparse: claims 1 TB
   const petal::Model model = petal::LoadModel(folder.path() / "model.mdl", {{"U", "units"}});
   ASSERT_EQ(model.files.size(), 3u);
   EXPECT_EQ(model.files[2].owner, 1u);
@@ -90,6 +92,10 @@ TEST(PetalUnits, CyclicAndBrokenUnitsAreReportedAndTheRestLoads) {
   const auto broken = Of(model, petal::Problem::UnterminatedString);
   ASSERT_EQ(broken.size(), 1u);
   EXPECT_EQ(std::filesystem::path(broken[0]->file).filename(), "bad.cat");
+  const auto huge = Of(model, petal::Problem::TooLarge);
+  ASSERT_EQ(huge.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(huge[0]->file).filename(), "huge.cat");
+  EXPECT_TRUE(huge[0]->error);
   EXPECT_TRUE(Of(model, petal::Problem::DanglingQuidu).empty());
 }
 

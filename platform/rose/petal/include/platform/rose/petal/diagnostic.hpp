@@ -10,11 +10,13 @@ namespace platform::rose::petal {
 
 enum class Problem {
   CannotOpen,
+  TooLarge,
   NotPetal,
   Unbalanced,
   UnterminatedString,
   Syntax,
   TooDeep,
+  BadNumber,  // not finite, or a view id out of range
   UnknownVersion,
   UnknownCharSet,
   UndecodableByte,

@@ -4,6 +4,7 @@
 #include "platform/rose/petal/diagnostic.hpp"
 #include "platform/rose/petal/tree.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -39,7 +40,13 @@ struct ReadResult {
 
 // Reads one file's bytes; fileName is used in the diagnostics only.
 ReadResult Read(std::string_view bytes, const std::string& fileName);
-ReadResult ReadFile(const std::filesystem::path& path);
+
+// The largest petal file read: real models are a few megabytes.
+inline constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{256} << 20;
+
+// Reads a file of at most maxBytes; a larger one is refused unread (TooLarge), like one that
+// cannot be opened.
+ReadResult ReadFile(const std::filesystem::path& path, std::uintmax_t maxBytes = kMaxFileBytes);
 
 // Values of the $NAME path maps used in file_name (without the '$').
 using PathMap = std::map<std::string, std::string, std::less<>>;
