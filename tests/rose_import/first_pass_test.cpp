@@ -323,6 +323,9 @@ const struct Case {
                            Txt("Foundation.Extension_Mechanisms.TaggedValue.tag", " doc ") +
                                Txt("Foundation.Extension_Mechanisms.TaggedValue.value", " v ")) +
                         El("Foundation.Extension_Mechanisms.TaggedValue", "") +
+                        El("Foundation.Extension_Mechanisms.TaggedValue", "",
+                           Txt("Foundation.Extension_Mechanisms.TaggedValue.tag", "laid") +
+                               Txt("Foundation.Extension_Mechanisms.TaggedValue.value", "\n      out \n    ")) +
                         "</Foundation.Core.ModelElement.taggedValue><Foundation.Core.Dependency.subDependencies>" +
                         El("Foundation.Core.Dependency", "d2") + "</Foundation.Core.Dependency.subDependencies>"))),
      0,
@@ -332,6 +335,7 @@ const struct Case {
      "      taggedValues:\n"
      "        doc= v \n"
      "        =\n"
+     "        laid=out\n"
      "      subDependencies:\n"
      "        UMLDependency d2 '' []\n",
      {}},
