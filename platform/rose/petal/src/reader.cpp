@@ -14,7 +14,6 @@ namespace platform::rose::petal {
 
 namespace {
 
-constexpr int kMaxDepth = 128;
 constexpr int kFirstVersion = 37;
 constexpr int kLastVersion = 50;
 constexpr int kMaxViewId = std::numeric_limits<int>::max();  // view ids are 32-bit
@@ -450,6 +449,22 @@ class Parser {
 };
 
 }  // namespace
+
+bool WithinDepthLimit(const Document& document) {
+  std::vector<std::pair<const Node*, int>> pending = {{&document.header, 0}};
+  for (const Node& object : document.objects) pending.emplace_back(&object, 0);
+  while (!pending.empty()) {
+    const auto [node, depth] = pending.back();
+    pending.pop_back();
+    if (node->kind == Node::Kind::String || node->kind == Node::Kind::Text || node->kind == Node::Kind::Number ||
+        node->kind == Node::Kind::Word || node->kind == Node::Kind::Reference)
+      continue;
+    if (depth >= kMaxDepth) return false;
+    for (const Attribute& attribute : node->attributes) pending.emplace_back(&attribute.value, depth + 1);
+    for (const Node& item : node->items) pending.emplace_back(&item, depth + 1);
+  }
+  return true;
+}
 
 ReadResult Read(std::string_view bytes, const std::string& fileName) {
   ReadResult result;

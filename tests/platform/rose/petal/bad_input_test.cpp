@@ -91,6 +91,27 @@ TEST(PetalBadInput, NestingIsBounded) {
   EXPECT_EQ(FirstError(result)->at.line, 2);
 }
 
+// A tree is within the limit exactly when its text reads again: a writer checks it first.
+TEST(PetalBadInput, TreesWithinTheDepthLimitReadAgain) {
+  for (const int levels : {petal::kMaxDepth, petal::kMaxDepth + 1}) {
+    SCOPED_TRACE(levels);
+    std::string text = "(object Petal version 50)\n";
+    for (int level = 0; level < levels; ++level) text += level % 2 == 0 ? "(object D a " : "(list L ";
+    for (int level = 0; level < levels; ++level) text += ")";
+    const petal::ReadResult read = petal::Read(text, "levels.mdl");
+    EXPECT_EQ(read.document.has_value(), levels <= petal::kMaxDepth);
+    petal::Document document;
+    petal::Node* node = &document.objects.emplace_back();
+    node->kind = petal::Node::Kind::Object;
+    for (int level = 1; level < levels; ++level) {
+      node->items.emplace_back().kind = petal::Node::Kind::List;
+      node = &node->items.back();
+    }
+    node->items.emplace_back().kind = petal::Node::Kind::Word;  // no level of its own
+    EXPECT_EQ(petal::WithinDepthLimit(document), levels <= petal::kMaxDepth);
+  }
+}
+
 TEST(PetalBadInput, DanglingViewReferencesAreWarnings) {
   const petal::ReadResult result = petal::Read(
       "(object Petal version 50)\n(object D\n  items (list L (object V @1) (object V @2 Parent_View @1))\n  client @3)", "views.mdl");
