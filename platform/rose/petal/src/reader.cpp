@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -212,13 +213,15 @@ class Parser {
     return node;
   }
 
-  // A token that reads as a number reads as a finite one: nan, inf and 1e999 are refused.
+  // A token that reads as a number reads as a finite one: nan, inf and 1e999 are refused (1e-999
+  // reads as about 0).
   static void CheckFinite(const Node& number) {
     double value = 0;
     const char* end = number.text.data() + number.text.size();
     const auto [at, error] = std::from_chars(number.text.data(), end, value);
-    if (error == std::errc::result_out_of_range || (error == std::errc() && !std::isfinite(value)))
-      throw Failure{Problem::BadNumber, number.at, "not a finite number: " + number.text};
+    if (error == std::errc::result_out_of_range) value = std::strtod(number.text.c_str(), nullptr);  // overflow or underflow
+    else if (error != std::errc()) return;
+    if (!std::isfinite(value)) throw Failure{Problem::BadNumber, number.at, "not a finite number: " + number.text};
   }
 
   std::string ParseDigits() {

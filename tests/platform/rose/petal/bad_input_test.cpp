@@ -73,7 +73,7 @@ TEST(PetalBadInput, ErrorsNameTheProblemLineAndColumn) {
 // Numbers that read as numbers are finite, view ids fit in 32 bits; what is no number is text.
 TEST(PetalBadInput, BoundedNumbersAreRead) {
   const petal::ReadResult result = petal::Read(
-      "(object Petal version 50)\n(object D @2147483647 a 0.25 b -3 c 1e5 d (-1, +2) e 1.2.3 f -)", "numbers.mdl");
+      "(object Petal version 50)\n(object D @2147483647 a 0.25 b -3 c 1e5 d (-1, +2) e 1.2.3 f - g 1e-999)", "numbers.mdl");
   ASSERT_TRUE(result.document) << petal::Describe(result.diagnostics.front());
   EXPECT_EQ(result.survey.maxViewId, 2147483647);
   EXPECT_EQ(result.document->objects.front().Find("e")->text, "1.2.3");
