@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 #include <sys/wait.h>
@@ -136,6 +137,39 @@ std::vector<Account> AccountFor(const rose::Arena& arena, const std::map<std::st
   return accounts;
 }
 
+// Views of a kind in the model's diagrams against the presentations of their elements' kind.
+struct ViewAccount {
+  std::string what;
+  std::size_t model = 0;
+  std::size_t xmi = 0;
+};
+
+std::vector<ViewAccount> ViewsFor(const rose::Arena& arena, const dovrett_test::XmiFacts& facts) {
+  using enum rose::Kind;
+  std::size_t messages = 0, notes = 0, classes = 0;
+  CountIf(*arena.model(), [&](const rose::Node& view) {
+    if (!rose::IsView(view.kind())) return false;
+    const rose::Node* item = view.ref("item").target;
+    if (item && item->kind() == Message) ++messages;
+    if (item && item->kind() == Class) ++classes;
+    if (view.kind() == NoteView && view.number("noteType") != 1) ++notes;
+    return false;
+  });
+  // A class item is shown as the element its kind became (an association view shows its
+  // association class, if any, and is not a class view).
+  static const std::set<std::string> kClassTags = {
+      "Foundation.Core.Class", "Foundation.Core.Interface", "Foundation.Core.AssociationClass",
+      "Foundation.Core.DataType", "Behavioral_Elements.Use_Cases.Actor"};
+  std::size_t shownMessages = 0, shownNotes = 0, shownClasses = 0;
+  for (const auto& [diagram, presentations] : facts.diagrams)
+    for (const dovrett_test::ShownElement& shown : presentations) {
+      shownMessages += shown.tag == "Behavioral_Elements.Collaborations.Message";
+      shownNotes += shown.style == "Note" && shown.tag == "Foundation.Auxiliary_Elements.Comment";
+      shownClasses += kClassTags.contains(shown.tag) && shown.style != "Association";
+    }
+  return {{"message", messages, shownMessages}, {"note", notes, shownNotes}, {"class", classes, shownClasses}};
+}
+
 // The message boxes echoed in the file that report an internal error rather than something the
 // model holds.
 std::vector<std::string> InternalErrorBoxes(const fs::path& echoed) {
@@ -159,7 +193,7 @@ TEST(CorpusExport, EveryRoseFileExportsToXmiThatParses) {
   xml::XMLPlatformUtils::Initialize();
   const fs::path dir = fs::temp_directory_path() / ("xmi_rose_corpus_" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::printf("%-40s %s\n", "file", "model / expected / XMI: classes, actors, attrs, ops, assocs, usecases, states, diagrams");
+  std::printf("%-40s %s\n", "file", "model / expected / XMI: classes, actors, attrs, ops, assocs, usecases, states, diagrams; views / presentations: messages, notes, classes");
   for (const auto& [original, pathMap] : xmi_test::RoseCorpusModels()) {
     // The multi-file model stays where its units are, found through the path map it names.
     fs::path model = original;
@@ -217,6 +251,10 @@ TEST(CorpusExport, EveryRoseFileExportsToXmiThatParses) {
     for (const Account& account : AccountFor(*loaded.arena, defined)) {
       std::printf(" %zu/%zu/%zu", account.model, account.expected, account.xmi);
       EXPECT_EQ(account.xmi, account.expected) << account.what << " (the model has " << account.model << ")";
+    }
+    for (const ViewAccount& views : ViewsFor(*loaded.arena, facts)) {
+      std::printf(" %zu/%zu", views.model, views.xmi);
+      EXPECT_EQ(views.xmi, views.model) << views.what << " views and the presentations of their elements";
     }
     std::printf("\n");
   }
