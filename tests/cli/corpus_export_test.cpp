@@ -211,11 +211,7 @@ TEST(CorpusExport, EveryRoseFileExportsToXmiThatParses) {
     ASSERT_TRUE(WIFEXITED(status));
     const rose::PetalLoaded loaded = rose::LoadPetal(model.string(), pathMap);
     ASSERT_TRUE(loaded.arena);
-    // A model whose units are not all there is exported without them, and the status says so.
-    const bool partial = std::any_of(loaded.warnings.begin(), loaded.warnings.end(), [](const std::string& warning) {
-      return warning.find("controlled unit \"") != std::string::npos;
-    });
-    EXPECT_EQ(WEXITSTATUS(status), partial ? 80 : 0);
+    EXPECT_EQ(WEXITSTATUS(status), xmi_test::ExportStatusOf(loaded.warnings));
     EXPECT_EQ(InternalErrorBoxes(exportBoxes), std::vector<std::string>{}) << "export";
     // And back into Rose: the import of that document reports no internal error either.
     const fs::path importBoxes = dir / "import.err";

@@ -49,12 +49,8 @@ TEST(CorpusRoundTrip, DISABLED_EveryRealModelComesBackButForTheListedLosses) {
     std::string exportArguments = "export '" + model.string() + "' '" + xmi.string() + "'";
     for (const auto& [name, folder] : pathMap) exportArguments += " --path-map '" + name + "=" + folder + "'";
     rose::PetalLoaded before = rose::LoadPetal(model.string(), pathMap);
-    // A model whose units are not all in the corpus is exported without them, with status 80.
-    const bool partial = std::any_of(before.warnings.begin(), before.warnings.end(), [](const std::string& warning) {
-      return warning.find("controlled unit \"") != std::string::npos;
-    });
     const auto [exported, exportOutput] = RunXmiRose(exportArguments);
-    EXPECT_EQ(exported, partial ? 80 : 0) << exportOutput;
+    EXPECT_EQ(exported, xmi_test::ExportStatusOf(before.warnings)) << exportOutput;
     const auto [imported, importOutput] = RunXmiRose("import '" + xmi.string() + "' '" + back.string() + "' --force");
     EXPECT_EQ(imported, 0) << importOutput;
 

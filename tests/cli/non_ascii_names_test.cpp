@@ -1,5 +1,7 @@
 // Models whose names are in Cyrillic, Chinese and Persian, exported, imported into a fresh
 // application and saved: every name that is not ASCII comes back unchanged.
+#include "../support/rose_corpus.hpp"
+
 #include <platform/rose/fixture.hpp>
 #include <platform/rose/petal_file.hpp>
 
@@ -85,9 +87,10 @@ TEST(NonAsciiNames, ComeBackUnchangedThroughExportImportAndSave) {
     const std::string xmi = (dir / "import" / (std::string(name) + ".xml")).string();
     const std::string imported = (dir / "import" / (std::string(name) + ".mdl")).string();
     std::string output;
-    ASSERT_EQ(RunHost("export " + model + " " + xmi + " --silence-repeats", output), 0) << output;
-    ASSERT_EQ(RunHost("import " + xmi + " " + imported + " --force --silence-repeats", output), 0) << output;
     const rose::PetalLoaded before = rose::LoadPetal(model);
+    const int exported = RunHost("export " + model + " " + xmi + " --silence-repeats", output);
+    ASSERT_EQ(exported, xmi_test::ExportStatusOf(before.warnings)) << output;
+    ASSERT_EQ(RunHost("import " + xmi + " " + imported + " --force --silence-repeats", output), 0) << output;
     const rose::PetalLoaded after = rose::LoadPetal(imported);
     ASSERT_TRUE(before.arena && after.arena);
     const std::set<std::string> original = NonAsciiNames(*before.arena);

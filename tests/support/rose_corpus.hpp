@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace xmi_test {
@@ -34,6 +35,16 @@ inline std::vector<CorpusModel> RoseCorpusModels() {
   std::sort(models.begin(), models.end(),
             [](const CorpusModel& a, const CorpusModel& b) { return a.model.filename() < b.model.filename(); });
   return models;
+}
+
+// What `xmi-rose export` answers for a model that loads: 80 when some of its units are missing
+// (a corpus model copied alone, or one whose units are not all in the corpus), else 0.
+inline int ExportStatusOf(const std::vector<std::string>& loadWarnings) {
+  constexpr int kPartialModel = 80;
+  const bool partial = std::any_of(loadWarnings.begin(), loadWarnings.end(), [](const std::string& warning) {
+    return warning.find("controlled unit \"") != std::string::npos;
+  });
+  return partial ? kPartialModel : 0;
 }
 
 }  // namespace xmi_test
