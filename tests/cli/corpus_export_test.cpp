@@ -15,6 +15,7 @@
 #include <xercesc/sax/HandlerBase.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -178,7 +179,7 @@ std::vector<std::string> InternalErrorBoxes(const fs::path& echoed) {
   std::vector<std::string> found;
   std::ifstream in(echoed);
   for (std::string line; std::getline(in, line);) {
-    if (!line.starts_with("msgbox ")) continue;
+    if (line.find("msgbox [") == std::string::npos) continue;
     for (const char* text : kInternal)
       if (line.find(text) != std::string::npos) {
         found.push_back(line.substr(0, line.find("\\r\\n")));
@@ -208,7 +209,13 @@ TEST(CorpusExport, EveryRoseFileExportsToXmiThatParses) {
     command += " > /dev/null 2> '" + exportBoxes.string() + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const rose::PetalLoaded loaded = rose::LoadPetal(model.string(), pathMap);
+    ASSERT_TRUE(loaded.arena);
+    // A model whose units are not all there is exported without them, and the status says so.
+    const bool partial = std::any_of(loaded.warnings.begin(), loaded.warnings.end(), [](const std::string& warning) {
+      return warning.find("controlled unit \"") != std::string::npos;
+    });
+    EXPECT_EQ(WEXITSTATUS(status), partial ? 80 : 0);
     EXPECT_EQ(InternalErrorBoxes(exportBoxes), std::vector<std::string>{}) << "export";
     // And back into Rose: the import of that document reports no internal error either.
     const fs::path importBoxes = dir / "import.err";
@@ -240,9 +247,6 @@ TEST(CorpusExport, EveryRoseFileExportsToXmiThatParses) {
     EXPECT_EQ(facts.unresolved, std::vector<std::string>{}) << "presentations whose element is not in the document";
     std::map<std::string, std::size_t> defined;
     CountDefinitions(*parser.getDocument()->getDocumentElement(), defined);
-    const rose::PetalLoaded loaded = rose::LoadPetal(model.string(), pathMap);
-    ASSERT_TRUE(loaded.arena);
-
     std::printf("%-40.40s", model.filename().c_str());
     for (const Account& account : AccountFor(*loaded.arena, defined)) {
       std::printf(" %zu/%zu/%zu", account.model, account.expected, account.xmi);

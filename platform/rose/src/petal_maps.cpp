@@ -234,6 +234,13 @@ bool IsViewType(std::string_view type) {
          type == "Swimlane" || type == "Label";
 }
 
+bool IsKnownType(std::string_view type) {
+  // What the stand-in keeps as text.
+  constexpr std::array<std::string_view, 4> kKept = {"Mechanism", "Destruction_Marker", "Focus_Of_Control",
+                                                     "External_Doc"};
+  return KindMapOfType(type) || IsViewType(type) || std::find(kKept.begin(), kKept.end(), type) != kKept.end();
+}
+
 std::optional<Kind> RelationKindOfView(std::string_view type) {
   constexpr std::array<std::pair<std::string_view, Kind>, 6> kViews = {{{"InheritView", InheritRelation},
                                                                          {"RealizeView", RealizeRelation},

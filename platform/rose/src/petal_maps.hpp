@@ -149,6 +149,8 @@ std::string_view PetalOf(std::span<const Choice> choices, std::string_view value
 std::optional<std::string_view> ValueOf(std::span<const Choice> choices, std::string_view petal);
 
 bool IsViewType(std::string_view type);
+// A type of object that petal files hold, whether the stand-in models it or keeps it as text.
+bool IsKnownType(std::string_view type);
 // The relation kind that a view of this type shows, for the views that join two others.
 std::optional<Kind> RelationKindOfView(std::string_view type);
 // A span of one kind, for lookups by name among the items of that kind.

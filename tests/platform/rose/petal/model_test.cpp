@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <unistd.h>
 
 namespace rose = platform::rose;
 namespace petal = platform::rose::petal;
@@ -165,7 +166,13 @@ TEST(PetalModel, ChangesToALoadedFileAreWrittenInPlace) {
   const std::vector<std::string> expected = {
       R"(Design "Logical View"/root_category/logical_models[0]/Class "Person": names Class "Person" against Class "Human")",
       R"(Design "Logical View"/root_category/logical_models[2]/Class "LoyaltyProgram"/operations: 1 items against 0)",
-      R"(Design "Logical View"/root_category/logical_models[3]/Class "Customer"/class_attributes: 4 items against 5)"};
+      R"(Design "Logical View"/root_category/logical_models[3]/Class "Customer"/class_attributes: 4 items against 5)",
+      // The roles that name the renamed class name it by its new name.
+      R"(Design "Logical View"/root_category/logical_models[18]/Association "$UNNAMED$0"/roles[1]/Role "manager"/supplier: "Logical View::Person" against "Logical View::Human")",
+      R"(Design "Logical View"/root_category/logical_models[32]/Association "$UNNAMED$28"/roles[1]/Role "employees"/supplier: "Logical View::Person" against "Logical View::Human")",
+      R"(Design "Logical View"/root_category/logical_models[33]/Association "$UNNAMED$29"/roles[0]/Role "husband"/supplier: "Logical View::Person" against "Logical View::Human")",
+      R"(Design "Logical View"/root_category/logical_models[33]/Association "$UNNAMED$29"/roles[1]/Role "wife"/supplier: "Logical View::Person" against "Logical View::Human")",
+      R"(Design "Logical View"/root_category/logical_models[35]/Association "$UNNAMED$32"/roles[0]/Role "customer"/supplier: "Logical View::Person" against "Logical View::Human")"};
   EXPECT_EQ(differences, expected);
 
   const petal::Node& root = *written.document->objects.front().Find("root_category");
@@ -375,5 +382,71 @@ TEST(PetalModel, CorpusModelsWrittenFromTheirNodesComeBack) {
     for (const rose::Difference& d : rose::Compare(*loaded.arena, *again.arena, {.ignoreUids = false}))
       differences.push_back(d.path + " (" + d.kind + ") " + d.field + ": " + d.left + " / " + d.right);
     EXPECT_EQ(differences, std::vector<std::string>{});
+  }
+}
+
+// A save writes the model file and every unit whose content changed; an unchanged unit is not
+// touched, and a failed save leaves every file as it was.
+TEST(PetalModel, ASaveWritesEveryChangedUnit) {
+  const xmi_test::ScratchDir scratch;
+  fs::copy(RoseCorpus() / "multi-p47-jem", scratch.root() / "jem", fs::copy_options::recursive);
+  const fs::path root = scratch.root() / "jem";
+  const fs::path model = root / "org.eclipse.jem.beaninfo/rose/introspect.mdl";
+  const fs::path beaninfo = root / "org.eclipse.jem.beaninfo/rose/beaninfo.cat";
+  const fs::path java = root / "org.eclipse.jem/rose/edocjava2.cat";
+  const std::string javaBefore = xmi_test::readFile(java.string());
+  const rose::PathMap map = {{"WorkspaceRoot", root.string()}};
+  rose::PetalLoaded loaded = rose::LoadPetal(model.string(), map);
+  ASSERT_TRUE(loaded.arena);
+  rose::Arena& arena = *loaded.arena;
+  rose::Node* unitClass = nullptr;
+  for (rose::Node* category : arena.logicalView().childrenOf(rose::Kind::Category))
+    if (category->name() == "beaninfo") unitClass = category->childrenOf(rose::Kind::Class).front();
+  ASSERT_NE(unitClass, nullptr);
+  const std::string qualified = unitClass->qualifiedName();
+  arena.rename(*unitClass, "RenamedInTheUnit");
+
+  // A unit that cannot be written: nothing is, the model file included.
+  const std::string modelBefore = xmi_test::readFile(model.string());
+  const std::string beaninfoBefore = xmi_test::readFile(beaninfo.string());
+  fs::permissions(beaninfo.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+  if (::access(beaninfo.parent_path().c_str(), W_OK) != 0) {
+    EXPECT_THROW(rose::SavePetal(arena, model.string()), rose::ModelError);
+    EXPECT_EQ(xmi_test::readFile(beaninfo.string()), beaninfoBefore);
+  }
+  fs::permissions(beaninfo.parent_path(), fs::perms::owner_all);
+  EXPECT_EQ(xmi_test::readFile(model.string()), modelBefore);
+
+  rose::SavePetal(arena, model.string());
+  EXPECT_NE(xmi_test::readFile(beaninfo.string()).find("RenamedInTheUnit"), std::string::npos);
+  EXPECT_EQ(xmi_test::readFile(java.string()), javaBefore);
+  rose::PetalLoaded again = rose::LoadPetal(model.string(), map);
+  ASSERT_TRUE(again.arena);
+  std::vector<std::string> differences;
+  for (const rose::Difference& d : rose::Compare(arena, *again.arena, {.ignoreUids = false}))
+    differences.push_back(d.path + " " + d.field);
+  EXPECT_EQ(differences, std::vector<std::string>{});
+  EXPECT_EQ(again.arena->resolve(qualified.substr(0, qualified.rfind("::")) + "::RenamedInTheUnit",
+                                 std::vector<rose::Kind>{rose::Kind::Class}),
+            again.arena->findUid(unitClass->uid()));
+}
+
+// A model nested deeper than a petal file may hold is not saved: a clear failure instead of a
+// file the reader refuses. Nested less deeply, it saves and reads again.
+TEST(PetalModel, ModelsNestedTooDeeplyAreNotSaved) {
+  for (const int packages : {40, 100}) {
+    SCOPED_TRACE(packages);
+    rose::Fixture fixture("deep.mdl");
+    rose::CategoryRef category = fixture.logicalView();
+    for (int level = 0; level < packages; ++level) category = category.category("P" + std::to_string(level));
+    category.cls("Leaf");
+    try {
+      const std::string text = rose::WritePetal(fixture.arena());
+      EXPECT_LT(packages, 64);
+      EXPECT_TRUE(petal::Read(text, "deep.mdl").document);
+    } catch (const rose::ModelError& error) {
+      EXPECT_GT(packages, 64);
+      EXPECT_NE(std::string(error.what()).find("levels of parentheses"), std::string::npos) << error.what();
+    }
   }
 }

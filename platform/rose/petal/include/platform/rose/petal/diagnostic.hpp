@@ -24,6 +24,8 @@ enum class Problem {
   CyclicUnit,
   DanglingQuidu,
   DanglingView,
+  RepeatedUnit,  // a unit file that another stub loaded already
+  UnitLimit,     // past the most files or bytes that one model loads
 };
 
 struct Diagnostic {
