@@ -35,15 +35,17 @@ class AttributeSnapshot {
     const std::u16string_view wanted(name);
     if ((present_ & signature(wanted)) == 0) return nullptr;
     for (const Attribute& attribute : attributes_) {
-      if (attribute.name == wanted) return attribute.value;
+      if (attribute.name == wanted) return attribute.node->getValue();
     }
     return nullptr;
   }
 
  private:
+  // The value is read when asked for: the tree's reading of a value casts its way through the
+  // attribute's children.
   struct Attribute {
     std::u16string_view name;
-    const XMLCh* value;
+    const xercesc::DOMAttr* node;
   };
 
   static std::uint64_t signature(std::u16string_view name) noexcept {
@@ -59,7 +61,7 @@ class AttributeSnapshot {
     const xercesc::DOMNamedNodeMap* attributes = element->getAttributes();
     for (XMLSize_t i = 0, n = attributes ? attributes->getLength() : 0; i < n; ++i) {
       const auto* attribute = static_cast<const xercesc::DOMAttr*>(attributes->item(i));
-      attributes_.push_back({attribute->getName(), attribute->getValue()});
+      attributes_.push_back({attribute->getName(), attribute});
       present_ |= signature(attributes_.back().name);
     }
   }
@@ -127,12 +129,13 @@ bool REPO_ROOT_CLASS::readElement(const DomElement* element, const char* documen
   if (std::string qualifiedName; bannerName(element, getClassType(), qualifiedName)) {
     REPO_SET_QUALIFIED_NAME(qualifiedName.c_str());
   }
-  if (XMLString::equals(element->getAttribute(u"xml:link"), u"simple")) {
+  AttributeSnapshot& attributes = attributeSnapshot();
+  if (const XMLCh* link = attributes.value(element, u"xml:link"); link != nullptr && XMLString::equals(link, u"simple")) {
     link_.set(transcodeDOMString(element->getAttribute(u"href")).c_str(), documentPath);
     setUuid(link_.getReferenceUUID());
     return true;
   }
-  const XMLCh* id = element->getAttribute(u"xmi.id");
+  const XMLCh* id = attributes.value(element, u"xmi.id");
   setXid((isEmpty(id) ? newXmiId() : transcodeDOMString(id)).c_str());
   if (const XMLCh* uuid = presentAttribute(element, u"xmi.uuid")) setUuid(transcodeDOMString(uuid).c_str());
   {

@@ -10,6 +10,8 @@
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/utilities.hpp"
 
+#include "rose_common/text/strip_spans.hpp"
+
 #include <array>
 
 namespace palmund {
@@ -23,13 +25,7 @@ using com::IDispatch;
 
 std::u16string StripBraces(std::u16string_view text) {
   const ImportState& state = State();
-  std::u16string result(text);
-  while (true) {
-    const std::size_t open = result.find(state.gOpenDelim);
-    const std::size_t close = result.find(state.gCloseDelim);
-    if (open == std::u16string::npos || close == std::u16string::npos || open >= close) return result;
-    result = result.substr(0, open) + result.substr(close + state.gCloseDelim.size());
-  }
+  return rose_text::StripSpans(text, state.gOpenDelim, state.gCloseDelim);
 }
 
 std::u16string MultiplicityText(lissow::IUMLMultiplicity& multiplicity) {

@@ -84,21 +84,30 @@ void LinkMethod(lissow::IUMLModelElement* method) {
   ra::Call(roseOperation.Get(), Item::OverrideProperty, u"UML", u"MethodBody", com::ByRef(text));
 }
 
-// An operation's exceptions text: the names of the exceptions it raises, in its own order, joined
-// by "," as Rose writes such a list; `exception` (one of its contexts) ends the list when the
-// operation does not name it.
-std::u16string ExceptionsText(lissow::IUMLModelElement& operation, const std::u16string& exception) {
+// An operation's exceptions text with one more exception: the names joined by "," as Rose writes
+// such a list, in the order of the exceptions the operation raises (a name it does not raise goes
+// after those, in the order met).
+std::u16string WithException(lissow::IUMLModelElement& operation, std::u16string_view text,
+                             const std::u16string& exception) {
+  std::vector<std::u16string> names;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t comma = std::min(text.find(u',', start), text.size());
+    names.emplace_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+  if (std::find(names.begin(), names.end(), exception) == names.end()) names.push_back(exception);
   const ComPtr<lissow::IUMLReferenceCollection> raised =
       uml::Get(*uml::As<lissow::IUMLBehavioralFeature>(&operation), &lissow::IUMLBehavioralFeature::get_raisedExceptions);
-  std::vector<std::u16string> names;
+  std::vector<std::u16string> order;
   const std::int32_t count = uml::Count(raised.Get());
   for (std::int32_t position = 1; position <= count; ++position)
     if (const ComPtr<lissow::IUMLModelElement> raisedException = uml::Member(raised.Get(), position))
-      names.push_back(uml::Name(raisedException.Get()));
-  if (std::find(names.begin(), names.end(), exception) == names.end()) names.push_back(exception);
-  std::u16string text;
-  for (const std::u16string& name : names) text += (text.empty() ? u"" : u",") + name;
-  return text;
+      order.push_back(uml::Name(raisedException.Get()));
+  const auto rank = [&](const std::u16string& name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
+  std::stable_sort(names.begin(), names.end(), [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
+  std::u16string joined;
+  for (const std::u16string& name : names) joined += (joined.empty() ? u"" : u",") + name;
+  return joined;
 }
 
 void AppendException(lissow::IUMLModelElement* exception) {
@@ -112,7 +121,8 @@ void AppendException(lissow::IUMLModelElement* exception) {
       const ComPtr<lissow::IUMLModelElement> operation = uml::Member(contexts.Get(), position);
       uml::As<lissow::IUMLOperation>(operation.Get());
       const ComPtr<IDispatch> roseOperation = ItemOf(operation.Get(), com::IID_Operation);
-      ra::Put(roseOperation.Get(), Operation::Exceptions, ExceptionsText(*operation, name));
+      ra::Put(roseOperation.Get(), Operation::Exceptions,
+              WithException(*operation, ra::Text(roseOperation.Get(), Operation::Exceptions), name));
     });
   }
 }

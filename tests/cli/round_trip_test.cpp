@@ -186,7 +186,8 @@ class RoseRoundTrip : public testing::Test {
     rose::SavePetal(original.arena(), model);
     const std::string options = " --silence-repeats --rose-version " + version;
     std::string output;
-    EXPECT_EQ(Run("export " + model + " " + (dir_ / "export" / "Model.xml").string() + options, output), 0) << output;
+    EXPECT_EQ(Run("export " + model + " " + (dir_ / "export" / "Model.xml").string() + " --force" + options, output), 0)
+        << output;
     fs::copy_file(dir_ / "export" / "Model.xml", dir_ / "import" / "Model.xml", fs::copy_options::overwrite_existing);
     const std::string imported = (dir_ / "import" / "Model.mdl").string();
     EXPECT_EQ(Run("import " + (dir_ / "import" / "Model.xml").string() + " " + imported + " --force" + options, output),

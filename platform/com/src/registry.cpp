@@ -364,10 +364,11 @@ class Store {
     std::error_code ignored;
     const std::filesystem::path path(file_);
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
-    const int lock = ::open((file_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const std::string lockFile = file_ + ".lock";
+    const int lock = LockFile(lockFile);
     if (lock < 0) return E_FAIL;
     HRESULT hr = E_FAIL;
-    if (::flock(lock, LOCK_EX) == 0) {
+    {
       Reload(IdentityOf(file_));
       if (!corrupt_) {
         Tree copy;
@@ -379,11 +380,28 @@ class Store {
         }
       }
     }
+    // Removed while held: a process waiting on the old file sees it gone and locks afresh.
+    ::unlink(lockFile.c_str());
     ::close(lock);
     return hr;
   }
 
  private:
+  // The lock file, held exclusively: the file that is at its path once the lock is taken.
+  static int LockFile(const std::string& path) {
+    for (;;) {
+      const int lock = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+      if (lock < 0) return -1;
+      struct stat held {}, named {};
+      if (::flock(lock, LOCK_EX) != 0 || ::fstat(lock, &held) != 0) {
+        ::close(lock);
+        return -1;
+      }
+      if (::stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) return lock;
+      ::close(lock);
+    }
+  }
+
   static void CopyKey(const Key& top, Key& topCopy) {
     std::vector<std::pair<const Key*, Key*>> pending = {{&top, &topCopy}};
     while (!pending.empty()) {

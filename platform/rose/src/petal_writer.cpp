@@ -81,6 +81,9 @@ std::string WriteWholly(pt::Document& document) {
                        " does not hold " + DescribeUnheld(*unheld));
     throw ModelError("no one character set holds every text of the model: " + DescribeUnheld(*unheld));
   }
+  if (!pt::WithinDepthLimit(document))
+    throw ModelError("the model nests deeper than the " + std::to_string(pt::kMaxDepth) +
+                     " levels of parentheses that a petal file may hold: not saved");
   return pt::Write(document);
 }
 

@@ -53,7 +53,7 @@ TEST(Activation, RegisterCreateCallUnloadUnregister) {
   const std::string file = dir.File("registry.reg");
   const com_test::CommandResult registered = com_test::RegisterServer(file, "");
   ASSERT_EQ(registered.status, 0) << registered.output;
-  EXPECT_NE(registered.output.find("0x00000000"), std::string::npos) << registered.output;
+  EXPECT_EQ(registered.output, "");  // silent when it succeeded
 
   registry::ScopedRegistry store(file);
   const std::u16string classKey = u"CLSID\\" + Clsid(CLSID_TestDual);

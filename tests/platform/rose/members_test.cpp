@@ -444,6 +444,43 @@ TEST(MemberTableTest, SupplierTextsFollowRenamesAndCreationOrder) {
 
 }  // namespace
 
+// A diagram's view of an item is its first view of it in the order of its views, whichever way
+// the views came, went, moved or changed their items.
+TEST(MemberTableTest, ViewOfAnswersAsAScanOfTheDiagramsViews) {
+  Fixture f{"views.mdl"};
+  Arena& arena = f.arena();
+  auto cat = f.logicalView().category("P");
+  Node& a = cat.cls("A").node();
+  Node& b = cat.cls("B").node();
+  Node& diagram = cat.classDiagram("D").node();
+  const auto scan = [&](const Node& item) -> Node* {
+    for (Node* child : diagram.children())
+      if (IsView(child->kind()) && child->ref("item").target == &item) return child;
+    return nullptr;
+  };
+  const auto same = [&](const char* step) {
+    for (const Node* item : {&a, &b}) EXPECT_EQ(ViewOf(diagram, *item), scan(*item)) << step;
+  };
+
+  same("no views");
+  Node& first = AddView(diagram, &a, Kind::ClassView);
+  same("a shown");
+  Node& second = AddView(diagram, &a, Kind::ClassView);
+  EXPECT_EQ(ViewOf(diagram, a), &first);
+  arena.place(second, 0);
+  same("the later view moved first");
+  arena.remove(second);
+  same("it removed");
+  Node& made = arena.create(diagram, Kind::ClassView, "");
+  same("a view without item");
+  arena.set(made, "item", Ref{&b, {}});
+  same("it given b");
+  arena.set(first, "item", Ref{&b, {}});
+  same("a's view given b");
+  EXPECT_TRUE(Show(diagram, a));
+  same("a shown again");
+}
+
 // Subclasses, associations, association classes, flows and the classes of a module come from an
 // index of the model's items. Each step reads the value first, so the index is current when the
 // change comes: a read after any change of the items sees it, also when diagrams and views changed

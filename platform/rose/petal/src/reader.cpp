@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -14,7 +15,6 @@ namespace platform::rose::petal {
 
 namespace {
 
-constexpr int kMaxDepth = 128;
 constexpr int kFirstVersion = 37;
 constexpr int kLastVersion = 50;
 constexpr int kMaxViewId = std::numeric_limits<int>::max();  // view ids are 32-bit
@@ -213,13 +213,15 @@ class Parser {
     return node;
   }
 
-  // A token that reads as a number reads as a finite one: nan, inf and 1e999 are refused.
+  // A token that reads as a number reads as a finite one: nan, inf and 1e999 are refused (1e-999
+  // reads as about 0).
   static void CheckFinite(const Node& number) {
     double value = 0;
     const char* end = number.text.data() + number.text.size();
     const auto [at, error] = std::from_chars(number.text.data(), end, value);
-    if (error == std::errc::result_out_of_range || (error == std::errc() && !std::isfinite(value)))
-      throw Failure{Problem::BadNumber, number.at, "not a finite number: " + number.text};
+    if (error == std::errc::result_out_of_range) value = std::strtod(number.text.c_str(), nullptr);  // overflow or underflow
+    else if (error != std::errc()) return;
+    if (!std::isfinite(value)) throw Failure{Problem::BadNumber, number.at, "not a finite number: " + number.text};
   }
 
   std::string ParseDigits() {
@@ -450,6 +452,22 @@ class Parser {
 };
 
 }  // namespace
+
+bool WithinDepthLimit(const Document& document) {
+  std::vector<std::pair<const Node*, int>> pending = {{&document.header, 0}};
+  for (const Node& object : document.objects) pending.emplace_back(&object, 0);
+  while (!pending.empty()) {
+    const auto [node, depth] = pending.back();
+    pending.pop_back();
+    if (node->kind == Node::Kind::String || node->kind == Node::Kind::Text || node->kind == Node::Kind::Number ||
+        node->kind == Node::Kind::Word || node->kind == Node::Kind::Reference)
+      continue;
+    if (depth >= kMaxDepth) return false;
+    for (const Attribute& attribute : node->attributes) pending.emplace_back(&attribute.value, depth + 1);
+    for (const Node& item : node->items) pending.emplace_back(&item, depth + 1);
+  }
+  return true;
+}
 
 ReadResult Read(std::string_view bytes, const std::string& fileName) {
   ReadResult result;

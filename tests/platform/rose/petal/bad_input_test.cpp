@@ -73,7 +73,7 @@ TEST(PetalBadInput, ErrorsNameTheProblemLineAndColumn) {
 // Numbers that read as numbers are finite, view ids fit in 32 bits; what is no number is text.
 TEST(PetalBadInput, BoundedNumbersAreRead) {
   const petal::ReadResult result = petal::Read(
-      "(object Petal version 50)\n(object D @2147483647 a 0.25 b -3 c 1e5 d (-1, +2) e 1.2.3 f -)", "numbers.mdl");
+      "(object Petal version 50)\n(object D @2147483647 a 0.25 b -3 c 1e5 d (-1, +2) e 1.2.3 f - g 1e-999)", "numbers.mdl");
   ASSERT_TRUE(result.document) << petal::Describe(result.diagnostics.front());
   EXPECT_EQ(result.survey.maxViewId, 2147483647);
   EXPECT_EQ(result.document->objects.front().Find("e")->text, "1.2.3");
@@ -89,6 +89,27 @@ TEST(PetalBadInput, NestingIsBounded) {
   ASSERT_TRUE(FirstError(result));
   EXPECT_EQ(FirstError(result)->problem, petal::Problem::TooDeep);
   EXPECT_EQ(FirstError(result)->at.line, 2);
+}
+
+// A tree is within the limit exactly when its text reads again: a writer checks it first.
+TEST(PetalBadInput, TreesWithinTheDepthLimitReadAgain) {
+  for (const int levels : {petal::kMaxDepth, petal::kMaxDepth + 1}) {
+    SCOPED_TRACE(levels);
+    std::string text = "(object Petal version 50)\n";
+    for (int level = 0; level < levels; ++level) text += level % 2 == 0 ? "(object D a " : "(list L ";
+    for (int level = 0; level < levels; ++level) text += ")";
+    const petal::ReadResult read = petal::Read(text, "levels.mdl");
+    EXPECT_EQ(read.document.has_value(), levels <= petal::kMaxDepth);
+    petal::Document document;
+    petal::Node* node = &document.objects.emplace_back();
+    node->kind = petal::Node::Kind::Object;
+    for (int level = 1; level < levels; ++level) {
+      node->items.emplace_back().kind = petal::Node::Kind::List;
+      node = &node->items.back();
+    }
+    node->items.emplace_back().kind = petal::Node::Kind::Word;  // no level of its own
+    EXPECT_EQ(petal::WithinDepthLimit(document), levels <= petal::kMaxDepth);
+  }
 }
 
 TEST(PetalBadInput, DanglingViewReferencesAreWarnings) {

@@ -430,3 +430,23 @@ TEST(PetalModel, ASaveWritesEveryChangedUnit) {
                                  std::vector<rose::Kind>{rose::Kind::Class}),
             again.arena->findUid(unitClass->uid()));
 }
+
+// A model nested deeper than a petal file may hold is not saved: a clear failure instead of a
+// file the reader refuses. Nested less deeply, it saves and reads again.
+TEST(PetalModel, ModelsNestedTooDeeplyAreNotSaved) {
+  for (const int packages : {40, 100}) {
+    SCOPED_TRACE(packages);
+    rose::Fixture fixture("deep.mdl");
+    rose::CategoryRef category = fixture.logicalView();
+    for (int level = 0; level < packages; ++level) category = category.category("P" + std::to_string(level));
+    category.cls("Leaf");
+    try {
+      const std::string text = rose::WritePetal(fixture.arena());
+      EXPECT_LT(packages, 64);
+      EXPECT_TRUE(petal::Read(text, "deep.mdl").document);
+    } catch (const rose::ModelError& error) {
+      EXPECT_GT(packages, 64);
+      EXPECT_NE(std::string(error.what()).find("levels of parentheses"), std::string::npos) << error.what();
+    }
+  }
+}

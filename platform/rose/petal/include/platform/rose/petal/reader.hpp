@@ -38,6 +38,12 @@ struct ReadResult {
   std::vector<Diagnostic> diagnostics;
 };
 
+// Parentheses nest at most this deep in a file that reads.
+inline constexpr int kMaxDepth = 128;
+
+// Whether the reader takes the tree's nesting, so that the tree written reads again.
+bool WithinDepthLimit(const Document& document);
+
 // Reads one file's bytes; fileName is used in the diagnostics only.
 ReadResult Read(std::string_view bytes, const std::string& fileName);
 
