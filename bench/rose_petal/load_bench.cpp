@@ -1,7 +1,8 @@
 // Loading Rose's own files into the stand-in (petal reading and mapping): the largest real file
 // and generated models of 1 000 and 10 000 classes, in MB/s and items/s, beside the DOM server
-// parsing the XMI that the export writes of the same model, as a time ratio. The last line is the
-// growth from 1 000 to 10 000 classes (at most 11).
+// parsing the XMI that the export writes of the same model, as a time ratio. The last lines are
+// the growths from 1 000 to 10 000 classes (at most 11) and from a model of 5 000 controlled
+// units to one of 10 000 (at most 2.5).
 #include "../measure.hpp"
 #include "../servers.hpp"
 
@@ -19,8 +20,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -110,6 +113,23 @@ void Print(const char* name, const Row& row) {
 
 }  // namespace
 
+// A model whose logical view holds `units` controlled units, a small file each.
+fs::path UnitsModel(const fs::path& dir, int units) {
+  const fs::path folder = dir / ("units-" + std::to_string(units));
+  fs::create_directories(folder);
+  std::string stubs;
+  for (int i = 0; i < units; ++i) {
+    const std::string name = "u" + std::to_string(i);
+    stubs += "(object Class_Category \"" + name + "\" is_unit TRUE is_loaded FALSE file_name \"" + name + ".cat\")\n";
+    std::ofstream(folder / (name + ".cat")) << "(object Petal version 50)\n(object Class_Category \"" << name
+                                            << "\" logical_models (list unit_reference_list (object Class \"C\")))\n";
+  }
+  std::ofstream(folder / "model.mdl") << "(object Petal version 50)\n(object Design \"Logical View\" root_category "
+                                         "(object Class_Category \"Logical View\" logical_models (list unit_reference_list\n"
+                                      << stubs << ")))\n";
+  return folder / "model.mdl";
+}
+
 int main() {
   com::registry::ScopedRegistry registry;
   for (const char* library : {LISSOW_LIBRARY, SARNEC_LIBRARY, DOVRETT_LIBRARY})
@@ -145,6 +165,18 @@ int main() {
   }
   std::printf("load time 1000 -> 10000 classes (at most 11): %.1f (median of %d rounds, %.1f to %.1f)\n",
               growth.median, growth.rounds, growth.lowest, growth.highest);
+  // Units: each stub finds its unit's file at once, so the time grows with the units' count.
+  const fs::path fewUnits = UnitsModel(dir, 5000);
+  const fs::path manyUnits = UnitsModel(dir, 10000);
+  const auto loadUnits = [](const fs::path& model) {
+    return bench::seconds([&] {
+      if (!rose::LoadPetal(model.string()).arena) std::abort();
+    });
+  };
+  const bench::Growth unitGrowth =
+      bench::growthInRounds(3, [&] { return loadUnits(fewUnits); }, [&] { return loadUnits(manyUnits); });
+  std::printf("load time 5000 -> 10000 units (at most 2.5): %.1f (median of %d rounds, %.1f to %.1f)\n",
+              unitGrowth.median, unitGrowth.rounds, unitGrowth.lowest, unitGrowth.highest);
   dovrett.Reset();
   fs::remove_all(dir);
   com::Shutdown();
