@@ -21,10 +21,10 @@ class Loader {
   void Load(const std::filesystem::path& path, std::string fileName, std::size_t owner, Location at) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error) bytes_ += size;
     ReadResult read = ReadFile(path);
     model_.diagnostics.insert(model_.diagnostics.end(), read.diagnostics.begin(), read.diagnostics.end());
     if (!read.document) return;
+    if (!error) bytes_ += size;  // only what was read counts against the model's limit
     const std::size_t index = model_.files.size();
     Survey& survey = read.survey;
     model_.files.push_back(
@@ -109,7 +109,9 @@ class Loader {
       return;
     }
     const std::uintmax_t size = std::filesystem::file_size(*path, error);
-    if (model_.files.size() >= limits_.files || (!error && bytes_ + size > limits_.bytes)) {
+    // A file the reader refuses by its own size is reported as unreadable, not counted here.
+    const bool counted = !error && size <= kMaxFileBytes;
+    if (model_.files.size() >= limits_.files || (counted && bytes_ + size > limits_.bytes)) {
       if (!limitReported_)
         model_.diagnostics.push_back({Problem::UnitLimit, false, ownerFile, stub.at,
                                       "controlled unit \"" + stub.text + "\" not loaded: a model loads at most " +
