@@ -1,5 +1,6 @@
 // Rose's own files loaded into the stand-in's model on arbitrary bytes: never a crash, and a
-// model that loads without errors saves to a file that loads again and saves to the same text.
+// model that loads without errors saves (or is refused with its reason) to a file that loads again
+// and saves to the same text.
 #include <platform/rose/petal_file.hpp>
 
 #include "scratch_folder.hpp"
@@ -15,7 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!fuzz::writeInput(input, data, size)) std::abort();
   const PetalLoaded loaded = LoadPetal(input);
   if (!loaded.arena || !loaded.errors.empty()) return 0;
-  const std::string text = WritePetal(*loaded.arena);
+  std::string text;
+  try {
+    text = WritePetal(*loaded.arena);
+  } catch (const ModelError&) {
+    return 0;  // a save refused with its reason (no one character set holds every text)
+  }
   if (!fuzz::writeInput(saved, reinterpret_cast<const std::uint8_t*>(text.data()), text.size())) std::abort();
   const PetalLoaded again = LoadPetal(saved);
   if (!again.arena || !again.errors.empty() || WritePetal(*again.arena) != text) std::abort();
