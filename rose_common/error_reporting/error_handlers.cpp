@@ -1,5 +1,7 @@
 #include "rose_common/error_reporting/error_handlers.hpp"
 
+#include "rose_common/error_reporting/description.hpp"
+
 #include "platform/win/message_box.hpp"
 #include "platform/win/objects.hpp"
 
@@ -26,12 +28,6 @@ constexpr char16_t kHandlerFailure[] = u"Error in Error Handler.  Contact Suppor
 std::u16string DecimalText(std::int32_t number) {
   const std::string digits = std::to_string(number);
   return {digits.begin(), digits.end()};
-}
-
-std::u16string DescriptionOf(const std::exception& error) {
-  if (const auto* automation = dynamic_cast<const com::AutomationError*>(&error)) return automation->description();
-  const std::string what = error.what();
-  return {what.begin(), what.end()};
 }
 
 // Replaces the first "%1", "%2" and "%3" of the table text in one pass, so that placeholder

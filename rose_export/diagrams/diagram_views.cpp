@@ -1,6 +1,7 @@
 // Presentations of Rose item views. The 29 presentation procedures share one routine; a row per
 // item kind gives how the model id is found, the traces, the style text and the order in which
 // the presentation is completed and added.
+#include "rose_common/error_reporting/description.hpp"
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_export/diagrams/diagram_views.hpp"
 
@@ -531,7 +532,7 @@ void ExploreItemView2(Rose view, sarnec::_YelDiagram* diagram) {
       TraceLine(u" <!!! ExploreItemView2: More views need to be processed: " + kind);
     }
   } catch (const std::exception& error) {
-    const std::u16string description = DescriptionOf(error);
+    const std::u16string description = error_reporting::DescriptionOf(error);
     ReportFailure(step, description);
     Guarded(kSkipFailures, [&] { TraceLine(u"Exception: " + description + u" during " + u", strModelId is "); });
   }

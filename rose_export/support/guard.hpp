@@ -3,6 +3,8 @@
 // procedure's message and name, skipped silently, or passed on to the caller.
 #pragma once
 
+#include "rose_common/error_reporting/description.hpp"
+
 #include <platform/com/errors.hpp>
 
 #include <cstdint>
@@ -25,7 +27,6 @@ inline constexpr Procedure kSkipFailures{0, u"", OnFailure::Skip};
 
 // Reports a failure of `procedure` (policy Report); does nothing otherwise.
 void ReportFailure(const Procedure& procedure, std::u16string_view description);
-std::u16string DescriptionOf(const std::exception& error);
 
 // Runs one statement under the procedure's policy.
 template <class Statement>
@@ -34,7 +35,7 @@ void Guarded(const Procedure& procedure, Statement&& statement) {
     statement();
   } catch (const std::exception& error) {
     if (procedure.onFailure == OnFailure::PassOn) throw;
-    ReportFailure(procedure, DescriptionOf(error));
+    ReportFailure(procedure, error_reporting::DescriptionOf(error));
   }
 }
 

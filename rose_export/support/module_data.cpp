@@ -64,11 +64,4 @@ void ReportFailure(const Procedure& procedure, std::u16string_view description) 
   ReportError(procedure.message, 120, std::u16string(procedure.name), std::u16string(description));
 }
 
-std::u16string DescriptionOf(const std::exception& error) {
-  if (const auto* automation = dynamic_cast<const platform::com::AutomationError*>(&error))
-    return automation->description();
-  if (dynamic_cast<const std::bad_alloc*>(&error)) return u"Out of memory";
-  return platform::com::ToUtf16(error.what());
-}
-
 }  // namespace dovrett

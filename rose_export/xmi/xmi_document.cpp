@@ -1,5 +1,6 @@
 #include "rose_export/xmi/xmi_document.hpp"
 
+#include "rose_common/error_reporting/description.hpp"
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/output_files.hpp"
 #include "rose_export/support/registry_string.hpp"
@@ -95,7 +96,7 @@ void WriteXmiDocument(std::u16string_view exporter, std::u16string_view exporter
   try {
     WriteModel(data.gUMLModel.Get(), 4);
   } catch (const std::exception& error) {
-    ReportError(124, 120, std::u16string(u"Model"), DescriptionOf(error));
+    ReportError(124, 120, std::u16string(u"Model"), error_reporting::DescriptionOf(error));
   }
   WriteXmlLine(EndTag(frame::XMI_content), 2);
   OutputExtensions(data.gYelNamespace.Get(), exporter, 2);

@@ -1,5 +1,6 @@
 // The element writers of the XMI file as tables: features of a few forms, feature chains that
 // begin with their superclass's chain, and one row per metaclass naming its element and chains.
+#include "rose_common/error_reporting/description.hpp"
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/output_files.hpp"
 #include "rose_export/support/text_helpers.hpp"
@@ -39,7 +40,7 @@ void WriteValue(std::u16string_view element, std::u16string_view value, Indent i
 }
 
 void ReportWriteError(std::u16string_view word, const std::exception& error) {
-  ReportError(124, 120, std::u16string(word), DescriptionOf(error));
+  ReportError(124, 120, std::u16string(word), error_reporting::DescriptionOf(error));
 }
 
 // How the steps of a chain meet a failure: passed on to the element writer, skipped, or

@@ -1,5 +1,6 @@
 #include "rose_import/controller/controller.hpp"
 
+#include "rose_common/error_reporting/description.hpp"
 #include "rose_common/results/results.hpp"
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
@@ -187,7 +188,7 @@ std::int16_t DoImport(IDispatch** model, IDispatch** app, std::u16string_view xm
     State().gModelFileName.clear();
     return Import(model, app, xmlName, flags, attach, files, opened);
   } catch (const std::exception& failure) {
-    win::MsgBox(u"Failure in import controller: " + DescriptionOf(failure), win::MB_OK | win::MB_ICONSTOP,
+    win::MsgBox(u"Failure in import controller: " + error_reporting::DescriptionOf(failure), win::MB_OK | win::MB_ICONSTOP,
                 u"Rose XMI Import");
     try {
       opened.Close();

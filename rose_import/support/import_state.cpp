@@ -1,5 +1,6 @@
 #include "rose_import/support/import_state.hpp"
 
+#include "rose_common/error_reporting/description.hpp"
 #include "rose_import/support/import_strings.hpp"
 
 #include <platform/com/bstr.hpp>
@@ -42,19 +43,12 @@ void CloseTrace() {
   file->Close();
 }
 
-std::u16string DescriptionOf(const std::exception& failure) {
-  if (const auto* automation = dynamic_cast<const platform::com::AutomationError*>(&failure)) {
-    return automation->description();
-  }
-  return platform::com::ToUtf16(failure.what());
-}
-
 void ReportPass1Failure(std::u16string_view procedure, const std::exception& failure) {
-  errors.ReportError(120, 122, std::u16string(procedure), DescriptionOf(failure));
+  errors.ReportError(120, 122, std::u16string(procedure), error_reporting::DescriptionOf(failure));
 }
 
 void ReportPass2Failure(std::u16string_view procedure, const std::exception& failure) {
-  errors.ReportError(103, 122, std::u16string(procedure), DescriptionOf(failure));
+  errors.ReportError(103, 122, std::u16string(procedure), error_reporting::DescriptionOf(failure));
 }
 
 }  // namespace palmund

@@ -71,8 +71,6 @@ void OpenTrace(std::u16string_view path);
 void Trace(std::u16string_view line);
 void CloseTrace();
 
-// The description a failure is reported with.
-std::u16string DescriptionOf(const std::exception& failure);
 // Reports a failed statement of a first-pass procedure: message 120 under title 122.
 void ReportPass1Failure(std::u16string_view procedure, const std::exception& failure);
 // Reports a failed statement of a second-pass procedure: message 103 under title 122.

@@ -1,5 +1,6 @@
 #include "rose_import/support/utilities.hpp"
 
+#include "rose_common/error_reporting/description.hpp"
 #include "rose_import/support/dom.hpp"
 #include "rose_import/support/import_state.hpp"
 
@@ -63,7 +64,7 @@ std::u16string GetStereotype(lissow::IUMLModelElement& element) {
     Check(stereotype->get_name(name.Out()));
     return std::u16string(name.View());
   } catch (const std::exception& failure) {
-    Errors().ReportError(103, 122, u"GetStereotype", DescriptionOf(failure));
+    Errors().ReportError(103, 122, u"GetStereotype", error_reporting::DescriptionOf(failure));
     return {};
   }
 }
