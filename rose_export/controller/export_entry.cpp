@@ -2,6 +2,7 @@
 
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_common/text/leading_number.hpp"
 #include "rose_export/controller/model_builder.hpp"
 #include "rose_export/support/guard.hpp"
 #include "rose_export/support/module_data.hpp"
@@ -37,13 +38,10 @@ std::size_t LastSeparator(std::u16string_view path) {
   return slash == std::u16string_view::npos ? 0 : slash + 1;
 }
 
+// A version field: its digits are read while the value stays within kLargest.
 std::int32_t LeadingNumber(std::u16string_view text) {
-  std::int32_t value = 0;
-  for (char16_t c : text) {
-    if (c < u'0' || c > u'9' || value > 100000) break;
-    value = value * 10 + (c - u'0');
-  }
-  return value;
+  constexpr std::int64_t kLargest = 1000009;
+  return static_cast<std::int32_t>(rose_text::ReadLeadingNumber(text, kLargest).value);
 }
 
 template <class Statement>

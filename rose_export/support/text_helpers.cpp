@@ -1,5 +1,6 @@
 #include "rose_export/support/text_helpers.hpp"
 
+#include "rose_common/text/leading_number.hpp"
 #include "rose_export/support/guard.hpp"
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/rose_calls.hpp"
@@ -48,13 +49,9 @@ bool IsMany(std::u16string_view text) { return text == u"*" || text == u"n" || t
 
 // The leading decimal number (blanks before it skipped), 0 when there is none; held in 32 bits.
 std::int32_t LeadingNumber(std::u16string_view text) {
-  std::int64_t value = 0;
-  for (char16_t c : Trimmed(text)) {
-    if (c < u'0' || c > u'9') break;
-    value = value * 10 + (c - u'0');
-    if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  }
-  return static_cast<std::int32_t>(value);
+  constexpr std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
+  const rose_text::LeadingNumber number = rose_text::ReadLeadingNumber(Trimmed(text), kLargest);
+  return number.passedLimit ? kLargest : static_cast<std::int32_t>(number.value);
 }
 
 std::int32_t Bound(std::u16string_view part) { return IsMany(part) ? -1 : LeadingNumber(part); }
