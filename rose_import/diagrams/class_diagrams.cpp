@@ -2,7 +2,7 @@
 
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
-#include "rose_import/diagrams/diagram_statement.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/diagrams/geometry_style.hpp"
 #include "rose_import/diagrams/presentations.hpp"
 #include "rose_import/support/import_state.hpp"
@@ -25,12 +25,12 @@ using com::Variant;
 
 namespace {
 
-constexpr std::u16string_view kCreateClassDiagram = u"CreateClassDiagram";
-constexpr std::u16string_view kClassPresentation = u"ClassPresentation";
-constexpr std::u16string_view kClassAssociations = u"ClassAssociations";
-constexpr std::u16string_view kCreateModuleDiagram = u"CreateModuleDiagram";
-constexpr std::u16string_view kModulePresentation = u"ModulePresentation";
-constexpr std::u16string_view kModulePresentation2 = u"ModulePresentation2";
+constexpr Procedure kCreateClassDiagram = DiagramRoutine(u"CreateClassDiagram");
+constexpr Procedure kClassPresentation = DiagramRoutine(u"ClassPresentation");
+constexpr Procedure kClassAssociations = DiagramRoutine(u"ClassAssociations");
+constexpr Procedure kCreateModuleDiagram = DiagramRoutine(u"CreateModuleDiagram");
+constexpr Procedure kModulePresentation = DiagramRoutine(u"ModulePresentation");
+constexpr Procedure kModulePresentation2 = DiagramRoutine(u"ModulePresentation2");
 
 // How one kind of item goes onto a diagram: the list of shown items, the add operation and
 // the trace lines, the word in them being the kind's.
@@ -42,24 +42,24 @@ struct Showing {
 };
 
 // The Rose item of the element, or message 109 with the element's type and none.
-ComPtr<IDispatch> ItemOrReport(std::u16string_view routine, lissow::IUMLModelElement* element,
+ComPtr<IDispatch> ItemOrReport(const Procedure& routine, lissow::IUMLModelElement* element,
                                const std::u16string& type, const com::IID& kind) {
   ComPtr<IDispatch> item;
-  DiagramStatement(routine, [&] { item = RoseItemOf(element, kind); });
+  Guarded(routine, [&] { item = RoseItemOf(element, kind); });
   if (!item) Errors().ReportError(109, 122, type);
   return item;
 }
 
 // Adds the item unless the diagram shows it already (by qualified name); true when added.
 template <class Add>
-bool Show(std::u16string_view routine, IDispatch* diagram, IDispatch* item, const Showing& showing, Add&& add) {
+bool Show(const Procedure& routine, IDispatch* diagram, IDispatch* item, const Showing& showing, Add&& add) {
   std::u16string name;
-  DiagramStatement(routine, [&] { name = ra::Text(item, Item::Name); });
-  if (DiagramCondition(routine, [&] { return diagrams::Holds(diagram, showing.shown, ra::Text(item, Item::QualifiedName)); })) {
+  Guarded(routine, [&] { name = ra::Text(item, Item::Name); });
+  if (GuardedTest(routine, [&] { return diagrams::Holds(diagram, showing.shown, ra::Text(item, Item::QualifiedName)); })) {
     Trace(std::u16string(showing.alreadyShown) + name);
     return false;
   }
-  if (DiagramCondition(routine, add)) return true;
+  if (GuardedTest(routine, add)) return true;
   Trace(std::u16string(showing.failed) + name);
   return false;
 }
@@ -82,8 +82,8 @@ bool AddedByName(IDispatch* diagram, std::u16string_view member, IDispatch* item
 
 void CreateClassDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner) {
   std::u16string name, kind;
-  DiagramStatement(kCreateClassDiagram, [&] { name = diagrams::DiagramName(diagram); });
-  DiagramStatement(kCreateClassDiagram, [&] { kind = ra::Text(owner, Item::KindText); });
+  Guarded(kCreateClassDiagram, [&] { name = diagrams::DiagramName(diagram); });
+  Guarded(kCreateClassDiagram, [&] { kind = ra::Text(owner, Item::KindText); });
   ComPtr<IDispatch> classDiagram;
   if (kind == u"Category" || kind == u"UseCase") {
     const bool category = kind == u"Category";
@@ -107,7 +107,7 @@ void ClassPresentation(lissow::IUMLPresentation* presentation, IDispatch* classD
   const std::u16string& type = shown.type;
   if (!element) return;
   std::u16string style;
-  DiagramStatement(kClassPresentation, [&] { style = LowerStyleText(*presentation); });
+  Guarded(kClassPresentation, [&] { style = LowerStyleText(*presentation); });
 
   if (type == u"UMLClass" || type == u"UMLInterface" || type == u"UMLActor" || type == u"UMLAssociationClass") {
     const ComPtr<IDispatch> cls = ItemOrReport(kClassPresentation, element.Get(), type, com::IID_Class);
@@ -123,7 +123,7 @@ void ClassPresentation(lissow::IUMLPresentation* presentation, IDispatch* classD
       return;
     }
     ComPtr<IDispatch> view;
-    DiagramStatement(kClassPresentation, [&] {
+    Guarded(kClassPresentation, [&] {
       view = ra::AsKind(ra::Call(classDiagram, ClassDiagram::ClassViewOf, Variant(cls.Get())), com::IID_ClassView);
     });
     SetViewGeometry(view.Get(), *presentation);
@@ -153,14 +153,14 @@ void ClassAssociations(sarnec::_YelDiagram* diagram, IDispatch* classDiagram) {
   std::vector<ComPtr<lissow::IUMLModelElement>> wanted;
   diagrams::ForEachPresentation(kClassAssociations, diagram, [&](lissow::IUMLPresentation* presentation) {
     std::u16string style;
-    DiagramStatement(kClassAssociations, [&] { style = LowerStyleText(*presentation); });
+    Guarded(kClassAssociations, [&] { style = LowerStyleText(*presentation); });
     const ComPtr<lissow::IUMLModelElement> element = diagrams::ModelOf(kClassAssociations, presentation);
     if (!element || !StartsWith(style, u"association") ||
-        !DiagramCondition(kClassAssociations, [&] { return uml::IsType(element.Get(), u"UMLAssociation"); })) {
+        !GuardedTest(kClassAssociations, [&] { return uml::IsType(element.Get(), u"UMLAssociation"); })) {
       return;
     }
     ComPtr<IDispatch> view;
-    DiagramStatement(kClassAssociations, [&] {
+    Guarded(kClassAssociations, [&] {
       const ComPtr<IDispatch> association = AssociationOf(RoseItemOf(element.Get(), com::IID_IRoseItem).Get());
       view = ra::AsKind(ra::Call(classDiagram, Diagram::ViewOf, Variant(association.Get())), com::IID_IRoseItemView);
     });
@@ -169,17 +169,17 @@ void ClassAssociations(sarnec::_YelDiagram* diagram, IDispatch* classDiagram) {
   });
 
   ComPtr<IDispatch> shown;
-  DiagramStatement(kClassAssociations, [&] { shown = ra::Object(classDiagram, ClassDiagram::Associations, com::IID_Collection); });
+  Guarded(kClassAssociations, [&] { shown = ra::Object(classDiagram, ClassDiagram::Associations, com::IID_Collection); });
   for (const auto& element : wanted) {
     ComPtr<IDispatch> item;
-    DiagramStatement(kClassAssociations, [&] { item = uml::ToolObject(element.Get()); });
+    Guarded(kClassAssociations, [&] { item = uml::ToolObject(element.Get()); });
     if (!item) {
       std::u16string xid;
-      DiagramStatement(kClassAssociations, [&] { xid = uml::Xid(element.Get()); });
+      Guarded(kClassAssociations, [&] { xid = uml::Xid(element.Get()); });
       Errors().ReportError(112, 122, xid);
       continue;
     }
-    DiagramStatement(kClassAssociations, [&] {
+    Guarded(kClassAssociations, [&] {
       const ComPtr<IDispatch> association = AssociationOf(item.Get());
       const ComPtr<IDispatch> member =
           ra::AsKind(ra::Call(shown.Get(), Collection::ByUniqueId, ra::Text(association.Get(), Item::UniqueId)), com::IID_Association);
@@ -187,9 +187,9 @@ void ClassAssociations(sarnec::_YelDiagram* diagram, IDispatch* classDiagram) {
     });
   }
   std::int32_t count = 0;
-  DiagramStatement(kClassAssociations, [&] { count = ra::Count(shown.Get()); });
+  Guarded(kClassAssociations, [&] { count = ra::Count(shown.Get()); });
   for (std::int32_t index = 1; index <= count; ++index) {
-    DiagramStatement(kClassAssociations, [&] {
+    Guarded(kClassAssociations, [&] {
       const ComPtr<IDispatch> association =
           ra::Item(shown.Get(), static_cast<std::int16_t>(index), com::IID_Association);
       if (!ra::Call(classDiagram, ClassDiagram::RemoveAssociation, Variant(association.Get())).AsBool()) {
@@ -201,7 +201,7 @@ void ClassAssociations(sarnec::_YelDiagram* diagram, IDispatch* classDiagram) {
 
 void CreateModuleDiagram(sarnec::_YelDiagram* diagram, IDispatch* subsystem) {
   std::u16string name;
-  DiagramStatement(kCreateModuleDiagram, [&] { name = diagrams::DiagramName(diagram); });
+  Guarded(kCreateModuleDiagram, [&] { name = diagrams::DiagramName(diagram); });
   const ComPtr<IDispatch> moduleDiagram = diagrams::FindOrAdd(kCreateModuleDiagram, subsystem, Subsystem::ModuleDiagrams, name, [&] {
     return ra::AsKind(ra::Call(subsystem, Subsystem::AddModuleDiagram, name), com::IID_ModuleDiagram);
   });
@@ -259,7 +259,7 @@ void ModulePresentation2(lissow::IUMLPresentation* presentation, IDispatch* modu
 
 void CommentPresentation(lissow::IUMLPresentation* presentation, IDispatch* diagram) {
   std::u16string style;
-  DiagramStatement(kClassPresentation, [&] { style = LowerStyleText(*presentation); });
+  Guarded(kClassPresentation, [&] { style = LowerStyleText(*presentation); });
   const std::size_t colon = style.find(u':');
   if (colon == std::u16string::npos) {
     Trace(u"Comment presentation skipped -- malformed Comment style");
@@ -273,13 +273,13 @@ void CommentPresentation(lissow::IUMLPresentation* presentation, IDispatch* diag
   const bool note = prefix == u"note:";
   const std::u16string_view rest = std::u16string_view(style).substr(colon + 1);
   std::u16string text;
-  DiagramStatement(kClassPresentation, [&] {
+  Guarded(kClassPresentation, [&] {
     uml::Require(presentation);
     text = uml::Name(uml::Get(*presentation, &lissow::IUMLPresentation::GetModel).Get());
   });
   if (text.empty()) return;
   ComPtr<IDispatch> view;
-  DiagramStatement(kClassPresentation, [&] {
+  Guarded(kClassPresentation, [&] {
     view = ra::AsKind(ra::Call(diagram, Diagram::AddNoteView, text, static_cast<std::int16_t>(note ? 2 : 1)), com::IID_NoteView);
   });
   SetViewGeometry(view.Get(), *presentation);
@@ -288,7 +288,7 @@ void CommentPresentation(lissow::IUMLPresentation* presentation, IDispatch* diag
     return;
   }
   SetLabelViewStyle(view.Get(), rest);
-  DiagramStatement(kClassPresentation, [&] {
+  Guarded(kClassPresentation, [&] {
     ra::Put(view.Get(), View::X, static_cast<std::int16_t>(ra::I2(view.Get(), View::X) / 2));
   });
 }

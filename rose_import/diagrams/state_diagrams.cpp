@@ -1,7 +1,7 @@
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/diagrams/class_diagrams.hpp"
-#include "rose_import/diagrams/diagram_statement.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/diagrams/geometry_style.hpp"
 #include "rose_import/diagrams/other_diagrams.hpp"
 #include "rose_import/diagrams/presentations.hpp"
@@ -26,16 +26,16 @@ using com::Variant;
 
 namespace {
 
-constexpr std::u16string_view kCreateStateActivityDiagram = u"CreateStateActivityDiagram";
-constexpr std::u16string_view kStateActivityPresentation = u"StateActivityPresentation";
-constexpr std::u16string_view kStateActivityPresentation2 = u"StateActivityPresentation2";
+constexpr Procedure kCreateStateActivityDiagram = DiagramRoutine(u"CreateStateActivityDiagram");
+constexpr Procedure kStateActivityPresentation = DiagramRoutine(u"StateActivityPresentation");
+constexpr Procedure kStateActivityPresentation2 = DiagramRoutine(u"StateActivityPresentation2");
 
 // The item's view on the diagram, else a new one that `add` makes; none without an item.
 template <class Add>
 ComPtr<IDispatch> Place(IDispatch* stateDiagram, IDispatch* item, Add&& add) {
   if (!item) return {};
   ComPtr<IDispatch> view = diagrams::ViewOf(kStateActivityPresentation, stateDiagram, item);
-  if (!view) DiagramStatement(kStateActivityPresentation, [&] { view = ra::AsKind(add(), com::IID_IRoseItemView); });
+  if (!view) Guarded(kStateActivityPresentation, [&] { view = ra::AsKind(add(), com::IID_IRoseItemView); });
   return view;
 }
 
@@ -64,23 +64,23 @@ std::u16string NoteText(lissow::IUMLPresentation* presentation) {
 
 void CreateStateActivityDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, bool stateDiagram) {
   std::u16string name, kind, ownerName;
-  DiagramStatement(kCreateStateActivityDiagram, [&] { name = diagrams::DiagramName(diagram); });
-  DiagramStatement(kCreateStateActivityDiagram, [&] { kind = ra::Text(owner, Item::KindText); });
-  DiagramStatement(kCreateStateActivityDiagram, [&] { ownerName = ra::Text(owner, Item::QualifiedName); });
+  Guarded(kCreateStateActivityDiagram, [&] { name = diagrams::DiagramName(diagram); });
+  Guarded(kCreateStateActivityDiagram, [&] { kind = ra::Text(owner, Item::KindText); });
+  Guarded(kCreateStateActivityDiagram, [&] { ownerName = ra::Text(owner, Item::QualifiedName); });
   if (!CanOwnStateDiagrams(kind)) {
     Trace(u"State Diagram " + platform::win::Trim(name) + u" is not processed for this Rose item: " + ownerName +
           u", " + kind);
     return;
   }
   ComPtr<IDispatch> machineOwner, machines, machine;
-  DiagramStatement(kCreateStateActivityDiagram, [&] {
+  Guarded(kCreateStateActivityDiagram, [&] {
     machineOwner = ra::Object(owner, Item::StateMachineOwner, com::IID_StateMachineOwner);
   });
   if (!machineOwner) {
     Trace(u"The rose item, " + ownerName + u" is not a valid state machine owner.  No further process.");
     return;
   }
-  DiagramStatement(kCreateStateActivityDiagram, [&] {
+  Guarded(kCreateStateActivityDiagram, [&] {
     machines = ra::Object(machineOwner.Get(), StateMachineOwner::StateMachines, com::IID_Collection);
   });
   if (!machines) {
@@ -88,12 +88,12 @@ void CreateStateActivityDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, 
     return;
   }
   std::int16_t count = 0;
-  DiagramStatement(kCreateStateActivityDiagram, [&] { count = ra::Count(machines.Get()); });
+  Guarded(kCreateStateActivityDiagram, [&] { count = ra::Count(machines.Get()); });
   if (count == 0) {
     Trace(u"The rose item, " + ownerName + u" does not have a single state machine.  No further process.");
     return;
   }
-  DiagramStatement(kCreateStateActivityDiagram, [&] {
+  Guarded(kCreateStateActivityDiagram, [&] {
     machine = ra::Item(machines.Get(), 1, com::IID_StateMachine);
   });
   const ComPtr<IDispatch> roseDiagram =
@@ -111,7 +111,7 @@ void CreateStateActivityDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, 
 
 void StateActivityPresentation(lissow::IUMLPresentation* presentation, IDispatch* stateDiagram) {
   std::u16string style;
-  DiagramStatement(kStateActivityPresentation, [&] { style = LowerStyleText(*presentation); });
+  Guarded(kStateActivityPresentation, [&] { style = LowerStyleText(*presentation); });
   const ComPtr<lissow::IUMLModelElement> element = diagrams::ModelOf(kStateActivityPresentation, presentation);
   if (!element) {
     const std::size_t colon = style.find(u':');
@@ -123,7 +123,7 @@ void StateActivityPresentation(lissow::IUMLPresentation* presentation, IDispatch
     const std::u16string_view prefix = std::u16string_view(style).substr(0, colon + 1);
     if (prefix == u"note:") {
       ComPtr<IDispatch> note;
-      DiagramStatement(kStateActivityPresentation, [&] {
+      Guarded(kStateActivityPresentation, [&] {
         note = ra::AsKind(ra::Call(stateDiagram, Diagram::AddNoteView, NoteText(presentation), std::int16_t{2}), com::IID_NoteView);
       });
       SetViewGeometry(note.Get(), *presentation);
@@ -133,14 +133,14 @@ void StateActivityPresentation(lissow::IUMLPresentation* presentation, IDispatch
     return;
   }
   std::u16string type;
-  DiagramStatement(kStateActivityPresentation, [&] { type = uml::TypeName(element.Get()); });
+  Guarded(kStateActivityPresentation, [&] { type = uml::TypeName(element.Get()); });
   ComPtr<IDispatch> item, view;
-  DiagramStatement(kStateActivityPresentation, [&] { item = uml::ToolObject(element.Get()); });
+  Guarded(kStateActivityPresentation, [&] { item = uml::ToolObject(element.Get()); });
   bool styled = true;
   if (type == u"UMLPseudoState") {
     styled = false;
     std::u16string kind;
-    if (item) DiagramStatement(kStateActivityPresentation, [&] { kind = ra::Text(item.Get(), Item::KindText); });
+    if (item) Guarded(kStateActivityPresentation, [&] { kind = ra::Text(item.Get(), Item::KindText); });
     if (kind == u"State") view = PlaceWith(stateDiagram, item.Get(), StateDiagram::AddStateView);
     if (kind == u"Decision") view = PlaceWith(stateDiagram, item.Get(), StateDiagram::AddDecisionView);
     if (kind == u"SyncItem") {
@@ -154,7 +154,7 @@ void StateActivityPresentation(lissow::IUMLPresentation* presentation, IDispatch
   } else if (type == u"UMLObjectFlowState") {
     if (State().gRoseVersion < 70) {
       std::u16string diagramName;
-      DiagramStatement(kStateActivityPresentation, [&] { diagramName = ra::Text(stateDiagram, Item::QualifiedName); });
+      Guarded(kStateActivityPresentation, [&] { diagramName = ra::Text(stateDiagram, Item::QualifiedName); });
       Errors().ReportError(101, 122, diagramName);
       return;
     }
@@ -178,10 +178,10 @@ void StateActivityPresentation2(lissow::IUMLPresentation* presentation, IDispatc
   if (State().gRoseVersion < 65) return;
   const ComPtr<lissow::IUMLModelElement> element = diagrams::ModelOf(kStateActivityPresentation2, presentation);
   if (!element ||
-      !DiagramCondition(kStateActivityPresentation2, [&] { return uml::TypeName(element.Get()) == u"UMLTransition"; })) {
+      !GuardedTest(kStateActivityPresentation2, [&] { return uml::TypeName(element.Get()) == u"UMLTransition"; })) {
     return;
   }
-  DiagramStatement(kStateActivityPresentation2, [&] {
+  Guarded(kStateActivityPresentation2, [&] {
     const ComPtr<IDispatch> transition = uml::ToolObject(element.Get());
     if (!transition || ra::Text(transition.Get(), Item::KindText) != u"Transition") return;
     if (ra::AsKind(ra::Call(stateDiagram, Diagram::ViewOf, Variant(transition.Get())), com::IID_IRoseItemView)) return;

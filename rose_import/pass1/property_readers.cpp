@@ -525,11 +525,11 @@ bool ReadProperty(const PropertyReader& reader, vendle::IXMLDOMElement& child, I
     if (parent != nullptr && ReadProperty(*parent, child, target)) return true;
   }
   std::u16string tag;
-  Statement(reader.name, [&] { tag = dom::TagName(child); });
+  Guarded(Pass1Procedure(reader.name), [&] { tag = dom::TagName(child); });
   const auto row = std::find_if(reader.rows.begin(), reader.rows.end(), [&](const PropertyRow& r) { return r.tag == tag; });
   if (row == reader.rows.end()) return false;
   bool answer = true;
-  Statement(reader.name, [&] {
+  Guarded(Pass1Procedure(reader.name), [&] {
     if (!row->onlyFor.empty() && !IsUMLType(target, row->onlyFor)) {
       answer = false;
       return;

@@ -109,7 +109,4 @@ void EnumerationLiteralPass1(vendle::IXMLDOMElement& element, IUnknown& owner);
 void ArgumentPass1(vendle::IXMLDOMElement& element, IUnknown& owner);
 ComPtr<lissow::IUMLExpression> ExpressionPass1(vendle::IXMLDOMElement& element);
 
-// The reported name of a failing step: message 120.
-inline constexpr std::int16_t kFirstPassError = 120;
-
 }  // namespace palmund::pass1

@@ -199,15 +199,15 @@ const ReferenceReader ExceptionAssn{u"ExceptionAssn", false, kException};
 const ReferenceReader PartitionAssn{u"PartitionAssn", false, kPartition};
 
 void ReadReferences(const ReferenceReader& reader, vendle::IXMLDOMElement& element, IUnknown& target) {
-  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(reader.name, element);
+  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(Pass1Procedure(reader.name), element);
   if (!children) return;
-  ForEachElement(reader.name, *children, [&](vendle::IXMLDOMElement& child) {
+  ForEachElement(Pass1Procedure(reader.name), *children, [&](vendle::IXMLDOMElement& child) {
     const Bstr id(dom::Attribute(child, u"xmi.idref"));
     if (id.View().empty()) return true;
     const std::u16string tag = dom::TagName(element);
     for (const ReferenceRow& row : reader.rows) {
       if (row.tag != tag) continue;
-      if (row.record != nullptr) Statement(reader.name, [&] { row.record(target, id); });
+      if (row.record != nullptr) Guarded(Pass1Procedure(reader.name), [&] { row.record(target, id); });
       break;
     }
     if (reader.traced) Trace(tag + u" " + std::u16string(id.View()));

@@ -1,8 +1,9 @@
-// What every first-pass procedure does alike: statements whose failure is reported under the
-// procedure's name, walks over child lists, new server objects, interface views and strings.
+// What every first-pass procedure does alike: walks over child lists whose failures are reported
+// under the procedure's name, new server objects, interface views and strings.
 #pragma once
 
 #include "rose_import/support/dom.hpp"
+#include "rose_import/support/guard.hpp"
 
 #include <lissow/interfaces.hpp>
 #include <platform/com/activation.hpp>
@@ -23,19 +24,15 @@ using platform::com::ComPtr;
 using platform::com::IUnknown;
 using dom::Check;
 
-// Runs one statement; a failure is reported as message 120 under the procedure's name and the
-// procedure goes on.
-void Statement(std::u16string_view procedure, const std::function<void()>& statement);
-
 // The element's child list; none when the DOM gives none or the call failed (reported).
-ComPtr<vendle::IXMLDOMNodeList> ChildrenOf(std::u16string_view procedure, vendle::IXMLDOMElement& element);
+ComPtr<vendle::IXMLDOMNodeList> ChildrenOf(const Procedure& procedure, vendle::IXMLDOMElement& element);
 
 // Calls visit for each node of the list, by index; a failing step is reported and the walk goes
 // on with the next node. visit answers false to stop the walk.
-void ForEachChild(std::u16string_view procedure, vendle::IXMLDOMNodeList& children,
+void ForEachChild(const Procedure& procedure, vendle::IXMLDOMNodeList& children,
                   const std::function<bool(vendle::IXMLDOMNode&)>& visit);
 // The same over the element children only.
-void ForEachElement(std::u16string_view procedure, vendle::IXMLDOMNodeList& children,
+void ForEachElement(const Procedure& procedure, vendle::IXMLDOMNodeList& children,
                     const std::function<bool(vendle::IXMLDOMElement&)>& visit);
 
 ComPtr<IUnknown> NewObject(const platform::com::CLSID& clsid);

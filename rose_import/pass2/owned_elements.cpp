@@ -4,7 +4,7 @@
 
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/pass2/state_machines.hpp"
-#include "rose_import/pass2/statement.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/pass2/walk.hpp"
 #include "rose_import/support/dom.hpp"
 #include "rose_import/support/import_state.hpp"
@@ -85,10 +85,10 @@ void ReportLoss(std::u16string_view kind, std::u16string_view container) {
 }
 
 // The container's element children, when the container is an element with an accepted tag.
-void WalkContainer(std::u16string_view procedure, IXMLDOMElement* container,
+void WalkContainer(const Procedure& procedure, IXMLDOMElement* container,
                    std::span<const std::u16string_view> acceptedTags,
                    const std::function<void(IXMLDOMElement&, const std::u16string&)>& visit) {
-  const bool accepted = Condition(procedure, [&] {
+  const bool accepted = GuardedTest(procedure, [&] {
     uml::Require(container);
     platform::com::LONG type = 0;
     dom::Check(container->get_nodeType(&type));
@@ -129,16 +129,16 @@ void DispatchNamespaceChild(std::span<const ContainerRow> rows, std::u16string_v
 // Calls visit for each member of the collection by 1-based position, the count read once; a
 // failing member is reported under the procedure's name.
 template <class Collection>
-void ForEachMember(std::u16string_view procedure, const std::function<ComPtr<Collection>()>& collection,
+void ForEachMember(const Procedure& procedure, const std::function<ComPtr<Collection>()>& collection,
                    const std::function<void(lissow::IUMLModelElement*)>& visit) {
   ComPtr<Collection> members;
   std::int32_t count = 0;
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     members = collection();
     count = uml::Count(members.Get());
   });
   for (std::int32_t position = 1; position <= count; ++position) {
-    Statement(procedure, [&] { visit(uml::Member(members.Get(), position).Get()); });
+    Guarded(procedure, [&] { visit(uml::Member(members.Get(), position).Get()); });
   }
 }
 
@@ -146,14 +146,14 @@ void ForEachMember(std::u16string_view procedure, const std::function<ComPtr<Col
 
 void PackageComps2(IXMLDOMElement* container, IDispatch* category, lissow::IUMLNamespace* ns) {
   static constexpr std::array<std::u16string_view, 2> kAccepted{kOwnedElement, frame::XMI_content};
-  WalkContainer(u"PackageComps2", container, kAccepted, [&](IXMLDOMElement& child, const std::u16string& tag) {
+  WalkContainer(Pass2Procedure(u"PackageComps2"), container, kAccepted, [&](IXMLDOMElement& child, const std::u16string& tag) {
     DispatchNamespaceChild(kPackageRows, u"Package", child, tag, category, ns);
   });
 }
 
 void SubsystemComps2(IXMLDOMElement* container, IDispatch* subsystem, lissow::IUMLNamespace* ns) {
   static constexpr std::array<std::u16string_view, 1> kAccepted{kOwnedElement};
-  WalkContainer(u"SubsystemComps2", container, kAccepted, [&](IXMLDOMElement& child, const std::u16string& tag) {
+  WalkContainer(Pass2Procedure(u"SubsystemComps2"), container, kAccepted, [&](IXMLDOMElement& child, const std::u16string& tag) {
     DispatchNamespaceChild(kSubsystemRows, u"Subsystem", child, tag, subsystem, ns);
   });
 }
@@ -161,7 +161,7 @@ void SubsystemComps2(IXMLDOMElement* container, IDispatch* subsystem, lissow::IU
 void CollaborationComps2(IXMLDOMElement* container, IDispatch* diagram, lissow::IUMLCollaboration* collaboration) {
   static constexpr std::array<std::u16string_view, 2> kAccepted{
       kOwnedElement, collaborations::Collaboration_interaction};
-  WalkContainer(u"CollaborationComps2", container, kAccepted, [&](IXMLDOMElement& child, const std::u16string& tag) {
+  WalkContainer(Pass2Procedure(u"CollaborationComps2"), container, kAccepted, [&](IXMLDOMElement& child, const std::u16string& tag) {
     if (tag == collaborations::Interaction) {
       InteractionPass2(&child, diagram, collaboration);
     } else if (tag == collaborations::ClassifierRole) {
@@ -172,13 +172,13 @@ void CollaborationComps2(IXMLDOMElement* container, IDispatch* diagram, lissow::
 
 void InteractionComps2(IXMLDOMElement* container, IDispatch* diagram, lissow::IUMLInteraction* interaction) {
   static constexpr std::array<std::u16string_view, 1> kAccepted{collaborations::Interaction_message};
-  WalkContainer(u"InteractionComps2", container, kAccepted, [&](IXMLDOMElement& child, const std::u16string& tag) {
+  WalkContainer(Pass2Procedure(u"InteractionComps2"), container, kAccepted, [&](IXMLDOMElement& child, const std::u16string& tag) {
     if (tag == collaborations::Message) MessagePass2(&child, diagram, interaction);
   });
 }
 
 void ClassifierOwnedElements(lissow::IUMLClassifier* classifier, IDispatch* cls) {
-  constexpr std::u16string_view procedure = u"ClassifierOwnedElements";
+  constexpr Procedure procedure = Pass2Procedure(u"ClassifierOwnedElements");
   ForEachMember<lissow::IUMLObjectCollection>(
       procedure, [&] { uml::Require(classifier); return uml::Get(*classifier, &lissow::IUMLClassifier::get_features); },
       [&](lissow::IUMLModelElement* feature) {
@@ -209,7 +209,7 @@ void ClassifierOwnedElements(lissow::IUMLClassifier* classifier, IDispatch* cls)
 
 void NodeOwnedElements(lissow::IUMLNode* node, IDispatch* item) {
   ForEachMember<lissow::IUMLObjectCollection>(
-      u"ClassifierOwnedElements",
+      Pass2Procedure(u"ClassifierOwnedElements"),
       [&] { uml::Require(node); return uml::Get(*node, &lissow::IUMLNode::get_ownedElements); },
       [&](lissow::IUMLModelElement* owned) {
         if (uml::IsType(owned, u"UMLNode")) {

@@ -4,7 +4,7 @@
 #include "rose_import/pass2/relationship_steps.hpp"
 
 #include "rose_import/pass2/rose_kinds.hpp"
-#include "rose_import/pass2/statement.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/pass2/step_walk.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/utilities.hpp"
@@ -27,7 +27,7 @@ ComPtr<IDispatch> ItemOf(com::IUnknown* element, const com::IID& kind) {
 }
 
 void AddTemplateParameters(lissow::IUMLModelElement* element) {
-  constexpr std::u16string_view procedure = u"AddClassParameters";
+  constexpr Procedure procedure = Pass2Procedure(u"AddClassParameters");
   const ComPtr<lissow::IUMLReferenceCollection> parameters =
       uml::Get(*element, &lissow::IUMLModelElement::get_templateParameters);
   const std::int32_t count = uml::Count(parameters.Get());
@@ -39,7 +39,7 @@ void AddTemplateParameters(lissow::IUMLModelElement* element) {
   const ComPtr<IDispatch> cls = ItemOf(element, com::IID_Class);
   SetNamedValue(cls.Get(), Class::ClassKind, u"ParameterizedClass");
   for (std::int32_t position = 1; position <= count; ++position) {
-    Statement(procedure, [&] {
+    Guarded(procedure, [&] {
       const ComPtr<lissow::IUMLParameter> parameter =
           uml::As<lissow::IUMLParameter>(uml::Member(parameters.Get(), position).Get());
       const ComPtr<lissow::IUMLExpression> value = uml::Get(*parameter, &lissow::IUMLParameter::GetDefaultValue);
@@ -82,13 +82,13 @@ void LinkMethod(lissow::IUMLModelElement* method) {
 }
 
 void AppendException(lissow::IUMLModelElement* exception) {
-  constexpr std::u16string_view procedure = u"AddExceptionLinks";
+  constexpr Procedure procedure = Pass2Procedure(u"AddExceptionLinks");
   const ComPtr<lissow::IUMLReferenceCollection> contexts =
       uml::Get(*uml::As<lissow::IUMLException>(exception), &lissow::IUMLException::get_contexts);
   const std::int32_t count = uml::Count(contexts.Get());
   const std::u16string name = uml::Name(exception);
   for (std::int32_t position = 1; position <= count; ++position) {
-    Statement(procedure, [&] {
+    Guarded(procedure, [&] {
       const ComPtr<lissow::IUMLModelElement> operation = uml::Member(contexts.Get(), position);
       uml::As<lissow::IUMLOperation>(operation.Get());
       const ComPtr<IDispatch> roseOperation = ItemOf(operation.Get(), com::IID_Operation);
@@ -109,17 +109,17 @@ std::int16_t SynchronizationOf(std::u16string_view stereotype) {
 }
 
 void CompleteScenario(lissow::IUMLModelElement* collaboration) {
-  constexpr std::u16string_view procedure = u"AddScenarios";
+  constexpr Procedure procedure = Pass2Procedure(u"AddScenarios");
   ComPtr<IDispatch> diagram;
-  Statement(procedure, [&] { diagram = ItemOf(collaboration, com::IID_ScenarioDiagram); });
+  Guarded(procedure, [&] { diagram = ItemOf(collaboration, com::IID_ScenarioDiagram); });
   ComPtr<lissow::IUMLObjectCollection> owned;
   std::int32_t count = 0;
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     owned = uml::Get(*uml::As<lissow::IUMLNamespace>(collaboration), &lissow::IUMLNamespace::get_ownedElements);
     count = uml::Count(owned.Get());
   });
   for (std::int32_t position = 1; position <= count; ++position) {
-    Statement(procedure, [&] {
+    Guarded(procedure, [&] {
       const ComPtr<lissow::IUMLModelElement> member = uml::Member(owned.Get(), position);
       const std::u16string type = uml::TypeName(member.Get());
       if (type == u"UMLClassifierRole") {
@@ -150,7 +150,7 @@ void CompleteScenario(lissow::IUMLModelElement* collaboration) {
   }
   ComPtr<lissow::IUMLObjectCollection> interactions;
   std::int32_t interactionCount = 0;
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     interactions =
         uml::Get(*uml::As<lissow::IUMLCollaboration>(collaboration), &lissow::IUMLCollaboration::get_interactions);
     interactionCount = uml::Count(interactions.Get());
@@ -159,14 +159,14 @@ void CompleteScenario(lissow::IUMLModelElement* collaboration) {
   for (std::int32_t i = 1; i <= interactionCount; ++i) {
     ComPtr<lissow::IUMLObjectCollection> messages;
     std::int32_t messageCount = 0;
-    Statement(procedure, [&] {
+    Guarded(procedure, [&] {
       messages = uml::Get(*uml::As<lissow::IUMLInteraction>(uml::Member(interactions.Get(), i).Get()),
                           &lissow::IUMLInteraction::get_messages);
       messageCount = uml::Count(messages.Get());
     });
     for (std::int32_t m = 1; m <= messageCount; ++m) {
       ++sequence;
-      Statement(procedure, [&] {
+      Guarded(procedure, [&] {
         const ComPtr<lissow::IUMLModelElement> message = uml::Member(messages.Get(), m);
         const ComPtr<lissow::IUMLMessage> sent = uml::As<lissow::IUMLMessage>(message.Get());
         const ComPtr<IDispatch> sender = ItemOf(uml::Get(*sent, &lissow::IUMLMessage::GetSender).Get(), com::IID_Object);
@@ -188,28 +188,28 @@ void CompleteScenario(lissow::IUMLModelElement* collaboration) {
 
 void AddClassParameters(lissow::IUMLNamespace* ns) {
   WalkStep(
-      u"AddClassParameters", ns, [](lissow::IUMLModelElement*) { return true; },
-      [](lissow::IUMLModelElement* element) { Statement(u"AddClassParameters", [&] { AddTemplateParameters(element); }); },
+      Pass2Procedure(u"AddClassParameters"), ns, [](lissow::IUMLModelElement*) { return true; },
+      [](lissow::IUMLModelElement* element) { Guarded(Pass2Procedure(u"AddClassParameters"), [&] { AddTemplateParameters(element); }); },
       Descend::EveryNamespace);
 }
 
 void AddMethods(lissow::IUMLNamespace* ns) {
   WalkStep(
-      u"AddMethods", ns, [](lissow::IUMLModelElement* e) { return uml::IsType(e, u"UMLMethod"); },
-      [](lissow::IUMLModelElement* method) { Statement(u"AddMethods", [&] { LinkMethod(method); }); },
+      Pass2Procedure(u"AddMethods"), ns, [](lissow::IUMLModelElement* e) { return uml::IsType(e, u"UMLMethod"); },
+      [](lissow::IUMLModelElement* method) { Guarded(Pass2Procedure(u"AddMethods"), [&] { LinkMethod(method); }); },
       Descend::OtherNamespaces);
 }
 
 void AddExceptionLinks(lissow::IUMLNamespace* ns) {
   WalkStep(
-      u"AddExceptionLinks", ns, [](lissow::IUMLModelElement* e) { return uml::IsType(e, u"UMLException"); },
-      [](lissow::IUMLModelElement* exception) { Statement(u"AddExceptionLinks", [&] { AppendException(exception); }); },
+      Pass2Procedure(u"AddExceptionLinks"), ns, [](lissow::IUMLModelElement* e) { return uml::IsType(e, u"UMLException"); },
+      [](lissow::IUMLModelElement* exception) { Guarded(Pass2Procedure(u"AddExceptionLinks"), [&] { AppendException(exception); }); },
       Descend::EveryNamespace);
 }
 
 void AddScenarios(lissow::IUMLNamespace* ns) {
   WalkStep(
-      u"AddScenarios", ns, [](lissow::IUMLModelElement* e) { return uml::TypeName(e) == u"UMLCollaboration"; },
+      Pass2Procedure(u"AddScenarios"), ns, [](lissow::IUMLModelElement* e) { return uml::TypeName(e) == u"UMLCollaboration"; },
       CompleteScenario, Descend::OtherNamespaces);
 }
 

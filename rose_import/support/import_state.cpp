@@ -1,6 +1,6 @@
 #include "rose_import/support/import_state.hpp"
 
-#include "rose_common/error_reporting/description.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_strings.hpp"
 
 #include <platform/com/bstr.hpp>
@@ -43,12 +43,8 @@ void CloseTrace() {
   file->Close();
 }
 
-void ReportPass1Failure(std::u16string_view procedure, const std::exception& failure) {
-  errors.ReportError(120, 122, std::u16string(procedure), error_reporting::DescriptionOf(failure));
-}
-
-void ReportPass2Failure(std::u16string_view procedure, const std::exception& failure) {
-  errors.ReportError(103, 122, std::u16string(procedure), error_reporting::DescriptionOf(failure));
-}
-
 }  // namespace palmund
+
+void rose_guard::ReportMessage(std::int16_t message, std::u16string_view name, std::u16string_view description) {
+  palmund::Errors().ReportError(message, 122, std::u16string(name), std::u16string(description));
+}

@@ -71,9 +71,5 @@ void OpenTrace(std::u16string_view path);
 void Trace(std::u16string_view line);
 void CloseTrace();
 
-// Reports a failed statement of a first-pass procedure: message 120 under title 122.
-void ReportPass1Failure(std::u16string_view procedure, const std::exception& failure);
-// Reports a failed statement of a second-pass procedure: message 103 under title 122.
-void ReportPass2Failure(std::u16string_view procedure, const std::exception& failure);
 
 }  // namespace palmund

@@ -1,7 +1,7 @@
 #include "rose_import/support/utilities.hpp"
 
-#include "rose_common/error_reporting/description.hpp"
 #include "rose_import/support/dom.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 
 #include <platform/com/bstr.hpp>
@@ -49,12 +49,13 @@ std::int32_t ReadableBound(std::u16string_view text) {
 }  // namespace
 
 std::u16string GetStereotype(lissow::IUMLModelElement& element) {
-  try {
+  std::u16string stereotypeName;
+  Guarded(Pass2Procedure(u"GetStereotype"), [&] {
     ComPtr<lissow::IUMLReferenceCollection> stereotypes;
     Check(element.get_stereotypes(stereotypes.Out()));
     platform::com::LONG count = 0;
     Check(stereotypes->Count(&count));
-    if (count < 1) return {};
+    if (count < 1) return;
     ComPtr<lissow::IUMLModelElement> first;
     Check(stereotypes->ReferencedItem(Variant(1), first.Out()));
     ComPtr<lissow::IUMLStereotype> stereotype;
@@ -62,11 +63,9 @@ std::u16string GetStereotype(lissow::IUMLModelElement& element) {
     Check(first.As(stereotype));
     Bstr name;
     Check(stereotype->get_name(name.Out()));
-    return std::u16string(name.View());
-  } catch (const std::exception& failure) {
-    Errors().ReportError(103, 122, u"GetStereotype", error_reporting::DescriptionOf(failure));
-    return {};
-  }
+    stereotypeName = std::u16string(name.View());
+  });
+  return stereotypeName;
 }
 
 std::u16string GetTaggedValue(lissow::IUMLModelElement& element, std::u16string_view tag) {
@@ -127,16 +126,17 @@ void ParseMultiplicity(lissow::IUMLMultiplicity& multiplicity, std::u16string_vi
 std::u16string GetString(vendle::IXMLDOMNodeList* children, std::u16string_view tag) {
   std::u16string result;
   if (children == nullptr) return result;
-  try {
+  Guarded(Pass1Procedure(u"GetString"), [&] {
     const std::int32_t length = dom::Length(*children);
     for (std::int32_t index = 0; index < length; ++index) {
       ComPtr<vendle::IXMLDOMNode> node = dom::Item(*children, index);
       ComPtr<vendle::IXMLDOMElement> element = dom::AsElement(*node);
-      if (element && dom::TagName(*element) == tag) return dom::Text(*node);
+      if (element && dom::TagName(*element) == tag) {
+        result = dom::Text(*node);
+        return;
+      }
     }
-  } catch (const std::exception& failure) {
-    ReportPass1Failure(u"GetString", failure);
-  }
+  });
   return result;
 }
 
