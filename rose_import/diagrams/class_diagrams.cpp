@@ -55,7 +55,7 @@ template <class Add>
 bool Show(const Procedure& routine, IDispatch* diagram, IDispatch* item, const Showing& showing, Add&& add) {
   std::u16string name;
   Guarded(routine, [&] { name = ra::Text(item, Item::Name); });
-  if (GuardedTest(routine, [&] { return diagrams::Holds(diagram, showing.shown, ra::Text(item, Item::QualifiedName)); })) {
+  if (GuardedTest(routine, [&] { return Holds(diagram, showing.shown, ra::Text(item, Item::QualifiedName)); })) {
     Trace(std::u16string(showing.alreadyShown) + name);
     return false;
   }
@@ -82,17 +82,17 @@ bool AddedByName(IDispatch* diagram, std::u16string_view member, IDispatch* item
 
 void CreateClassDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner) {
   std::u16string name, kind;
-  Guarded(kCreateClassDiagram, [&] { name = diagrams::DiagramName(diagram); });
+  Guarded(kCreateClassDiagram, [&] { name = DiagramName(diagram); });
   Guarded(kCreateClassDiagram, [&] { kind = ra::Text(owner, Item::KindText); });
   ComPtr<IDispatch> classDiagram;
   if (kind == u"Category" || kind == u"UseCase") {
     const bool category = kind == u"Category";
-    classDiagram = diagrams::FindOrAdd(kCreateClassDiagram, owner, category ? Category::ClassDiagrams : UseCase::ClassDiagrams, name, [&] {
+    classDiagram = FindOrAdd(kCreateClassDiagram, owner, category ? Category::ClassDiagrams : UseCase::ClassDiagrams, name, [&] {
       return ra::AsKind(ra::Call(owner, category ? Category::AddClassDiagram : UseCase::AddClassDiagram, name), com::IID_ClassDiagram);
     });
   }
-  diagrams::Processing(u"Class Diagram", name, [&] {
-    diagrams::ForEachPresentation(kCreateClassDiagram, diagram, [&](lissow::IUMLPresentation* presentation) {
+  Processing(u"Class Diagram", name, [&] {
+    ForEachPresentation(kCreateClassDiagram, diagram, [&](lissow::IUMLPresentation* presentation) {
       ClassPresentation(presentation, classDiagram.Get());
     });
     ClassAssociations(diagram, classDiagram.Get());
@@ -100,8 +100,8 @@ void CreateClassDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner) {
 }
 
 void ClassPresentation(lissow::IUMLPresentation* presentation, IDispatch* classDiagram) {
-  const diagrams::ShownElement shown =
-      diagrams::ShownBy(kClassPresentation, presentation, u"Class diagram presentation skipped -- no model element: ");
+  const ShownElement shown =
+      ShownBy(kClassPresentation, presentation, u"Class diagram presentation skipped -- no model element: ");
   // References, not a structured binding, so that the lambdas below may capture them.
   const ComPtr<lissow::IUMLModelElement>& element = shown.element;
   const std::u16string& type = shown.type;
@@ -140,7 +140,7 @@ void ClassPresentation(lissow::IUMLPresentation* presentation, IDispatch* classD
               [&] { return ra::Call(classDiagram, package ? ClassDiagram::AddCategory : ClassDiagram::AddUseCase, Variant(item.Get())).AsBool(); })) {
       return;
     }
-    SetViewGeometry(diagrams::ViewOf(kClassPresentation, classDiagram, item.Get()).Get(), *presentation);
+    SetViewGeometry(ViewOf(kClassPresentation, classDiagram, item.Get()).Get(), *presentation);
   } else if (type == u"UMLComment") {
     CommentPresentation(presentation, classDiagram);
   } else if (type != u"UMLAssociation" && type != u"UMLAssociationEnd" && type != u"UMLGeneralization" &&
@@ -151,10 +151,10 @@ void ClassPresentation(lissow::IUMLPresentation* presentation, IDispatch* classD
 
 void ClassAssociations(sarnec::_YelDiagram* diagram, IDispatch* classDiagram) {
   std::vector<ComPtr<lissow::IUMLModelElement>> wanted;
-  diagrams::ForEachPresentation(kClassAssociations, diagram, [&](lissow::IUMLPresentation* presentation) {
+  ForEachPresentation(kClassAssociations, diagram, [&](lissow::IUMLPresentation* presentation) {
     std::u16string style;
     Guarded(kClassAssociations, [&] { style = LowerStyleText(*presentation); });
-    const ComPtr<lissow::IUMLModelElement> element = diagrams::ModelOf(kClassAssociations, presentation);
+    const ComPtr<lissow::IUMLModelElement> element = ModelOf(kClassAssociations, presentation);
     if (!element || !StartsWith(style, u"association") ||
         !GuardedTest(kClassAssociations, [&] { return uml::IsType(element.Get(), u"UMLAssociation"); })) {
       return;
@@ -201,18 +201,18 @@ void ClassAssociations(sarnec::_YelDiagram* diagram, IDispatch* classDiagram) {
 
 void CreateModuleDiagram(sarnec::_YelDiagram* diagram, IDispatch* subsystem) {
   std::u16string name;
-  Guarded(kCreateModuleDiagram, [&] { name = diagrams::DiagramName(diagram); });
-  const ComPtr<IDispatch> moduleDiagram = diagrams::FindOrAdd(kCreateModuleDiagram, subsystem, Subsystem::ModuleDiagrams, name, [&] {
+  Guarded(kCreateModuleDiagram, [&] { name = DiagramName(diagram); });
+  const ComPtr<IDispatch> moduleDiagram = FindOrAdd(kCreateModuleDiagram, subsystem, Subsystem::ModuleDiagrams, name, [&] {
     return ra::AsKind(ra::Call(subsystem, Subsystem::AddModuleDiagram, name), com::IID_ModuleDiagram);
   });
-  diagrams::ProcessingInPasses(
+  ProcessingInPasses(
       u"Module Diagram", name, kCreateModuleDiagram, diagram,
       {[&](lissow::IUMLPresentation* presentation) { ModulePresentation(presentation, moduleDiagram.Get()); },
        [&](lissow::IUMLPresentation* presentation) { ModulePresentation2(presentation, moduleDiagram.Get()); }});
 }
 
 void ModulePresentation(lissow::IUMLPresentation* presentation, IDispatch* moduleDiagram) {
-  const diagrams::ShownElement shown = diagrams::ShownBy(kModulePresentation, presentation, u"Module diagram presentation skipped -- no model element: ");
+  const ShownElement shown = ShownBy(kModulePresentation, presentation, u"Module diagram presentation skipped -- no model element: ");
   // References, not a structured binding, so that the lambdas below may capture them.
   const ComPtr<lissow::IUMLModelElement>& element = shown.element;
   const std::u16string& type = shown.type;
@@ -231,7 +231,7 @@ void ModulePresentation(lissow::IUMLPresentation* presentation, IDispatch* modul
         })) {
       return;
     }
-    const ComPtr<IDispatch> view = diagrams::ViewOf(kModulePresentation, moduleDiagram, item.Get());
+    const ComPtr<IDispatch> view = ViewOf(kModulePresentation, moduleDiagram, item.Get());
     if (view) SetViewGeometry(view.Get(), *presentation);
   } else if (type == u"UMLComment") {
     CommentPresentation(presentation, moduleDiagram);
@@ -241,7 +241,7 @@ void ModulePresentation(lissow::IUMLPresentation* presentation, IDispatch* modul
 }
 
 void ModulePresentation2(lissow::IUMLPresentation* presentation, IDispatch* moduleDiagram) {
-  const diagrams::ShownElement shown = diagrams::ShownBy(kModulePresentation2, presentation, u"Module diagram presentation skipped -- no model element: ");
+  const ShownElement shown = ShownBy(kModulePresentation2, presentation, u"Module diagram presentation skipped -- no model element: ");
   // References, not a structured binding, so that the lambdas below may capture them.
   const ComPtr<lissow::IUMLModelElement>& element = shown.element;
   const std::u16string& type = shown.type;
@@ -249,7 +249,7 @@ void ModulePresentation2(lissow::IUMLPresentation* presentation, IDispatch* modu
   if (type == u"UMLInterface") {
     const ComPtr<IDispatch> cls = ItemOrReport(kModulePresentation2, element.Get(), type, com::IID_Class);
     if (!cls) return;
-    const ComPtr<IDispatch> view = diagrams::ViewOf(kModulePresentation2, moduleDiagram, cls.Get());
+    const ComPtr<IDispatch> view = ViewOf(kModulePresentation2, moduleDiagram, cls.Get());
     if (view) SetViewGeometry(view.Get(), *presentation);
   } else if (type != u"UMLComponent" && type != u"UMLSubsystem" && type != u"UMLDependency" &&
              type != u"UMLComment") {

@@ -8,7 +8,7 @@
 
 #include <platform/com/variant.hpp>
 
-namespace palmund::diagrams {
+namespace palmund {
 
 using namespace rose_automation::dispid;
 
@@ -107,4 +107,4 @@ ComPtr<IDispatch> FindOrAdd(const Procedure& routine, IDispatch* owner, com::DIS
   return diagram;
 }
 
-}  // namespace palmund::diagrams
+}  // namespace palmund

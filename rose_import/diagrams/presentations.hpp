@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace palmund::diagrams {
+namespace palmund {
 
 using platform::com::ComPtr;
 using platform::com::IDispatch;
@@ -59,4 +59,4 @@ bool Holds(IDispatch* owner, platform::com::DISPID collection, std::u16string_vi
 ComPtr<IDispatch> FindOrAdd(const Procedure& routine, IDispatch* owner, platform::com::DISPID collection,
                             std::u16string_view name, const std::function<ComPtr<IDispatch>()>& add);
 
-}  // namespace palmund::diagrams
+}  // namespace palmund

@@ -34,7 +34,7 @@ constexpr Procedure kDeploymenPresentation2 = DiagramRoutine(u"DeploymenPresenta
 void ConnectTo(IDispatch* node, bool fromDevice, IDispatch* deploymentDiagram, bool toDevice,
                std::u16string_view name) {
   const ComPtr<IDispatch> shown = ra::Object(deploymentDiagram, toDevice ? DeploymentDiagram::Devices : DeploymentDiagram::Processors, com::IID_Collection);
-  const std::int16_t index = diagrams::IndexOf(shown.Get(), name);
+  const std::int16_t index = IndexOf(shown.Get(), name);
   if (index < 1) return;
   const ComPtr<IDispatch> other = ra::Item(shown.Get(), index, toDevice ? com::IID_Device : com::IID_Processor);
   const com::DISPID connect = fromDevice ? (toDevice ? Device::ConnectDevice : Device::ConnectProcessor)
@@ -46,17 +46,17 @@ void ConnectTo(IDispatch* node, bool fromDevice, IDispatch* deploymentDiagram, b
 
 void CreateScenarioDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, std::int16_t kind) {
   std::u16string name, ownerKind;
-  Guarded(kCreateScenarioDiagram, [&] { name = diagrams::DiagramName(diagram); });
+  Guarded(kCreateScenarioDiagram, [&] { name = DiagramName(diagram); });
   Guarded(kCreateScenarioDiagram, [&] { ownerKind = ra::Text(owner, Item::KindText); });
   ComPtr<IDispatch> scenarioDiagram;
   if (ownerKind == u"Category" || ownerKind == u"UseCase") {
     const bool category = ownerKind == u"Category";
-    scenarioDiagram = diagrams::FindOrAdd(kCreateScenarioDiagram, owner, category ? Category::ScenarioDiagrams : UseCase::ScenarioDiagrams, name, [&] {
+    scenarioDiagram = FindOrAdd(kCreateScenarioDiagram, owner, category ? Category::ScenarioDiagrams : UseCase::ScenarioDiagrams, name, [&] {
       Variant type(kind);
       return ra::AsKind(ra::Call(owner, category ? Category::AddScenarioDiagram : UseCase::AddScenarioDiagram, name, com::ByRef(type)), com::IID_ScenarioDiagram);
     });
   }
-  diagrams::ProcessingInPasses(u"Scenario Diagram", name, kCreateScenarioDiagram, diagram,
+  ProcessingInPasses(u"Scenario Diagram", name, kCreateScenarioDiagram, diagram,
                                {[&](lissow::IUMLPresentation* presentation) {
                                  if (presentation && scenarioDiagram) {
                                    ScenarioPresentation(presentation, scenarioDiagram.Get());
@@ -65,7 +65,7 @@ void CreateScenarioDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, std::
 }
 
 void ScenarioPresentation(lissow::IUMLPresentation* presentation, IDispatch* scenarioDiagram) {
-  const diagrams::ShownElement shown = diagrams::ShownBy(kScenarioPresentation, presentation, u"Scenario diagram presentation skipped -- no model element: ");
+  const ShownElement shown = ShownBy(kScenarioPresentation, presentation, u"Scenario diagram presentation skipped -- no model element: ");
   // References, not a structured binding, so that the lambdas below may capture them.
   const ComPtr<lissow::IUMLModelElement>& element = shown.element;
   const std::u16string& type = shown.type;
@@ -79,7 +79,7 @@ void ScenarioPresentation(lissow::IUMLPresentation* presentation, IDispatch* sce
       Trace(u"Object instance is unavailable in diagram: " + role);
       return;
     }
-    const ComPtr<IDispatch> view = diagrams::ViewOf(kScenarioPresentation, scenarioDiagram, object.Get());
+    const ComPtr<IDispatch> view = ViewOf(kScenarioPresentation, scenarioDiagram, object.Get());
     if (!view) {
       std::u16string objectName;
       Guarded(kScenarioPresentation, [&] { objectName = ra::Text(object.Get(), Item::Name); });
@@ -105,15 +105,15 @@ void CreateDeploymentDiagram(sarnec::_YelDiagram* diagram, IDispatch* roseModel)
   Guarded(kCreateDeploymentDiagram, [&] {
     deploymentDiagram = ra::Object(roseModel, Model::DeploymentDiagram, com::IID_DeploymentDiagram);
   });
-  Guarded(kCreateDeploymentDiagram, [&] { name = diagrams::DiagramName(diagram); });
-  diagrams::ProcessingInPasses(
+  Guarded(kCreateDeploymentDiagram, [&] { name = DiagramName(diagram); });
+  ProcessingInPasses(
       u"Deployment Diagram", name, kCreateDeploymentDiagram, diagram,
       {[&](lissow::IUMLPresentation* presentation) { DeploymenPresentation(presentation, deploymentDiagram.Get()); },
        [&](lissow::IUMLPresentation* presentation) { DeploymenPresentation2(presentation, deploymentDiagram.Get()); }});
 }
 
 void DeploymenPresentation(lissow::IUMLPresentation* presentation, IDispatch* deploymentDiagram) {
-  const diagrams::ShownElement shown = diagrams::ShownBy(kDeploymenPresentation, presentation, u"Deployment diagram presentation skipped -- no model element: ");
+  const ShownElement shown = ShownBy(kDeploymenPresentation, presentation, u"Deployment diagram presentation skipped -- no model element: ");
   // References, not a structured binding, so that the lambdas below may capture them.
   const ComPtr<lissow::IUMLModelElement>& element = shown.element;
   const std::u16string& type = shown.type;
@@ -136,7 +136,7 @@ void DeploymenPresentation(lissow::IUMLPresentation* presentation, IDispatch* de
     std::u16string name;
     Guarded(kDeploymenPresentation, [&] { name = ra::Text(node.Get(), Item::Name); });
     if (GuardedTest(kDeploymenPresentation,
-                         [&] { return diagrams::Holds(deploymentDiagram, device ? DeploymentDiagram::Devices : DeploymentDiagram::Processors, name); })) {
+                         [&] { return Holds(deploymentDiagram, device ? DeploymentDiagram::Devices : DeploymentDiagram::Processors, name); })) {
       Trace((device ? u"Did not add device--already in diagram: " : u"Did not add processor--already in diagram: ") +
             name);
       return;
@@ -157,7 +157,7 @@ void DeploymenPresentation(lissow::IUMLPresentation* presentation, IDispatch* de
 }
 
 void DeploymenPresentation2(lissow::IUMLPresentation* presentation, IDispatch* deploymentDiagram) {
-  const ComPtr<lissow::IUMLModelElement> element = diagrams::ModelOf(kDeploymenPresentation2, presentation);
+  const ComPtr<lissow::IUMLModelElement> element = ModelOf(kDeploymenPresentation2, presentation);
   if (!element) return;
   if (!GuardedTest(kDeploymenPresentation2, [&] { return uml::IsType(element.Get(), u"UMLNode"); })) {
     std::u16string type;

@@ -34,7 +34,7 @@ constexpr Procedure kStateActivityPresentation2 = DiagramRoutine(u"StateActivity
 template <class Add>
 ComPtr<IDispatch> Place(IDispatch* stateDiagram, IDispatch* item, Add&& add) {
   if (!item) return {};
-  ComPtr<IDispatch> view = diagrams::ViewOf(kStateActivityPresentation, stateDiagram, item);
+  ComPtr<IDispatch> view = ViewOf(kStateActivityPresentation, stateDiagram, item);
   if (!view) Guarded(kStateActivityPresentation, [&] { view = ra::AsKind(add(), com::IID_IRoseItemView); });
   return view;
 }
@@ -64,7 +64,7 @@ std::u16string NoteText(lissow::IUMLPresentation* presentation) {
 
 void CreateStateActivityDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, bool stateDiagram) {
   std::u16string name, kind, ownerName;
-  Guarded(kCreateStateActivityDiagram, [&] { name = diagrams::DiagramName(diagram); });
+  Guarded(kCreateStateActivityDiagram, [&] { name = DiagramName(diagram); });
   Guarded(kCreateStateActivityDiagram, [&] { kind = ra::Text(owner, Item::KindText); });
   Guarded(kCreateStateActivityDiagram, [&] { ownerName = ra::Text(owner, Item::QualifiedName); });
   if (!CanOwnStateDiagrams(kind)) {
@@ -97,10 +97,10 @@ void CreateStateActivityDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, 
     machine = ra::Item(machines.Get(), 1, com::IID_StateMachine);
   });
   const ComPtr<IDispatch> roseDiagram =
-      diagrams::FindOrAdd(kCreateStateActivityDiagram, machine.Get(), StateMachine::Diagrams, name, [&] {
+      FindOrAdd(kCreateStateActivityDiagram, machine.Get(), StateMachine::Diagrams, name, [&] {
         return ra::AsKind(ra::Call(machine.Get(), stateDiagram ? StateMachine::AddStateDiagram : StateMachine::AddActivityDiagram, name), com::IID_StateDiagram);
       });
-  diagrams::ProcessingInPasses(u"State/Activity Diagram", name, kCreateStateActivityDiagram, diagram,
+  ProcessingInPasses(u"State/Activity Diagram", name, kCreateStateActivityDiagram, diagram,
                                {[&](lissow::IUMLPresentation* presentation) {
                                   if (presentation && roseDiagram) StateActivityPresentation(presentation, roseDiagram.Get());
                                 },
@@ -112,12 +112,12 @@ void CreateStateActivityDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, 
 void StateActivityPresentation(lissow::IUMLPresentation* presentation, IDispatch* stateDiagram) {
   std::u16string style;
   Guarded(kStateActivityPresentation, [&] { style = LowerStyleText(*presentation); });
-  const ComPtr<lissow::IUMLModelElement> element = diagrams::ModelOf(kStateActivityPresentation, presentation);
+  const ComPtr<lissow::IUMLModelElement> element = ModelOf(kStateActivityPresentation, presentation);
   if (!element) {
     const std::size_t colon = style.find(u':');
     if (colon == std::u16string::npos) {
       Trace(u"State/Activity diagram presentation skipped -- no model element: " +
-            diagrams::PresentationId(kStateActivityPresentation, presentation));
+            PresentationId(kStateActivityPresentation, presentation));
       return;
     }
     const std::u16string_view prefix = std::u16string_view(style).substr(0, colon + 1);
@@ -176,7 +176,7 @@ void StateActivityPresentation(lissow::IUMLPresentation* presentation, IDispatch
 
 void StateActivityPresentation2(lissow::IUMLPresentation* presentation, IDispatch* stateDiagram) {
   if (State().gRoseVersion < 65) return;
-  const ComPtr<lissow::IUMLModelElement> element = diagrams::ModelOf(kStateActivityPresentation2, presentation);
+  const ComPtr<lissow::IUMLModelElement> element = ModelOf(kStateActivityPresentation2, presentation);
   if (!element ||
       !GuardedTest(kStateActivityPresentation2, [&] { return uml::TypeName(element.Get()) == u"UMLTransition"; })) {
     return;
