@@ -79,7 +79,7 @@ std::int16_t ExportXML(platform::com::IDispatch* model, std::u16string_view xmlN
   const ExportRun run;
   if (model == nullptr) return kNoModel;
   ModuleData& data = Data();
-  data.gRoseModel = platform::com::ComPtr<platform::com::IDispatch>(model);
+  data.roseModel = platform::com::ComPtr<platform::com::IDispatch>(model);
 
   std::u16string base;
   if (!xmlName.empty()) {
@@ -91,7 +91,7 @@ std::int16_t ExportXML(platform::com::IDispatch* model, std::u16string_view xmlN
     base = OutputBasePath(modelPath, u".mdl");
     if (base.empty()) return kNoModelFile;
   }
-  data.gModelFileName = ModelFileNameOf(base);
+  data.modelFileName = ModelFileNameOf(base);
 
   win::OSVERSIONINFOA version{};
   version.dwOSVersionInfoSize = sizeof version;
@@ -116,17 +116,17 @@ std::int16_t ExportXML(platform::com::IDispatch* model, std::u16string_view xmlN
     versionText = rose_automation::Text(application.Get(), Application::Version);
   });
   Skipping([&] { TraceLine(u"Rose Version: " + versionText); });
-  data.gRoseVersion = 0;
+  data.roseVersion = 0;
   Skipping([&] {
     const std::int32_t number = RoseVersionNumber(versionText);
     if (number > INT16_MAX) throw platform::com::RuntimeError(6);
-    data.gRoseVersion = static_cast<std::int16_t>(number);
+    data.roseVersion = static_cast<std::int16_t>(number);
   });
-  if (data.gRoseVersion < 61) Skipping([] { TraceLine(u"**********State/Activity models NOT supported**********"); });
-  if (data.gRoseVersion < 60) Skipping([] { TraceLine(u"*********Collaboration Diagrams NOT exportable**********"); });
-  if (data.gRoseVersion < 70) Skipping([] { TraceLine(u"********Object Flows Not supported ***********"); });
+  if (data.roseVersion < 61) Skipping([] { TraceLine(u"**********State/Activity models NOT supported**********"); });
+  if (data.roseVersion < 60) Skipping([] { TraceLine(u"*********Collaboration Diagrams NOT exportable**********"); });
+  if (data.roseVersion < 70) Skipping([] { TraceLine(u"********Object Flows Not supported ***********"); });
 
-  data.gDummyElementId.clear();
+  data.dummyElementId.clear();
   Yield();
   Yield();
   Skipping([] { BuildSymbolTable(); });
@@ -136,7 +136,7 @@ std::int16_t ExportXML(platform::com::IDispatch* model, std::u16string_view xmlN
   Skipping([&] { WriteXmiDocument(u"Corvan.Orlavane.2", u"4.0.3", unicode, nt); });
   // The server's id index is process-wide: a model kept past the call would answer for its ids
   // in a later import in this process.
-  data.gUMLModel.Reset();
+  data.umlModel.Reset();
   // The files close before reporting ends, so a failure found at close is reported and logged.
   const bool written = CloseOutputFiles();
   Handlers().EndErrorHandling();

@@ -24,6 +24,10 @@ using com::ComPtr;
 using com::IDispatch;
 using Rose = com::IDispatch*;
 
+// The element's extension element, made and added to yelNamespace when it has none; none for
+// no element.
+ComPtr<sarnec::_YelModelElement> GetExtensionElement(IUMLModelElement* element);
+
 const com::IID& kItem = com::IID_IDispatch;
 
 Procedure Step(std::u16string_view procedure) { return Procedure{110, procedure}; }
@@ -130,7 +134,7 @@ void ScenarioDiagramOf(sarnec::_YelModelElement* extension, Rose diagram) {
   const std::int16_t type = rose::I2(diagram, ScenarioDiagram::Type);
   if (type == 1) CreateDiagram(kSequenceDiagram, extension, diagram);
   // Like the model build, from 6.0 on: no presentation refers to an element never built.
-  if (type == 2 && Data().gRoseVersion >= 60) CreateDiagram(kCollaborationDiagram, extension, diagram);
+  if (type == 2 && Data().roseVersion >= 60) CreateDiagram(kCollaborationDiagram, extension, diagram);
 }
 
 constexpr OwnerDiagrams kClassDiagrams{u"GenerateClassDiagram",
@@ -307,8 +311,6 @@ void GenerateStateActivityDiagram(Rose roseItem) {
   });
 }
 
-}  // namespace
-
 ComPtr<sarnec::_YelModelElement> GetExtensionElement(IUMLModelElement* element) {
   if (element == nullptr) return nullptr;
   ComPtr<sarnec::_YelModelElement> extension;
@@ -321,22 +323,24 @@ ComPtr<sarnec::_YelModelElement> GetExtensionElement(IUMLModelElement* element) 
       PutText(extension.Get(), &sarnec::_YelModelElement::put_extId, id);
       PutText(element, &IUMLModelElement::put_extensionId, id);
       sarnec::_YelModelElement* added = extension.Get();
-      Check(Data().gYelNamespace->AddOwnedElement(&added));
+      Check(Data().yelNamespace->AddOwnedElement(&added));
       TraceLine(u"New YelModelElement created @ " + id + u", extends " + xid);
     } else {
       com::Variant key(current);
-      Check(Data().gYelNamespace->GetOwnedElement(&key, extension.Out()));
+      Check(Data().yelNamespace->GetOwnedElement(&key, extension.Out()));
       TraceLine(u"Using existing YelModelElement @ " + current + u", extends " + xid);
     }
   });
   return extension;
 }
 
+}  // namespace
+
 void CreatePackageDiagrams(lissow::IUMLPackage* package) {
   ModuleData& data = Data();
   ComPtr<com::IUnknown> current(package);
   const bool top = !current;
-  if (top) current = data.gUMLModel.As<com::IUnknown>();
+  if (top) current = data.umlModel.As<com::IUnknown>();
   const auto owned = Read<&lissow::IUMLNamespace::get_ownedElements>(current.Get());
   const com::LONG count = Count(owned.Get());
   for (com::LONG n = 1; n <= count; ++n) {
@@ -346,12 +350,12 @@ void CreatePackageDiagrams(lissow::IUMLPackage* package) {
   TraceLine(u"Create Package diagrams for " + QualifiedNameOf(current.Get()) + u"/" + NameOf(current.Get()));
   const auto element = Face<IUMLModelElement>(current.Get());
   if (top) {
-    const auto logical = rose::Object(data.gRoseModel.Get(), Model::LogicalView, kItem);
+    const auto logical = rose::Object(data.roseModel.Get(), Model::LogicalView, kItem);
     GenerateOwnerDiagrams(kClassDiagrams, element.Get(), logical.Get());
     GenerateOwnerDiagrams(kScenarioDiagrams, element.Get(), logical.Get());
-    if (data.gRoseVersion >= 61) GenerateStateActivityDiagram(logical.Get());
-    GenerateModuleDiagram(element.Get(), rose::Object(data.gRoseModel.Get(), Model::ComponentView, kItem).Get());
-    GenerateDeploymentDiagram(element.Get(), data.gRoseModel.Get());
+    if (data.roseVersion >= 61) GenerateStateActivityDiagram(logical.Get());
+    GenerateModuleDiagram(element.Get(), rose::Object(data.roseModel.Get(), Model::ComponentView, kItem).Get());
+    GenerateDeploymentDiagram(element.Get(), data.roseModel.Get());
     return;
   }
   const auto tool = Read<&IUMLModelElement::get_toolObject>(current.Get());
@@ -362,7 +366,7 @@ void CreatePackageDiagrams(lissow::IUMLPackage* package) {
   }
   GenerateOwnerDiagrams(kClassDiagrams, element.Get(), roseItem.Get());
   GenerateOwnerDiagrams(kScenarioDiagrams, element.Get(), roseItem.Get());
-  if (data.gRoseVersion >= 61) GenerateStateActivityDiagram(roseItem.Get());
+  if (data.roseVersion >= 61) GenerateStateActivityDiagram(roseItem.Get());
 }
 
 }  // namespace dovrett

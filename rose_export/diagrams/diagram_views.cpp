@@ -29,6 +29,15 @@ namespace win = platform::win;
 using com::ComPtr;
 using Rose = com::IDispatch*;
 
+// " x, y, w, h," with a leading blank before each number that is not negative.
+std::u16string FindDimensions(Rose view);
+std::u16string FindGeneralStyle(Rose view);
+std::u16string FindFontLineStyle(Rose view);
+std::u16string FindFontLineFillStyle(Rose view);
+std::u16string FindClassViewStyle(Rose classView);
+// A new comment element of umlModel holding the text; its id.
+std::u16string CreateComment(std::u16string_view text);
+
 const com::IID& kItem = com::IID_IDispatch;
 
 Procedure Step(std::u16string_view procedure) { return Procedure{110, procedure}; }
@@ -464,8 +473,8 @@ void AddPresentation(const PresentationRow& row, Rose view, sarnec::_YelDiagram*
   }
   if (row.find == Find::Dummy) {
     Guarded(step, [&] {
-      if (Data().gDummyElementId.empty()) Data().gDummyElementId = CreateDummyElement();
-      found->modelId = Data().gDummyElementId;
+      if (Data().dummyElementId.empty()) Data().dummyElementId = CreateDummyElement();
+      found->modelId = Data().dummyElementId;
     });
   }
   if (row.find != Find::None) {
@@ -603,6 +612,8 @@ void ExploreItemView(Rose view, sarnec::_YelDiagram* diagram, bool isSubView, Ro
   });
 }
 
+namespace {
+
 std::u16string FindDimensions(Rose view) {
   std::u16string text;
   Guarded(Step(u"FindDimensions"), [&] {
@@ -621,8 +632,9 @@ std::u16string CreateComment(std::u16string_view text) {
   SetName(comment.Get(), text);
   SetXid(comment.Get(), Tables().NewId());
   const std::u16string id = XidOf(comment.Get());
-  AddOwned(Data().gUMLModel.Get(), comment.Get());
+  AddOwned(Data().umlModel.Get(), comment.Get());
   return id;
 }
 
+}  // namespace
 }  // namespace dovrett

@@ -200,7 +200,7 @@ void CreateFlowsOutOfObjects(const Procedure& procedure, Disp* machineItem, liss
 
 void CreateActivityModel(Disp* machineItem, lissow::IUMLActivityModel* model, lissow::IUMLPackage* package) {
   const Procedure procedure{114, u"CreateActivityModel"};
-  const bool withObjects = Data().gRoseVersion >= 70;
+  const bool withObjects = Data().roseVersion >= 70;
   Guarded(procedure, [&] {
     TraceLine(u"Process Activity Model: " + QualifiedNameOf(model));
   });

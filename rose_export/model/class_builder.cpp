@@ -138,7 +138,7 @@ void CreateClass(Disp* cls, Uml* owner) {
 
 void ParameterizeClass(Disp* cls, Uml* element) {
   const Procedure procedure{102, u"ParameterizeClass"};
-  Uml* const model = Data().gUMLModel.Get();
+  Uml* const model = Data().umlModel.Get();
   ForEach(procedure, cls, Class::Parameters, com::IID_Parameter,
           [&](Disp* parameter) { CreateParameter(parameter, model, element); });
 }
@@ -160,7 +160,7 @@ void InstantiatedClass(Disp* cls, Uml* /*element*/) {
     Guarded(procedure, [&] { AddRefTo(binding.Get(), &IUMLBinding::get_clients, ScopedIdOf(cls)); });
     Guarded(procedure,
             [&] { AddRefTo(binding.Get(), &IUMLBinding::get_suppliers, ScopedIdOf(templateClass.Get())); });
-    Guarded(procedure, [&] { AddOwned(Data().gUMLModel.Get(), binding.Get()); });
+    Guarded(procedure, [&] { AddOwned(Data().umlModel.Get(), binding.Get()); });
     ForEach(procedure, cls, Class::Parameters, com::IID_Parameter,
             [&](Disp* argument) { CreateParameter(argument, binding.Get(), nullptr); });
   });

@@ -18,7 +18,7 @@ using lissow::IUMLDependency;
 
 bool IsTopLevel(Disp* subsystem) { return ra::Bool(subsystem, Subsystem::TopLevel); }
 
-com::ComPtr<Disp> RootSubsystem() { return ra::Object(Data().gRoseModel.Get(), Model::ComponentView, com::IID_Subsystem); }
+com::ComPtr<Disp> RootSubsystem() { return ra::Object(Data().roseModel.Get(), Model::ComponentView, com::IID_Subsystem); }
 
 std::u16string VisibilityKey(Disp* client, Disp* supplier) {
   return u"{" + RoseQualifiedName(client) + u"?" + RoseQualifiedName(supplier) + u"}";

@@ -233,7 +233,7 @@ void CreateExceptions(Disp* operation, Uml* umlOperation) {
       SetName(exception.Get(), name);
       SetXid(exception.Get(), id);
       SetVisibility(exception.Get(), GetText(umlOperation, &IUMLModelElement::get_elementVisibility));
-      AddOwned(Data().gUMLModel.Get(), exception.Get());
+      AddOwned(Data().umlModel.Get(), exception.Get());
     });
     Guarded(procedure,
             [&] { AddRefTo(exception.Get(), &lissow::IUMLException::get_contexts, XidOf(umlOperation)); });
@@ -258,7 +258,7 @@ void CreateConstraint(std::u16string_view text, Uml* element) {
     SetXid(constraint.Get(), id);
     SetName(constraint.Get(), u"Constraint-" + id);
     SetQualifiedName(constraint.Get(), u"Constraint-" + id);
-    AddOwned(Data().gUMLModel.Get(), constraint.Get());
+    AddOwned(Data().umlModel.Get(), constraint.Get());
     Hold(constraint.Get(), &lissow::IUMLConstraint::SetBody, Expression(text).Get());
   });
   Guarded(procedure, [&] { AddRefTo(element, &IUMLModelElement::get_constraints, id); });
@@ -286,7 +286,7 @@ void CreateDataType(std::u16string_view name, std::u16string_view id) {
   Guarded(kSkipFailures, [&] { SetName(type.Get(), name); });
   Guarded(kSkipFailures, [&] { SetQualifiedName(type.Get(), name); });
   Guarded(kSkipFailures, [&] { SetXid(type.Get(), id); });
-  Guarded(kSkipFailures, [&] { AddOwned(Data().gUMLModel.Get(), type.Get()); });
+  Guarded(kSkipFailures, [&] { AddOwned(Data().umlModel.Get(), type.Get()); });
 }
 
 }  // namespace dovrett

@@ -92,7 +92,7 @@ void CreatePackage(Disp* category, Uml* owner) {
   ForEach(procedure, category, Category::Classes, com::IID_Class, [&](Disp* cls) { CreateClass(cls, p); });
   ForEach(procedure, category, Category::Classes, com::IID_Class, [&](Disp* cls) { ProcessClassAssociations(procedure, cls, p); });
   ForEach(procedure, category, Category::ScenarioDiagrams, com::IID_ScenarioDiagram, [&](Disp* diagram) { CreateScenario(diagram, p); });
-  if (topLevel) CreateDeploymentObjects(Data().gRoseModel.Get(), Data().gUMLModel.Get());
+  if (topLevel) CreateDeploymentObjects(Data().roseModel.Get(), Data().umlModel.Get());
 }
 
 void FinishBindings(Disp* category) {

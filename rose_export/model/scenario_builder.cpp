@@ -300,7 +300,7 @@ void CreateScenario(Disp* diagram, Uml* owner) {
     }
     Guarded(kProcedure, [&] { ReportError(95, 120, word, qualifiedName); });
   }
-  if (Data().gRoseVersion < 60 && !sequence) {
+  if (Data().roseVersion < 60 && !sequence) {
     Guarded(kProcedure, [&] {
       Handlers().LogMessage(99, std::u16string(u"Collaboration"), ra::Text(diagram, Item::Name));
       TraceLine(u"**** " + qualifiedName + u" is a collaboration diagram, not supported in Rose 98--skipped");

@@ -105,7 +105,7 @@ UmlPtr<lissow::IUMLSignalEvent> GetTriggerEvent(Disp* event) {
     SetXid(trigger.Get(), Tables().Global(index).Id);
     SetVisibility(trigger.Get(), u"public");
     TraceLine(u"Create Trigger Event: " + name);
-    AddOwned(Data().gUMLModel.Get(), trigger.Get());
+    AddOwned(Data().umlModel.Get(), trigger.Get());
     PutText(trigger.Get(), &lissow::IUMLSignalEvent::SetSignalRef, XidOf(GetSignal(name).Get()));
   });
   return trigger;
@@ -127,7 +127,7 @@ UmlPtr<lissow::IUMLSignal> GetSignal(const std::u16string& name) {
     SetXid(signal.Get(), Tables().Global(index).Id);
     TraceLine(u"Create Signal: " + name);
     SetVisibility(signal.Get(), u"public");
-    AddOwned(Data().gUMLModel.Get(), signal.Get());
+    AddOwned(Data().umlModel.Get(), signal.Get());
   });
   return signal;
 }

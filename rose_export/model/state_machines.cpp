@@ -58,7 +58,7 @@ UmlPtr<lissow::IUMLPackage> EnclosingPackage(Uml* owner) {
   }
   TraceLine(u"No enclosing package for " + QualifiedNameOf(owner) +
             u"; the state machines go into the model");
-  return Face<lissow::IUMLPackage>(Data().gUMLModel.Get());
+  return Face<lissow::IUMLPackage>(Data().umlModel.Get());
 }
 
 // The UML vertex of a Rose state, activity, decision or synchronization, in `parent`.

@@ -55,7 +55,7 @@ void CreateUseCaseModel(Disp* topCategory, Uml* owner) {
   const Procedure procedure{102, u"CreateUseCaseModel"};
   bool empty = false;
   Guarded(procedure, [&] {
-    empty = CountOf(Data().gRoseModel.Get(), Model::AllUseCases) == 0 && CountOf(topCategory, Category::AllClasses) == 0;
+    empty = CountOf(Data().roseModel.Get(), Model::AllUseCases) == 0 && CountOf(topCategory, Category::AllClasses) == 0;
   });
   if (empty) return;
   com::ComPtr<Uml> model;

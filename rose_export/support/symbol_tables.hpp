@@ -77,7 +77,6 @@ class SymbolTables {
   std::int32_t StereotypeCount() const { return Size(stereotypes_); }
   std::int32_t ScopedCapacity() const { return scopedCapacity_; }
   std::int32_t GlobalCapacity() const { return globalCapacity_; }
-  std::int32_t StereotypeCapacity() const { return stereotypeCapacity_; }
 
  private:
   template <class T>
@@ -90,7 +89,6 @@ class SymbolTables {
   std::vector<StereotypeEntry> stereotypes_;
   std::int32_t scopedCapacity_ = 0;
   std::int32_t globalCapacity_ = 0;
-  std::int32_t stereotypeCapacity_ = 0;
   std::int32_t scopedIdCounter_ = 10000;
   std::int32_t unscopedIdCounter_ = 1;
   std::int32_t generatedIdCounter_ = 1;

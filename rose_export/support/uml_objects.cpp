@@ -35,7 +35,7 @@ void AddOwned(Uml* owner, Uml* element) { AddTo(owner, &IUMLNamespace::get_owned
 com::ComPtr<IUMLModelElement> FindById(std::u16string_view id) {
   const com::Bstr key(id);
   com::ComPtr<IUMLModelElement> found;
-  Check(Face<lissow::IUMLModel>(Data().gUMLModel.Get())->FindById(key.Get(), found.Out()));
+  Check(Face<lissow::IUMLModel>(Data().umlModel.Get())->FindById(key.Get(), found.Out()));
   return found;
 }
 

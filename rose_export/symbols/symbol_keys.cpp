@@ -69,7 +69,7 @@ std::u16string MakeName2(com::IDispatch* item, com::IDispatch* context) {
   const std::u16string contextKind = ra::Text(context, Item::KindText);
   if (contextKind == u"ScenarioDiagram" || contextKind == u"StateMachine")
     return Braced(ra::Text(context, Item::QualifiedName)) + ra::Text(item, Item::Name) + Braced(ra::Text(item, Item::UniqueId));
-  if (Data().gRoseVersion < 70) {
+  if (Data().roseVersion < 70) {
     ReportError(117, 120, contextKind, ra::Text(context, Item::Name));
     return ra::Text(item, Item::Name);
   }

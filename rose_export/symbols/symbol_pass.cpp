@@ -25,7 +25,7 @@ using Ptr = com::ComPtr<Disp>;
 
 
 SymbolTables& Tables() { return Data().symbols; }
-bool WithStateMachines() { return Data().gRoseVersion >= 61; }
+bool WithStateMachines() { return Data().roseVersion >= 61; }
 
 void EnterStereotypeOf(const Procedure& procedure, Disp* item, std::u16string_view baseClass, const std::u16string* id) {
   if (id == nullptr) return;
@@ -401,8 +401,8 @@ void BuildSymbolTable() {
   auto& data = Data();
   data.symbols.Reset();
   const Procedure procedure{109, u"BuildSymbolTable"};
-  Guarded(procedure, [&] { data.symbols.EnterGlobalSymbol(data.gModelFileName, data.gModelFileName, u"Model"); });
-  Disp* model = data.gRoseModel.Get();
+  Guarded(procedure, [&] { data.symbols.EnterGlobalSymbol(data.modelFileName, data.modelFileName, u"Model"); });
+  Disp* model = data.roseModel.Get();
   Ptr logical;
   Guarded(procedure, [&] { logical = ra::Object(model, Model::LogicalView, com::IID_Category); });
   if (logical) EnterLogicalOrUseCaseView(procedure, logical.Get(), false);

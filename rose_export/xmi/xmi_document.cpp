@@ -90,18 +90,18 @@ void OutputElement(sarnec::_YelModelElement* element, Indent indent) {
 
 void WriteXmiDocument(std::u16string_view exporter, std::u16string_view exporterVersion, bool unicode, bool nt) {
   ModuleData& data = Data();
-  data.gExporter = exporter;
-  data.gExporterVersion = exporterVersion;
+  data.exporter = exporter;
+  data.exporterVersion = exporterVersion;
   WriteXmiHeader(unicode, nt);
   try {
-    WriteModel(data.gUMLModel.Get(), 4);
+    WriteModel(data.umlModel.Get(), 4);
   } catch (const std::exception& error) {
     ReportError(124, 120, std::u16string(u"Model"), error_reporting::DescriptionOf(error));
   }
   WriteXmlLine(EndTag(frame::XMI_content), 2);
-  OutputExtensions(data.gYelNamespace.Get(), exporter, 2);
-  data.gUMLNamespace.Reset();
-  data.gYelNamespace.Reset();
+  OutputExtensions(data.yelNamespace.Get(), exporter, 2);
+  data.umlNamespace.Reset();
+  data.yelNamespace.Reset();
   WriteXmlLine(u"</XMI>", 0);
 }
 
@@ -110,11 +110,11 @@ void WriteXmiHeader(bool unicode, bool nt) {
   const std::u16string locale(
       Trimmed(GetRegistryString(com::HKEY_CURRENT_USER, u"Control Panel\\International", u"Locale", nt)));
   if (unicode) {
-    data.gEncoding = u"UTF-16";
+    data.encoding = u"UTF-16";
   } else {
-    data.gEncoding = locale.ends_with(u"0411") ? u"Shift-JIS" : u"ISO-8859-1";
+    data.encoding = locale.ends_with(u"0411") ? u"Shift-JIS" : u"ISO-8859-1";
   }
-  WriteXmlLine(u"<?xml version = '1.0' encoding = '" + data.gEncoding + u"' ?>", 0);
+  WriteXmlLine(u"<?xml version = '1.0' encoding = '" + data.encoding + u"' ?>", 0);
   WriteXmlLine(u"<!DOCTYPE XMI SYSTEM 'uml.dtd' [", 0);
   OutputExtensionDtd();
   WriteXmlLine(u"<!ENTITY bs \"&#38;#08;\">", 0);
@@ -124,8 +124,8 @@ void WriteXmiHeader(bool unicode, bool nt) {
   WriteXmlLine(u"<XMI xmi.version = '1.0'>", 0);
   WriteXmlLine(StartTag(frame::XMI_header), 2);
   WriteXmlLine(StartTag(frame::XMI_documentation), 4);
-  WriteXmlLine(StartTag(frame::XMI_exporter) + data.gExporter + EndTag(frame::XMI_exporter), 6);
-  WriteXmlLine(StartTag(frame::XMI_exporterVersion) + data.gExporterVersion + EndTag(frame::XMI_exporterVersion), 6);
+  WriteXmlLine(StartTag(frame::XMI_exporter) + data.exporter + EndTag(frame::XMI_exporter), 6);
+  WriteXmlLine(StartTag(frame::XMI_exporterVersion) + data.exporterVersion + EndTag(frame::XMI_exporterVersion), 6);
   WriteXmlLine(EndTag(frame::XMI_documentation), 4);
   WriteXmlLine(EmptyTag(frame::XMI_metamodel, u"xmi.name = 'UML' xmi.version = '1.1'"), 4);
   WriteXmlLine(EndTag(frame::XMI_header), 2);

@@ -258,7 +258,7 @@ void NameLine(Object object, Indent indent) {
 void ExtensionLink(Object object, Indent indent) {
   const std::u16string extension = Read<&IUMLModelElement::get_extensionId>(object);
   if (extension.empty()) return;
-  WriteXmlLine(StartTag(frame::XMI_extension, u"xmi.extender = '" + Data().gExporter + u"'"), indent);
+  WriteXmlLine(StartTag(frame::XMI_extension, u"xmi.extender = '" + Data().exporter + u"'"), indent);
   WriteXmlLine(EmptyTag(frame::XMI_reference, u"xmi.idref = '" + extension + u"'"), In(indent));
   WriteXmlLine(EndTag(frame::XMI_extension), indent);
 }
@@ -269,7 +269,7 @@ void NamespaceReference(Object object, Indent indent) {
   try {
     space = Read<&IUMLModelElement::GetNamespace>(object);
   } catch (const std::exception&) {
-    space = Data().gUMLModel.As<IUMLModelElement>();
+    space = Data().umlModel.As<IUMLModelElement>();
   }
   if (!space) return;
   WriteElementLines(core::ModelElement_namespace, indent, [&] { WriteReference(space.Get(), In(indent)); });

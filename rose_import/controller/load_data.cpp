@@ -42,13 +42,13 @@ constexpr std::int16_t kActivityModelVersion = 70;
 std::int16_t LoadData() {
   constexpr Procedure procedure = Pass2Procedure(u"LoadData");
   ImportState& state = State();
-  Guarded(procedure, [&] { state.gRoseUseCaseRoot = ra::Object(state.gRoseModel.Get(), Model::UseCaseView, com::IID_Category); });
-  Guarded(procedure, [&] { state.gRoseLogicalRoot = ra::Object(state.gRoseModel.Get(), Model::LogicalView, com::IID_Category); });
-  Guarded(procedure, [&] { state.gRoseComponentRoot = ra::Object(state.gRoseModel.Get(), Model::ComponentView, com::IID_Subsystem); });
+  Guarded(procedure, [&] { state.roseUseCaseRoot = ra::Object(state.roseModel.Get(), Model::UseCaseView, com::IID_Category); });
+  Guarded(procedure, [&] { state.roseLogicalRoot = ra::Object(state.roseModel.Get(), Model::LogicalView, com::IID_Category); });
+  Guarded(procedure, [&] { state.roseComponentRoot = ra::Object(state.roseModel.Get(), Model::ComponentView, com::IID_Subsystem); });
   ComPtr<vendle::IXMLDOMNodeList> children;
   Guarded(procedure, [&] {
-    uml::Require(state.gXMLDoc.Get());
-    const ComPtr<vendle::IXMLDOMElement> root = dom::DocumentElement(*state.gXMLDoc);
+    uml::Require(state.xmlDoc.Get());
+    const ComPtr<vendle::IXMLDOMElement> root = dom::DocumentElement(*state.xmlDoc);
     children = com::Narrow<vendle::IXMLDOMNodeList>(com::GetByName(root.Get(), u"childNodes").AsUnknown().Get());
   });
   if (!children) return kImportDone;
@@ -64,17 +64,17 @@ std::int16_t LoadData() {
     });
   }
   ComPtr<lissow::IUMLNamespace> model;
-  Guarded(procedure, [&] { model = uml::As<lissow::IUMLNamespace>(state.gUMLModel.Get()); });
+  Guarded(procedure, [&] { model = uml::As<lissow::IUMLNamespace>(state.umlModel.Get()); });
   for (const Step step : kRelationshipSteps) Guarded(procedure, [&] { step(model.Get()); });
-  if (state.gRoseVersion >= kActivityModelVersion) {
+  if (state.roseVersion >= kActivityModelVersion) {
     for (const Step step : kActivityModelSteps) Guarded(procedure, [&] { step(model.Get()); });
   }
-  Guarded(procedure, [&] { AddDiagrams(uml::As<lissow::IUMLModelElement>(state.gUMLModel.Get()).Get()); });
-  state.gUMLNamespace.Reset();
-  state.gYelNamespace.Reset();
-  state.gRoseUseCaseRoot.Reset();
-  state.gRoseLogicalRoot.Reset();
-  state.gRoseComponentRoot.Reset();
+  Guarded(procedure, [&] { AddDiagrams(uml::As<lissow::IUMLModelElement>(state.umlModel.Get()).Get()); });
+  state.umlNamespace.Reset();
+  state.yelNamespace.Reset();
+  state.roseUseCaseRoot.Reset();
+  state.roseLogicalRoot.Reset();
+  state.roseComponentRoot.Reset();
   return result;
 }
 
@@ -94,8 +94,8 @@ void ProcessData(vendle::IXMLDOMElement& content) {
   if (modelFound || !partial) return;
   const ImportState& state = State();
   Guarded(procedure, [&] {
-    PackageComps2(&content, state.gRoseLogicalRoot.Get(),
-                  uml::As<lissow::IUMLNamespace>(state.gUMLModel.Get()).Get());
+    PackageComps2(&content, state.roseLogicalRoot.Get(),
+                  uml::As<lissow::IUMLNamespace>(state.umlModel.Get()).Get());
   });
 }
 

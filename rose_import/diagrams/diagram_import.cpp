@@ -70,7 +70,7 @@ void AddDiagrams(lissow::IUMLModelElement* element) {
   if (!extensionId.empty()) {
     ComPtr<sarnec::_YelModelElement> extension;
     Guarded(kAddDiagrams, [&] {
-      const ComPtr<sarnec::_YelNamespace> extensions = uml::As<sarnec::_YelNamespace>(State().gYelNamespace.Get());
+      const ComPtr<sarnec::_YelNamespace> extensions = uml::As<sarnec::_YelNamespace>(State().yelNamespace.Get());
       com::Variant key(extensionId);
       uml::Check(extensions->GetOwnedElement(&key, extension.Out()));
     });
@@ -143,7 +143,7 @@ void YelDiagram2(sarnec::_YelDiagram* diagram, IDispatch* owner) {
     style = uml::Text(*diagram, &sarnec::_YelDiagram::get_style);
   });
   const std::u16string kind = platform::win::LCase(style);
-  const std::int16_t version = State().gRoseVersion;
+  const std::int16_t version = State().roseVersion;
   if (kind == u"modulediagram") {
     ComPtr<IDispatch> subsystem;
     if (ModuleDiagramSubsystem(owner, subsystem)) CreateModuleDiagram(diagram, subsystem.Get());
@@ -154,7 +154,7 @@ void YelDiagram2(sarnec::_YelDiagram* diagram, IDispatch* owner) {
   } else if (kind == u"statediagram" || kind == u"activitydiagram") {
     if (version >= 61) CreateStateActivityDiagram(diagram, owner, kind == u"statediagram");
   } else if (kind == u"deploymentdiagram") {
-    CreateDeploymentDiagram(diagram, State().gRoseModel.Get());
+    CreateDeploymentDiagram(diagram, State().roseModel.Get());
   } else {
     Trace(u"**** Unexpected diagram type: " + style);
   }

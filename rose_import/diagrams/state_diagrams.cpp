@@ -152,7 +152,7 @@ void StateActivityPresentation(lissow::IUMLPresentation* presentation, IDispatch
   } else if (type == u"UMLActionState") {
     view = PlaceWith(stateDiagram, item.Get(), StateDiagram::AddActivityView);
   } else if (type == u"UMLObjectFlowState") {
-    if (State().gRoseVersion < 70) {
+    if (State().roseVersion < 70) {
       std::u16string diagramName;
       Guarded(kStateActivityPresentation, [&] { diagramName = ra::Text(stateDiagram, Item::QualifiedName); });
       Errors().ReportError(101, 122, diagramName);
@@ -175,7 +175,7 @@ void StateActivityPresentation(lissow::IUMLPresentation* presentation, IDispatch
 }
 
 void StateActivityPresentation2(lissow::IUMLPresentation* presentation, IDispatch* stateDiagram) {
-  if (State().gRoseVersion < 65) return;
+  if (State().roseVersion < 65) return;
   const ComPtr<lissow::IUMLModelElement> element = ModelOf(kStateActivityPresentation2, presentation);
   if (!element ||
       !GuardedTest(kStateActivityPresentation2, [&] { return uml::TypeName(element.Get()) == u"UMLTransition"; })) {

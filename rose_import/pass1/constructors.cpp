@@ -360,7 +360,7 @@ void Construct(const Constructor& constructor, vendle::IXMLDOMElement& element, 
   ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
   if (!children) return;
   ImportState& state = State();
-  const bool topModel = constructor.mode == Q::Model && state.gUMLNamespace && SameObject(owner, *state.gUMLNamespace);
+  const bool topModel = constructor.mode == Q::Model && state.umlNamespace && SameObject(owner, *state.umlNamespace);
   std::u16string tag;
   if (constructor.tagInTrace || constructor.clsid == nullptr) Guarded(procedure, [&] { tag = dom::TagName(element); });
   std::u16string id;
@@ -370,7 +370,7 @@ void Construct(const Constructor& constructor, vendle::IXMLDOMElement& element, 
   ComPtr<IUnknown> object;
   Guarded(procedure, [&] {
     if (topModel) {
-      object = ComPtr<IUnknown>(state.gUMLModel);
+      object = ComPtr<IUnknown>(state.umlModel);
     } else if (constructor.clsid != nullptr) {
       object = NewObject(*constructor.clsid);
     } else {
@@ -406,7 +406,7 @@ void Construct(const Constructor& constructor, vendle::IXMLDOMElement& element, 
       Errors().ReportError(121, 122, std::u16string(constructor.kind), childTag);
     } else if (topModel && childTag == core::ModelElement_name) {
       const ComPtr<IUMLModelElement> model = View<IUMLModelElement>(*object);
-      state.gModelFileName = Get(*model, &IUMLModelElement::get_name);
+      state.modelFileName = Get(*model, &IUMLModelElement::get_name);
       Put(*model, &IUMLModelElement::put_qualifiedName, prefix);
     }
     return true;

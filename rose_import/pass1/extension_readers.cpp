@@ -175,7 +175,7 @@ void YelElementPass1(const Procedure& procedure, std::u16string_view kind, const
 void XMI_Extensions(vendle::IXMLDOMElement& element) {
   constexpr Procedure procedure = Pass1Procedure(u"XMI_Extensions");
   ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
-  sarnec::_YelNamespace* space = State().gYelNamespace.Get();
+  sarnec::_YelNamespace* space = State().yelNamespace.Get();
   if (!children || space == nullptr) return;
   ForEachElement(procedure, *children, [&](vendle::IXMLDOMElement& child) {
     const std::u16string tag = dom::TagName(child);

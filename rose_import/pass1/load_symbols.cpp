@@ -35,15 +35,15 @@ constexpr std::array<std::u16string_view, 8> kDocumentationTags = {
 
 void SetUpFirstPass(const std::vector<std::u16string>& extenderIds) {
   ImportState& state = State();
-  Guarded(Pass1Procedure(u"LoadSymbols"), [&] { state.gUMLNamespace = NewObject<lissow::IUMLNamespace>(lissow::CLSID_UMLNamespace); });
-  Guarded(Pass1Procedure(u"LoadSymbols"), [&] { state.gUMLModel = NewObject<lissow::IUMLModel>(lissow::CLSID_UMLModel); });
+  Guarded(Pass1Procedure(u"LoadSymbols"), [&] { state.umlNamespace = NewObject<lissow::IUMLNamespace>(lissow::CLSID_UMLNamespace); });
+  Guarded(Pass1Procedure(u"LoadSymbols"), [&] { state.umlModel = NewObject<lissow::IUMLModel>(lissow::CLSID_UMLModel); });
   Guarded(Pass1Procedure(u"LoadSymbols"), [&] {
-    state.gYelNamespace = NewObject<sarnec::_YelNamespace>(platform::com::CLSID_YelNamespace);
+    state.yelNamespace = NewObject<sarnec::_YelNamespace>(platform::com::CLSID_YelNamespace);
   });
-  state.gOpenDelim = u"{";
-  state.gCloseDelim = u"}";
-  state.gIdCounter = 1;
-  state.gExtenders = extenderIds;
+  state.openDelim = u"{";
+  state.closeDelim = u"}";
+  state.idCounter = 1;
+  state.extenders = extenderIds;
   state.refusedPseudostateKinds.clear();
   state.heldIds.clear();
 }
@@ -184,7 +184,7 @@ bool XMI_Content(vendle::IXMLDOMElement& content, std::u16string_view defaultCat
       Errors().ReportError(130, 122, u"The element " + tag + u" after the first top model is not imported.");
     } else if (tag == model_management::Model) {
       modelFound = true;
-      if (state.gUMLNamespace) ModelPass1(*element, *state.gUMLNamespace, defaultCategory);
+      if (state.umlNamespace) ModelPass1(*element, *state.umlNamespace, defaultCategory);
     } else {
       otherFound = true;
     }
@@ -193,7 +193,7 @@ bool XMI_Content(vendle::IXMLDOMElement& content, std::u16string_view defaultCat
   if (modelFound || !otherFound) return modelFound;
   Guarded(procedure, [&] {
     MakeDummyModel();
-    if (OwnedElementComposition(content, *state.gUMLModel)) {
+    if (OwnedElementComposition(content, *state.umlModel)) {
       modelFound = true;
     } else {
       Errors().ReportError(123, 122, dom::TagName(content));

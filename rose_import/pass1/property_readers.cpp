@@ -386,7 +386,7 @@ constexpr PropertyRow kArgument[] = {
 constexpr std::span<const PropertyRow> kClassifier2 = std::span(kClassifier).first(std::size(kClassifier) - 1);
 
 bool IsAcceptedExtender(std::u16string_view extender) {
-  const std::vector<std::u16string>& extenders = State().gExtenders;
+  const std::vector<std::u16string>& extenders = State().extenders;
   return std::find(extenders.begin(), extenders.end(), extender) != extenders.end();
 }
 

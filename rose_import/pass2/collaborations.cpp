@@ -119,7 +119,7 @@ void ClassifierRole2(lissow::IUMLClassifierRole* role, IDispatch* diagram) {
   });
   Guarded(procedure, [&] { name = uml::Name(role); });
   Guarded(procedure, [&] { object = Create(com::IID_Object, diagram, ScenarioDiagram::AddObject, name, className); });
-  if (State().gRoseVersion < 60) Guarded(procedure, [&] { ra::Call(diagram, ScenarioDiagram::AddObjectView, object.Get(), false); });
+  if (State().roseVersion < 60) Guarded(procedure, [&] { ra::Call(diagram, ScenarioDiagram::AddObjectView, object.Get(), false); });
   Guarded(procedure, [&] { uml::SetToolObject(role, object.Get()); });
   Guarded(procedure, [&] {
     uml::Require(role);

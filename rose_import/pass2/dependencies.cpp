@@ -97,13 +97,13 @@ void AddModuleDependencies(const ModuleClient& client, lissow::IUMLModelElement*
 
 // The three service packages of Rose before 6.0; empty from 6.0 on.
 std::array<std::u16string, 3> ThreeTierNames() {
-  if (State().gRoseVersion >= 60) return {};
+  if (State().roseVersion >= 60) return {};
   const platform::win::StringTable& strings = ImportStrings();
   return {strings.LoadResString(81), strings.LoadResString(82), strings.LoadResString(83)};
 }
 
 bool IsThreeTier(const std::array<std::u16string, 3>& names, std::u16string_view name) {
-  if (State().gRoseVersion >= 60) return false;
+  if (State().roseVersion >= 60) return false;
   for (const std::u16string& tier : names) {
     if (tier == name) return true;
   }
@@ -289,7 +289,7 @@ void AddAttributeDependencies(lissow::IUMLAttribute* attribute) {
     const ComPtr<lissow::IUMLModelElement> supplier = uml::Member(suppliers.Get(), 1);
     uml::As<lissow::IUMLAttribute>(supplier.Get());
     const std::u16string propertyClass = ra::Text(roseAttribute.Get(), Item::PropertyClassName);
-    ComPtr<IDispatch> defaults = ra::Object(State().gRoseModel.Get(), Model::DefaultProperties, com::IID_DefaultProperties);
+    ComPtr<IDispatch> defaults = ra::Object(State().roseModel.Get(), Model::DefaultProperties, com::IID_DefaultProperties);
     if (!ra::Call(defaults.Get(), DefaultProperties::FindDefinition, propertyClass, u"UML", u"default", u"DependencySupplier").AsObject()) {
       for (const std::u16string_view property : {u"DependencyName", u"DependencySupplier", u"DependencyStereotype"}) {
         const com::Variant added =

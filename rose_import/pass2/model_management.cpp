@@ -66,16 +66,16 @@ void ModelPass2(IXMLDOMElement* element, IDispatch* category, lissow::IUMLNamesp
   ImportState& state = State();
   ComPtr<lissow::IUMLModelElement> model;
   Guarded(procedure, [&] {
-    model = ns ? OwnedObject<lissow::IUMLModelElement>(element, ns) : ModelElementOf(state.gUMLModel.Get());
+    model = ns ? OwnedObject<lissow::IUMLModelElement>(element, ns) : ModelElementOf(state.umlModel.Get());
   });
   ComPtr<IDispatch> modelCategory;
   if (!category) {
-    modelCategory = state.gRoseLogicalRoot;
-    Guarded(procedure, [&] { SetModelTaggedAttribs(model.Get(), state.gRoseModel.Get()); });
+    modelCategory = state.roseLogicalRoot;
+    Guarded(procedure, [&] { SetModelTaggedAttribs(model.Get(), state.roseModel.Get()); });
   } else {
     Guarded(procedure, [&] {
       uml::Require(model.Get());
-      modelCategory = GetStereotype(*model) == u"useCaseModel" ? state.gRoseUseCaseRoot : ComPtr<IDispatch>(category);
+      modelCategory = GetStereotype(*model) == u"useCaseModel" ? state.roseUseCaseRoot : ComPtr<IDispatch>(category);
     });
   }
   Guarded(procedure, [&] { uml::SetToolObject(model.Get(), modelCategory.Get()); });
@@ -167,7 +167,7 @@ void Node2(lissow::IUMLNode* node, IDispatch* parent) {
   Guarded(procedure, [&] { name = uml::Name(node); });
   ComPtr<IDispatch> item;
   if (stereotype == u"device") {
-    Guarded(procedure, [&] { item = Create(com::IID_Device, state.gRoseModel.Get(), Model::AddDevice, name); });
+    Guarded(procedure, [&] { item = Create(com::IID_Device, state.roseModel.Get(), Model::AddDevice, name); });
     Guarded(procedure, [&] { SetNodeTaggedAttribs(element.Get(), item.Get()); });
   } else if (stereotype == u"process") {
     Guarded(procedure, [&] {
@@ -175,7 +175,7 @@ void Node2(lissow::IUMLNode* node, IDispatch* parent) {
       item = Create(com::IID_Process, processor.Get(), Processor::AddProcess, name);
     });
   } else {
-    Guarded(procedure, [&] { item = Create(com::IID_Processor, state.gRoseModel.Get(), Model::AddProcessor, name); });
+    Guarded(procedure, [&] { item = Create(com::IID_Processor, state.roseModel.Get(), Model::AddProcessor, name); });
     Guarded(procedure, [&] { SetNodeTaggedAttribs(element.Get(), item.Get()); });
   }
   Guarded(procedure, [&] { uml::SetToolObject(node, item.Get()); });

@@ -112,13 +112,13 @@ void DispatchNamespaceChild(std::span<const ContainerRow> rows, std::u16string_v
       return;
     }
     const ImportState& state = State();
-    if (state.gRoseVersion < row.minimumVersion) return;
+    if (state.roseVersion < row.minimumVersion) return;
     if (!row.lossKind.empty()) {
-      if (!rose_automation::Same(parent, state.gRoseLogicalRoot.Get())) {
+      if (!rose_automation::Same(parent, state.roseLogicalRoot.Get())) {
         ReportLoss(row.lossKind, containerKind);
         return;
       }
-      row.build(&child, state.gRoseComponentRoot.Get(), ns);
+      row.build(&child, state.roseComponentRoot.Get(), ns);
       return;
     }
     row.build(&child, parent, ns);
@@ -200,7 +200,7 @@ void ClassifierOwnedElements(lissow::IUMLClassifier* classifier, IDispatch* cls)
         } else if (uml::IsType(owned, u"UMLDependency") || uml::IsType(owned, u"UMLGeneralization")) {
           return;  // the relationship steps make these
         } else if (uml::IsType(owned, u"UMLStateMachine") || uml::IsType(owned, u"UMLActivityModel")) {
-          if (State().gRoseVersion >= kStateMachineVersion) StateMachine2(uml::As<lissow::IUMLStateMachine>(owned).Get());
+          if (State().roseVersion >= kStateMachineVersion) StateMachine2(uml::As<lissow::IUMLStateMachine>(owned).Get());
         } else if (!uml::IsType(owned, u"UMLMethod")) {
           Trace(u"*** Unexpected ownedElement of Classifier: " + uml::TypeName(owned));
         }

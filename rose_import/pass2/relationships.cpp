@@ -25,10 +25,10 @@ std::u16string StripBraces(std::u16string_view text) {
   const ImportState& state = State();
   std::u16string result(text);
   while (true) {
-    const std::size_t open = result.find(state.gOpenDelim);
-    const std::size_t close = result.find(state.gCloseDelim);
+    const std::size_t open = result.find(state.openDelim);
+    const std::size_t close = result.find(state.closeDelim);
     if (open == std::u16string::npos || close == std::u16string::npos || open >= close) return result;
-    result = result.substr(0, open) + result.substr(close + state.gCloseDelim.size());
+    result = result.substr(0, open) + result.substr(close + state.closeDelim.size());
   }
 }
 
@@ -263,7 +263,7 @@ void Associate(lissow::IUMLModelElement* association) {
                ra::Text(uml::ToolObject(association).Get(), Item::QualifiedName));
     });
   }
-  const bool swapped = State().gRoseVersion >= 71;
+  const bool swapped = State().roseVersion >= 71;
   ComPtr<IDispatch> role1;
   ComPtr<IDispatch> role2;
   Guarded(procedure, [&] { role1 = ra::Object(roseAssociation.Get(), swapped ? Association::Role2 : Association::Role1, com::IID_Role); });

@@ -61,7 +61,7 @@ void LinkMethod(lissow::IUMLModelElement* method) {
   if (!operation) return;
   const ComPtr<IDispatch> roseOperation = ItemOf(operation.Get(), com::IID_Operation);
   const std::u16string propertyClass = ra::Text(roseOperation.Get(), Item::PropertyClassName);
-  ComPtr<IDispatch> defaults = ra::Object(State().gRoseModel.Get(), Model::DefaultProperties, com::IID_DefaultProperties);
+  ComPtr<IDispatch> defaults = ra::Object(State().roseModel.Get(), Model::DefaultProperties, com::IID_DefaultProperties);
   if (!ra::Call(defaults.Get(), DefaultProperties::FindDefinition, propertyClass, u"UML", u"default", u"MethodBody").AsObject()) {
     for (const std::u16string_view property : {u"MethodBody", u"MethodLanguage"}) {
       ra::Call(defaults.Get(), DefaultProperties::AddDefinition, propertyClass, u"UML", u"default", property, u"String", u"");
@@ -124,7 +124,7 @@ void CompleteScenario(lissow::IUMLModelElement* collaboration) {
       const std::u16string type = uml::TypeName(member.Get());
       if (type == u"UMLClassifierRole") {
         const ComPtr<IDispatch> object = ItemOf(member.Get(), com::IID_Object);
-        if (State().gRoseVersion <= 45) return;
+        if (State().roseVersion <= 45) return;
         const ComPtr<IDispatch> view = ra::AsKind(ra::Call(diagram.Get(), ScenarioDiagram::AddObjectView, object.Get(), false), com::IID_ItemView);
         ra::Put(view.Get(), View::X, std::int16_t{0});
         ra::Put(view.Get(), View::Y, std::int16_t{0});

@@ -328,7 +328,7 @@ void Transition2(lissow::IUMLTransition* transition) {
   Guarded(kTransition2, [&] { targetItem = uml::ToolObject(target.Get()); });
 
   ComPtr<IDispatch> roseTransition;
-  if (State().gRoseVersion >= 65) {
+  if (State().roseVersion >= 65) {
     Guarded(kTransition2, [&] {
       roseTransition = ra::AsKind(ra::Call(sourceItem.Get(), Vertex::AddTransition, eventName, Variant(targetItem.Get())),
                                     com::IID_Transition);

@@ -44,7 +44,7 @@ void ForEachTaggedValue(const Procedure& procedure, lissow::IUMLModelElement* el
 }
 
 ComPtr<IDispatch> DefaultProperties() {
-  return ra::Object(State().gRoseModel.Get(), Model::DefaultProperties, platform::com::IID_DefaultProperties);
+  return ra::Object(State().roseModel.Get(), Model::DefaultProperties, platform::com::IID_DefaultProperties);
 }
 
 constexpr std::u16string_view kToolMarker = u"RationalRose$";

@@ -16,15 +16,15 @@ thread_local error_reporting::ErrorHandlers errors(ImportStrings(), u"Palmund");
 }  // namespace
 
 ImportState& State() { return state; }
-platform::com::ComPtr<platform::com::IDispatch> RoseComponentRoot() { return state.gRoseComponentRoot; }
+platform::com::ComPtr<platform::com::IDispatch> RoseComponentRoot() { return state.roseComponentRoot; }
 error_reporting::ErrorHandlers& Errors() { return errors; }
 
 void Main() {
-  state.gRoseModel.Reset();
-  state.gRoseApp.Reset();
-  state.gXMLDoc.Reset();
-  state.gStartedRose = false;
-  state.gModelFileName.clear();
+  state.roseModel.Reset();
+  state.roseApp.Reset();
+  state.xmlDoc.Reset();
+  state.startedRose = false;
+  state.modelFileName.clear();
 }
 
 void OpenTrace(std::u16string_view path) {

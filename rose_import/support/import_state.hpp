@@ -30,31 +30,31 @@ struct HeldIds {
 
 struct ImportState {
   // Controller state.
-  platform::com::ComPtr<platform::com::IDispatch> gRoseApp;
-  platform::com::ComPtr<platform::com::IDispatch> gRoseModel;
-  bool gStartedRose = false;
-  std::u16string gModelFileName;
-  platform::com::ComPtr<vendle::IXMLDOMDocument> gXMLDoc;
-  std::int16_t gRoseVersion = 0;
+  platform::com::ComPtr<platform::com::IDispatch> roseApp;
+  platform::com::ComPtr<platform::com::IDispatch> roseModel;
+  bool startedRose = false;
+  std::u16string modelFileName;
+  platform::com::ComPtr<vendle::IXMLDOMDocument> xmlDoc;
+  std::int16_t roseVersion = 0;
   std::optional<platform::win::SequentialFile> traceFile;  // open while an import traces
 
   // First-pass state.
-  platform::com::ComPtr<lissow::IUMLNamespace> gUMLNamespace;
-  platform::com::ComPtr<lissow::IUMLModel> gUMLModel;
-  platform::com::ComPtr<sarnec::_YelNamespace> gYelNamespace;
-  std::u16string gOpenDelim;
-  std::u16string gCloseDelim;
-  std::vector<std::u16string> gExtenders;
-  std::int32_t gIdCounter = 0;
+  platform::com::ComPtr<lissow::IUMLNamespace> umlNamespace;
+  platform::com::ComPtr<lissow::IUMLModel> umlModel;
+  platform::com::ComPtr<sarnec::_YelNamespace> yelNamespace;
+  std::u16string openDelim;
+  std::u16string closeDelim;
+  std::vector<std::u16string> extenders;
+  std::int32_t idCounter = 0;
   // Pseudostate kinds the object model refused, by the vertex's id, for the second pass.
   std::unordered_map<std::u16string, std::u16string> refusedPseudostateKinds;
   // While the first pass runs: the ids each owner collection holds, by collection.
   std::unordered_map<lissow::IUMLObjectCollection*, HeldIds> heldIds;
 
   // Second-pass state: the view roots of the Rose model, held while LoadData runs.
-  platform::com::ComPtr<platform::com::IDispatch> gRoseUseCaseRoot;
-  platform::com::ComPtr<platform::com::IDispatch> gRoseLogicalRoot;
-  platform::com::ComPtr<platform::com::IDispatch> gRoseComponentRoot;
+  platform::com::ComPtr<platform::com::IDispatch> roseUseCaseRoot;
+  platform::com::ComPtr<platform::com::IDispatch> roseLogicalRoot;
+  platform::com::ComPtr<platform::com::IDispatch> roseComponentRoot;
 };
 
 // This thread's state.

@@ -97,8 +97,8 @@ bool IsReservedTag(lissow::IUMLTaggedValue& taggedValue) {
 }
 
 void MakeDummyModel() {
-  if (!State().gUMLModel) throw platform::com::RuntimeError(91);
-  lissow::IUMLModel& model = *State().gUMLModel;
+  if (!State().umlModel) throw platform::com::RuntimeError(91);
+  lissow::IUMLModel& model = *State().umlModel;
   Check(model.put_xid(Bstr(u"X.DummyModel").Get()));
   Check(model.put_name(Bstr(u"Dummy").Get()));
 }
@@ -151,8 +151,8 @@ std::u16string TrimString(std::u16string_view text) {
 
 std::u16string NewId() {
   ImportState& state = State();
-  std::u16string id = u"X." + platform::com::ToUtf16(std::to_string(state.gIdCounter));
-  ++state.gIdCounter;
+  std::u16string id = u"X." + platform::com::ToUtf16(std::to_string(state.idCounter));
+  ++state.idCounter;
   return id;
 }
 

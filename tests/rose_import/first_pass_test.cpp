@@ -386,7 +386,7 @@ TEST_F(FirstPass, DocumentTable) {
 TEST_F(FirstPass, TopModelNamesTheModelFileAndNestedModelsDoNot) {
   const Outcome o = Run(Model(Name(" Sales\n") + Owned(El("Model_Management.Model", "m2", Name("Inner")))));
   EXPECT_EQ(o.code, 0);
-  EXPECT_EQ(palmund::State().gModelFileName, u"Sales");
+  EXPECT_EQ(palmund::State().modelFileName, u"Sales");
   EXPECT_EQ(o.dump,
             "UMLModel m1 'Sales' [Logical View]\n"
             "  ownedElements:\n"

@@ -396,18 +396,18 @@ TEST_F(SecondPassTest, LoadDataFindsTheContentOrGivesMinus110AndReleasesTheRoots
     StartSecondPass();
     Uml::Owned(Model(), "UMLClass", "c1", "Loose");
     palmund::ImportState& state = palmund::State();
-    state.gXMLDoc = Load(c.document);
-    state.gRoseUseCaseRoot.Reset();
-    state.gRoseLogicalRoot.Reset();
-    state.gRoseComponentRoot.Reset();
+    state.xmlDoc = Load(c.document);
+    state.roseUseCaseRoot.Reset();
+    state.roseLogicalRoot.Reset();
+    state.roseComponentRoot.Reset();
     std::int16_t code = 1;
     Traced([&] { code = palmund::LoadData(); });
     EXPECT_EQ(code, c.code);
     EXPECT_NE(Dump().find(c.dump), std::string::npos) << Dump();
     EXPECT_FALSE(palmund::RoseComponentRoot());
-    EXPECT_FALSE(state.gRoseLogicalRoot);
-    EXPECT_FALSE(state.gUMLNamespace);
-    EXPECT_TRUE(state.gUMLModel);
+    EXPECT_FALSE(state.roseLogicalRoot);
+    EXPECT_FALSE(state.umlNamespace);
+    EXPECT_TRUE(state.umlModel);
     EXPECT_EQ(Boxes(), c.boxes);
   }
 }
