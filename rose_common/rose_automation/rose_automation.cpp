@@ -9,6 +9,10 @@
 
 namespace rose_automation {
 
+using com::ComPtr;
+using com::DISPID;
+using com::IDispatch;
+
 std::u16string Text(IDispatch* object, DISPID id) {
   const com::Variant value = com::Get(object, id);
   return value.IsEmpty() ? std::u16string() : value.AsText();

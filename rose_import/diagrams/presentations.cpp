@@ -11,6 +11,8 @@
 namespace palmund {
 
 using namespace rose_automation::dispid;
+using platform::com::ComPtr;
+using platform::com::IDispatch;
 
 namespace com = platform::com;
 namespace ra = rose_automation;

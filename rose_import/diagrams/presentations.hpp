@@ -17,8 +17,6 @@
 
 namespace palmund {
 
-using platform::com::ComPtr;
-using platform::com::IDispatch;
 
 std::u16string DiagramName(sarnec::_YelDiagram* diagram);
 // Calls visit for the presentations 1..count, the count read once (a failed read is reported
@@ -27,12 +25,12 @@ void ForEachPresentation(const Procedure& routine, sarnec::_YelDiagram* diagram,
                          const std::function<void(lissow::IUMLPresentation*)>& visit);
 // The element the presentation shows: none without a model id; a model id that names no element
 // is reported under the routine's name and also gives none.
-ComPtr<lissow::IUMLModelElement> ModelOf(const Procedure& routine, lissow::IUMLPresentation* presentation);
+platform::com::ComPtr<lissow::IUMLModelElement> ModelOf(const Procedure& routine, lissow::IUMLPresentation* presentation);
 // The presentation's xid for trace lines ("" when it cannot be read).
 std::u16string PresentationId(const Procedure& routine, lissow::IUMLPresentation* presentation);
 
 struct ShownElement {
-  ComPtr<lissow::IUMLModelElement> element;
+  platform::com::ComPtr<lissow::IUMLModelElement> element;
   std::u16string type;  // its class name
 };
 // The element the presentation shows with its class name; without one the trace line
@@ -48,15 +46,15 @@ void ProcessingInPasses(std::u16string_view kind, const std::u16string& name, co
                         std::initializer_list<std::function<void(lissow::IUMLPresentation*)>> passes);
 
 // The item's view on the diagram (207), none when it has none; a statement of the routine.
-ComPtr<IDispatch> ViewOf(const Procedure& routine, IDispatch* diagram, IDispatch* item);
+platform::com::ComPtr<platform::com::IDispatch> ViewOf(const Procedure& routine, platform::com::IDispatch* diagram, platform::com::IDispatch* item);
 
 // The 1-based index of the member the text names (205), 0 when none.
-std::int16_t IndexOf(IDispatch* collection, std::u16string_view text);
+std::int16_t IndexOf(platform::com::IDispatch* collection, std::u16string_view text);
 // The collection (a property of the owner) holds a member the text names.
-bool Holds(IDispatch* owner, platform::com::DISPID collection, std::u16string_view text);
+bool Holds(platform::com::IDispatch* owner, platform::com::DISPID collection, std::u16string_view text);
 // The diagram named so in the owner's collection, else the one `add` makes; each step a
 // statement of the routine.
-ComPtr<IDispatch> FindOrAdd(const Procedure& routine, IDispatch* owner, platform::com::DISPID collection,
-                            std::u16string_view name, const std::function<ComPtr<IDispatch>()>& add);
+platform::com::ComPtr<platform::com::IDispatch> FindOrAdd(const Procedure& routine, platform::com::IDispatch* owner, platform::com::DISPID collection,
+                            std::u16string_view name, const std::function<platform::com::ComPtr<platform::com::IDispatch>()>& add);
 
 }  // namespace palmund

@@ -13,6 +13,8 @@
 namespace palmund::pass1 {
 
 using namespace xmi::uml_tags;
+using platform::com::ComPtr;
+using platform::com::IUnknown;
 
 namespace {
 

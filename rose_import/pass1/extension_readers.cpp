@@ -13,6 +13,8 @@
 namespace palmund {
 
 using namespace xmi::uml_tags;
+using platform::com::ComPtr;
+using platform::com::IUnknown;
 
 namespace {
 

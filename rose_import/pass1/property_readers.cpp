@@ -14,6 +14,9 @@
 namespace palmund::pass1 {
 
 using namespace xmi::uml_tags;
+using platform::com::Bstr;
+using platform::com::ComPtr;
+using platform::com::IUnknown;
 
 namespace {
 

@@ -4,6 +4,10 @@
 
 namespace palmund::pass1 {
 
+using platform::com::Bstr;
+using platform::com::ComPtr;
+using platform::com::IUnknown;
+
 ComPtr<vendle::IXMLDOMNodeList> ChildrenOf(const Procedure& procedure, vendle::IXMLDOMElement& element) {
   ComPtr<vendle::IXMLDOMNodeList> children;
   Guarded(procedure, [&] { children = dom::ChildNodes(element); });

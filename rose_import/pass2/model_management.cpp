@@ -13,6 +13,8 @@
 namespace palmund {
 
 using namespace rose_automation::dispid;
+using platform::com::IDispatch;
+using vendle::IXMLDOMElement;
 
 namespace ra = rose_automation;
 namespace com = platform::com;

@@ -17,6 +17,9 @@
 
 namespace palmund {
 
+using platform::com::IDispatch;
+using vendle::IXMLDOMElement;
+
 using platform::com::ComPtr;
 using namespace xmi::uml_tags;
 

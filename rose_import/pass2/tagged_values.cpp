@@ -15,6 +15,7 @@
 namespace palmund {
 
 using namespace rose_automation::dispid;
+using platform::com::IDispatch;
 
 namespace ra = rose_automation;
 using platform::com::ComPtr;

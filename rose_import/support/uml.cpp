@@ -5,6 +5,10 @@
 
 namespace palmund::uml {
 
+using platform::com::ComPtr;
+using platform::com::IDispatch;
+using platform::com::IUnknown;
+
 using platform::com::Bstr;
 using platform::com::Variant;
 
