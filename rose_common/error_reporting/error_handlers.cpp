@@ -1,16 +1,15 @@
 #include "rose_common/error_reporting/error_handlers.hpp"
 
-#include "rose_common/error_reporting/description.hpp"
+#include <platform/com/dispatch_client.h>
+
+#include <exception>
+#include <platform/com/errors.hpp>
+#include <string>
+#include <utility>
 
 #include "platform/win/message_box.hpp"
 #include "platform/win/objects.hpp"
-
-#include <platform/com/dispatch_client.h>
-#include <platform/com/errors.hpp>
-
-#include <exception>
-#include <string>
-#include <utility>
+#include "rose_common/error_reporting/description.hpp"
 
 namespace error_reporting {
 
@@ -96,8 +95,8 @@ void ErrorHandlers::InitErrorHandling(std::u16string_view errorLogPath, bool uni
   }
 }
 
-void ErrorHandlers::ReportError(std::int16_t message, std::int16_t title, const Argument& first,
-                                const Argument& second, const Argument& third) {
+void ErrorHandlers::ReportError(std::int16_t message, std::int16_t title, const Argument& first, const Argument& second,
+                                const Argument& third) {
   try {
     hadErrors_ = true;
     std::optional<std::u16string_view> caption;

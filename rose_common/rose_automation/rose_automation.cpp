@@ -1,11 +1,10 @@
 #include "rose_common/rose_automation/rose_automation.hpp"
 
-#include "rose_common/rose_automation/members.hpp"
-#include "rose_common/text/leading_number.hpp"
-
+#include <limits>
 #include <platform/com/errors.hpp>
 
-#include <limits>
+#include "rose_common/rose_automation/members.hpp"
+#include "rose_common/text/leading_number.hpp"
 
 namespace rose_automation {
 

@@ -2,19 +2,19 @@
 // geometry numbers and the style items, each with the view property or sub-object that holds it.
 #pragma once
 
-#include "rose_common/rose_automation/members.hpp"
-
 #include <platform/com/ole.h>
 
 #include <array>
 #include <span>
 #include <string_view>
 
+#include "rose_common/rose_automation/members.hpp"
+
 namespace rose_automation {
 
 // The geometry text's numbers x, y, w, h, in text order, and the view properties they go to.
-inline constexpr std::array<platform::com::DISPID, 4> kGeometryProperties{dispid::View::X, dispid::View::Y, dispid::View::Width,
-                                                                       dispid::View::Height};
+inline constexpr std::array<platform::com::DISPID, 4> kGeometryProperties{dispid::View::X, dispid::View::Y,
+                                                                          dispid::View::Width, dispid::View::Height};
 
 enum class StyleGroup { Fill, Font, Line, ClassView };
 enum class StyleValue { Number, Flag, Text };

@@ -2,10 +2,11 @@
 // ExportXML with flags 0. The object keeps no state of its own.
 #pragma once
 
-#include "rose_export/support/server_module.hpp"
+#include <platform/com/ole.h>
 
 #include <platform/com/object.hpp>
-#include <platform/com/ole.h>
+
+#include "rose_export/support/server_module.hpp"
 
 namespace dovrett {
 

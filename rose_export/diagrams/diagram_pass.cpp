@@ -1,8 +1,11 @@
 // The diagram pass: which Rose diagrams each UML package, subsystem and the model carry, their
 // extension elements, and one YelDiagram per exported diagram filled by the item view walk.
-#include "rose_common/rose_automation/members.hpp"
 #include "rose_export/diagrams/diagram_pass.hpp"
 
+#include <platform/com/variant.hpp>
+#include <platform/win/message_box.hpp>
+
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_export/diagrams/diagram_views.hpp"
 #include "rose_export/model/dummy_class.hpp"
@@ -10,9 +13,6 @@
 #include "rose_export/support/rose_calls.hpp"
 #include "rose_export/support/uml_reads.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
-
-#include <platform/com/variant.hpp>
-#include <platform/win/message_box.hpp>
 
 namespace dovrett {
 
@@ -35,7 +35,8 @@ Procedure Step(std::u16string_view procedure) { return Procedure{110, procedure}
 SymbolTables& Tables() { return Data().symbols; }
 
 std::u16string ScopedId(Rose item) {
-  const std::int32_t index = Tables().FindScopedSymbol(rose::Text(item, Item::QualifiedName), rose::Text(item, Item::KindText), u"");
+  const std::int32_t index =
+      Tables().FindScopedSymbol(rose::Text(item, Item::QualifiedName), rose::Text(item, Item::KindText), u"");
   return index == kNotFound ? std::u16string() : Tables().Scoped(index).Id;
 }
 
@@ -67,18 +68,28 @@ struct DiagramKind {
   bool contextDiagram;  // the views get the Rose diagram as their context
 };
 
-constexpr DiagramKind kClassDiagram{u"CreateClassDiagram", u"Generate Class Diagram: ", true, StyleOf::Kind, true,
-                                    false, false};
-constexpr DiagramKind kModuleDiagram{u"CreateModuleDiagram", u"Generate Module Diagram: ", false, StyleOf::Kind, true,
-                                     false, false};
-constexpr DiagramKind kDeploymentDiagram{u"CreateDeploymentDiagram", u"Generate Deployment Diagram: ", false,
-                                         StyleOf::Kind, true, true, false};
-constexpr DiagramKind kSequenceDiagram{u"CreateSequenceDiagram", u"Generate Sequence Diagram: ", true,
-                                       StyleOf::Sequence, true, false, true};
-constexpr DiagramKind kCollaborationDiagram{u"CreateCollaborationDiagram", u"Generate Collaboration Diagram: ", false,
-                                            StyleOf::Collaboration, true, false, true};
-constexpr DiagramKind kStateActivityDiagram{u"CreateStateActivityDiagram", u"Generate State/Activity Diagram: ", true,
-                                            StyleOf::StateOrActivity, false, false, true};
+constexpr DiagramKind kClassDiagram{
+    u"CreateClassDiagram", u"Generate Class Diagram: ", true, StyleOf::Kind, true, false, false};
+constexpr DiagramKind kModuleDiagram{
+    u"CreateModuleDiagram", u"Generate Module Diagram: ", false, StyleOf::Kind, true, false, false};
+constexpr DiagramKind kDeploymentDiagram{
+    u"CreateDeploymentDiagram", u"Generate Deployment Diagram: ", false, StyleOf::Kind, true, true, false};
+constexpr DiagramKind kSequenceDiagram{
+    u"CreateSequenceDiagram", u"Generate Sequence Diagram: ", true, StyleOf::Sequence, true, false, true};
+constexpr DiagramKind kCollaborationDiagram{u"CreateCollaborationDiagram",
+                                            u"Generate Collaboration Diagram: ",
+                                            false,
+                                            StyleOf::Collaboration,
+                                            true,
+                                            false,
+                                            true};
+constexpr DiagramKind kStateActivityDiagram{u"CreateStateActivityDiagram",
+                                            u"Generate State/Activity Diagram: ",
+                                            true,
+                                            StyleOf::StateOrActivity,
+                                            false,
+                                            false,
+                                            true};
 
 void CreateDiagram(const DiagramKind& kind, sarnec::_YelModelElement* extension, Rose roseDiagram) {
   const Procedure step = Step(kind.procedure);
@@ -101,11 +112,13 @@ void CreateDiagram(const DiagramKind& kind, sarnec::_YelModelElement* extension,
     std::u16string style = classText;
     if (kind.style == StyleOf::Sequence) style = u"SequenceDiagram";
     if (kind.style == StyleOf::Collaboration) style = u"CollaborationDiagram";
-    if (kind.style == StyleOf::StateOrActivity && rose::Bool(roseDiagram, StateDiagram::IsActivityDiagram)) style = u"ActivityDiagram";
+    if (kind.style == StyleOf::StateOrActivity && rose::Bool(roseDiagram, StateDiagram::IsActivityDiagram))
+      style = u"ActivityDiagram";
     PutText(diagram.Get(), &sarnec::_YelDiagram::put_style, style);
   });
   Guarded(step, [&] {
-    PutText(diagram.Get(), &sarnec::_YelModelElement::put_documentation, rose::Text(roseDiagram, Diagram::Documentation));
+    PutText(diagram.Get(), &sarnec::_YelModelElement::put_documentation,
+            rose::Text(roseDiagram, Diagram::Documentation));
   });
   Guarded(step, [&] { AttachDiagram(extension, diagram.Get()); });
   Guarded(step, [&] { TraceLine(std::u16string(kind.trace) + (kind.traceQualifiedName ? qualifiedName : name)); });
@@ -180,9 +193,8 @@ void GenerateOwnerDiagrams(const OwnerDiagrams& kind, IUMLModelElement* element,
   if (count < 1) return;
   ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element);
   const com::DISPID taken = classText == u"UseCase" ? kind.useCaseDiagrams : kind.categoryDiagrams;
-  ForEachOf(step, roseItem, taken, kItem, [&](Rose diagram, std::int32_t) {
-    Guarded(step, [&] { kind.create(extension.Get(), diagram); });
-  });
+  ForEachOf(step, roseItem, taken, kItem,
+            [&](Rose diagram, std::int32_t) { Guarded(step, [&] { kind.create(extension.Get(), diagram); }); });
 }
 
 void GenerateModuleDiagram(IUMLModelElement* element, Rose roseSubsystem) {
@@ -193,7 +205,8 @@ void GenerateModuleDiagram(IUMLModelElement* element, Rose roseSubsystem) {
   ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element);
   ForEachOf(step, roseSubsystem, Subsystem::ModuleDiagrams, kItem, [&](Rose diagram, std::int32_t) {
     Guarded(step, [&] {
-      if (ParentIs(diagram, ModuleDiagram::Subsystem, kItem, roseSubsystem)) CreateDiagram(kModuleDiagram, extension.Get(), diagram);
+      if (ParentIs(diagram, ModuleDiagram::Subsystem, kItem, roseSubsystem))
+        CreateDiagram(kModuleDiagram, extension.Get(), diagram);
     });
   });
 }
@@ -242,9 +255,9 @@ void FindStatesAndActivitiesInStateMachines(Rose owner, Rose parentVertex) {
 struct StateOwnerRow {
   std::u16string_view classText;
   std::u16string_view trace;
-  com::DISPID firstChildren = 0;   // walked before the owner's own machines
+  com::DISPID firstChildren = 0;  // walked before the owner's own machines
   com::DISPID secondChildren = 0;
-  bool vertex = false;             // the item is the parent vertex of its machines
+  bool vertex = false;  // the item is the parent vertex of its machines
 };
 
 constexpr StateOwnerRow kStateOwners[] = {
@@ -278,36 +291,38 @@ void GenerateStateActivityDiagram(Rose roseItem) {
   Guarded(step, [&] { owner = rose::Object(roseItem, Item::StateMachineOwner, kItem); });
   if (!owner) return;
   bool hasMachines = false;
-  Guarded(step, [&] { hasMachines = static_cast<bool>(rose::Object(owner.Get(), StateMachineOwner::StateMachines, kItem)); });
+  Guarded(step,
+          [&] { hasMachines = static_cast<bool>(rose::Object(owner.Get(), StateMachineOwner::StateMachines, kItem)); });
   if (!hasMachines) return;
   Rose parentVertex = row->vertex ? roseItem : nullptr;
   FindStatesAndActivitiesInStateMachines(owner.Get(), parentVertex);
   ForEachOf(step, owner.Get(), StateMachineOwner::StateMachines, kItem, [&](Rose machine, std::int32_t index) {
-   Guarded(step, [&] {
-    std::u16string name;
-    std::int32_t symbol = kNotFound;
-    std::u16string id;
-    if (parentVertex == nullptr) {
-      name = rose::Text(machine, Item::Name);
-      if (name.empty()) name = u"StateMachine" + Decimal(index);
-      symbol = Tables().FindScopedSymbol(rose::Text(machine, Item::QualifiedName), rose::Text(machine, Item::KindText), u"");
-      if (symbol != kNotFound) id = Tables().Scoped(symbol).Id;
-    } else {
-      name = MakeName1(parentVertex);
-      symbol = Tables().FindGlobalSymbol(name, rose::Text(parentVertex, Item::KindText));
-      if (symbol != kNotFound) id = Tables().Global(symbol).Id;
-    }
-    if (symbol == kNotFound) {
-      Box(u"Could not find SM: " + name);
-      return;
-    }
-    const auto element = ElementOf(id);
-    if (!element) return;
-    ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element.Get());
-    ForEachOf(step, machine, StateMachine::Diagrams, kItem, [&](Rose diagram, std::int32_t) {
-      Guarded(step, [&] { CreateDiagram(kStateActivityDiagram, extension.Get(), diagram); });
+    Guarded(step, [&] {
+      std::u16string name;
+      std::int32_t symbol = kNotFound;
+      std::u16string id;
+      if (parentVertex == nullptr) {
+        name = rose::Text(machine, Item::Name);
+        if (name.empty()) name = u"StateMachine" + Decimal(index);
+        symbol = Tables().FindScopedSymbol(rose::Text(machine, Item::QualifiedName),
+                                           rose::Text(machine, Item::KindText), u"");
+        if (symbol != kNotFound) id = Tables().Scoped(symbol).Id;
+      } else {
+        name = MakeName1(parentVertex);
+        symbol = Tables().FindGlobalSymbol(name, rose::Text(parentVertex, Item::KindText));
+        if (symbol != kNotFound) id = Tables().Global(symbol).Id;
+      }
+      if (symbol == kNotFound) {
+        Box(u"Could not find SM: " + name);
+        return;
+      }
+      const auto element = ElementOf(id);
+      if (!element) return;
+      ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element.Get());
+      ForEachOf(step, machine, StateMachine::Diagrams, kItem, [&](Rose diagram, std::int32_t) {
+        Guarded(step, [&] { CreateDiagram(kStateActivityDiagram, extension.Get(), diagram); });
+      });
     });
-   });
   });
 }
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <platform/com/ole.h>
-#include <sarnec/interfaces.hpp>
 
+#include <sarnec/interfaces.hpp>
 
 namespace dovrett {
 

@@ -1,8 +1,8 @@
 #include "rose_export/model/build_support.hpp"
 
-#include "rose_common/rose_automation/members.hpp"
-
 #include <platform/com/errors.hpp>
+
+#include "rose_common/rose_automation/members.hpp"
 
 namespace dovrett {
 

@@ -2,16 +2,15 @@
 // lookups by a Rose item, and the version gate of state machines.
 #pragma once
 
-#include "rose_export/support/module_data.hpp"
-#include "rose_export/support/rose_calls.hpp"
-#include "rose_export/support/uml_objects.hpp"
-
 #include <functional>
 #include <string>
 #include <string_view>
 
-namespace dovrett {
+#include "rose_export/support/module_data.hpp"
+#include "rose_export/support/rose_calls.hpp"
+#include "rose_export/support/uml_objects.hpp"
 
+namespace dovrett {
 
 inline SymbolTables& Tables() { return Data().symbols; }
 inline bool WithStateMachines() { return Data().roseVersion >= 61; }

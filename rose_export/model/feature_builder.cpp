@@ -1,14 +1,13 @@
 #include "rose_export/model/feature_builder.hpp"
 
+#include <platform/win/message_box.hpp>
+#include <vector>
+
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_export/model/build_support.hpp"
 #include "rose_export/model/state_machines.hpp"
 #include "rose_export/model/stereotypes.hpp"
 #include "rose_export/model/tagged_values.hpp"
-
-#include <platform/win/message_box.hpp>
-
-#include <vector>
 
 namespace dovrett {
 
@@ -96,7 +95,8 @@ void CreateAttribute(Disp* attribute, Uml* owner) {
   Guarded(procedure, [&] { AddRoseProperties(attribute, a); });
   Guarded(procedure, [&] { SetVisibility(a, VisibilityOfAccess(NamedValueText(attribute, Attribute::Access))); });
   Guarded(procedure, [&] {
-    PutText(a, &IUMLAttribute::put_ownerScope, ra::Bool(attribute, Attribute::ClassifierScope) ? u"classifier" : u"instance");
+    PutText(a, &IUMLAttribute::put_ownerScope,
+            ra::Bool(attribute, Attribute::ClassifierScope) ? u"classifier" : u"instance");
   });
   Guarded(procedure, [&] {
     const auto multiplicity = NewUml<lissow::IUMLMultiplicity>(lissow::CLSID_UMLMultiplicity);
@@ -112,7 +112,9 @@ void CreateAttribute(Disp* attribute, Uml* owner) {
     }
     PutText(a, &IUMLAttribute::SetTypeRef, TypeReference(type));
   });
-  Guarded(procedure, [&] { Hold(a, &IUMLAttribute::SetInitialValue, Expression(ra::Text(attribute, Attribute::InitialValue)).Get()); });
+  Guarded(procedure, [&] {
+    Hold(a, &IUMLAttribute::SetInitialValue, Expression(ra::Text(attribute, Attribute::InitialValue)).Get());
+  });
 }
 
 void CreateOperation(Disp* operation, Uml* classifier) {
@@ -151,7 +153,8 @@ void CreateOperation(Disp* operation, Uml* classifier) {
   });
   if (WithStateMachines()) CreateStateMachines(operation, classifier, id);
   Guarded(procedure, [&] { SetVisibility(o, VisibilityOfAccess(NamedValueText(operation, Operation::Access))); });
-  Guarded(procedure, [&] { PutText(o, &IUMLOperation::put_specification, ra::Text(operation, Operation::Specification)); });
+  Guarded(procedure,
+          [&] { PutText(o, &IUMLOperation::put_specification, ra::Text(operation, Operation::Specification)); });
   Guarded(procedure, [&] {
     const std::u16string concurrency = com::LowerAscii(NamedValueText(operation, Operation::Concurrency));
     PutText(o, &IUMLOperation::put_concurrency, concurrency == u"guarded" ? u"guarded" : u"sequential");
@@ -197,10 +200,13 @@ bool CreateParameter(Disp* parameter, Uml* owner, Uml* templated) {
       platform::win::MsgBox(u"Invalid owner type for parameter", 0, type);
     }
   });
-  Guarded(procedure, [&] { Hold(p, &IUMLParameter::SetDefaultValue, Expression(ra::Text(parameter, Parameter::DefaultValue)).Get()); });
+  Guarded(procedure, [&] {
+    Hold(p, &IUMLParameter::SetDefaultValue, Expression(ra::Text(parameter, Parameter::DefaultValue)).Get());
+  });
   Guarded(procedure, [&] { AddDocumentation(p, DocumentationOf(parameter)); });
   Guarded(procedure, [&] { AddRoseProperties(parameter, p); });
-  Guarded(procedure, [&] { PutText(p, &IUMLParameter::put_kind, ra::Bool(parameter, Parameter::In) ? u"in" : u"inout"); });
+  Guarded(procedure,
+          [&] { PutText(p, &IUMLParameter::put_kind, ra::Bool(parameter, Parameter::In) ? u"in" : u"inout"); });
   bool typed = true;
   Guarded(procedure, [&] {
     std::u16string type = ra::Text(parameter, Parameter::Type);
@@ -235,8 +241,7 @@ void CreateExceptions(Disp* operation, Uml* umlOperation) {
       SetVisibility(exception.Get(), GetText(umlOperation, &IUMLModelElement::get_elementVisibility));
       AddOwned(Data().umlModel.Get(), exception.Get());
     });
-    Guarded(procedure,
-            [&] { AddRefTo(exception.Get(), &lissow::IUMLException::get_contexts, XidOf(umlOperation)); });
+    Guarded(procedure, [&] { AddRefTo(exception.Get(), &lissow::IUMLException::get_contexts, XidOf(umlOperation)); });
     Guarded(procedure, [&] { AddRefTo(umlOperation, &IUMLOperation::get_raisedExceptions, id); });
   }
 }

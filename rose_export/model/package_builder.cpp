@@ -1,5 +1,7 @@
 #include "rose_export/model/package_builder.hpp"
 
+#include <functional>
+
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_export/model/association_builder.hpp"
 #include "rose_export/model/build_support.hpp"
@@ -12,8 +14,6 @@
 #include "rose_export/model/use_case_builder.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
 
-#include <functional>
-
 namespace dovrett {
 
 using namespace rose_automation::dispid;
@@ -24,14 +24,16 @@ using Disp = com::IDispatch;
 
 // The associations of the class and of its nested classes at every depth.
 void ProcessClassAssociations(const Procedure& procedure, Disp* cls, Uml* owner) {
-  ForEach(procedure, cls, Class::Associations, com::IID_Association, [&](Disp* association) { ProcessAssociation(association, owner); });
+  ForEach(procedure, cls, Class::Associations, com::IID_Association,
+          [&](Disp* association) { ProcessAssociation(association, owner); });
   ForEach(procedure, cls, Class::NestedClasses, com::IID_Class,
           [&](Disp* nested) { ProcessClassAssociations(procedure, nested, owner); });
 }
 
 void FinishClassTree(const Procedure& procedure, Disp* cls) {
   FinishClassBindings(cls);
-  ForEach(procedure, cls, Class::NestedClasses, com::IID_Class, [&](Disp* nested) { FinishClassTree(procedure, nested); });
+  ForEach(procedure, cls, Class::NestedClasses, com::IID_Class,
+          [&](Disp* nested) { FinishClassTree(procedure, nested); });
 }
 
 }  // namespace
@@ -81,8 +83,8 @@ void CreatePackage(Disp* category, Uml* owner) {
     Guarded(procedure, [&] { AddRoseProperties(category, p); });
   }
   Uml* const p = package.Get();
-  ForEachOwned(procedure, category, Category::AllCategories, com::IID_Category, Category::ParentCategory, com::IID_Category,
-               [&](Disp* sub) { CreatePackage(sub, p); });
+  ForEachOwned(procedure, category, Category::AllCategories, com::IID_Category, Category::ParentCategory,
+               com::IID_Category, [&](Disp* sub) { CreatePackage(sub, p); });
   ForEach(procedure, category, Category::UseCases, com::IID_UseCase, [&](Disp* useCase) { CreateUseCase(useCase, p); });
   ForEach(procedure, category, Category::UseCases, com::IID_UseCase, [&](Disp* useCase) {
     ForEach(procedure, useCase, UseCase::Associations, com::IID_Association,
@@ -90,8 +92,10 @@ void CreatePackage(Disp* category, Uml* owner) {
   });
   if (WithStateMachines()) CreateStateMachinesOf(procedure, category, p);
   ForEach(procedure, category, Category::Classes, com::IID_Class, [&](Disp* cls) { CreateClass(cls, p); });
-  ForEach(procedure, category, Category::Classes, com::IID_Class, [&](Disp* cls) { ProcessClassAssociations(procedure, cls, p); });
-  ForEach(procedure, category, Category::ScenarioDiagrams, com::IID_ScenarioDiagram, [&](Disp* diagram) { CreateScenario(diagram, p); });
+  ForEach(procedure, category, Category::Classes, com::IID_Class,
+          [&](Disp* cls) { ProcessClassAssociations(procedure, cls, p); });
+  ForEach(procedure, category, Category::ScenarioDiagrams, com::IID_ScenarioDiagram,
+          [&](Disp* diagram) { CreateScenario(diagram, p); });
   if (topLevel) CreateDeploymentObjects(Data().roseModel.Get(), Data().umlModel.Get());
 }
 

@@ -39,10 +39,14 @@ com::ComPtr<lissow::IUMLMultiplicity> NewMultiplicity(com::LONG lower, com::LONG
 
 std::u16string PersistenceWord(std::int16_t number) {
   switch (number) {
-    case 0: return u"persistent";
-    case 1: return u"static";
-    case 2: return u"transient";
-    default: return {};
+    case 0:
+      return u"persistent";
+    case 1:
+      return u"static";
+    case 2:
+      return u"transient";
+    default:
+      return {};
   }
 }
 
@@ -64,7 +68,8 @@ void CreateClassifierRoles(Disp* diagram, Uml* collaboration, const std::u16stri
     Guarded(kProcedure, [&] { AddDocumentation(role, DocumentationOf(object)); });
     Guarded(kProcedure, [&] { TraceLine(u"Object: " + key + u" added to collaboration: " + collaborationName); });
     Guarded(kProcedure, [&] {
-      Hold(role, &IUMLClassifierRole::SetMultiplicity, NewMultiplicity(1, ra::Bool(object, Object::MultipleInstances) ? -1 : 1).Get());
+      Hold(role, &IUMLClassifierRole::SetMultiplicity,
+           NewMultiplicity(1, ra::Bool(object, Object::MultipleInstances) ? -1 : 1).Get());
     });
     Guarded(kProcedure, [&] {
       const std::u16string word = PersistenceWord(ra::I2(object, Object::Persistence));
@@ -72,7 +77,8 @@ void CreateClassifierRoles(Disp* diagram, Uml* collaboration, const std::u16stri
     });
     Guarded(kProcedure, [&] {
       if (ra::Bool(object, Object::HasClass))
-        PutText(role, &IUMLClassifierRole::SetBaseRef, ScopedIdOf(ra::Object(object, Object::Class, com::IID_Class).Get()));
+        PutText(role, &IUMLClassifierRole::SetBaseRef,
+                ScopedIdOf(ra::Object(object, Object::Class, com::IID_Class).Get()));
     });
   });
 }
@@ -122,7 +128,8 @@ void CreateAssociationRoles(Disp* diagram, Uml* collaboration, const std::u16str
         Guarded(kProcedure, [&] {
           if (ra::Count(ra::Object(link, Link::Messages, com::IID_Collection).Get()) == 0) return;
           std::u16string name = ra::Text(object, Item::Name);
-          if (ra::Bool(object, Object::HasClass)) name += u":" + ra::Text(ra::Object(object, Object::Class, com::IID_Class).Get(), Item::Name);
+          if (ra::Bool(object, Object::HasClass))
+            name += u":" + ra::Text(ra::Object(object, Object::Class, com::IID_Class).Get(), Item::Name);
           if (name.empty()) name = u"<unnamed>";
           ReportError(107, 108, Decimal(j), name, RoseQualifiedName(diagram));
         });
@@ -166,12 +173,18 @@ void CreateAssociationRoles(Disp* diagram, Uml* collaboration, const std::u16str
 // The stereotype word of a synchronization number; other numbers keep the previous word.
 std::u16string SynchronizationWord(std::int16_t number, const std::u16string& previous) {
   switch (number) {
-    case 0: return {};
-    case 1: return u"synchronous";
-    case 2: return u"balking";
-    case 3: return u"timeout";
-    case 4: return u"asynchronous";
-    default: return previous;
+    case 0:
+      return {};
+    case 1:
+      return u"synchronous";
+    case 2:
+      return u"balking";
+    case 3:
+      return u"timeout";
+    case 4:
+      return u"asynchronous";
+    default:
+      return previous;
   }
 }
 
@@ -245,16 +258,17 @@ void CreateMessages(Disp* diagram, Uml* owner, Uml* collaboration) {
       return role;
     };
     endRole(Message::Sender, &IUMLMessage::SetSenderRef, &IUMLClassifierRole::get_messages);
-    const auto receiver = endRole(Message::Receiver, &IUMLMessage::SetReceiverRef, &IUMLClassifierRole::get_receivedMessages);
+    const auto receiver =
+        endRole(Message::Receiver, &IUMLMessage::SetReceiverRef, &IUMLClassifierRole::get_receivedMessages);
     bool callsOperation = false;
     std::u16string operationId;
     Guarded(kProcedure, [&] {
       callsOperation = ra::Bool(message, Message::IsOperation);
       if (!callsOperation) return;
       const auto operation = ra::Object(message, Message::Operation, com::IID_Operation);
-      const std::int32_t index = Tables().FindScopedSymbol(RoseQualifiedName(operation.Get()),
-                                                           ra::Text(operation.Get(), Item::KindText),
-                                                           ra::Text(operation.Get(), Item::UniqueId));
+      const std::int32_t index =
+          Tables().FindScopedSymbol(RoseQualifiedName(operation.Get()), ra::Text(operation.Get(), Item::KindText),
+                                    ra::Text(operation.Get(), Item::UniqueId));
       if (index == kNotFound) return;
       operationId = Tables().Scoped(index).Id;
       AddRefTo(receiver.Get(), &IUMLClassifierRole::get_availableFeatures, operationId);

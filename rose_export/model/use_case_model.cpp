@@ -1,5 +1,8 @@
 #include "rose_export/model/use_case_model.hpp"
 
+#include <functional>
+#include <platform/com/variant.hpp>
+
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_export/model/association_builder.hpp"
 #include "rose_export/model/build_support.hpp"
@@ -10,10 +13,6 @@
 #include "rose_export/model/state_machines.hpp"
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/model/use_case_builder.hpp"
-
-#include <platform/com/variant.hpp>
-
-#include <functional>
 
 namespace dovrett {
 
@@ -27,7 +26,9 @@ using lissow::IUMLGeneralization;
 
 constexpr std::u16string_view kUseCaseView = u"Use Case View";
 
-std::int16_t CountOf(Disp* owner, com::DISPID id) { return ra::Count(ra::Object(owner, id, com::IID_Collection).Get()); }
+std::int16_t CountOf(Disp* owner, com::DISPID id) {
+  return ra::Count(ra::Object(owner, id, com::IID_Collection).Get());
+}
 
 // Visits the members of `id` whose parent (`parentId`) is the category.
 void ForOwn(const Procedure& procedure, Disp* category, com::DISPID id, const com::IID& kind, com::DISPID parentId,
@@ -103,17 +104,22 @@ void CreateUseCasePackage(Disp* category, Uml* owner) {
   }
   Uml* const p = package.Get();
   if (WithStateMachines()) CreateStateMachinesOf(procedure, category, p);
-  ForOwn(procedure, category, Category::AllCategories, com::IID_Category, Category::ParentCategory, [&](Disp* sub) { CreateUseCasePackage(sub, p); });
-  ForOwn(procedure, category, Category::AllUseCases, com::IID_UseCase, UseCase::ParentCategory, [&](Disp* useCase) { CreateUseCase(useCase, p); });
-  ForOwn(procedure, category, Category::AllClasses, com::IID_Class, Class::ParentCategory, [&](Disp* cls) { CreateClass(cls, p); });
+  ForOwn(procedure, category, Category::AllCategories, com::IID_Category, Category::ParentCategory,
+         [&](Disp* sub) { CreateUseCasePackage(sub, p); });
+  ForOwn(procedure, category, Category::AllUseCases, com::IID_UseCase, UseCase::ParentCategory,
+         [&](Disp* useCase) { CreateUseCase(useCase, p); });
+  ForOwn(procedure, category, Category::AllClasses, com::IID_Class, Class::ParentCategory,
+         [&](Disp* cls) { CreateClass(cls, p); });
   ForOwn(procedure, category, Category::AllUseCases, com::IID_UseCase, UseCase::ParentCategory, [&](Disp* useCase) {
     ForEach(procedure, useCase, UseCase::Associations, com::IID_Association,
             [&](Disp* association) { ProcessAssociation(association, p); });
   });
   ForOwn(procedure, category, Category::AllClasses, com::IID_Class, Class::ParentCategory, [&](Disp* cls) {
-    ForEach(procedure, cls, Class::Associations, com::IID_Association, [&](Disp* association) { ProcessAssociation(association, p); });
+    ForEach(procedure, cls, Class::Associations, com::IID_Association,
+            [&](Disp* association) { ProcessAssociation(association, p); });
   });
-  ForEach(procedure, category, Category::ScenarioDiagrams, com::IID_ScenarioDiagram, [&](Disp* diagram) { CreateScenario(diagram, p); });
+  ForEach(procedure, category, Category::ScenarioDiagrams, com::IID_ScenarioDiagram,
+          [&](Disp* diagram) { CreateScenario(diagram, p); });
 }
 
 void LinkUseCaseGeneralizations(Uml* owner) {

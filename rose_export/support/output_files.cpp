@@ -1,17 +1,16 @@
 #include "rose_export/support/output_files.hpp"
 
-#include "rose_common/error_reporting/description.hpp"
-#include "rose_export/support/guard.hpp"
-#include "rose_export/support/module_data.hpp"
-
+#include <filesystem>
+#include <optional>
 #include <platform/com/bstr.hpp>
 #include <platform/com/errors.hpp>
 #include <platform/win/text_stream.hpp>
-
-#include <filesystem>
-#include <optional>
 #include <system_error>
 #include <utility>
+
+#include "rose_common/error_reporting/description.hpp"
+#include "rose_export/support/guard.hpp"
+#include "rose_export/support/module_data.hpp"
 
 namespace dovrett {
 namespace {
@@ -21,7 +20,7 @@ namespace fs = std::filesystem;
 
 struct XmlOutput {
   std::optional<platform::win::TextStream> stream;
-  std::u16string target;  // the XMI file's name
+  std::u16string target;   // the XMI file's name
   std::u16string partial;  // the name it is written under until complete
   std::u16string trace;    // the trace file's name
   std::optional<std::u16string> record;

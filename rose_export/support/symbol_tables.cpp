@@ -1,11 +1,10 @@
 #include "rose_export/support/symbol_tables.hpp"
 
-#include "rose_export/support/guard.hpp"
-#include "rose_export/support/module_data.hpp"
-
+#include <initializer_list>
 #include <platform/win/text.hpp>
 
-#include <initializer_list>
+#include "rose_export/support/guard.hpp"
+#include "rose_export/support/module_data.hpp"
 
 namespace dovrett {
 namespace {

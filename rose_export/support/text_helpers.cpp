@@ -1,30 +1,44 @@
 #include "rose_export/support/text_helpers.hpp"
 
+#include <cstdint>
+#include <limits>
+#include <platform/com/bstr.hpp>
+
 #include "rose_common/text/leading_number.hpp"
 #include "rose_export/support/guard.hpp"
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/rose_calls.hpp"
-
-#include <platform/com/bstr.hpp>
-
-#include <cstdint>
-#include <limits>
 
 namespace dovrett {
 namespace {
 
 void AppendEscaped(std::u16string& out, char16_t c) {
   switch (c) {
-    case u'<': out += u"&lt;"; return;
-    case u'&': out += u"&amp;"; return;
-    case u'>': out += u"&gt;"; return;
-    case 8: out += u"%bs;"; return;
-    case 11: out += u"%vt;"; return;
-    case 12: out += u"%ff;"; return;
+    case u'<':
+      out += u"&lt;";
+      return;
+    case u'&':
+      out += u"&amp;";
+      return;
+    case u'>':
+      out += u"&gt;";
+      return;
+    case 8:
+      out += u"%bs;";
+      return;
+    case 11:
+      out += u"%vt;";
+      return;
+    case 12:
+      out += u"%ff;";
+      return;
     case 9:
     case 10:
-    case 13: out += c; return;
-    default: out += c < 32 ? u'?' : c;
+    case 13:
+      out += c;
+      return;
+    default:
+      out += c < 32 ? u'?' : c;
   }
 }
 

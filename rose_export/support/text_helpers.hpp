@@ -2,9 +2,8 @@
 // for comments, and multiplicity texts in both directions.
 #pragma once
 
-#include <lissow/interfaces.hpp>
-
 #include <cstdint>
+#include <lissow/interfaces.hpp>
 #include <string>
 #include <string_view>
 

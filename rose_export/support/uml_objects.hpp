@@ -3,16 +3,15 @@
 // references and owned objects appended to an element's collections. Every refusal throws.
 #pragma once
 
-#include "rose_export/support/guard.hpp"
-
 #include <lissow/interfaces.hpp>
 #include <platform/com/bstr.hpp>
 #include <platform/com/errors.hpp>
 #include <platform/com/ptr.hpp>
 #include <platform/com/variant.hpp>
-
 #include <string>
 #include <string_view>
+
+#include "rose_export/support/guard.hpp"
 
 namespace dovrett {
 
@@ -104,7 +103,8 @@ com::ComPtr<IUMLModelElement> ItemOf(Uml* element, com::HRESULT (I::*list)(IUMLO
   return item;
 }
 template <class I>
-com::ComPtr<IUMLModelElement> ItemOf(Uml* element, com::HRESULT (I::*list)(IUMLReferenceCollection**), com::LONG index) {
+com::ComPtr<IUMLModelElement> ItemOf(Uml* element, com::HRESULT (I::*list)(IUMLReferenceCollection**),
+                                     com::LONG index) {
   com::ComPtr<IUMLModelElement> item;
   Check(Face<IUMLReferenceCollection>(Held(element, list).Get())->ReferencedItem(com::Variant(index), item.Out()));
   return item;

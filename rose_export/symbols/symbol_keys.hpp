@@ -3,11 +3,11 @@
 // key. A failing Rose call goes to the caller, except in AssociationSymbolName.
 #pragma once
 
-#include "rose_export/support/role_endpoint.hpp"
-
 #include <platform/com/ole.h>
 
 #include <string>
+
+#include "rose_export/support/role_endpoint.hpp"
 
 namespace dovrett {
 

@@ -1,5 +1,8 @@
 #include "rose_export/xmi/xmi_document.hpp"
 
+#include <platform/com/variant.hpp>
+#include <xmi/uml_tags.hpp>
+
 #include "rose_common/error_reporting/description.hpp"
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/output_files.hpp"
@@ -7,9 +10,6 @@
 #include "rose_export/support/text_helpers.hpp"
 #include "rose_export/support/uml_reads.hpp"
 #include "rose_export/xmi/xmi_writer.hpp"
-
-#include <platform/com/variant.hpp>
-#include <xmi/uml_tags.hpp>
 
 namespace dovrett {
 namespace {
@@ -153,8 +153,7 @@ void OutputExtensions(sarnec::_YelNamespace* root, std::u16string_view extender,
   ExtensionStep(kOutputExtensions, [&] { count = Read<&sarnec::_YelNamespace::CountOwnedElements>(root); });
   if (count < 1) return;
   WriteEnclosed(StartTag(frame::XMI_extensions, u"xmi.extender = '" + std::u16string(extender) + u"'"),
-                EndTag(frame::XMI_extensions), indent,
-                [&] {
+                EndTag(frame::XMI_extensions), indent, [&] {
                   for (com::LONG n = 1; n <= count; ++n) {
                     ExtensionStep(kOutputExtensions, [&] {
                       com::Variant index(n);
@@ -170,33 +169,34 @@ void OutputDiagram(sarnec::_YelDiagram* diagram, std::int16_t indent) {
   const std::u16string id = Read<&sarnec::_YelDiagram::get_extId>(diagram);
   WriteEnclosed(StartTag(diagram_extension::YelDiagram, u"xmi.id = '" + id + u"'"),
                 EndTag(diagram_extension::YelDiagram), indent, [&] {
-    WriteTextElement(diagram_extension::yelDiagramName, Read<&sarnec::_YelDiagram::get_diagramName>(diagram),
-                     In(indent));
-    WriteTextElement(diagram_extension::yelToolName, Read<&sarnec::_YelDiagram::get_toolName>(diagram), In(indent));
-    WriteTextElement(diagram_extension::yelDiagramStyle, Read<&sarnec::_YelDiagram::get_style>(diagram), In(indent));
-    ExtensionStep(u"OutputDiagram", [&] {
-      const com::LONG count = Read<&sarnec::_YelDiagram::CountPresentations>(diagram);
-      if (count < 1) return;
-      WriteElementLines(diagram_extension::yelDiagramPresentation, In(indent), [&] {
-        for (com::LONG n = 1; n <= count; ++n) {
-          ExtensionStep(u"OutputDiagram", [&] {
-            com::Variant index(n);
-            com::ComPtr<lissow::IUMLPresentation> presentation;
-            Check(diagram->GetPresentation(&index, presentation.Out()));
-            OutputPresentation(presentation.Get(), In(indent, 2));
-          });
-        }
-      });
-    });
-  });
+                  WriteTextElement(diagram_extension::yelDiagramName,
+                                   Read<&sarnec::_YelDiagram::get_diagramName>(diagram), In(indent));
+                  WriteTextElement(diagram_extension::yelToolName, Read<&sarnec::_YelDiagram::get_toolName>(diagram),
+                                   In(indent));
+                  WriteTextElement(diagram_extension::yelDiagramStyle, Read<&sarnec::_YelDiagram::get_style>(diagram),
+                                   In(indent));
+                  ExtensionStep(u"OutputDiagram", [&] {
+                    const com::LONG count = Read<&sarnec::_YelDiagram::CountPresentations>(diagram);
+                    if (count < 1) return;
+                    WriteElementLines(diagram_extension::yelDiagramPresentation, In(indent), [&] {
+                      for (com::LONG n = 1; n <= count; ++n) {
+                        ExtensionStep(u"OutputDiagram", [&] {
+                          com::Variant index(n);
+                          com::ComPtr<lissow::IUMLPresentation> presentation;
+                          Check(diagram->GetPresentation(&index, presentation.Out()));
+                          OutputPresentation(presentation.Get(), In(indent, 2));
+                        });
+                      }
+                    });
+                  });
+                });
 }
 
 void OutputPresentation(lissow::IUMLPresentation* presentation, std::int16_t indent) {
   const std::u16string id = XidOf(presentation);
   constexpr std::u16string_view kProcedure = u"OutputPresentation";
-  ExtensionStep(kProcedure, [&] {
-    WriteXmlLine(StartTag(auxiliary_elements::Presentation, u"xmi.id='" + id + u"'"), indent);
-  });
+  ExtensionStep(kProcedure,
+                [&] { WriteXmlLine(StartTag(auxiliary_elements::Presentation, u"xmi.id='" + id + u"'"), indent); });
   ExtensionStep(kProcedure, [&] { OutputPresentationProps(presentation, In(indent)); });
   ExtensionStep(kProcedure, [&] { OutputPresentationAssns(presentation, In(indent)); });
   ExtensionStep(kProcedure, [&] { WriteXmlLine(EndTag(auxiliary_elements::Presentation), indent); });

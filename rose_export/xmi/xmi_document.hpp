@@ -2,10 +2,9 @@
 // header, content, extension block) and the writers of the diagram extension.
 #pragma once
 
+#include <cstdint>
 #include <lissow/interfaces.hpp>
 #include <sarnec/interfaces.hpp>
-
-#include <cstdint>
 #include <string_view>
 
 namespace dovrett {

@@ -1,5 +1,15 @@
 #include "rose_import/controller/controller.hpp"
 
+#include <platform/com/dispatch_client.h>
+
+#include <platform/com/bstr.hpp>
+#include <platform/win/do_events.hpp>
+#include <platform/win/message_box.hpp>
+#include <platform/win/objects.hpp>
+#include <platform/win/text.hpp>
+#include <platform/win/windows.hpp>
+#include <vector>
+
 #include "rose_common/error_reporting/description.hpp"
 #include "rose_common/results/results.hpp"
 #include "rose_common/rose_automation/members.hpp"
@@ -8,16 +18,6 @@
 #include "rose_import/pass1/load_symbols.hpp"
 #include "rose_import/support/dom.hpp"
 #include "rose_import/support/import_state.hpp"
-
-#include <platform/com/bstr.hpp>
-#include <platform/com/dispatch_client.h>
-#include <platform/win/do_events.hpp>
-#include <platform/win/message_box.hpp>
-#include <platform/win/objects.hpp>
-#include <platform/win/text.hpp>
-#include <platform/win/windows.hpp>
-
-#include <vector>
 
 namespace palmund {
 
@@ -94,7 +94,8 @@ std::int16_t ParseFailure(vendle::IXMLDOMDocument& document, Opened& opened) {
   return kNotParsed;
 }
 
-// Starts or attaches to Rose when neither object was passed; kNoCurrentModel or kModelOrApplication when Rose cannot be used.
+// Starts or attaches to Rose when neither object was passed; kNoCurrentModel or
+// kModelOrApplication when Rose cannot be used.
 std::int16_t ObtainRose(IDispatch* model, IDispatch* app, bool attach) {
   ImportState& state = State();
   if (model && app) {
@@ -188,8 +189,8 @@ std::int16_t DoImport(IDispatch** model, IDispatch** app, std::u16string_view xm
     State().modelFileName.clear();
     return Import(model, app, xmlName, flags, attach, files, opened);
   } catch (const std::exception& failure) {
-    win::MsgBox(u"Failure in import controller: " + error_reporting::DescriptionOf(failure), win::MB_OK | win::MB_ICONSTOP,
-                u"Rose XMI Import");
+    win::MsgBox(u"Failure in import controller: " + error_reporting::DescriptionOf(failure),
+                win::MB_OK | win::MB_ICONSTOP, u"Rose XMI Import");
     try {
       opened.Close();
     } catch (const std::exception&) {

@@ -1,5 +1,9 @@
 #include "rose_import/controller/load_data.hpp"
 
+#include <platform/com/dispatch_client.h>
+
+#include <xmi/uml_tags.hpp>
+
 #include "rose_common/results/results.hpp"
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
@@ -7,14 +11,11 @@
 #include "rose_import/pass2/activity_models.hpp"
 #include "rose_import/pass2/builders.hpp"
 #include "rose_import/pass2/relationship_steps.hpp"
-#include "rose_import/support/guard.hpp"
 #include "rose_import/pass2/walk.hpp"
 #include "rose_import/support/dom.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/uml.hpp"
-
-#include <platform/com/dispatch_client.h>
-#include <xmi/uml_tags.hpp>
 
 namespace palmund {
 
@@ -31,9 +32,9 @@ namespace {
 
 using Step = void (*)(lissow::IUMLNamespace*);
 
-constexpr Step kRelationshipSteps[] = {AddInheritance, AddAssociations, AddClassParameters, AddDependencies,
-                                       AddImplementations, AddRealizations, AddMethods, AddExceptionLinks,
-                                       AddScenarios};
+constexpr Step kRelationshipSteps[] = {AddInheritance,  AddAssociations,    AddClassParameters,
+                                       AddDependencies, AddImplementations, AddRealizations,
+                                       AddMethods,      AddExceptionLinks,  AddScenarios};
 constexpr Step kActivityModelSteps[] = {AddActivityModelClassifierInStates, AddActivityModelObjectFlowStates};
 constexpr std::int16_t kActivityModelVersion = 70;
 
@@ -42,9 +43,13 @@ constexpr std::int16_t kActivityModelVersion = 70;
 std::int16_t LoadData() {
   constexpr Procedure procedure = Pass2Procedure(u"LoadData");
   ImportState& state = State();
-  Guarded(procedure, [&] { state.roseUseCaseRoot = ra::Object(state.roseModel.Get(), Model::UseCaseView, com::IID_Category); });
-  Guarded(procedure, [&] { state.roseLogicalRoot = ra::Object(state.roseModel.Get(), Model::LogicalView, com::IID_Category); });
-  Guarded(procedure, [&] { state.roseComponentRoot = ra::Object(state.roseModel.Get(), Model::ComponentView, com::IID_Subsystem); });
+  Guarded(procedure,
+          [&] { state.roseUseCaseRoot = ra::Object(state.roseModel.Get(), Model::UseCaseView, com::IID_Category); });
+  Guarded(procedure,
+          [&] { state.roseLogicalRoot = ra::Object(state.roseModel.Get(), Model::LogicalView, com::IID_Category); });
+  Guarded(procedure, [&] {
+    state.roseComponentRoot = ra::Object(state.roseModel.Get(), Model::ComponentView, com::IID_Subsystem);
+  });
   ComPtr<vendle::IXMLDOMNodeList> children;
   Guarded(procedure, [&] {
     uml::Require(state.xmlDoc.Get());
@@ -94,8 +99,7 @@ void ProcessData(vendle::IXMLDOMElement& content) {
   if (modelFound || !partial) return;
   const ImportState& state = State();
   Guarded(procedure, [&] {
-    PackageComps2(&content, state.roseLogicalRoot.Get(),
-                  uml::As<lissow::IUMLNamespace>(state.umlModel.Get()).Get());
+    PackageComps2(&content, state.roseLogicalRoot.Get(), uml::As<lissow::IUMLNamespace>(state.umlModel.Get()).Get());
   });
 }
 

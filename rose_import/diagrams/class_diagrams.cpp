@@ -1,17 +1,16 @@
 #include "rose_import/diagrams/class_diagrams.hpp"
 
+#include <platform/com/variant.hpp>
+#include <vector>
+
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
-#include "rose_import/support/guard.hpp"
 #include "rose_import/diagrams/geometry_style.hpp"
 #include "rose_import/diagrams/presentations.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/rose_item.hpp"
 #include "rose_import/support/uml.hpp"
-
-#include <platform/com/variant.hpp>
-
-#include <vector>
 
 namespace palmund {
 
@@ -42,8 +41,8 @@ struct Showing {
 };
 
 // The Rose item of the element, or message 109 with the element's type and none.
-ComPtr<IDispatch> ItemOrReport(const Procedure& routine, lissow::IUMLModelElement* element,
-                               const std::u16string& type, const com::IID& kind) {
+ComPtr<IDispatch> ItemOrReport(const Procedure& routine, lissow::IUMLModelElement* element, const std::u16string& type,
+                               const com::IID& kind) {
   ComPtr<IDispatch> item;
   Guarded(routine, [&] { item = RoseItemOf(element, kind); });
   if (!item) Errors().ReportError(109, 122, type);
@@ -68,7 +67,8 @@ bool StartsWith(std::u16string_view text, std::u16string_view prefix) { return t
 
 // The association of an association class's Rose class, else the item itself.
 ComPtr<IDispatch> AssociationOf(IDispatch* item) {
-  if (ra::Text(item, Item::KindText) == u"Class") return ra::Object(item, Class::AssociationOfClass, com::IID_Association);
+  if (ra::Text(item, Item::KindText) == u"Class")
+    return ra::Object(item, Class::AssociationOfClass, com::IID_Association);
   return ComPtr<IDispatch>(item);
 }
 
@@ -87,9 +87,11 @@ void CreateClassDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner) {
   ComPtr<IDispatch> classDiagram;
   if (kind == u"Category" || kind == u"UseCase") {
     const bool category = kind == u"Category";
-    classDiagram = FindOrAdd(kCreateClassDiagram, owner, category ? Category::ClassDiagrams : UseCase::ClassDiagrams, name, [&] {
-      return ra::AsKind(ra::Call(owner, category ? Category::AddClassDiagram : UseCase::AddClassDiagram, name), com::IID_ClassDiagram);
-    });
+    classDiagram =
+        FindOrAdd(kCreateClassDiagram, owner, category ? Category::ClassDiagrams : UseCase::ClassDiagrams, name, [&] {
+          return ra::AsKind(ra::Call(owner, category ? Category::AddClassDiagram : UseCase::AddClassDiagram, name),
+                            com::IID_ClassDiagram);
+        });
   }
   Processing(u"Class Diagram", name, [&] {
     ForEachPresentation(kCreateClassDiagram, diagram, [&](lissow::IUMLPresentation* presentation) {
@@ -130,14 +132,18 @@ void ClassPresentation(lissow::IUMLPresentation* presentation, IDispatch* classD
     SetClassViewStyle(view.Get(), *presentation);
   } else if (type == u"UMLPackage" || type == u"UMLUseCase") {
     const bool package = type == u"UMLPackage";
-    const Showing showing = package ? Showing{&com::IID_Category, ClassDiagram::Categories, u"Did not add Category--already in diagram: ",
-                                              u"ClassPresentation--Failed adding category: "}
-                                    : Showing{&com::IID_UseCase, ClassDiagram::UseCases, u"Did not add Use case--already in diagram: ",
-                                              u"ClassPresentation--Failed adding use case: "};
+    const Showing showing =
+        package ? Showing{&com::IID_Category, ClassDiagram::Categories, u"Did not add Category--already in diagram: ",
+                          u"ClassPresentation--Failed adding category: "}
+                : Showing{&com::IID_UseCase, ClassDiagram::UseCases, u"Did not add Use case--already in diagram: ",
+                          u"ClassPresentation--Failed adding use case: "};
     const ComPtr<IDispatch> item = ItemOrReport(kClassPresentation, element.Get(), type, *showing.kind);
     if (!item) return;
-    if (!Show(kClassPresentation, classDiagram, item.Get(), showing,
-              [&] { return ra::Call(classDiagram, package ? ClassDiagram::AddCategory : ClassDiagram::AddUseCase, Variant(item.Get())).AsBool(); })) {
+    if (!Show(kClassPresentation, classDiagram, item.Get(), showing, [&] {
+          return ra::Call(classDiagram, package ? ClassDiagram::AddCategory : ClassDiagram::AddUseCase,
+                          Variant(item.Get()))
+              .AsBool();
+        })) {
       return;
     }
     SetViewGeometry(ViewOf(kClassPresentation, classDiagram, item.Get()).Get(), *presentation);
@@ -169,7 +175,8 @@ void ClassAssociations(sarnec::_YelDiagram* diagram, IDispatch* classDiagram) {
   });
 
   ComPtr<IDispatch> shown;
-  Guarded(kClassAssociations, [&] { shown = ra::Object(classDiagram, ClassDiagram::Associations, com::IID_Collection); });
+  Guarded(kClassAssociations,
+          [&] { shown = ra::Object(classDiagram, ClassDiagram::Associations, com::IID_Collection); });
   for (const auto& element : wanted) {
     ComPtr<IDispatch> item;
     Guarded(kClassAssociations, [&] { item = uml::ToolObject(element.Get()); });
@@ -182,7 +189,8 @@ void ClassAssociations(sarnec::_YelDiagram* diagram, IDispatch* classDiagram) {
     Guarded(kClassAssociations, [&] {
       const ComPtr<IDispatch> association = AssociationOf(item.Get());
       const ComPtr<IDispatch> member =
-          ra::AsKind(ra::Call(shown.Get(), Collection::ByUniqueId, ra::Text(association.Get(), Item::UniqueId)), com::IID_Association);
+          ra::AsKind(ra::Call(shown.Get(), Collection::ByUniqueId, ra::Text(association.Get(), Item::UniqueId)),
+                     com::IID_Association);
       if (member) ra::Call(shown.Get(), Collection::Remove, Variant(member.Get()));
     });
   }
@@ -202,9 +210,9 @@ void ClassAssociations(sarnec::_YelDiagram* diagram, IDispatch* classDiagram) {
 void CreateModuleDiagram(sarnec::_YelDiagram* diagram, IDispatch* subsystem) {
   std::u16string name;
   Guarded(kCreateModuleDiagram, [&] { name = DiagramName(diagram); });
-  const ComPtr<IDispatch> moduleDiagram = FindOrAdd(kCreateModuleDiagram, subsystem, Subsystem::ModuleDiagrams, name, [&] {
-    return ra::AsKind(ra::Call(subsystem, Subsystem::AddModuleDiagram, name), com::IID_ModuleDiagram);
-  });
+  const ComPtr<IDispatch> moduleDiagram = FindOrAdd(
+      kCreateModuleDiagram, subsystem, Subsystem::ModuleDiagrams, name,
+      [&] { return ra::AsKind(ra::Call(subsystem, Subsystem::AddModuleDiagram, name), com::IID_ModuleDiagram); });
   ProcessingInPasses(
       u"Module Diagram", name, kCreateModuleDiagram, diagram,
       {[&](lissow::IUMLPresentation* presentation) { ModulePresentation(presentation, moduleDiagram.Get()); },
@@ -212,7 +220,8 @@ void CreateModuleDiagram(sarnec::_YelDiagram* diagram, IDispatch* subsystem) {
 }
 
 void ModulePresentation(lissow::IUMLPresentation* presentation, IDispatch* moduleDiagram) {
-  const ShownElement shown = ShownBy(kModulePresentation, presentation, u"Module diagram presentation skipped -- no model element: ");
+  const ShownElement shown =
+      ShownBy(kModulePresentation, presentation, u"Module diagram presentation skipped -- no model element: ");
   // References, not a structured binding, so that the lambdas below may capture them.
   const ComPtr<lissow::IUMLModelElement>& element = shown.element;
   const std::u16string& type = shown.type;
@@ -220,10 +229,11 @@ void ModulePresentation(lissow::IUMLPresentation* presentation, IDispatch* modul
   if (type == u"UMLComponent" || type == u"UMLSubsystem") {
     const bool component = type == u"UMLComponent";
     const Showing showing =
-        component ? Showing{&com::IID_Module, ModuleDiagram::Modules, u"Did not add module--already in diagram: ",
-                            u"ModulePresentation--Failed adding module: "}
-                  : Showing{&com::IID_Subsystem, ModuleDiagram::Subsystems, u"Did not add subsystem--already in diagram: ",
-                            u"ModulePresentation--Failed adding subsystem: "};
+        component
+            ? Showing{&com::IID_Module, ModuleDiagram::Modules, u"Did not add module--already in diagram: ",
+                      u"ModulePresentation--Failed adding module: "}
+            : Showing{&com::IID_Subsystem, ModuleDiagram::Subsystems, u"Did not add subsystem--already in diagram: ",
+                      u"ModulePresentation--Failed adding subsystem: "};
     const ComPtr<IDispatch> item = ItemOrReport(kModulePresentation, element.Get(), type, *showing.kind);
     if (!item) return;
     if (!Show(kModulePresentation, moduleDiagram, item.Get(), showing, [&] {
@@ -241,7 +251,8 @@ void ModulePresentation(lissow::IUMLPresentation* presentation, IDispatch* modul
 }
 
 void ModulePresentation2(lissow::IUMLPresentation* presentation, IDispatch* moduleDiagram) {
-  const ShownElement shown = ShownBy(kModulePresentation2, presentation, u"Module diagram presentation skipped -- no model element: ");
+  const ShownElement shown =
+      ShownBy(kModulePresentation2, presentation, u"Module diagram presentation skipped -- no model element: ");
   // References, not a structured binding, so that the lambdas below may capture them.
   const ComPtr<lissow::IUMLModelElement>& element = shown.element;
   const std::u16string& type = shown.type;
@@ -280,7 +291,8 @@ void CommentPresentation(lissow::IUMLPresentation* presentation, IDispatch* diag
   if (text.empty()) return;
   ComPtr<IDispatch> view;
   Guarded(kClassPresentation, [&] {
-    view = ra::AsKind(ra::Call(diagram, Diagram::AddNoteView, text, static_cast<std::int16_t>(note ? 2 : 1)), com::IID_NoteView);
+    view = ra::AsKind(ra::Call(diagram, Diagram::AddNoteView, text, static_cast<std::int16_t>(note ? 2 : 1)),
+                      com::IID_NoteView);
   });
   SetViewGeometry(view.Get(), *presentation);
   if (note) {
@@ -288,9 +300,8 @@ void CommentPresentation(lissow::IUMLPresentation* presentation, IDispatch* diag
     return;
   }
   SetLabelViewStyle(view.Get(), rest);
-  Guarded(kClassPresentation, [&] {
-    ra::Put(view.Get(), View::X, static_cast<std::int16_t>(ra::I2(view.Get(), View::X) / 2));
-  });
+  Guarded(kClassPresentation,
+          [&] { ra::Put(view.Get(), View::X, static_cast<std::int16_t>(ra::I2(view.Get(), View::X) / 2)); });
 }
 
 }  // namespace palmund

@@ -1,12 +1,12 @@
 #include "rose_import/diagrams/presentations.hpp"
 
+#include <platform/com/variant.hpp>
+
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/uml.hpp"
-
-#include <platform/com/variant.hpp>
 
 namespace palmund {
 
@@ -80,9 +80,8 @@ void ProcessingInPasses(std::u16string_view kind, const std::u16string& name, co
 
 ComPtr<IDispatch> ViewOf(const Procedure& routine, IDispatch* diagram, IDispatch* item) {
   ComPtr<IDispatch> view;
-  Guarded(routine, [&] {
-    view = ra::AsKind(ra::Call(diagram, Diagram::ViewOf, com::Variant(item)), com::IID_IRoseItemView);
-  });
+  Guarded(routine,
+          [&] { view = ra::AsKind(ra::Call(diagram, Diagram::ViewOf, com::Variant(item)), com::IID_IRoseItemView); });
   return view;
 }
 

@@ -1,16 +1,16 @@
+#include <platform/com/variant.hpp>
+#include <platform/win/text.hpp>
+
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/diagrams/class_diagrams.hpp"
-#include "rose_import/support/guard.hpp"
 #include "rose_import/diagrams/geometry_style.hpp"
 #include "rose_import/diagrams/other_diagrams.hpp"
 #include "rose_import/diagrams/presentations.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/rose_item.hpp"
 #include "rose_import/support/uml.hpp"
-
-#include <platform/com/variant.hpp>
-#include <platform/win/text.hpp>
 
 namespace palmund {
 
@@ -33,12 +33,13 @@ constexpr Procedure kDeploymenPresentation2 = DiagramRoutine(u"DeploymenPresenta
 // Connects the node to the one of that name that the diagram shows in the list.
 void ConnectTo(IDispatch* node, bool fromDevice, IDispatch* deploymentDiagram, bool toDevice,
                std::u16string_view name) {
-  const ComPtr<IDispatch> shown = ra::Object(deploymentDiagram, toDevice ? DeploymentDiagram::Devices : DeploymentDiagram::Processors, com::IID_Collection);
+  const ComPtr<IDispatch> shown = ra::Object(
+      deploymentDiagram, toDevice ? DeploymentDiagram::Devices : DeploymentDiagram::Processors, com::IID_Collection);
   const std::int16_t index = IndexOf(shown.Get(), name);
   if (index < 1) return;
   const ComPtr<IDispatch> other = ra::Item(shown.Get(), index, toDevice ? com::IID_Device : com::IID_Processor);
   const com::DISPID connect = fromDevice ? (toDevice ? Device::ConnectDevice : Device::ConnectProcessor)
-                                          : (toDevice ? Processor::ConnectDevice : Processor::ConnectProcessor);
+                                         : (toDevice ? Processor::ConnectDevice : Processor::ConnectProcessor);
   ra::Call(node, connect, Variant(other.Get()));
 }
 
@@ -51,21 +52,25 @@ void CreateScenarioDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, std::
   ComPtr<IDispatch> scenarioDiagram;
   if (ownerKind == u"Category" || ownerKind == u"UseCase") {
     const bool category = ownerKind == u"Category";
-    scenarioDiagram = FindOrAdd(kCreateScenarioDiagram, owner, category ? Category::ScenarioDiagrams : UseCase::ScenarioDiagrams, name, [&] {
-      Variant type(kind);
-      return ra::AsKind(ra::Call(owner, category ? Category::AddScenarioDiagram : UseCase::AddScenarioDiagram, name, com::ByRef(type)), com::IID_ScenarioDiagram);
-    });
+    scenarioDiagram = FindOrAdd(
+        kCreateScenarioDiagram, owner, category ? Category::ScenarioDiagrams : UseCase::ScenarioDiagrams, name, [&] {
+          Variant type(kind);
+          return ra::AsKind(ra::Call(owner, category ? Category::AddScenarioDiagram : UseCase::AddScenarioDiagram, name,
+                                     com::ByRef(type)),
+                            com::IID_ScenarioDiagram);
+        });
   }
   ProcessingInPasses(u"Scenario Diagram", name, kCreateScenarioDiagram, diagram,
-                               {[&](lissow::IUMLPresentation* presentation) {
-                                 if (presentation && scenarioDiagram) {
-                                   ScenarioPresentation(presentation, scenarioDiagram.Get());
-                                 }
-                               }});
+                     {[&](lissow::IUMLPresentation* presentation) {
+                       if (presentation && scenarioDiagram) {
+                         ScenarioPresentation(presentation, scenarioDiagram.Get());
+                       }
+                     }});
 }
 
 void ScenarioPresentation(lissow::IUMLPresentation* presentation, IDispatch* scenarioDiagram) {
-  const ShownElement shown = ShownBy(kScenarioPresentation, presentation, u"Scenario diagram presentation skipped -- no model element: ");
+  const ShownElement shown =
+      ShownBy(kScenarioPresentation, presentation, u"Scenario diagram presentation skipped -- no model element: ");
   // References, not a structured binding, so that the lambdas below may capture them.
   const ComPtr<lissow::IUMLModelElement>& element = shown.element;
   const std::u16string& type = shown.type;
@@ -102,9 +107,8 @@ void ScenarioPresentation(lissow::IUMLPresentation* presentation, IDispatch* sce
 void CreateDeploymentDiagram(sarnec::_YelDiagram* diagram, IDispatch* roseModel) {
   ComPtr<IDispatch> deploymentDiagram;
   std::u16string name;
-  Guarded(kCreateDeploymentDiagram, [&] {
-    deploymentDiagram = ra::Object(roseModel, Model::DeploymentDiagram, com::IID_DeploymentDiagram);
-  });
+  Guarded(kCreateDeploymentDiagram,
+          [&] { deploymentDiagram = ra::Object(roseModel, Model::DeploymentDiagram, com::IID_DeploymentDiagram); });
   Guarded(kCreateDeploymentDiagram, [&] { name = DiagramName(diagram); });
   ProcessingInPasses(
       u"Deployment Diagram", name, kCreateDeploymentDiagram, diagram,
@@ -113,7 +117,8 @@ void CreateDeploymentDiagram(sarnec::_YelDiagram* diagram, IDispatch* roseModel)
 }
 
 void DeploymenPresentation(lissow::IUMLPresentation* presentation, IDispatch* deploymentDiagram) {
-  const ShownElement shown = ShownBy(kDeploymenPresentation, presentation, u"Deployment diagram presentation skipped -- no model element: ");
+  const ShownElement shown =
+      ShownBy(kDeploymenPresentation, presentation, u"Deployment diagram presentation skipped -- no model element: ");
   // References, not a structured binding, so that the lambdas below may capture them.
   const ComPtr<lissow::IUMLModelElement>& element = shown.element;
   const std::u16string& type = shown.type;
@@ -135,17 +140,19 @@ void DeploymenPresentation(lissow::IUMLPresentation* presentation, IDispatch* de
     const bool device = kind == u"Device";
     std::u16string name;
     Guarded(kDeploymenPresentation, [&] { name = ra::Text(node.Get(), Item::Name); });
-    if (GuardedTest(kDeploymenPresentation,
-                         [&] { return Holds(deploymentDiagram, device ? DeploymentDiagram::Devices : DeploymentDiagram::Processors, name); })) {
+    if (GuardedTest(kDeploymenPresentation, [&] {
+          return Holds(deploymentDiagram, device ? DeploymentDiagram::Devices : DeploymentDiagram::Processors, name);
+        })) {
       Trace((device ? u"Did not add device--already in diagram: " : u"Did not add processor--already in diagram: ") +
             name);
       return;
     }
     ComPtr<IDispatch> view;
     Guarded(kDeploymenPresentation, [&] {
-      view = ra::AsKind(ra::Call(deploymentDiagram, device ? DeploymentDiagram::AddDeviceView : DeploymentDiagram::AddProcessorView, Variant(node.Get()), std::int16_t{0},
-                                   std::int16_t{0}),
-                          com::IID_IRoseItemView);
+      view = ra::AsKind(
+          ra::Call(deploymentDiagram, device ? DeploymentDiagram::AddDeviceView : DeploymentDiagram::AddProcessorView,
+                   Variant(node.Get()), std::int16_t{0}, std::int16_t{0}),
+          com::IID_IRoseItemView);
     });
     SetViewGeometry(view.Get(), *presentation);
     SetItemViewStyle(view.Get(), *presentation);

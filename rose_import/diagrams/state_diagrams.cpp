@@ -1,18 +1,17 @@
-#include "rose_common/rose_automation/members.hpp"
-#include "rose_common/rose_automation/rose_automation.hpp"
-#include "rose_import/diagrams/class_diagrams.hpp"
-#include "rose_import/support/guard.hpp"
-#include "rose_import/diagrams/geometry_style.hpp"
-#include "rose_import/diagrams/other_diagrams.hpp"
-#include "rose_import/diagrams/presentations.hpp"
-#include "rose_import/support/import_state.hpp"
-#include "rose_import/support/rose_item.hpp"
-#include "rose_import/support/uml.hpp"
-
+#include <array>
 #include <platform/com/variant.hpp>
 #include <platform/win/text.hpp>
 
-#include <array>
+#include "rose_common/rose_automation/members.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_import/diagrams/class_diagrams.hpp"
+#include "rose_import/diagrams/geometry_style.hpp"
+#include "rose_import/diagrams/other_diagrams.hpp"
+#include "rose_import/diagrams/presentations.hpp"
+#include "rose_import/support/guard.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/rose_item.hpp"
+#include "rose_import/support/uml.hpp"
 
 namespace palmund {
 
@@ -73,16 +72,14 @@ void CreateStateActivityDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, 
     return;
   }
   ComPtr<IDispatch> machineOwner, machines, machine;
-  Guarded(kCreateStateActivityDiagram, [&] {
-    machineOwner = ra::Object(owner, Item::StateMachineOwner, com::IID_StateMachineOwner);
-  });
+  Guarded(kCreateStateActivityDiagram,
+          [&] { machineOwner = ra::Object(owner, Item::StateMachineOwner, com::IID_StateMachineOwner); });
   if (!machineOwner) {
     Trace(u"The rose item, " + ownerName + u" is not a valid state machine owner.  No further process.");
     return;
   }
-  Guarded(kCreateStateActivityDiagram, [&] {
-    machines = ra::Object(machineOwner.Get(), StateMachineOwner::StateMachines, com::IID_Collection);
-  });
+  Guarded(kCreateStateActivityDiagram,
+          [&] { machines = ra::Object(machineOwner.Get(), StateMachineOwner::StateMachines, com::IID_Collection); });
   if (!machines) {
     Trace(u"The rose item, " + ownerName + u" does not have valid state machines.  No further process.");
     return;
@@ -93,20 +90,21 @@ void CreateStateActivityDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, 
     Trace(u"The rose item, " + ownerName + u" does not have a single state machine.  No further process.");
     return;
   }
-  Guarded(kCreateStateActivityDiagram, [&] {
-    machine = ra::Item(machines.Get(), 1, com::IID_StateMachine);
-  });
+  Guarded(kCreateStateActivityDiagram, [&] { machine = ra::Item(machines.Get(), 1, com::IID_StateMachine); });
   const ComPtr<IDispatch> roseDiagram =
       FindOrAdd(kCreateStateActivityDiagram, machine.Get(), StateMachine::Diagrams, name, [&] {
-        return ra::AsKind(ra::Call(machine.Get(), stateDiagram ? StateMachine::AddStateDiagram : StateMachine::AddActivityDiagram, name), com::IID_StateDiagram);
+        return ra::AsKind(
+            ra::Call(machine.Get(), stateDiagram ? StateMachine::AddStateDiagram : StateMachine::AddActivityDiagram,
+                     name),
+            com::IID_StateDiagram);
       });
   ProcessingInPasses(u"State/Activity Diagram", name, kCreateStateActivityDiagram, diagram,
-                               {[&](lissow::IUMLPresentation* presentation) {
-                                  if (presentation && roseDiagram) StateActivityPresentation(presentation, roseDiagram.Get());
-                                },
-                                [&](lissow::IUMLPresentation* presentation) {
-                                  if (presentation && roseDiagram) StateActivityPresentation2(presentation, roseDiagram.Get());
-                                }});
+                     {[&](lissow::IUMLPresentation* presentation) {
+                        if (presentation && roseDiagram) StateActivityPresentation(presentation, roseDiagram.Get());
+                      },
+                      [&](lissow::IUMLPresentation* presentation) {
+                        if (presentation && roseDiagram) StateActivityPresentation2(presentation, roseDiagram.Get());
+                      }});
 }
 
 void StateActivityPresentation(lissow::IUMLPresentation* presentation, IDispatch* stateDiagram) {
@@ -124,7 +122,8 @@ void StateActivityPresentation(lissow::IUMLPresentation* presentation, IDispatch
     if (prefix == u"note:") {
       ComPtr<IDispatch> note;
       Guarded(kStateActivityPresentation, [&] {
-        note = ra::AsKind(ra::Call(stateDiagram, Diagram::AddNoteView, NoteText(presentation), std::int16_t{2}), com::IID_NoteView);
+        note = ra::AsKind(ra::Call(stateDiagram, Diagram::AddNoteView, NoteText(presentation), std::int16_t{2}),
+                          com::IID_NoteView);
       });
       SetViewGeometry(note.Get(), *presentation);
     } else if (prefix != u"label:") {
@@ -144,8 +143,9 @@ void StateActivityPresentation(lissow::IUMLPresentation* presentation, IDispatch
     if (kind == u"State") view = PlaceWith(stateDiagram, item.Get(), StateDiagram::AddStateView);
     if (kind == u"Decision") view = PlaceWith(stateDiagram, item.Get(), StateDiagram::AddDecisionView);
     if (kind == u"SyncItem") {
-      view = Place(stateDiagram, item.Get(),
-                   [&] { return ra::Call(stateDiagram, StateDiagram::AddSynchronizationView, Variant(item.Get()), IsHorizontal(style)); });
+      view = Place(stateDiagram, item.Get(), [&] {
+        return ra::Call(stateDiagram, StateDiagram::AddSynchronizationView, Variant(item.Get()), IsHorizontal(style));
+      });
     }
   } else if (type == u"UMLCompositeState" || type == u"UMLSimpleState") {
     view = PlaceWith(stateDiagram, item.Get(), StateDiagram::AddStateView);

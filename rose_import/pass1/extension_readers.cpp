@@ -1,14 +1,13 @@
 // The diagram extension readers: the XMI.extensions block into extension elements under the
 // extension namespace, each with its diagrams and their presentations. Texts and ids are
 // copied as they stand; nothing is compared with the model here.
-#include "rose_import/pass1/element_readers.hpp"
+#include <platform/com/variant.hpp>
+#include <xmi/uml_tags.hpp>
 
+#include "rose_import/pass1/element_readers.hpp"
 #include "rose_import/pass1/readers.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/utilities.hpp"
-
-#include <platform/com/variant.hpp>
-#include <xmi/uml_tags.hpp>
 
 namespace palmund {
 
@@ -182,7 +181,8 @@ void XMI_Extensions(vendle::IXMLDOMElement& element) {
   ForEachElement(procedure, *children, [&](vendle::IXMLDOMElement& child) {
     const std::u16string tag = dom::TagName(child);
     if (tag == diagram_extension::YelModelElement) {
-      YelElementPass1<sarnec::_YelModelElement>(Pass1Procedure(u"YelModelElementPass1"), diagram_extension::YelModelElement,
+      YelElementPass1<sarnec::_YelModelElement>(Pass1Procedure(u"YelModelElementPass1"),
+                                                diagram_extension::YelModelElement,
                                                 platform::com::CLSID_YelModelElement, child, *space);
     } else if (tag == diagram_extension::YelPackage) {
       YelElementPass1<sarnec::_YelPackage>(Pass1Procedure(u"YelPackagePass1"), diagram_extension::YelPackage,

@@ -1,5 +1,12 @@
 #include "rose_import/pass1/load_symbols.hpp"
 
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <platform/com/activation.hpp>
+#include <platform/win/text.hpp>
+#include <xmi/uml_tags.hpp>
+
 #include "rose_common/results/results.hpp"
 #include "rose_import/pass1/element_readers.hpp"
 #include "rose_import/pass1/steps.hpp"
@@ -7,24 +14,16 @@
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/utilities.hpp"
 
-#include <platform/com/activation.hpp>
-#include <platform/win/text.hpp>
-#include <xmi/uml_tags.hpp>
-
-#include <array>
-#include <algorithm>
-#include <functional>
-
 namespace palmund {
 
 using namespace rose_results;
 
 using namespace xmi::uml_tags;
 
-using platform::com::ComPtr;
 using pass1::ChildrenOf;
 using pass1::ForEachChild;
 using pass1::NewObject;
+using platform::com::ComPtr;
 
 namespace {
 
@@ -35,11 +34,12 @@ constexpr std::array<std::u16string_view, 8> kDocumentationTags = {
 
 void SetUpFirstPass(const std::vector<std::u16string>& extenderIds) {
   ImportState& state = State();
-  Guarded(Pass1Procedure(u"LoadSymbols"), [&] { state.umlNamespace = NewObject<lissow::IUMLNamespace>(lissow::CLSID_UMLNamespace); });
-  Guarded(Pass1Procedure(u"LoadSymbols"), [&] { state.umlModel = NewObject<lissow::IUMLModel>(lissow::CLSID_UMLModel); });
-  Guarded(Pass1Procedure(u"LoadSymbols"), [&] {
-    state.yelNamespace = NewObject<sarnec::_YelNamespace>(platform::com::CLSID_YelNamespace);
-  });
+  Guarded(Pass1Procedure(u"LoadSymbols"),
+          [&] { state.umlNamespace = NewObject<lissow::IUMLNamespace>(lissow::CLSID_UMLNamespace); });
+  Guarded(Pass1Procedure(u"LoadSymbols"),
+          [&] { state.umlModel = NewObject<lissow::IUMLModel>(lissow::CLSID_UMLModel); });
+  Guarded(Pass1Procedure(u"LoadSymbols"),
+          [&] { state.yelNamespace = NewObject<sarnec::_YelNamespace>(platform::com::CLSID_YelNamespace); });
   state.openDelim = u"{";
   state.closeDelim = u"}";
   state.idCounter = 1;

@@ -1,15 +1,13 @@
 // The property readers: per metaclass, the child tags it knows and what each stores. A chained
 // reader asks its parents first; the first reader that knows a tag handles it.
-#include "rose_import/pass1/readers.hpp"
-
-#include "rose_import/pass1/load_symbols.hpp"
-#include "rose_import/support/import_state.hpp"
-#include "rose_import/support/utilities.hpp"
-
+#include <algorithm>
 #include <platform/win/text.hpp>
 #include <xmi/uml_tags.hpp>
 
-#include <algorithm>
+#include "rose_import/pass1/load_symbols.hpp"
+#include "rose_import/pass1/readers.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/utilities.hpp"
 
 namespace palmund::pass1 {
 

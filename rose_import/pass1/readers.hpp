@@ -3,12 +3,12 @@
 // constructors. Each table row is one line of the file format the import reads.
 #pragma once
 
-#include "rose_import/pass1/steps.hpp"
-
 #include <array>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "rose_import/pass1/steps.hpp"
 
 namespace palmund::pass1 {
 
@@ -48,7 +48,8 @@ struct ContainmentReader {
 };
 
 // True when every element child had a row.
-bool ReadContainment(const ContainmentReader& reader, vendle::IXMLDOMElement& container, platform::com::IUnknown& owner);
+bool ReadContainment(const ContainmentReader& reader, vendle::IXMLDOMElement& container,
+                     platform::com::IUnknown& owner);
 
 extern const ContainmentReader OwnedElementComposition, FeatureComposition, ConnectionComposition,
     TaggedValueComposition, ParameterComposition, QualifierComposition, LiteralComposition, DependencyComposition,
@@ -58,7 +59,8 @@ extern const ContainmentReader OwnedElementComposition, FeatureComposition, Conn
 
 // The expression in the property element's first child tagged "Foundation.Data_Types." kind
 // "Expression"; none without one.
-platform::com::ComPtr<lissow::IUMLExpression> ExpressionValue(vendle::IXMLDOMElement& property, std::u16string_view kind);
+platform::com::ComPtr<lissow::IUMLExpression> ExpressionValue(vendle::IXMLDOMElement& property,
+                                                              std::u16string_view kind);
 // One extension point per comma-separated piece of text.
 void ExtensionPointValue(vendle::IXMLDOMElement& property, lissow::IUMLUseCase& useCase, std::u16string_view text);
 

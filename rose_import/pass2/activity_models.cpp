@@ -1,16 +1,15 @@
 #include "rose_import/pass2/activity_models.hpp"
 
+#include <functional>
+#include <platform/com/variant.hpp>
+
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
-#include "rose_import/support/guard.hpp"
 #include "rose_import/pass2/tagged_values.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/rose_item.hpp"
 #include "rose_import/support/uml.hpp"
 #include "rose_import/support/utilities.hpp"
-
-#include <platform/com/variant.hpp>
-
-#include <functional>
 
 namespace palmund {
 
@@ -92,9 +91,8 @@ void ForEachOutgoing(lissow::IUMLModelElement* vertex, Visit&& visit) {
   });
   for (std::int32_t position = 1; position <= count; ++position) {
     ComPtr<lissow::IUMLTransition> transition;
-    Guarded(kAddObjectFlowStates, [&] {
-      transition = uml::As<lissow::IUMLTransition>(uml::Member(outgoing.Get(), position).Get());
-    });
+    Guarded(kAddObjectFlowStates,
+            [&] { transition = uml::As<lissow::IUMLTransition>(uml::Member(outgoing.Get(), position).Get()); });
     if (!transition) continue;
     ComPtr<lissow::IUMLModelElement> target;
     Guarded(kAddObjectFlowStates, [&] { target = uml::Get(*transition, &lissow::IUMLTransition::GetTarget); });
@@ -121,9 +119,8 @@ void KeepFlow(lissow::IUMLTransition* transition, IDispatch* flow) {
 void AddActivityModelClassifierInStates(lissow::IUMLNamespace* ns) {
   ForEachActivityModel(kClassifierInStates, ns, [](lissow::IUMLStateMachine* model) {
     ComPtr<IDispatch> roseMachine;
-    Guarded(kClassifierInStates, [&] {
-      roseMachine = RoseItemOf(uml::As<lissow::IUMLModelElement>(model).Get(), com::IID_StateMachine);
-    });
+    Guarded(kClassifierInStates,
+            [&] { roseMachine = RoseItemOf(uml::As<lissow::IUMLModelElement>(model).Get(), com::IID_StateMachine); });
     const ComPtr<lissow::IUMLCompositeState> top = CompositeTop(kClassifierInStates, model);
     if (top) AdClassifierInsStates(top.Get(), roseMachine.Get());
   });
@@ -147,8 +144,8 @@ void AdClassifierInsStates(lissow::IUMLCompositeState* state, IDispatch* roseMac
       ComPtr<IDispatch> machines;
       std::int16_t count = 0;
       Guarded(kAdClassifierInsStates, [&] {
-        const ComPtr<IDispatch> owner =
-            ra::Object(RoseItemOf(vertex, com::IID_IRoseItem).Get(), Item::StateMachineOwner, com::IID_StateMachineOwner);
+        const ComPtr<IDispatch> owner = ra::Object(RoseItemOf(vertex, com::IID_IRoseItem).Get(),
+                                                   Item::StateMachineOwner, com::IID_StateMachineOwner);
         machines = ra::Object(owner.Get(), StateMachineOwner::StateMachines, com::IID_Collection);
         count = ra::Count(machines.Get());
       });
@@ -156,9 +153,8 @@ void AdClassifierInsStates(lissow::IUMLCompositeState* state, IDispatch* roseMac
       Guarded(kAdClassifierInsStates, [&] { composite = uml::As<lissow::IUMLCompositeState>(vertex); });
       for (std::int32_t position = 1; position <= count; ++position) {
         ComPtr<IDispatch> nested;
-        Guarded(kAdClassifierInsStates, [&] {
-          nested = ra::Item(machines.Get(), static_cast<std::int16_t>(position), com::IID_StateMachine);
-        });
+        Guarded(kAdClassifierInsStates,
+                [&] { nested = ra::Item(machines.Get(), static_cast<std::int16_t>(position), com::IID_StateMachine); });
         AdClassifierInsStates(composite.Get(), nested.Get());
       }
     }
@@ -199,7 +195,8 @@ void AddObjectFlowStates(lissow::IUMLCompositeState* state) {
         ComPtr<IDispatch> flow;
         Guarded(kAddObjectFlowStates, [&] {
           const ComPtr<IDispatch> activity = RoseItemOf(target, com::IID_Activity);
-          flow = ra::AsKind(ra::Call(object.Get(), Object::AddObjectFlow, Variant(activity.Get())), com::IID_ObjectFlow);
+          flow =
+              ra::AsKind(ra::Call(object.Get(), Object::AddObjectFlow, Variant(activity.Get())), com::IID_ObjectFlow);
         });
         KeepFlow(transition, flow.Get());
       });
@@ -216,10 +213,12 @@ void AddObjectFlowStates(lissow::IUMLCompositeState* state) {
         });
         Guarded(kAddObjectFlowStates, [&] { object = RoseItemOf(target, com::IID_Object); });
         Guarded(kAddObjectFlowStates, [&] {
-          flow = ra::AsKind(ra::Call(activity.Get(), Activity::AddObjectFlow, Variant(object.Get())), com::IID_ObjectFlow);
+          flow =
+              ra::AsKind(ra::Call(activity.Get(), Activity::AddObjectFlow, Variant(object.Get())), com::IID_ObjectFlow);
         });
         KeepFlow(transition, flow.Get());
-        Guarded(kAddObjectFlowStates, [&] { ra::Call(flow.Get(), ObjectFlow::SetDeliveredState, Variant(inState.Get())); });
+        Guarded(kAddObjectFlowStates,
+                [&] { ra::Call(flow.Get(), ObjectFlow::SetDeliveredState, Variant(inState.Get())); });
       });
     } else if (GuardedTest(kAddObjectFlowStates, [&] { return uml::IsType(vertex, u"UMLCompositeState"); })) {
       ComPtr<lissow::IUMLCompositeState> composite;

@@ -9,12 +9,13 @@
 
 namespace palmund {
 
-
 // Container walks over XMI elements.
 void PackageComps2(vendle::IXMLDOMElement* container, platform::com::IDispatch* category, lissow::IUMLNamespace* ns);
 void SubsystemComps2(vendle::IXMLDOMElement* container, platform::com::IDispatch* subsystem, lissow::IUMLNamespace* ns);
-void CollaborationComps2(vendle::IXMLDOMElement* container, platform::com::IDispatch* diagram, lissow::IUMLCollaboration* collaboration);
-void InteractionComps2(vendle::IXMLDOMElement* container, platform::com::IDispatch* diagram, lissow::IUMLInteraction* interaction);
+void CollaborationComps2(vendle::IXMLDOMElement* container, platform::com::IDispatch* diagram,
+                         lissow::IUMLCollaboration* collaboration);
+void InteractionComps2(vendle::IXMLDOMElement* container, platform::com::IDispatch* diagram,
+                       lissow::IUMLInteraction* interaction);
 
 // Walks over first-pass objects.
 void ClassifierOwnedElements(lissow::IUMLClassifier* classifier, platform::com::IDispatch* cls);
@@ -47,10 +48,13 @@ void Operation2(lissow::IUMLOperation* operation, platform::com::IDispatch* cls)
 // Collaborations, interactions, classifier roles and messages.
 void CollaborationPass2(vendle::IXMLDOMElement* element, platform::com::IDispatch* category, lissow::IUMLNamespace* ns);
 void Collaboration2(lissow::IUMLCollaboration* collaboration, platform::com::IDispatch* parent);
-void InteractionPass2(vendle::IXMLDOMElement* element, platform::com::IDispatch* diagram, lissow::IUMLCollaboration* collaboration);
+void InteractionPass2(vendle::IXMLDOMElement* element, platform::com::IDispatch* diagram,
+                      lissow::IUMLCollaboration* collaboration);
 void Interaction2(lissow::IUMLInteraction* interaction, platform::com::IDispatch* diagram);
-void ClassifierRolePass2(vendle::IXMLDOMElement* element, platform::com::IDispatch* diagram, lissow::IUMLCollaboration* collaboration);
+void ClassifierRolePass2(vendle::IXMLDOMElement* element, platform::com::IDispatch* diagram,
+                         lissow::IUMLCollaboration* collaboration);
 void ClassifierRole2(lissow::IUMLClassifierRole* role, platform::com::IDispatch* diagram);
-void MessagePass2(vendle::IXMLDOMElement* element, platform::com::IDispatch* diagram, lissow::IUMLInteraction* interaction);
+void MessagePass2(vendle::IXMLDOMElement* element, platform::com::IDispatch* diagram,
+                  lissow::IUMLInteraction* interaction);
 
 }  // namespace palmund

@@ -2,10 +2,9 @@
 // the attributes, operations and parameters of classes.
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_import/pass2/builders.hpp"
-
 #include "rose_import/pass2/rose_kinds.hpp"
-#include "rose_import/support/guard.hpp"
 #include "rose_import/pass2/tagged_values.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 
 namespace palmund {
@@ -31,9 +30,12 @@ struct ClassFamily {
 };
 
 constexpr ClassFamily kClass{Pass2Procedure(u"Class2"), u"Unknown Owner for Class", u"", true, false, true};
-constexpr ClassFamily kInterface{Pass2Procedure(u"Interface2"), u"Unknown Owner for Interface", u"Interface", false, false, true};
-constexpr ClassFamily kDataType{Pass2Procedure(u"DataType2"), u"Unknown owner for datatype", u"type", true, true, false};
-constexpr ClassFamily kEnumeration{Pass2Procedure(u"Enumeration2"), u"Unknown owner for enumeration", u"type", true, true, false};
+constexpr ClassFamily kInterface{
+    Pass2Procedure(u"Interface2"), u"Unknown Owner for Interface", u"Interface", false, false, true};
+constexpr ClassFamily kDataType{
+    Pass2Procedure(u"DataType2"), u"Unknown owner for datatype", u"type", true, true, false};
+constexpr ClassFamily kEnumeration{
+    Pass2Procedure(u"Enumeration2"), u"Unknown owner for enumeration", u"type", true, true, false};
 constexpr ClassFamily kActor{Pass2Procedure(u"ActorPass2"), u"", u"Actor", true, false, true};
 
 // True when the classifier takes part in a relationship of any of the five kinds.
@@ -86,11 +88,14 @@ void BuildClass(const ClassFamily& family, com::IUnknown* object, IDispatch* par
   if (family.classifierTags) Guarded(procedure, [&] { SetClassifierTaggedAttribs(element.Get(), cls.Get()); });
   Guarded(procedure, [&] {
     const ComPtr<lissow::IUMLGeneralizableElement> general = uml::As<lissow::IUMLGeneralizableElement>(element.Get());
-    ra::Put(cls.Get(), Class::Abstract, static_cast<std::int32_t>(uml::Number(*general, &lissow::IUMLGeneralizableElement::get_isAbstract) ? -1 : 0));
+    ra::Put(
+        cls.Get(), Class::Abstract,
+        static_cast<std::int32_t>(uml::Number(*general, &lissow::IUMLGeneralizableElement::get_isAbstract) ? -1 : 0));
   });
   Guarded(kSkipFailures, [&] { SetNamedValue(cls.Get(), Class::Access, ClassAccess(uml::Visibility(element.Get()))); });
   if (family.walksContents) {
-    Guarded(procedure, [&] { ClassifierOwnedElements(uml::As<lissow::IUMLClassifier>(element.Get()).Get(), cls.Get()); });
+    Guarded(procedure,
+            [&] { ClassifierOwnedElements(uml::As<lissow::IUMLClassifier>(element.Get()).Get(), cls.Get()); });
   }
 }
 
@@ -123,17 +128,20 @@ void ClassPass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLNamespac
 }
 
 void InterfacePass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLNamespace* ns) {
-  const ComPtr<lissow::IUMLInterface> interface = Found<lissow::IUMLInterface>(Pass2Procedure(u"InterfacePass2"), element, ns);
+  const ComPtr<lissow::IUMLInterface> interface =
+      Found<lissow::IUMLInterface>(Pass2Procedure(u"InterfacePass2"), element, ns);
   Interface2(interface.Get(), parent);
 }
 
 void DataTypePass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLNamespace* ns) {
-  const ComPtr<lissow::IUMLDataType> dataType = Found<lissow::IUMLDataType>(Pass2Procedure(u"DataTypePass2"), element, ns);
+  const ComPtr<lissow::IUMLDataType> dataType =
+      Found<lissow::IUMLDataType>(Pass2Procedure(u"DataTypePass2"), element, ns);
   DataType2(dataType.Get(), parent);
 }
 
 void EnumerationPass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLNamespace* ns) {
-  const ComPtr<lissow::IUMLEnumeration> enumeration = Found<lissow::IUMLEnumeration>(Pass2Procedure(u"EnumerationPass2"), element, ns);
+  const ComPtr<lissow::IUMLEnumeration> enumeration =
+      Found<lissow::IUMLEnumeration>(Pass2Procedure(u"EnumerationPass2"), element, ns);
   Enumeration2(enumeration.Get(), parent);
 }
 
@@ -158,9 +166,8 @@ void UseCasePass2(IXMLDOMElement* element, IDispatch* category, lissow::IUMLName
   Guarded(procedure, [&] { roseUseCase = Create(com::IID_UseCase, category, Category::AddUseCase, name); });
   Guarded(procedure, [&] { uml::SetToolObject(useCase.Get(), roseUseCase.Get()); });
   Guarded(procedure, [&] { SetModelElementAttribs(useCase.Get(), roseUseCase.Get()); });
-  Guarded(procedure, [&] {
-    OwnedElementsPass2(uml::As<lissow::IUMLNamespace>(useCase.Get()).Get(), roseUseCase.Get());
-  });
+  Guarded(procedure,
+          [&] { OwnedElementsPass2(uml::As<lissow::IUMLNamespace>(useCase.Get()).Get(), roseUseCase.Get()); });
 }
 
 void Attribute2(lissow::IUMLAttribute* attribute, IDispatch* cls) {
@@ -174,13 +181,14 @@ void Attribute2(lissow::IUMLAttribute* attribute, IDispatch* cls) {
   const bool derived = !name.empty() && name.front() == u'/';
   if (derived) name.erase(0, 1);
   ComPtr<IDispatch> roseAttribute;
-  Guarded(procedure, [&] { roseAttribute = Create(com::IID_Attribute, cls, Class::AddAttribute, name, type, initial); });
+  Guarded(procedure,
+          [&] { roseAttribute = Create(com::IID_Attribute, cls, Class::AddAttribute, name, type, initial); });
   Guarded(procedure, [&] { uml::SetToolObject(attribute, roseAttribute.Get()); });
   Guarded(procedure, [&] { ra::Put(roseAttribute.Get(), Attribute::Derived, derived); });
-  Guarded(procedure, [&] {
-    SetModelElementAttribs(uml::As<lissow::IUMLModelElement>(attribute).Get(), roseAttribute.Get());
-  });
-  Guarded(procedure, [&] { SetNamedValue(roseAttribute.Get(), Attribute::Access, ClassAccess(uml::Visibility(attribute))); });
+  Guarded(procedure,
+          [&] { SetModelElementAttribs(uml::As<lissow::IUMLModelElement>(attribute).Get(), roseAttribute.Get()); });
+  Guarded(procedure,
+          [&] { SetNamedValue(roseAttribute.Get(), Attribute::Access, ClassAccess(uml::Visibility(attribute))); });
 }
 
 void Operation2(lissow::IUMLOperation* operation, IDispatch* cls) {
@@ -213,7 +221,8 @@ void Operation2(lissow::IUMLOperation* operation, IDispatch* cls) {
   Guarded(procedure, [&] { element = uml::As<lissow::IUMLModelElement>(operation); });
   Guarded(procedure, [&] { SetModelElementAttribs(element.Get(), roseOperation.Get()); });
   Guarded(procedure, [&] { SetOperationTaggedAttribs(element.Get(), roseOperation.Get()); });
-  Guarded(procedure, [&] { SetNamedValue(roseOperation.Get(), Operation::Access, ClassAccess(uml::Visibility(operation))); });
+  Guarded(procedure,
+          [&] { SetNamedValue(roseOperation.Get(), Operation::Access, ClassAccess(uml::Visibility(operation))); });
   Guarded(procedure, [&] {
     const std::u16string specification = uml::Text(*operation, &lissow::IUMLOperation::get_specification);
     if (!specification.empty()) ra::Put(roseOperation.Get(), Operation::Specification, specification);
@@ -238,8 +247,8 @@ void Operation2(lissow::IUMLOperation* operation, IDispatch* cls) {
     ComPtr<IDispatch> roseParameter;
     Guarded(procedure, [&] {
       com::Variant at(counter);
-      roseParameter = Create(com::IID_Parameter, roseOperation.Get(), Operation::AddParameter, uml::Name(parameter.Get()), typeName,
-                             defaultValue, com::ByRef(at));
+      roseParameter = Create(com::IID_Parameter, roseOperation.Get(), Operation::AddParameter,
+                             uml::Name(parameter.Get()), typeName, defaultValue, com::ByRef(at));
     });
     Guarded(procedure, [&] {
       SetModelElementAttribs(uml::As<lissow::IUMLModelElement>(parameter.Get()).Get(), roseParameter.Get());

@@ -1,14 +1,13 @@
 // Rose scenario diagrams for collaborations and Rose objects for their classifier roles;
 // interactions and messages are only found here.
+#include <platform/win/text.hpp>
+
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_import/pass2/builders.hpp"
-
 #include "rose_import/pass2/rose_kinds.hpp"
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/utilities.hpp"
-
-#include <platform/win/text.hpp>
 
 namespace palmund {
 
@@ -121,7 +120,8 @@ void ClassifierRole2(lissow::IUMLClassifierRole* role, IDispatch* diagram) {
   });
   Guarded(procedure, [&] { name = uml::Name(role); });
   Guarded(procedure, [&] { object = Create(com::IID_Object, diagram, ScenarioDiagram::AddObject, name, className); });
-  if (State().roseVersion < 60) Guarded(procedure, [&] { ra::Call(diagram, ScenarioDiagram::AddObjectView, object.Get(), false); });
+  if (State().roseVersion < 60)
+    Guarded(procedure, [&] { ra::Call(diagram, ScenarioDiagram::AddObjectView, object.Get(), false); });
   Guarded(procedure, [&] { uml::SetToolObject(role, object.Get()); });
   Guarded(procedure, [&] {
     uml::Require(role);

@@ -1,19 +1,17 @@
 // Rose module, subsystem, category and class dependencies, instantiated classes from bindings,
 // attribute dependencies as Rose properties, class-to-module assignments and realize relations.
+#include <array>
+#include <platform/win/text.hpp>
+
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_import/pass2/relationship_steps.hpp"
-
 #include "rose_import/pass2/rose_kinds.hpp"
-#include "rose_import/support/guard.hpp"
 #include "rose_import/pass2/step_walk.hpp"
 #include "rose_import/pass2/tagged_values.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/import_strings.hpp"
 #include "rose_import/support/utilities.hpp"
-
-#include <platform/win/text.hpp>
-
-#include <array>
 
 namespace palmund {
 
@@ -33,8 +31,9 @@ Requirements RequirementsOf(lissow::IUMLModelElement* element) {
 }
 
 // Calls visit(dependency, supplier) for each supplier of each requirement, in order.
-void ForEachSupplier(const Procedure& procedure, lissow::IUMLReferenceCollection* requirements,
-                     const std::function<void(lissow::IUMLModelElement* dependency, lissow::IUMLModelElement* supplier)>& visit) {
+void ForEachSupplier(
+    const Procedure& procedure, lissow::IUMLReferenceCollection* requirements,
+    const std::function<void(lissow::IUMLModelElement* dependency, lissow::IUMLModelElement* supplier)>& visit) {
   std::int32_t dependencies = 0;
   Guarded(procedure, [&] { dependencies = uml::Count(requirements); });
   for (std::int32_t d = 1; d <= dependencies; ++d) {
@@ -61,9 +60,9 @@ struct ModuleClient {
 };
 
 constexpr ModuleClient kComponentClient{u"Setting module ", com::IID_Module, Module::AddModuleVisibility,
-                                          Module::AddSubsystemVisibility};
+                                        Module::AddSubsystemVisibility};
 constexpr ModuleClient kSubsystemClient{u"Setting subsystem ", com::IID_Subsystem, Subsystem::AddModuleVisibility,
-                                            Subsystem::AddSubsystemVisibility};
+                                        Subsystem::AddSubsystemVisibility};
 
 void AddModuleDependencies(const ModuleClient& client, lissow::IUMLModelElement* element) {
   constexpr Procedure procedure = Pass2Procedure(u"AddDependencies");
@@ -140,7 +139,8 @@ void AddCategoryDependencies(lissow::IUMLModelElement* element) {
     Trace(u"Setting category " + categoryName + u" to be dependent on " + supplierName + u" with name '" + name + u"'");
     com::Variant dependencyName(name);
     const ComPtr<IDispatch> created =
-        Create(com::IID_CategoryDependency, category.Get(), Category::AddCategoryDependency, com::ByRef(dependencyName), SupplierText(supplier));
+        Create(com::IID_CategoryDependency, category.Get(), Category::AddCategoryDependency, com::ByRef(dependencyName),
+               SupplierText(supplier));
     if (!created) {
       ReportMissingDependency(categoryName, supplierName);
       return;
@@ -185,8 +185,8 @@ void AddClassDependencies(lissow::IUMLModelElement* element) {
     const std::u16string className = ra::Text(cls.Get(), Item::Name);
     Trace(u"Setting class " + className + u" to be dependent on " + supplierName + u" with name '" + name + u"'");
     com::Variant dependencyName(name);
-    const ComPtr<IDispatch> created =
-        Create(com::IID_ClassDependency, cls.Get(), Class::AddClassDependency, com::ByRef(dependencyName), supplierName);
+    const ComPtr<IDispatch> created = Create(com::IID_ClassDependency, cls.Get(), Class::AddClassDependency,
+                                             com::ByRef(dependencyName), supplierName);
     if (!created) {
       ReportMissingDependency(className, supplierName);
       return;
@@ -204,8 +204,11 @@ bool IsClassOrInterface(lissow::IUMLModelElement* element) {
 }
 
 bool DefineUmlProperty(IDispatch* defaults, const std::u16string& propertyClass, std::u16string_view property) {
-  if (ra::Call(defaults, DefaultProperties::FindDefinition, propertyClass, u"UML", u"default", property).AsObject()) return false;
-  return ra::Call(defaults, DefaultProperties::AddDefinition, propertyClass, u"UML", u"default", property, u"String", u"").AsBool();
+  if (ra::Call(defaults, DefaultProperties::FindDefinition, propertyClass, u"UML", u"default", property).AsObject())
+    return false;
+  return ra::Call(defaults, DefaultProperties::AddDefinition, propertyClass, u"UML", u"default", property, u"String",
+                  u"")
+      .AsBool();
 }
 
 bool OverrideUmlProperty(IDispatch* attribute, std::u16string_view property, std::u16string_view value) {
@@ -289,11 +292,14 @@ void AddAttributeDependencies(lissow::IUMLAttribute* attribute) {
     const ComPtr<lissow::IUMLModelElement> supplier = uml::Member(suppliers.Get(), 1);
     uml::As<lissow::IUMLAttribute>(supplier.Get());
     const std::u16string propertyClass = ra::Text(roseAttribute.Get(), Item::PropertyClassName);
-    ComPtr<IDispatch> defaults = ra::Object(State().roseModel.Get(), Model::DefaultProperties, com::IID_DefaultProperties);
-    if (!ra::Call(defaults.Get(), DefaultProperties::FindDefinition, propertyClass, u"UML", u"default", u"DependencySupplier").AsObject()) {
+    ComPtr<IDispatch> defaults =
+        ra::Object(State().roseModel.Get(), Model::DefaultProperties, com::IID_DefaultProperties);
+    if (!ra::Call(defaults.Get(), DefaultProperties::FindDefinition, propertyClass, u"UML", u"default",
+                  u"DependencySupplier")
+             .AsObject()) {
       for (const std::u16string_view property : {u"DependencyName", u"DependencySupplier", u"DependencyStereotype"}) {
-        const com::Variant added =
-            ra::Call(defaults.Get(), DefaultProperties::AddDefinition, propertyClass, u"UML", u"default", property, u"String", u"");
+        const com::Variant added = ra::Call(defaults.Get(), DefaultProperties::AddDefinition, propertyClass, u"UML",
+                                            u"default", property, u"String", u"");
         if (added.AsBool()) Trace(u"Added attribute default property: " + std::u16string(property));
       }
       ra::Call(defaults.Get(), DefaultProperties::RegisterTool, u"UML", true);
@@ -308,7 +314,8 @@ void AddAttributeDependencies(lissow::IUMLAttribute* attribute) {
     for (std::int32_t position = 1; position <= tags; ++position) {
       const std::u16string property =
           u"DependencyTag:" + TrimString(uml::Text(*taggedAt(position), &lissow::IUMLTaggedValue::get_tag));
-      if (DefineUmlProperty(defaults.Get(), propertyClass, property)) Trace(u"Added attribute default property: " + property);
+      if (DefineUmlProperty(defaults.Get(), propertyClass, property))
+        Trace(u"Added attribute default property: " + property);
     }
     defaults.Reset();
     const std::u16string dependencyName = uml::Name(dependency.Get());
@@ -352,7 +359,8 @@ void AddImplementations(lissow::IUMLNamespace* ns) {
         for (std::int32_t position = 1; position <= count; ++position) {
           Guarded(procedure, [&] {
             const ComPtr<lissow::IUMLModelElement> component = uml::Member(implementations.Get(), position);
-            ra::Call(cls.Get(), Class::AssignModule, com::Narrow<IDispatch>(uml::ToolObject(component.Get()).Get(), com::IID_Module).Get());
+            ra::Call(cls.Get(), Class::AssignModule,
+                     com::Narrow<IDispatch>(uml::ToolObject(component.Get()).Get(), com::IID_Module).Get());
           });
         }
       },
@@ -369,7 +377,8 @@ void AddRealizations(lissow::IUMLNamespace* ns) {
         Requirements realizations;
         std::int32_t count = 0;
         Guarded(procedure, [&] {
-          supplier = ra::Text(com::Narrow<IDispatch>(uml::ToolObject(element).Get(), com::IID_Class).Get(), Item::QualifiedName);
+          supplier = ra::Text(com::Narrow<IDispatch>(uml::ToolObject(element).Get(), com::IID_Class).Get(),
+                              Item::QualifiedName);
           realizations = uml::Get(*uml::As<lissow::IUMLClassifier>(element), &lissow::IUMLClassifier::get_realizations);
           count = uml::Count(realizations.Get());
         });
@@ -378,7 +387,8 @@ void AddRealizations(lissow::IUMLNamespace* ns) {
             const ComPtr<lissow::IUMLModelElement> realizing = uml::Member(realizations.Get(), position);
             const ComPtr<IDispatch> cls = com::Narrow<IDispatch>(uml::ToolObject(realizing.Get()).Get(), com::IID_Class);
             com::Variant text(supplier);
-            const ComPtr<IDispatch> relation = Create(com::IID_RealizeRelation, cls.Get(), Class::AddRealizeRelation, u"", com::ByRef(text));
+            const ComPtr<IDispatch> relation =
+                Create(com::IID_RealizeRelation, cls.Get(), Class::AddRealizeRelation, u"", com::ByRef(text));
             if (relation) Trace(u"Class " + ra::Text(cls.Get(), Item::Name) + u" realizes " + supplier);
           });
         }

@@ -1,14 +1,13 @@
 // Rose categories, subsystems, modules, devices, processors and processes.
+#include <platform/win/text.hpp>
+
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_import/pass2/builders.hpp"
-
 #include "rose_import/pass2/rose_kinds.hpp"
-#include "rose_import/support/guard.hpp"
 #include "rose_import/pass2/tagged_values.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/utilities.hpp"
-
-#include <platform/win/text.hpp>
 
 namespace palmund {
 

@@ -1,19 +1,17 @@
 // The traversal of the second pass: container walks over XMI elements, dispatched by tag through
 // tables, and walks over first-pass collections for contents only reached through an object.
-#include "rose_import/pass2/builders.hpp"
-
-#include "rose_common/rose_automation/rose_automation.hpp"
-#include "rose_import/pass2/state_machines.hpp"
-#include "rose_import/support/guard.hpp"
-#include "rose_import/pass2/walk.hpp"
-#include "rose_import/support/dom.hpp"
-#include "rose_import/support/import_state.hpp"
-#include "rose_import/support/uml.hpp"
-
-#include <xmi/uml_tags.hpp>
-
 #include <array>
 #include <span>
+#include <xmi/uml_tags.hpp>
+
+#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_import/pass2/builders.hpp"
+#include "rose_import/pass2/state_machines.hpp"
+#include "rose_import/pass2/walk.hpp"
+#include "rose_import/support/dom.hpp"
+#include "rose_import/support/guard.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/uml.hpp"
 
 namespace palmund {
 
@@ -149,35 +147,39 @@ void ForEachMember(const Procedure& procedure, const std::function<ComPtr<Collec
 
 void PackageComps2(IXMLDOMElement* container, IDispatch* category, lissow::IUMLNamespace* ns) {
   static constexpr std::array<std::u16string_view, 2> kAccepted{kOwnedElement, frame::XMI_content};
-  WalkContainer(Pass2Procedure(u"PackageComps2"), container, kAccepted, [&](IXMLDOMElement& child, const std::u16string& tag) {
-    DispatchNamespaceChild(kPackageRows, u"Package", child, tag, category, ns);
-  });
+  WalkContainer(Pass2Procedure(u"PackageComps2"), container, kAccepted,
+                [&](IXMLDOMElement& child, const std::u16string& tag) {
+                  DispatchNamespaceChild(kPackageRows, u"Package", child, tag, category, ns);
+                });
 }
 
 void SubsystemComps2(IXMLDOMElement* container, IDispatch* subsystem, lissow::IUMLNamespace* ns) {
   static constexpr std::array<std::u16string_view, 1> kAccepted{kOwnedElement};
-  WalkContainer(Pass2Procedure(u"SubsystemComps2"), container, kAccepted, [&](IXMLDOMElement& child, const std::u16string& tag) {
-    DispatchNamespaceChild(kSubsystemRows, u"Subsystem", child, tag, subsystem, ns);
-  });
+  WalkContainer(Pass2Procedure(u"SubsystemComps2"), container, kAccepted,
+                [&](IXMLDOMElement& child, const std::u16string& tag) {
+                  DispatchNamespaceChild(kSubsystemRows, u"Subsystem", child, tag, subsystem, ns);
+                });
 }
 
 void CollaborationComps2(IXMLDOMElement* container, IDispatch* diagram, lissow::IUMLCollaboration* collaboration) {
   static constexpr std::array<std::u16string_view, 2> kAccepted{
       kOwnedElement, collaborations::Collaboration_interaction};
-  WalkContainer(Pass2Procedure(u"CollaborationComps2"), container, kAccepted, [&](IXMLDOMElement& child, const std::u16string& tag) {
-    if (tag == collaborations::Interaction) {
-      InteractionPass2(&child, diagram, collaboration);
-    } else if (tag == collaborations::ClassifierRole) {
-      ClassifierRolePass2(&child, diagram, collaboration);
-    }
-  });
+  WalkContainer(Pass2Procedure(u"CollaborationComps2"), container, kAccepted,
+                [&](IXMLDOMElement& child, const std::u16string& tag) {
+                  if (tag == collaborations::Interaction) {
+                    InteractionPass2(&child, diagram, collaboration);
+                  } else if (tag == collaborations::ClassifierRole) {
+                    ClassifierRolePass2(&child, diagram, collaboration);
+                  }
+                });
 }
 
 void InteractionComps2(IXMLDOMElement* container, IDispatch* diagram, lissow::IUMLInteraction* interaction) {
   static constexpr std::array<std::u16string_view, 1> kAccepted{collaborations::Interaction_message};
-  WalkContainer(Pass2Procedure(u"InteractionComps2"), container, kAccepted, [&](IXMLDOMElement& child, const std::u16string& tag) {
-    if (tag == collaborations::Message) MessagePass2(&child, diagram, interaction);
-  });
+  WalkContainer(Pass2Procedure(u"InteractionComps2"), container, kAccepted,
+                [&](IXMLDOMElement& child, const std::u16string& tag) {
+                  if (tag == collaborations::Message) MessagePass2(&child, diagram, interaction);
+                });
 }
 
 void ClassifierOwnedElements(lissow::IUMLClassifier* classifier, IDispatch* cls) {
@@ -203,7 +205,8 @@ void ClassifierOwnedElements(lissow::IUMLClassifier* classifier, IDispatch* cls)
         } else if (uml::IsType(owned, u"UMLDependency") || uml::IsType(owned, u"UMLGeneralization")) {
           return;  // the relationship steps make these
         } else if (uml::IsType(owned, u"UMLStateMachine") || uml::IsType(owned, u"UMLActivityModel")) {
-          if (State().roseVersion >= kStateMachineVersion) StateMachine2(uml::As<lissow::IUMLStateMachine>(owned).Get());
+          if (State().roseVersion >= kStateMachineVersion)
+            StateMachine2(uml::As<lissow::IUMLStateMachine>(owned).Get());
         } else if (!uml::IsType(owned, u"UMLMethod")) {
           Trace(u"*** Unexpected ownedElement of Classifier: " + uml::TypeName(owned));
         }
@@ -213,7 +216,10 @@ void ClassifierOwnedElements(lissow::IUMLClassifier* classifier, IDispatch* cls)
 void NodeOwnedElements(lissow::IUMLNode* node, IDispatch* item) {
   ForEachMember<lissow::IUMLObjectCollection>(
       Pass2Procedure(u"ClassifierOwnedElements"),
-      [&] { uml::Require(node); return uml::Get(*node, &lissow::IUMLNode::get_ownedElements); },
+      [&] {
+        uml::Require(node);
+        return uml::Get(*node, &lissow::IUMLNode::get_ownedElements);
+      },
       [&](lissow::IUMLModelElement* owned) {
         if (uml::IsType(owned, u"UMLNode")) {
           Node2(uml::As<lissow::IUMLNode>(owned).Get(), item);

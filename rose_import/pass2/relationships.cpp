@@ -1,16 +1,15 @@
 // Rose inheritance relations from generalizations, Rose associations with both roles from
 // two-ended associations, and Rose links between the objects of two classifier roles.
+#include <array>
+
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_import/pass2/relationship_steps.hpp"
-
 #include "rose_import/pass2/rose_kinds.hpp"
-#include "rose_import/support/guard.hpp"
 #include "rose_import/pass2/step_walk.hpp"
 #include "rose_import/pass2/tagged_values.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/utilities.hpp"
-
-#include <array>
 
 namespace palmund {
 
@@ -79,7 +78,9 @@ void InheritFrom(lissow::IUMLModelElement* element, const std::u16string& type, 
     Errors().ReportError(107, 122, supplier, itemName);
     return;
   }
-  Guarded(procedure, [&] { SetNamedValue(relation.Get(), InheritRelation::Access, RelationAccess(uml::Visibility(generalization))); });
+  Guarded(procedure, [&] {
+    SetNamedValue(relation.Get(), InheritRelation::Access, RelationAccess(uml::Visibility(generalization)));
+  });
   Guarded(procedure, [&] { ra::Put(relation.Get(), Item::Stereotype, stereotype); });
 }
 
@@ -149,12 +150,12 @@ void SetRole(lissow::IUMLAssociationEnd* end, IDispatch* role, IDispatch* other,
     Trace(std::u16string(label) + stripped);
     ra::Put(role, Item::Name, stripped);
   });
-  Guarded(procedure, [&] {
-    ra::Put(role, Role::Navigable, uml::Number(*end, &lissow::IUMLAssociationEnd::get_isNavigable));
-  });
+  Guarded(procedure,
+          [&] { ra::Put(role, Role::Navigable, uml::Number(*end, &lissow::IUMLAssociationEnd::get_isNavigable)); });
   Guarded(procedure, [&] { SetNamedValue(role, Role::Access, RelationAccess(uml::Visibility(end))); });
   Guarded(procedure, [&] {
-    if (uml::Text(*end, &lissow::IUMLAssociationEnd::get_targetScope) == u"classifier") ra::Put(role, Role::Static, true);
+    if (uml::Text(*end, &lissow::IUMLAssociationEnd::get_targetScope) == u"classifier")
+      ra::Put(role, Role::Static, true);
   });
   Guarded(procedure, [&] {
     const ComPtr<lissow::IUMLReferenceCollection> constraints =
@@ -242,7 +243,8 @@ void Associate(lissow::IUMLModelElement* association) {
     if (branch == Branch::Class) Trace(u"Association: '" + readName + u"' added to class " + itemName);
     if (branch == Branch::Actor) Trace(u"Association: " + readName + u" added to actor " + itemName);
     if (fromUseCase) Trace(u"Association: " + readName + u" added to use case " + itemName);
-    roseAssociation = Create(com::IID_Association, item.Get(), fromUseCase ? UseCase::AddAssociation : Class::AddAssociation, u"", supplier);
+    roseAssociation = Create(com::IID_Association, item.Get(),
+                             fromUseCase ? UseCase::AddAssociation : Class::AddAssociation, u"", supplier);
   });
   if (!roseAssociation) {
     Errors().ReportError(103, 122, u"AddAssociation", u"Failed to add association");
@@ -266,8 +268,12 @@ void Associate(lissow::IUMLModelElement* association) {
   const bool swapped = State().roseVersion >= 71;
   ComPtr<IDispatch> role1;
   ComPtr<IDispatch> role2;
-  Guarded(procedure, [&] { role1 = ra::Object(roseAssociation.Get(), swapped ? Association::Role2 : Association::Role1, com::IID_Role); });
-  Guarded(procedure, [&] { role2 = ra::Object(roseAssociation.Get(), swapped ? Association::Role1 : Association::Role2, com::IID_Role); });
+  Guarded(procedure, [&] {
+    role1 = ra::Object(roseAssociation.Get(), swapped ? Association::Role2 : Association::Role1, com::IID_Role);
+  });
+  Guarded(procedure, [&] {
+    role2 = ra::Object(roseAssociation.Get(), swapped ? Association::Role1 : Association::Role2, com::IID_Role);
+  });
   Guarded(procedure, [&] { uml::SetToolObject(first.end.Get(), role1.Get()); });
   Guarded(procedure, [&] { uml::SetToolObject(second.end.Get(), role2.Get()); });
   SetRole(first.end.Get(), role1.Get(), role2.Get(), u"    Role 1 set to ", u"        Setting qualifier to ");

@@ -1,15 +1,14 @@
 // Class parameters of templates, method bodies on Rose operations, exception texts, and the
 // links, object views and messages of Rose scenario diagrams.
+#include <platform/win/text.hpp>
+
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_import/pass2/relationship_steps.hpp"
-
 #include "rose_import/pass2/rose_kinds.hpp"
-#include "rose_import/support/guard.hpp"
 #include "rose_import/pass2/step_walk.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/utilities.hpp"
-
-#include <platform/win/text.hpp>
 
 namespace palmund {
 
@@ -61,10 +60,13 @@ void LinkMethod(lissow::IUMLModelElement* method) {
   if (!operation) return;
   const ComPtr<IDispatch> roseOperation = ItemOf(operation.Get(), com::IID_Operation);
   const std::u16string propertyClass = ra::Text(roseOperation.Get(), Item::PropertyClassName);
-  ComPtr<IDispatch> defaults = ra::Object(State().roseModel.Get(), Model::DefaultProperties, com::IID_DefaultProperties);
-  if (!ra::Call(defaults.Get(), DefaultProperties::FindDefinition, propertyClass, u"UML", u"default", u"MethodBody").AsObject()) {
+  ComPtr<IDispatch> defaults =
+      ra::Object(State().roseModel.Get(), Model::DefaultProperties, com::IID_DefaultProperties);
+  if (!ra::Call(defaults.Get(), DefaultProperties::FindDefinition, propertyClass, u"UML", u"default", u"MethodBody")
+           .AsObject()) {
     for (const std::u16string_view property : {u"MethodBody", u"MethodLanguage"}) {
-      ra::Call(defaults.Get(), DefaultProperties::AddDefinition, propertyClass, u"UML", u"default", property, u"String", u"");
+      ra::Call(defaults.Get(), DefaultProperties::AddDefinition, propertyClass, u"UML", u"default", property, u"String",
+               u"");
     }
     ra::Call(defaults.Get(), DefaultProperties::RegisterTool, u"UML", true);
   }
@@ -125,7 +127,8 @@ void CompleteScenario(lissow::IUMLModelElement* collaboration) {
       if (type == u"UMLClassifierRole") {
         const ComPtr<IDispatch> object = ItemOf(member.Get(), com::IID_Object);
         if (State().roseVersion <= 45) return;
-        const ComPtr<IDispatch> view = ra::AsKind(ra::Call(diagram.Get(), ScenarioDiagram::AddObjectView, object.Get(), false), com::IID_ItemView);
+        const ComPtr<IDispatch> view =
+            ra::AsKind(ra::Call(diagram.Get(), ScenarioDiagram::AddObjectView, object.Get(), false), com::IID_ItemView);
         ra::Put(view.Get(), View::X, std::int16_t{0});
         ra::Put(view.Get(), View::Y, std::int16_t{0});
       } else if (type == u"UMLAssociationRole" && ra::I2(diagram.Get(), ScenarioDiagram::Type) == 2) {
@@ -141,7 +144,8 @@ void CompleteScenario(lissow::IUMLModelElement* collaboration) {
         };
         const ComPtr<IDispatch> from = objectAt(first.Get());
         const ComPtr<IDispatch> to = objectAt(second.Get());
-        const ComPtr<IDispatch> link = ra::AsKind(ra::Call(from.Get(), Object::AddLink, uml::Name(member.Get()), to.Get()), com::IID_Link);
+        const ComPtr<IDispatch> link =
+            ra::AsKind(ra::Call(from.Get(), Object::AddLink, uml::Name(member.Get()), to.Get()), com::IID_Link);
         uml::SetToolObject(member.Get(), link.Get());
         const ComPtr<lissow::IUMLModelElement> base = uml::Get(*role, &lissow::IUMLAssociationRole::GetBase);
         if (link && base) ra::Call(link.Get(), Link::SetAssociation, ItemOf(base.Get(), com::IID_Association).Get());
@@ -173,8 +177,8 @@ void CompleteScenario(lissow::IUMLModelElement* collaboration) {
         const ComPtr<IDispatch> receiver =
             ItemOf(uml::Get(*sent, &lissow::IUMLMessage::GetReceiver).Get(), com::IID_Object);
         const ComPtr<IDispatch> roseMessage =
-            ra::AsKind(ra::Call(diagram.Get(), ScenarioDiagram::AddMessage, uml::Name(message.Get()), sender.Get(), receiver.Get(),
-                                static_cast<std::int16_t>(sequence)),
+            ra::AsKind(ra::Call(diagram.Get(), ScenarioDiagram::AddMessage, uml::Name(message.Get()), sender.Get(),
+                                receiver.Get(), static_cast<std::int16_t>(sequence)),
                        com::IID_Message);
         const std::int16_t synchronization = SynchronizationOf(platform::win::LCase(GetStereotype(*message)));
         if (synchronization != 0) ra::Put(roseMessage.Get(), Message::Synchronization, synchronization);
@@ -189,7 +193,9 @@ void CompleteScenario(lissow::IUMLModelElement* collaboration) {
 void AddClassParameters(lissow::IUMLNamespace* ns) {
   WalkStep(
       Pass2Procedure(u"AddClassParameters"), ns, [](lissow::IUMLModelElement*) { return true; },
-      [](lissow::IUMLModelElement* element) { Guarded(Pass2Procedure(u"AddClassParameters"), [&] { AddTemplateParameters(element); }); },
+      [](lissow::IUMLModelElement* element) {
+        Guarded(Pass2Procedure(u"AddClassParameters"), [&] { AddTemplateParameters(element); });
+      },
       Descend::EveryNamespace);
 }
 
@@ -202,15 +208,19 @@ void AddMethods(lissow::IUMLNamespace* ns) {
 
 void AddExceptionLinks(lissow::IUMLNamespace* ns) {
   WalkStep(
-      Pass2Procedure(u"AddExceptionLinks"), ns, [](lissow::IUMLModelElement* e) { return uml::IsType(e, u"UMLException"); },
-      [](lissow::IUMLModelElement* exception) { Guarded(Pass2Procedure(u"AddExceptionLinks"), [&] { AppendException(exception); }); },
+      Pass2Procedure(u"AddExceptionLinks"), ns,
+      [](lissow::IUMLModelElement* e) { return uml::IsType(e, u"UMLException"); },
+      [](lissow::IUMLModelElement* exception) {
+        Guarded(Pass2Procedure(u"AddExceptionLinks"), [&] { AppendException(exception); });
+      },
       Descend::EveryNamespace);
 }
 
 void AddScenarios(lissow::IUMLNamespace* ns) {
   WalkStep(
-      Pass2Procedure(u"AddScenarios"), ns, [](lissow::IUMLModelElement* e) { return uml::TypeName(e) == u"UMLCollaboration"; },
-      CompleteScenario, Descend::OtherNamespaces);
+      Pass2Procedure(u"AddScenarios"), ns,
+      [](lissow::IUMLModelElement* e) { return uml::TypeName(e) == u"UMLCollaboration"; }, CompleteScenario,
+      Descend::OtherNamespaces);
 }
 
 }  // namespace palmund

@@ -1,16 +1,15 @@
 #include "rose_import/pass2/state_machines.hpp"
 
-#include "rose_common/rose_automation/members.hpp"
-#include "rose_common/rose_automation/rose_automation.hpp"
-#include "rose_import/support/guard.hpp"
-#include "rose_import/pass2/tagged_values.hpp"
-#include "rose_import/support/dom.hpp"
-#include "rose_import/support/import_state.hpp"
-#include "rose_import/support/uml.hpp"
-
+#include <functional>
 #include <platform/com/variant.hpp>
 
-#include <functional>
+#include "rose_common/rose_automation/members.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_import/pass2/tagged_values.hpp"
+#include "rose_import/support/dom.hpp"
+#include "rose_import/support/guard.hpp"
+#include "rose_import/support/import_state.hpp"
+#include "rose_import/support/uml.hpp"
 
 namespace palmund {
 
@@ -94,10 +93,14 @@ Placement PlacementOf(lissow::IUMLStateVertex* vertex) {
 
 ComPtr<IDispatch> NewVertexItem(IDispatch* roseMachine, VertexItem item, const std::u16string& name) {
   switch (item) {
-    case VertexItem::Activity: return ra::AsKind(ra::Call(roseMachine, StateMachine::AddActivity, name), com::IID_Activity);
-    case VertexItem::State: return ra::AsKind(ra::Call(roseMachine, StateMachine::AddState, name), com::IID_State);
-    case VertexItem::Decision: return ra::AsKind(ra::Call(roseMachine, StateMachine::AddDecision, name), com::IID_Decision);
-    case VertexItem::SyncItem: return ra::AsKind(ra::Call(roseMachine, StateMachine::AddSynchronization, name), com::IID_SyncItem);
+    case VertexItem::Activity:
+      return ra::AsKind(ra::Call(roseMachine, StateMachine::AddActivity, name), com::IID_Activity);
+    case VertexItem::State:
+      return ra::AsKind(ra::Call(roseMachine, StateMachine::AddState, name), com::IID_State);
+    case VertexItem::Decision:
+      return ra::AsKind(ra::Call(roseMachine, StateMachine::AddDecision, name), com::IID_Decision);
+    case VertexItem::SyncItem:
+      return ra::AsKind(ra::Call(roseMachine, StateMachine::AddSynchronization, name), com::IID_SyncItem);
     case VertexItem::None:
     case VertexItem::Refused: break;
   }
@@ -224,9 +227,8 @@ void StateMachine2(lissow::IUMLStateMachine* machine) {
     roseMachine = ra::AsKind(ra::Call(owner.Get(), StateMachineOwner::AddStateMachine, name), com::IID_StateMachine);
   });
   Guarded(kStateMachine2, [&] { uml::SetToolObject(machine, roseMachine.Get()); });
-  Guarded(kStateMachine2, [&] {
-    SetModelElementAttribs(uml::As<lissow::IUMLModelElement>(machine).Get(), roseMachine.Get());
-  });
+  Guarded(kStateMachine2,
+          [&] { SetModelElementAttribs(uml::As<lissow::IUMLModelElement>(machine).Get(), roseMachine.Get()); });
 
   ComPtr<lissow::IUMLState> top;
   Guarded(kStateMachine2, [&] { top = uml::Get(*machine, &lissow::IUMLStateMachine::get_top); });
@@ -285,12 +287,14 @@ void StateVertex2(lissow::IUMLStateVertex* vertex, IDispatch* roseMachine) {
     });
     return;
   }
-  if (GuardedTest(kStateVertex2, [&] { return uml::IsType(vertex, u"UMLState"); })) StateSteps(vertex, name, item.Get());
+  if (GuardedTest(kStateVertex2, [&] { return uml::IsType(vertex, u"UMLState"); }))
+    StateSteps(vertex, name, item.Get());
 }
 
 void Partition2(lissow::IUMLPartition* partition, IDispatch* roseMachine) {
   Guarded(kPartition2, [&] {
-    const ComPtr<IDispatch> lane = ra::AsKind(ra::Call(roseMachine, StateMachine::AddSwimLane, uml::Name(partition)), com::IID_SwimLane);
+    const ComPtr<IDispatch> lane =
+        ra::AsKind(ra::Call(roseMachine, StateMachine::AddSwimLane, uml::Name(partition)), com::IID_SwimLane);
     uml::SetToolObject(partition, lane.Get());
   });
 }
@@ -330,14 +334,15 @@ void Transition2(lissow::IUMLTransition* transition) {
   ComPtr<IDispatch> roseTransition;
   if (State().roseVersion >= 65) {
     Guarded(kTransition2, [&] {
-      roseTransition = ra::AsKind(ra::Call(sourceItem.Get(), Vertex::AddTransition, eventName, Variant(targetItem.Get())),
-                                    com::IID_Transition);
+      roseTransition = ra::AsKind(
+          ra::Call(sourceItem.Get(), Vertex::AddTransition, eventName, Variant(targetItem.Get())), com::IID_Transition);
     });
   } else {
     Guarded(kSkipFailures, [&] {
       const ComPtr<IDispatch> targetState = com::Narrow<IDispatch>(targetItem.Get(), com::IID_State);
-      roseTransition = ra::AsKind(ra::Call(sourceItem.Get(), Vertex::AddTransitionToState, eventName, Variant(targetState.Get())),
-                                    com::IID_Transition);
+      roseTransition =
+          ra::AsKind(ra::Call(sourceItem.Get(), Vertex::AddTransitionToState, eventName, Variant(targetState.Get())),
+                     com::IID_Transition);
     });
   }
   Guarded(kTransition2, [&] { uml::SetToolObject(transition, roseTransition.Get()); });
@@ -348,7 +353,8 @@ void Transition2(lissow::IUMLTransition* transition) {
   Guarded(kTransition2, [&] { guard = uml::Get(*transition, &lissow::IUMLTransition::get_guard); });
   if (guard) {
     Guarded(kTransition2, [&] {
-      ra::Put(ra::Object(roseTransition.Get(), Transition::TriggerEvent, com::IID_Event).Get(), Event::GuardCondition, GuardText(guard.Get()));
+      ra::Put(ra::Object(roseTransition.Get(), Transition::TriggerEvent, com::IID_Event).Get(), Event::GuardCondition,
+              GuardText(guard.Get()));
     });
   }
   ComPtr<lissow::IUMLActionSequence> effect;
@@ -358,7 +364,8 @@ void Transition2(lissow::IUMLTransition* transition) {
   Guarded(kTransition2, [&] { actions = Actions(effect.Get()); });
   ForEachMember<lissow::IUMLModelElement>(kTransition2, actions.Get(), [&](lissow::IUMLModelElement* action) {
     Guarded(kTransition2, [&] {
-      Errors().ReportError(115, 122, uml::Name(action), ra::Text(sourceItem.Get(), Item::Name), ra::Text(targetItem.Get(), Item::Name));
+      Errors().ReportError(115, 122, uml::Name(action), ra::Text(sourceItem.Get(), Item::Name),
+                           ra::Text(targetItem.Get(), Item::Name));
     });
   });
 }

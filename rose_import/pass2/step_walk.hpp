@@ -3,12 +3,11 @@
 // a namespace the step descends into.
 #pragma once
 
-#include "rose_import/support/guard.hpp"
-
-#include <lissow/interfaces.hpp>
-
 #include <functional>
+#include <lissow/interfaces.hpp>
 #include <string_view>
+
+#include "rose_import/support/guard.hpp"
 
 namespace palmund {
 

@@ -1,16 +1,15 @@
 #include "rose_import/pass2/tagged_values.hpp"
 
+#include <functional>
+#include <platform/com/variant.hpp>
+#include <platform/win/text.hpp>
+
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/uml.hpp"
 #include "rose_import/support/utilities.hpp"
-
-#include <platform/com/variant.hpp>
-#include <platform/win/text.hpp>
-
-#include <functional>
 
 namespace palmund {
 
@@ -25,9 +24,9 @@ namespace {
 
 // Calls visit(tag, value, taggedValue) for each tagged value by position, the count read once; a
 // failing one is reported under the procedure's name and the next one follows.
-void ForEachTaggedValue(const Procedure& procedure, lissow::IUMLModelElement* element,
-                        const std::function<void(const std::u16string&, const std::u16string&,
-                                                 lissow::IUMLTaggedValue&)>& visit) {
+void ForEachTaggedValue(
+    const Procedure& procedure, lissow::IUMLModelElement* element,
+    const std::function<void(const std::u16string&, const std::u16string&, lissow::IUMLTaggedValue&)>& visit) {
   ComPtr<lissow::IUMLSimpleCollection> values;
   std::int32_t count = 0;
   Guarded(procedure, [&] {
@@ -56,9 +55,11 @@ void SetToolProperty(IDispatch* item, std::u16string_view tool, std::u16string_v
                      std::u16string_view value) {
   const ComPtr<IDispatch> defaults = DefaultProperties();
   const std::u16string propertyClass = ra::Text(item, Item::PropertyClassName);
-  const Variant definition = ra::Call(defaults.Get(), DefaultProperties::FindDefinition, propertyClass, tool, u"default", property);
+  const Variant definition =
+      ra::Call(defaults.Get(), DefaultProperties::FindDefinition, propertyClass, tool, u"default", property);
   if (!definition.AsObject()) {
-    ra::Call(defaults.Get(), DefaultProperties::AddDefinition, propertyClass, tool, u"default", property, u"String", u"");
+    ra::Call(defaults.Get(), DefaultProperties::AddDefinition, propertyClass, tool, u"default", property, u"String",
+             u"");
     ra::Call(defaults.Get(), DefaultProperties::RegisterTool, tool, true);
   }
   ra::Call(item, Item::UsePropertySet, tool, u"default");
@@ -131,7 +132,8 @@ void SetComponentTaggedAttribs(lissow::IUMLModelElement* element, IDispatch* mod
 void SetModelTaggedAttribs(lissow::IUMLModelElement* element, IDispatch* model) {
   constexpr Procedure procedure = Pass2Procedure(u"SetModelTaggedAttribs");
   ComPtr<IDispatch> defaults;
-  Guarded(procedure, [&] { defaults = ra::Object(model, Model::DefaultProperties, platform::com::IID_DefaultProperties); });
+  Guarded(procedure,
+          [&] { defaults = ra::Object(model, Model::DefaultProperties, platform::com::IID_DefaultProperties); });
   ForEachTaggedValue(procedure, element,
                      [&](const std::u16string& tag, const std::u16string& value, lissow::IUMLTaggedValue&) {
                        if (tag.substr(0, 18) != u"RationalRose:Tool#") return;

@@ -10,7 +10,6 @@
 
 namespace palmund {
 
-
 // Stereotype, documentation, Rose tool properties and the modeller's own tags ("TaggedValues").
 void SetModelElementAttribs(lissow::IUMLModelElement* element, platform::com::IDispatch* item);
 // Persistence of a Rose class.

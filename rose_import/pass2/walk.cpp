@@ -1,10 +1,10 @@
 #include "rose_import/pass2/walk.hpp"
 
-#include "rose_import/support/guard.hpp"
-#include "rose_import/support/dom.hpp"
-#include "rose_import/support/uml.hpp"
-
 #include <limits>
+
+#include "rose_import/support/dom.hpp"
+#include "rose_import/support/guard.hpp"
+#include "rose_import/support/uml.hpp"
 
 namespace palmund {
 

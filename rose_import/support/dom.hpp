@@ -2,16 +2,14 @@
 // raises platform::com::AutomationError, which the calling procedure reports.
 #pragma once
 
+#include <cstdint>
 #include <platform/com/bstr.hpp>
 #include <platform/com/ptr.hpp>
-#include <vendle/xmldom.hpp>
-
-#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vendle/xmldom.hpp>
 
 namespace palmund::dom {
-
 
 void Check(platform::com::HRESULT hr);
 

@@ -3,22 +3,21 @@
 // a thread's controller state up once, before the thread's first import.
 #pragma once
 
-#include "rose_common/error_reporting/error_handlers.hpp"
-
-#include <lissow/interfaces.hpp>
-#include <sarnec/interfaces.hpp>
-#include <platform/com/ptr.hpp>
-#include <platform/win/text_stream.hpp>
-#include <vendle/xmldom.hpp>
-
 #include <cstdint>
 #include <exception>
+#include <lissow/interfaces.hpp>
 #include <optional>
+#include <platform/com/ptr.hpp>
+#include <platform/win/text_stream.hpp>
+#include <sarnec/interfaces.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+#include <vendle/xmldom.hpp>
+
+#include "rose_common/error_reporting/error_handlers.hpp"
 
 namespace palmund {
 
@@ -70,6 +69,5 @@ void OpenTrace(std::u16string_view path);
 // Writes one line to the trace file when it is open.
 void Trace(std::u16string_view line);
 void CloseTrace();
-
 
 }  // namespace palmund

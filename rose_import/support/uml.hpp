@@ -3,19 +3,18 @@
 // call raises platform::com::AutomationError; a call on no object raises run-time error 91.
 #pragma once
 
-#include "rose_import/support/dom.hpp"
-
-#include <lissow/interfaces.hpp>
 #include <platform/com/dispatch_client.h>
-#include <platform/com/errors.hpp>
-#include <platform/com/ptr.hpp>
 
 #include <cstdint>
+#include <lissow/interfaces.hpp>
+#include <platform/com/errors.hpp>
+#include <platform/com/ptr.hpp>
 #include <string>
 #include <string_view>
 
-namespace palmund::uml {
+#include "rose_import/support/dom.hpp"
 
+namespace palmund::uml {
 
 using dom::Check;
 // Raises run-time error 91 for no object.
@@ -63,10 +62,12 @@ std::int32_t Count(lissow::IUMLObjectCollection* collection);
 std::int32_t Count(lissow::IUMLReferenceCollection* collection);
 std::int32_t Count(lissow::IUMLSimpleCollection* collection);
 platform::com::ComPtr<lissow::IUMLModelElement> Member(lissow::IUMLObjectCollection* collection, std::int32_t position);
-platform::com::ComPtr<lissow::IUMLModelElement> Member(lissow::IUMLReferenceCollection* collection, std::int32_t position);
+platform::com::ComPtr<lissow::IUMLModelElement> Member(lissow::IUMLReferenceCollection* collection,
+                                                       std::int32_t position);
 platform::com::ComPtr<lissow::IUMLElement> Member(lissow::IUMLSimpleCollection* collection, std::int32_t position);
 // The member with exactly that id; none when the collection holds none.
-platform::com::ComPtr<lissow::IUMLModelElement> MemberById(lissow::IUMLObjectCollection* collection, std::u16string_view id);
+platform::com::ComPtr<lissow::IUMLModelElement> MemberById(lissow::IUMLObjectCollection* collection,
+                                                           std::u16string_view id);
 
 // The count of an element's collection: `uml::CountOf(*element, &IUMLModelElement::get_requirements)`.
 template <class I, class C>

@@ -1,24 +1,23 @@
 #include "rose_import/support/utilities.hpp"
 
-#include "rose_import/support/dom.hpp"
-#include "rose_import/support/guard.hpp"
-#include "rose_import/support/import_state.hpp"
-
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <platform/com/bstr.hpp>
 #include <platform/com/errors.hpp>
 #include <platform/com/variant.hpp>
 #include <platform/win/text.hpp>
 
-#include <cmath>
-#include <limits>
-#include <optional>
+#include "rose_import/support/dom.hpp"
+#include "rose_import/support/guard.hpp"
+#include "rose_import/support/import_state.hpp"
 
 namespace palmund {
 
+using dom::Check;
 using platform::com::Bstr;
 using platform::com::ComPtr;
 using platform::com::Variant;
-using dom::Check;
 
 namespace {
 
