@@ -1,8 +1,9 @@
 #include "rose_common/error_reporting/description.hpp"
 
-#include <new>
 #include <platform/com/bstr.hpp>
 #include <platform/com/errors.hpp>
+
+#include <new>
 
 namespace error_reporting {
 

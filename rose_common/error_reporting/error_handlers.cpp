@@ -1,15 +1,15 @@
 #include "rose_common/error_reporting/error_handlers.hpp"
 
-#include <platform/com/dispatch_client.h>
-
-#include <exception>
-#include <platform/com/errors.hpp>
-#include <string>
-#include <utility>
-
 #include "platform/win/message_box.hpp"
 #include "platform/win/objects.hpp"
 #include "rose_common/error_reporting/description.hpp"
+
+#include <platform/com/dispatch_client.h>
+#include <platform/com/errors.hpp>
+
+#include <exception>
+#include <string>
+#include <utility>
 
 namespace error_reporting {
 

@@ -5,17 +5,17 @@
 // Each add-in keeps one thread_local instance; no call raises an error to its caller.
 #pragma once
 
-#include <platform/com/ole.h>
-
-#include <cstdint>
-#include <optional>
-#include <platform/com/ptr.hpp>
-#include <string>
-#include <string_view>
-
 #include "platform/win/collection.hpp"
 #include "platform/win/string_table.hpp"
 #include "platform/win/text_stream.hpp"
+
+#include <platform/com/ole.h>
+#include <platform/com/ptr.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace error_reporting {
 

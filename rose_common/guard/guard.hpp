@@ -8,11 +8,11 @@
 // Each add-in defines ReportMessage once, for its own error handlers and title.
 #pragma once
 
+#include "rose_common/error_reporting/description.hpp"
+
 #include <cstdint>
 #include <exception>
 #include <string_view>
-
-#include "rose_common/error_reporting/description.hpp"
 
 namespace rose_guard {
 

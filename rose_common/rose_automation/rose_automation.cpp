@@ -1,10 +1,11 @@
 #include "rose_common/rose_automation/rose_automation.hpp"
 
-#include <limits>
-#include <platform/com/errors.hpp>
-
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/text/leading_number.hpp"
+
+#include <platform/com/errors.hpp>
+
+#include <limits>
 
 namespace rose_automation {
 
@@ -42,16 +43,22 @@ ComPtr<IDispatch> Object(IDispatch* object, DISPID id, const com::IID& kind) {
 
 ComPtr<IDispatch> AsKind(const com::Variant& value, const com::IID& kind) { return Narrowed(value, kind); }
 
-std::int16_t Count(IDispatch* collection) { return I2(collection, dispid::Collection::Count); }
+std::int32_t Count(IDispatch* collection) {
+  const com::Variant value = com::Get(collection, dispid::Collection::Count);
+  return value.IsEmpty() ? 0 : value.AsI4();
+}
 
-ComPtr<IDispatch> Item(IDispatch* collection, std::int16_t index, const com::IID& kind) {
-  return Narrowed(com::Get(collection, dispid::Collection::Member, index), kind);
+ComPtr<IDispatch> Item(IDispatch* collection, std::int32_t index, const com::IID& kind) {
+  const bool fits =
+      index >= std::numeric_limits<std::int16_t>::min() && index <= std::numeric_limits<std::int16_t>::max();
+  const com::Variant at = fits ? com::Variant(static_cast<std::int16_t>(index)) : com::Variant(index);
+  return Narrowed(com::Get(collection, dispid::Collection::Member, at), kind);
 }
 
 void ForEach(IDispatch* collection, const com::IID& kind, const std::function<void(IDispatch*)>& visit) {
   const std::int32_t count = Count(collection);
   for (std::int32_t i = 1; i <= count; ++i) {
-    const ComPtr<IDispatch> item = Item(collection, static_cast<std::int16_t>(i), kind);
+    const ComPtr<IDispatch> item = Item(collection, i, kind);
     visit(item.Get());
   }
 }

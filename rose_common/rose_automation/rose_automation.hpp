@@ -25,9 +25,12 @@ com::ComPtr<com::IDispatch> Object(com::IDispatch* object, com::DISPID id, const
 // A call's object result narrowed to `kind` in the same way.
 com::ComPtr<com::IDispatch> AsKind(const com::Variant& value, const com::IID& kind);
 
-std::int16_t Count(com::IDispatch* collection);
-com::ComPtr<com::IDispatch> Item(com::IDispatch* collection, std::int16_t index, const com::IID& kind);
-// Calls `visit` for items 1..Count, counting in 32 bits.
+// A collection's count and its member at a 1-based index. Rose counts in 16 bits; a count that
+// does not fit is answered in 32 bits, and the members past 32767 are asked for by a 32-bit
+// index, so that such a collection is walked whole.
+std::int32_t Count(com::IDispatch* collection);
+com::ComPtr<com::IDispatch> Item(com::IDispatch* collection, std::int32_t index, const com::IID& kind);
+// Calls `visit` for items 1..Count.
 void ForEach(com::IDispatch* collection, const com::IID& kind, const std::function<void(com::IDispatch*)>& visit);
 
 // Ten times the first plus the second "."-separated field of Rose's version text, each read as

@@ -2,13 +2,13 @@
 // geometry numbers and the style items, each with the view property or sub-object that holds it.
 #pragma once
 
+#include "rose_common/rose_automation/members.hpp"
+
 #include <platform/com/ole.h>
 
 #include <array>
 #include <span>
 #include <string_view>
-
-#include "rose_common/rose_automation/members.hpp"
 
 namespace rose_automation {
 

@@ -1,9 +1,9 @@
 #include "rose_export/controller/dovrett.hpp"
 
+#include "rose_export/controller/export_entry.hpp"
+
 #include <platform/com/bstr.hpp>
 #include <platform/com/dispatch.hpp>
-
-#include "rose_export/controller/export_entry.hpp"
 
 namespace dovrett {
 

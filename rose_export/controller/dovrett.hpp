@@ -2,11 +2,10 @@
 // ExportXML with flags 0. The object keeps no state of its own.
 #pragma once
 
-#include <platform/com/ole.h>
+#include "rose_export/support/server_module.hpp"
 
 #include <platform/com/object.hpp>
-
-#include "rose_export/support/server_module.hpp"
+#include <platform/com/ole.h>
 
 namespace dovrett {
 

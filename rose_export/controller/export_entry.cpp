@@ -1,10 +1,5 @@
 #include "rose_export/controller/export_entry.hpp"
 
-#include <cstdint>
-#include <platform/com/bstr.hpp>
-#include <platform/win/do_events.hpp>
-#include <platform/win/windows.hpp>
-
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_common/text/leading_number.hpp"
@@ -14,6 +9,12 @@
 #include "rose_export/support/output_files.hpp"
 #include "rose_export/symbols/symbol_pass.hpp"
 #include "rose_export/xmi/xmi_document.hpp"
+
+#include <platform/com/bstr.hpp>
+#include <platform/win/do_events.hpp>
+#include <platform/win/windows.hpp>
+
+#include <cstdint>
 
 namespace dovrett {
 

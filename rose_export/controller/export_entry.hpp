@@ -2,13 +2,13 @@
 // their order: symbol pass, model build with the diagram pass, XMI writing.
 #pragma once
 
+#include "rose_common/results/results.hpp"
+
 #include <platform/com/ole.h>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "rose_common/results/results.hpp"
 
 namespace dovrett {
 

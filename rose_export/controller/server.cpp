@@ -1,8 +1,8 @@
 // libDovrett.so's entry points.
-#include <platform/com/server.hpp>
-
 #include "rose_export/controller/dovrett.hpp"
 #include "rose_export/support/role_endpoint.hpp"
+
+#include <platform/com/server.hpp>
 
 namespace dovrett {
 namespace {

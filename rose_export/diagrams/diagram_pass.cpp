@@ -2,9 +2,6 @@
 // extension elements, and one YelDiagram per exported diagram filled by the item view walk.
 #include "rose_export/diagrams/diagram_pass.hpp"
 
-#include <platform/com/variant.hpp>
-#include <platform/win/message_box.hpp>
-
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_export/diagrams/diagram_views.hpp"
@@ -13,6 +10,9 @@
 #include "rose_export/support/rose_calls.hpp"
 #include "rose_export/support/uml_reads.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
+
+#include <platform/com/variant.hpp>
+#include <platform/win/message_box.hpp>
 
 namespace dovrett {
 
@@ -186,7 +186,7 @@ void GenerateOwnerDiagrams(const OwnerDiagrams& kind, IUMLModelElement* element,
   } else {
     Guarded(step, [&] { Box(kind.unexpectedOwner, classText); });
   }
-  std::int16_t count = 0;
+  std::int32_t count = 0;
   Guarded(step, [&] {
     if (diagrams) count = rose::Count(diagrams.Get());
   });
@@ -199,7 +199,7 @@ void GenerateOwnerDiagrams(const OwnerDiagrams& kind, IUMLModelElement* element,
 
 void GenerateModuleDiagram(IUMLModelElement* element, Rose roseSubsystem) {
   const Procedure step = Step(u"GenerateModuleDiagram");
-  std::int16_t count = 0;
+  std::int32_t count = 0;
   Guarded(step, [&] { count = rose::Count(rose::Object(roseSubsystem, Subsystem::ModuleDiagrams, kItem).Get()); });
   if (count < 1) return;
   ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element);
@@ -305,7 +305,7 @@ void GenerateStateActivityDiagram(Rose roseItem) {
         name = rose::Text(machine, Item::Name);
         if (name.empty()) name = u"StateMachine" + Decimal(index);
         symbol = Tables().FindScopedSymbol(rose::Text(machine, Item::QualifiedName),
-                                           rose::Text(machine, Item::KindText), u"");
+                                           rose::Text(machine, Item::KindText), MachineUniqueKey(machine));
         if (symbol != kNotFound) id = Tables().Scoped(symbol).Id;
       } else {
         name = MakeName1(parentVertex);

@@ -3,20 +3,22 @@
 // the presentation is completed and added.
 #include "rose_export/diagrams/diagram_views.hpp"
 
-#include <optional>
-#include <platform/com/bstr.hpp>
-#include <platform/win/text.hpp>
-#include <span>
-#include <unordered_map>
-
 #include "rose_common/error_reporting/description.hpp"
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/role_endpoint.hpp"
 #include "rose_export/support/rose_calls.hpp"
+#include "rose_export/support/uml_objects.hpp"
 #include "rose_export/support/uml_reads.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
+
+#include <platform/com/bstr.hpp>
+#include <platform/win/text.hpp>
+
+#include <optional>
+#include <span>
+#include <unordered_map>
 
 namespace dovrett {
 
@@ -60,7 +62,7 @@ std::optional<std::u16string> GlobalId(std::u16string_view key, std::u16string_v
 std::optional<std::u16string> ScopedIdOfItem(Rose item) {
   const std::u16string qualifiedName = rose::Text(item, Item::QualifiedName);
   const std::u16string kind = rose::Text(item, Item::KindText);
-  const std::int32_t index = Tables().FindScopedSymbol(qualifiedName, kind, u"");
+  const std::int32_t index = Tables().FindScopedSymbol(qualifiedName, kind, ScopedUniqueKey(item, kind));
   if (index == kNotFound) {
     SymbolMissing(kind, qualifiedName);
     return std::nullopt;
@@ -658,10 +660,23 @@ std::u16string CreateDummyElement() { return CreateComment(u"Placeholder for rel
 
 void ExploreItemView2(Rose view, sarnec::_YelDiagram* diagram);
 
+// A view of an item that was not exported (an association with an end in a unit that is not
+// loaded, say) gives no presentation, since its model reference would name nothing: one trace line.
+bool ShowsItemLeftOut(const PresentationRow& row, const Found_& found, Rose view) {
+  if (row.find == Find::Dummy || row.find == Find::None || found.modelId.empty() || FindById(found.modelId))
+    return false;
+  TraceLine(u"**** No presentation for " + rose::Text(view, Item::KindText) + u": its item " + found.modelId +
+            u" is not exported");
+  return true;
+}
+
 void AddPresentation(const PresentationRow& row, Rose view, sarnec::_YelDiagram* diagram, Rose context) {
   const Procedure step = Step(row.procedure);
   std::optional<Found_> found;
-  Guarded(step, [&] { found = FindModelId(row, view, context); });
+  Guarded(step, [&] {
+    found = FindModelId(row, view, context);
+    if (found && ShowsItemLeftOut(row, *found, view)) found.reset();
+  });
   if (!found) return;
   ComPtr<lissow::IUMLPresentation> presentation;
   std::u16string id;
@@ -812,7 +827,9 @@ void ExploreItemView(Rose view, sarnec::_YelDiagram* diagram, bool isSubView, Ro
   Guarded(step, [&] {
     if (!rose::Object(view, View::SubViews, kItem)) return;
     ForEachOf(step, view, View::SubViews, kItem, [&](Rose subView, std::int32_t) {
-      Guarded(step, [&] { ExploreItemView(subView, diagram, true, nullptr); });
+      // A sub-view lies on the same diagram: a message or state view inside another view still
+      // finds its item within that diagram.
+      Guarded(step, [&] { ExploreItemView(subView, diagram, true, contextDiagram); });
     });
   });
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <platform/com/ole.h>
-
 #include <sarnec/interfaces.hpp>
 
 namespace dovrett {

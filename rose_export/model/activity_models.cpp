@@ -111,7 +111,7 @@ void CreateFlowsIntoObjects(const Procedure& procedure, Disp* machineItem, lisso
       std::u16string stateId;
       UmlPtr<IUMLModelElement> state;  // none while the state's machine is not built yet
       Guarded(procedure, [&] {
-        flow = ra::Item(flows.Get(), static_cast<std::int16_t>(i), com::IID_ObjectFlow);
+        flow = ra::Item(flows.Get(), i, com::IID_ObjectFlow);
         const Ptr roseState = ra::Object(flow.Get(), ObjectFlow::DeliveredState, com::IID_IRoseItem);
         if (!roseState) {
           ReportError(83, 120, objectName, machineName);

@@ -1,8 +1,9 @@
 #include "rose_export/model/build_support.hpp"
 
-#include <platform/com/errors.hpp>
-
 #include "rose_common/rose_automation/members.hpp"
+#include "rose_export/symbols/symbol_keys.hpp"
+
+#include <platform/com/errors.hpp>
 
 namespace dovrett {
 
@@ -19,7 +20,8 @@ const std::u16string& ScopedId(std::int32_t index) { return Tables().Scoped(Foun
 const std::u16string& GlobalId(std::int32_t index) { return Tables().Global(FoundOrThrow(index)).Id; }
 
 std::int32_t ScopedIndexOf(com::IDispatch* item) {
-  return Tables().FindScopedSymbol(ra::Text(item, Item::QualifiedName), ra::Text(item, Item::KindText), u"");
+  const std::u16string kind = ra::Text(item, Item::KindText);
+  return Tables().FindScopedSymbol(ra::Text(item, Item::QualifiedName), kind, ScopedUniqueKey(item, kind));
 }
 
 std::u16string ScopedIdOf(com::IDispatch* item) { return ScopedId(ScopedIndexOf(item)); }

@@ -2,13 +2,13 @@
 // lookups by a Rose item, and the version gate of state machines.
 #pragma once
 
-#include <functional>
-#include <string>
-#include <string_view>
-
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/rose_calls.hpp"
 #include "rose_export/support/uml_objects.hpp"
+
+#include <functional>
+#include <string>
+#include <string_view>
 
 namespace dovrett {
 

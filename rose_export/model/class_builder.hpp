@@ -3,9 +3,9 @@
 // and bindings; the association ends a classifier lists.
 #pragma once
 
-#include <platform/com/ole.h>
-
 #include "rose_export/support/uml_objects.hpp"
+
+#include <platform/com/ole.h>
 
 namespace dovrett {
 

@@ -2,9 +2,9 @@
 // subsystem dependencies with their client and supplier references.
 #pragma once
 
-#include <platform/com/ole.h>
-
 #include "rose_export/support/uml_objects.hpp"
+
+#include <platform/com/ole.h>
 
 namespace dovrett {
 

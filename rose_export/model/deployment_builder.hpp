@@ -2,9 +2,9 @@
 // comment per connection, and the processes of each processor inside its node.
 #pragma once
 
-#include <platform/com/ole.h>
-
 #include "rose_export/support/uml_objects.hpp"
+
+#include <platform/com/ole.h>
 
 namespace dovrett {
 

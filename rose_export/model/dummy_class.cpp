@@ -1,10 +1,10 @@
 #include "rose_export/model/dummy_class.hpp"
 
-#include <platform/com/dispatch_client.h>
-
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_export/model/build_support.hpp"
 #include "rose_export/model/class_builder.hpp"
+
+#include <platform/com/dispatch_client.h>
 
 namespace dovrett {
 

@@ -3,9 +3,9 @@
 // once per export, by whichever builder needs it first.
 #pragma once
 
-#include <platform/com/ole.h>
-
 #include "rose_export/support/guard.hpp"
+
+#include <platform/com/ole.h>
 
 namespace dovrett {
 

@@ -1,13 +1,14 @@
 #include "rose_export/model/feature_builder.hpp"
 
-#include <platform/win/message_box.hpp>
-#include <vector>
-
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_export/model/build_support.hpp"
 #include "rose_export/model/state_machines.hpp"
 #include "rose_export/model/stereotypes.hpp"
 #include "rose_export/model/tagged_values.hpp"
+
+#include <platform/win/message_box.hpp>
+
+#include <vector>
 
 namespace dovrett {
 

@@ -3,12 +3,12 @@
 // templates and bindings; the model's shared constraints and basic data types.
 #pragma once
 
+#include "rose_export/support/uml_objects.hpp"
+
 #include <platform/com/ole.h>
 
 #include <string>
 #include <string_view>
-
-#include "rose_export/support/uml_objects.hpp"
 
 namespace dovrett {
 

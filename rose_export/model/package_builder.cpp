@@ -1,7 +1,5 @@
 #include "rose_export/model/package_builder.hpp"
 
-#include <functional>
-
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_export/model/association_builder.hpp"
 #include "rose_export/model/build_support.hpp"
@@ -13,6 +11,8 @@
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/model/use_case_builder.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
+
+#include <functional>
 
 namespace dovrett {
 

@@ -3,12 +3,12 @@
 // elements at their ends.
 #pragma once
 
+#include "rose_export/support/guard.hpp"
+#include "rose_export/support/uml_objects.hpp"
+
 #include <platform/com/ole.h>
 
 #include <string_view>
-
-#include "rose_export/support/guard.hpp"
-#include "rose_export/support/uml_objects.hpp"
 
 namespace dovrett {
 

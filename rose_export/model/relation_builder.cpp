@@ -1,13 +1,14 @@
 #include "rose_export/model/relation_builder.hpp"
 
-#include <functional>
-#include <platform/com/variant.hpp>
-
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_export/model/build_support.hpp"
 #include "rose_export/model/stereotypes.hpp"
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
+
+#include <platform/com/variant.hpp>
+
+#include <functional>
 
 namespace dovrett {
 

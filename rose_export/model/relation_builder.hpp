@@ -3,11 +3,11 @@
 // of classifiers, and the generalizations between classes.
 #pragma once
 
+#include "rose_export/support/uml_objects.hpp"
+
 #include <platform/com/ole.h>
 
 #include <cstdint>
-
-#include "rose_export/support/uml_objects.hpp"
 
 namespace dovrett {
 

@@ -23,11 +23,20 @@ using lissow::IUMLMessage;
 
 const Procedure kProcedure{102, u"CreateScenario"};
 
+constexpr std::int32_t kSubscriptOutOfRange = 9;  // the run-time error of a missing member
+
 std::u16string ObjectKey(Disp* object, Disp* diagram) { return MakeName2(object, diagram); }
 
-// The "ScenarioObject" id of an object of the diagram; throws when it has none.
+// The "ScenarioObject" id of an object of the diagram; an object that is not one of the
+// diagram's fails with a description that names it.
 std::u16string ObjectId(Disp* object, Disp* diagram) {
-  return GlobalId(Tables().FindGlobalSymbol(ObjectKey(object, diagram), u"ScenarioObject"));
+  const std::int32_t index = Tables().FindGlobalSymbol(ObjectKey(object, diagram), u"ScenarioObject");
+  if (index == kNotFound) {
+    std::u16string name = ra::Text(object, Item::Name);
+    if (name.empty()) name = u"<unnamed>";
+    throw com::RuntimeError(kSubscriptOutOfRange, u"the object '" + name + u"' is not one of the diagram's objects");
+  }
+  return Tables().Global(index).Id;
 }
 
 com::ComPtr<lissow::IUMLMultiplicity> NewMultiplicity(com::LONG lower, com::LONG upper) {

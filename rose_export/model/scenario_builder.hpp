@@ -3,9 +3,9 @@
 // interaction with the messages, and an action per message in the owning namespace.
 #pragma once
 
-#include <platform/com/ole.h>
-
 #include "rose_export/support/uml_objects.hpp"
+
+#include <platform/com/ole.h>
 
 namespace dovrett {
 

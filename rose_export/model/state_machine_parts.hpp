@@ -1,10 +1,10 @@
 // The pieces the state-machine, transition, action and activity builders call of each other.
 #pragma once
 
+#include "rose_export/model/build_support.hpp"
+
 #include <cstdint>
 #include <string>
-
-#include "rose_export/model/build_support.hpp"
 
 namespace dovrett {
 

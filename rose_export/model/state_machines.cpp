@@ -1,8 +1,5 @@
 #include "rose_export/model/state_machines.hpp"
 
-#include <array>
-#include <unordered_set>
-
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_export/model/state_machine_parts.hpp"
@@ -10,6 +7,9 @@
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
+
+#include <array>
+#include <unordered_set>
 
 namespace dovrett {
 
@@ -277,13 +277,13 @@ void CreateStateMachines(Disp* ownerItem, Uml* owner, std::u16string_view ownerI
                 qualifiedName = ra::Text(machineItem, Item::QualifiedName);
                 const std::u16string kind = ra::Text(machineItem, Item::KindText);
                 if (name.empty()) name = u"StateMachine" + Decimal(i);
-                index = Tables().FindScopedSymbol(qualifiedName, kind, u"");
+                index = Tables().FindScopedSymbol(qualifiedName, kind, MachineUniqueKey(machineItem));
                 if (index == kNotFound) {
                   TraceLine(u"Error***Failed to find symbol table entry for state machine: " + qualifiedName);
                   return;
                 }
-                activities = RoseCount(machineItem, 12730) >= 1;
-                states = !activities && RoseCount(machineItem, 222) >= 1;
+                activities = RoseCount(machineItem, StateMachine::Activities) >= 1;
+                states = !activities && RoseCount(machineItem, StateMachine::States) >= 1;
                 if (!activities && !states)
                   TraceLine(u"StateChart/Activity Diagram with no states not exported: " + qualifiedName);
               });

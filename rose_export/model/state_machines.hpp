@@ -4,11 +4,11 @@
 // reported (114) and the build goes on; nothing reaches the caller.
 #pragma once
 
+#include "rose_export/support/uml_objects.hpp"
+
 #include <platform/com/ole.h>
 
 #include <string_view>
-
-#include "rose_export/support/uml_objects.hpp"
 
 namespace dovrett {
 

@@ -2,9 +2,9 @@
 // stereotype table. Both skip failures silently.
 #pragma once
 
-#include <string_view>
-
 #include "rose_export/support/uml_objects.hpp"
+
+#include <string_view>
 
 namespace dovrett {
 

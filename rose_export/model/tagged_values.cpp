@@ -1,10 +1,10 @@
 #include "rose_export/model/tagged_values.hpp"
 
-#include <platform/com/variant.hpp>
-
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/rose_calls.hpp"
+
+#include <platform/com/variant.hpp>
 
 namespace dovrett {
 

@@ -3,11 +3,11 @@
 // operations, dependencies between attributes).
 #pragma once
 
+#include "rose_export/support/uml_objects.hpp"
+
 #include <platform/com/ole.h>
 
 #include <string_view>
-
-#include "rose_export/support/uml_objects.hpp"
 
 namespace dovrett {
 

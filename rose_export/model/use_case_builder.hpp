@@ -1,9 +1,9 @@
 // Use cases of the UML model, and the generalizations between use cases.
 #pragma once
 
-#include <platform/com/ole.h>
-
 #include "rose_export/support/uml_objects.hpp"
+
+#include <platform/com/ole.h>
 
 namespace dovrett {
 

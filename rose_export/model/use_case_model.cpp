@@ -1,8 +1,5 @@
 #include "rose_export/model/use_case_model.hpp"
 
-#include <functional>
-#include <platform/com/variant.hpp>
-
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_export/model/association_builder.hpp"
 #include "rose_export/model/build_support.hpp"
@@ -13,6 +10,10 @@
 #include "rose_export/model/state_machines.hpp"
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/model/use_case_builder.hpp"
+
+#include <platform/com/variant.hpp>
+
+#include <functional>
 
 namespace dovrett {
 
@@ -26,7 +27,7 @@ using lissow::IUMLGeneralization;
 
 constexpr std::u16string_view kUseCaseView = u"Use Case View";
 
-std::int16_t CountOf(Disp* owner, com::DISPID id) {
+std::int32_t CountOf(Disp* owner, com::DISPID id) {
   return ra::Count(ra::Object(owner, id, com::IID_Collection).Get());
 }
 

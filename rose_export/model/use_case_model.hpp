@@ -2,9 +2,9 @@
 // links of use-case generalizations to their use cases.
 #pragma once
 
-#include <platform/com/ole.h>
-
 #include "rose_export/support/uml_objects.hpp"
+
+#include <platform/com/ole.h>
 
 namespace dovrett {
 

@@ -1,9 +1,9 @@
 // The export's statements run under the add-ins' guard; its failures are reported under title 120.
 #pragma once
 
-#include <platform/com/errors.hpp>
-
 #include "rose_common/guard/guard.hpp"
+
+#include <platform/com/errors.hpp>
 
 namespace dovrett {
 

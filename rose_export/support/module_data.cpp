@@ -1,10 +1,10 @@
 #include "rose_export/support/module_data.hpp"
 
-#include <platform/com/bstr.hpp>
-#include <platform/win/text_stream.hpp>
-
 #include "rose_export/support/export_strings.hpp"
 #include "rose_export/support/guard.hpp"
+
+#include <platform/com/bstr.hpp>
+#include <platform/win/text_stream.hpp>
 
 namespace dovrett {
 namespace {

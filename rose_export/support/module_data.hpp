@@ -3,18 +3,19 @@
 // ResetModuleData releases everything a thread holds (before the servers unload).
 #pragma once
 
-#include <cstdint>
+#include "rose_common/error_reporting/error_handlers.hpp"
+#include "rose_export/support/symbol_tables.hpp"
+
 #include <lissow/interfaces.hpp>
-#include <map>
-#include <optional>
 #include <platform/com/ptr.hpp>
 #include <sarnec/interfaces.hpp>
+
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "rose_common/error_reporting/error_handlers.hpp"
-#include "rose_export/support/symbol_tables.hpp"
 
 namespace platform::win {
 class TextStream;

@@ -1,16 +1,17 @@
 #include "rose_export/support/output_files.hpp"
 
-#include <filesystem>
-#include <optional>
-#include <platform/com/bstr.hpp>
-#include <platform/com/errors.hpp>
-#include <platform/win/text_stream.hpp>
-#include <system_error>
-#include <utility>
-
 #include "rose_common/error_reporting/description.hpp"
 #include "rose_export/support/guard.hpp"
 #include "rose_export/support/module_data.hpp"
+
+#include <platform/com/bstr.hpp>
+#include <platform/com/errors.hpp>
+#include <platform/win/text_stream.hpp>
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <utility>
 
 namespace dovrett {
 namespace {

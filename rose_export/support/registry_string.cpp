@@ -1,8 +1,8 @@
 #include "rose_export/support/registry_string.hpp"
 
-#include <string>
-
 #include "platform/win/windows.hpp"
+
+#include <string>
 
 namespace dovrett {
 

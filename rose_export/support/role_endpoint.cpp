@@ -1,12 +1,12 @@
 #include "rose_export/support/role_endpoint.hpp"
 
-#include <platform/com/bstr.hpp>
-#include <platform/com/dispatch.hpp>
-#include <platform/com/variant.hpp>
-
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_export/support/guard.hpp"
+
+#include <platform/com/bstr.hpp>
+#include <platform/com/dispatch.hpp>
+#include <platform/com/variant.hpp>
 
 namespace dovrett {
 

@@ -2,13 +2,13 @@
 // with safe answers when there is none. No member raises an error to its caller.
 #pragma once
 
-#include <platform/com/ole.h>
+#include "rose_export/support/server_module.hpp"
 
 #include <platform/com/object.hpp>
+#include <platform/com/ole.h>
 #include <platform/com/ptr.hpp>
-#include <string>
 
-#include "rose_export/support/server_module.hpp"
+#include <string>
 
 namespace dovrett {
 

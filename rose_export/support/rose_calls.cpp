@@ -1,8 +1,8 @@
 #include "rose_export/support/rose_calls.hpp"
 
-#include <platform/win/text.hpp>
-
 #include "rose_common/rose_automation/members.hpp"
+
+#include <platform/win/text.hpp>
 
 namespace dovrett {
 
@@ -17,7 +17,7 @@ void ForEachItem(const Procedure& procedure, com::IDispatch* collection, const c
   Guarded(procedure, [&] { count = ra::Count(collection); });
   for (std::int32_t i = 1; i <= count; ++i) {
     com::ComPtr<com::IDispatch> item;
-    Guarded(fetch ? *fetch : procedure, [&] { item = ra::Item(collection, static_cast<std::int16_t>(i), kind); });
+    Guarded(fetch ? *fetch : procedure, [&] { item = ra::Item(collection, i, kind); });
     if (item) visit(item.Get(), i);
   }
 }

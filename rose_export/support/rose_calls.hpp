@@ -2,12 +2,12 @@
 // every pass shares.
 #pragma once
 
+#include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_export/support/guard.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <string>
-
-#include "rose_common/rose_automation/rose_automation.hpp"
-#include "rose_export/support/guard.hpp"
 
 namespace dovrett {
 

@@ -1,10 +1,11 @@
 #include "rose_export/support/symbol_tables.hpp"
 
-#include <initializer_list>
-#include <platform/win/text.hpp>
-
 #include "rose_export/support/guard.hpp"
 #include "rose_export/support/module_data.hpp"
+
+#include <platform/win/text.hpp>
+
+#include <initializer_list>
 
 namespace dovrett {
 namespace {

@@ -1,13 +1,14 @@
 #include "rose_export/support/text_helpers.hpp"
 
-#include <cstdint>
-#include <limits>
-#include <platform/com/bstr.hpp>
-
 #include "rose_common/text/leading_number.hpp"
 #include "rose_export/support/guard.hpp"
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/rose_calls.hpp"
+
+#include <platform/com/bstr.hpp>
+
+#include <cstdint>
+#include <limits>
 
 namespace dovrett {
 namespace {

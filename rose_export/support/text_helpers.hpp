@@ -2,8 +2,9 @@
 // for comments, and multiplicity texts in both directions.
 #pragma once
 
-#include <cstdint>
 #include <lissow/interfaces.hpp>
+
+#include <cstdint>
 #include <string>
 #include <string_view>
 

@@ -3,15 +3,16 @@
 // references and owned objects appended to an element's collections. Every refusal throws.
 #pragma once
 
+#include "rose_export/support/guard.hpp"
+
 #include <lissow/interfaces.hpp>
 #include <platform/com/bstr.hpp>
 #include <platform/com/errors.hpp>
 #include <platform/com/ptr.hpp>
 #include <platform/com/variant.hpp>
+
 #include <string>
 #include <string_view>
-
-#include "rose_export/support/guard.hpp"
 
 namespace dovrett {
 

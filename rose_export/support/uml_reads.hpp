@@ -2,9 +2,9 @@
 // texts come back as strings, objects as ComPtrs, numbers as they are. Every refusal throws.
 #pragma once
 
-#include <type_traits>
-
 #include "rose_export/support/uml_objects.hpp"
+
+#include <type_traits>
 
 namespace dovrett {
 

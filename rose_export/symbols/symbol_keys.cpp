@@ -1,12 +1,12 @@
 #include "rose_export/symbols/symbol_keys.hpp"
 
-#include <algorithm>
-#include <array>
-
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_export/support/guard.hpp"
 #include "rose_export/support/module_data.hpp"
+
+#include <algorithm>
+#include <array>
 
 namespace dovrett {
 
@@ -111,6 +111,18 @@ std::u16string AssociationSymbolName(com::IDispatch* association, IRoleEndpoint*
     if (!derived && key.starts_with(u'/')) key.erase(0, 1);
   });
   return key;
+}
+
+std::u16string MachineUniqueKey(com::IDispatch* machine) {
+  if (!ra::Text(machine, Item::Name).empty()) return {};
+  return ra::Text(machine, Item::UniqueId);
+}
+
+std::u16string ScopedUniqueKey(com::IDispatch* item, std::u16string_view kind) {
+  if (kind != u"Module") return {};
+  std::u16string part;
+  Guarded(kSkipFailures, [&] { part = ra::Text(item, Module::Part); });
+  return part == u"NotAModulePart" ? std::u16string() : part;
 }
 
 }  // namespace dovrett

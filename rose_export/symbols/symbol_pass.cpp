@@ -1,9 +1,5 @@
 #include "rose_export/symbols/symbol_pass.hpp"
 
-#include <array>
-#include <functional>
-#include <platform/win/text.hpp>
-
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_export/support/export_strings.hpp"
@@ -12,6 +8,11 @@
 #include "rose_export/support/role_endpoint.hpp"
 #include "rose_export/support/rose_calls.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
+
+#include <platform/win/text.hpp>
+
+#include <array>
+#include <functional>
 
 namespace dovrett {
 
@@ -42,9 +43,10 @@ const std::u16string* GlobalId(std::int32_t index) { return index == kNotFound ?
 std::int32_t EnterScoped(const Procedure& procedure, Disp* item, bool keyedByUniqueId = false) {
   std::int32_t index = kNotFound;
   Guarded(procedure, [&] {
-    const std::u16string uniqueKey = keyedByUniqueId ? ra::Text(item, Item::UniqueId) : std::u16string();
-    index = Tables().EnterScopedSymbol(ra::Text(item, Item::Name), ra::Text(item, Item::QualifiedName),
-                                       ra::Text(item, Item::KindText), uniqueKey);
+    const std::u16string kind = ra::Text(item, Item::KindText);
+    const std::u16string uniqueKey = keyedByUniqueId ? ra::Text(item, Item::UniqueId) : ScopedUniqueKey(item, kind);
+    index =
+        Tables().EnterScopedSymbol(ra::Text(item, Item::Name), ra::Text(item, Item::QualifiedName), kind, uniqueKey);
   });
   return index;
 }
@@ -125,7 +127,7 @@ void EnterStateMachines(Disp* item) {
                 std::u16string name = ra::Text(machine, Item::Name);
                 if (name.empty()) name = u"StateMachine" + Decimal(i);
                 index = Tables().EnterScopedSymbol(name, ra::Text(machine, Item::QualifiedName),
-                                                   ra::Text(machine, Item::KindText), u"");
+                                                   ra::Text(machine, Item::KindText), MachineUniqueKey(machine));
               });
               EnterStereotypeOf(procedure, machine, u"StateMachine", ScopedId(index));
               EnterStateMachine(machine);
@@ -269,8 +271,9 @@ void EnterDependency(const Procedure& procedure, Disp* relation, Disp* supplier,
   tables.Global(index).UniqueKey = uniqueKey;
   if (withStereotype) EnterStereotypeOf(procedure, relation, u"Dependency", GlobalId(index));
   Guarded(procedure, [&] {
+    const std::u16string kind = ra::Text(supplier, Item::KindText);
     const std::int32_t supplierIndex =
-        tables.FindScopedSymbol(ra::Text(supplier, Item::QualifiedName), ra::Text(supplier, Item::KindText), u"");
+        tables.FindScopedSymbol(ra::Text(supplier, Item::QualifiedName), kind, ScopedUniqueKey(supplier, kind));
     if (supplierIndex != kNotFound) AddRelated(tables.Scoped(supplierIndex).Related, index);
   });
 }
@@ -298,7 +301,7 @@ void DoCatDependencies(Disp* category) {
     Ptr relation;
     bool fetched = false;
     Guarded(kSkipFailures, [&] {
-      relation = ra::Item(dependencies.Get(), static_cast<std::int16_t>(i), com::IID_CategoryDependency);
+      relation = ra::Item(dependencies.Get(), i, com::IID_CategoryDependency);
       fetched = true;
     });
     if (!fetched) {
@@ -346,8 +349,7 @@ void DoModuleDependencies(Disp* module) {
   });
   for (std::int32_t i = 1; i <= count; ++i) {
     Ptr relation;
-    Guarded(kSkipFailures,
-            [&] { relation = ra::Item(dependencies.Get(), static_cast<std::int16_t>(i), com::IID_IRoseRelation); });
+    Guarded(kSkipFailures, [&] { relation = ra::Item(dependencies.Get(), i, com::IID_IRoseRelation); });
     if (relation) EnterRelation(procedure, relation.Get(), Relation::Client, Relation::Supplier, com::IID_IRoseItem);
   }
 }
@@ -372,6 +374,8 @@ void DoClassRealizations(Disp* cls) {
         AddRelated(tables.Global(index).Related, clientIndex);
     });
   });
+  // Nested classes at every depth, so their interfaces list them among their realizations.
+  ForEach(procedure, cls, Class::NestedClasses, com::IID_Class, DoClassRealizations);
 }
 
 // ---- the views

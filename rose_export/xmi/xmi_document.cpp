@@ -1,8 +1,5 @@
 #include "rose_export/xmi/xmi_document.hpp"
 
-#include <platform/com/variant.hpp>
-#include <xmi/uml_tags.hpp>
-
 #include "rose_common/error_reporting/description.hpp"
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/output_files.hpp"
@@ -10,6 +7,9 @@
 #include "rose_export/support/text_helpers.hpp"
 #include "rose_export/support/uml_reads.hpp"
 #include "rose_export/xmi/xmi_writer.hpp"
+
+#include <platform/com/variant.hpp>
+#include <xmi/uml_tags.hpp>
 
 namespace dovrett {
 namespace {

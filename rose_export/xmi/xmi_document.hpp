@@ -2,9 +2,10 @@
 // header, content, extension block) and the writers of the diagram extension.
 #pragma once
 
-#include <cstdint>
 #include <lissow/interfaces.hpp>
 #include <sarnec/interfaces.hpp>
+
+#include <cstdint>
 #include <string_view>
 
 namespace dovrett {

@@ -1,16 +1,17 @@
 // The element writers of the XMI file as tables: features of a few forms, feature chains that
 // begin with their superclass's chain, and one row per metaclass naming its element and chains.
-#include <span>
-#include <unordered_map>
-#include <unordered_set>
-#include <xmi/uml_tags.hpp>
-
 #include "rose_common/error_reporting/description.hpp"
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/output_files.hpp"
 #include "rose_export/support/text_helpers.hpp"
 #include "rose_export/support/uml_reads.hpp"
 #include "rose_export/xmi/xmi_writer.hpp"
+
+#include <xmi/uml_tags.hpp>
+
+#include <span>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace dovrett {
 namespace {

@@ -1,11 +1,12 @@
 // References, expressions and brace spans of the XMI writer.
-#include <unordered_map>
-#include <xmi/uml_tags.hpp>
-
 #include "rose_export/support/output_files.hpp"
 #include "rose_export/support/text_helpers.hpp"
 #include "rose_export/support/uml_reads.hpp"
 #include "rose_export/xmi/xmi_writer.hpp"
+
+#include <xmi/uml_tags.hpp>
+
+#include <unordered_map>
 
 namespace dovrett {
 namespace {

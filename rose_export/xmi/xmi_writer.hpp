@@ -3,10 +3,10 @@
 // elements dispatched by type name. A failure never leaves a start tag unclosed.
 #pragma once
 
+#include <lissow/interfaces.hpp>
 #include <platform/com/ole.h>
 
 #include <cstdint>
-#include <lissow/interfaces.hpp>
 #include <string>
 #include <string_view>
 

@@ -1,15 +1,5 @@
 #include "rose_import/controller/controller.hpp"
 
-#include <platform/com/dispatch_client.h>
-
-#include <platform/com/bstr.hpp>
-#include <platform/win/do_events.hpp>
-#include <platform/win/message_box.hpp>
-#include <platform/win/objects.hpp>
-#include <platform/win/text.hpp>
-#include <platform/win/windows.hpp>
-#include <vector>
-
 #include "rose_common/error_reporting/description.hpp"
 #include "rose_common/results/results.hpp"
 #include "rose_common/rose_automation/members.hpp"
@@ -18,6 +8,16 @@
 #include "rose_import/pass1/load_symbols.hpp"
 #include "rose_import/support/dom.hpp"
 #include "rose_import/support/import_state.hpp"
+
+#include <platform/com/bstr.hpp>
+#include <platform/com/dispatch_client.h>
+#include <platform/win/do_events.hpp>
+#include <platform/win/message_box.hpp>
+#include <platform/win/objects.hpp>
+#include <platform/win/text.hpp>
+#include <platform/win/windows.hpp>
+
+#include <vector>
 
 namespace palmund {
 

@@ -1,9 +1,5 @@
 #include "rose_import/controller/load_data.hpp"
 
-#include <platform/com/dispatch_client.h>
-
-#include <xmi/uml_tags.hpp>
-
 #include "rose_common/results/results.hpp"
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
@@ -16,6 +12,9 @@
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/uml.hpp"
+
+#include <platform/com/dispatch_client.h>
+#include <xmi/uml_tags.hpp>
 
 namespace palmund {
 

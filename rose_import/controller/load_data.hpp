@@ -3,10 +3,10 @@
 #pragma once
 
 #include <platform/com/ole.h>
-
-#include <cstdint>
 #include <platform/com/ptr.hpp>
 #include <vendle/xmldom.hpp>
+
+#include <cstdint>
 
 namespace palmund {
 

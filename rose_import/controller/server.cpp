@@ -1,7 +1,7 @@
 // The add-in's entry points over its one public class.
-#include <platform/com/server.hpp>
-
 #include "rose_import/controller/xml2rose.hpp"
+
+#include <platform/com/server.hpp>
 
 namespace palmund {
 namespace {

@@ -1,10 +1,10 @@
 #include "rose_import/controller/xml2rose.hpp"
 
+#include "rose_import/controller/controller.hpp"
+
 #include <platform/com/bstr.hpp>
 #include <platform/com/dispatch.hpp>
 #include <platform/com/variant.hpp>
-
-#include "rose_import/controller/controller.hpp"
 
 namespace palmund {
 

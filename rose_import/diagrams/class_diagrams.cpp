@@ -1,8 +1,5 @@
 #include "rose_import/diagrams/class_diagrams.hpp"
 
-#include <platform/com/variant.hpp>
-#include <vector>
-
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/diagrams/geometry_style.hpp"
@@ -11,6 +8,10 @@
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/rose_item.hpp"
 #include "rose_import/support/uml.hpp"
+
+#include <platform/com/variant.hpp>
+
+#include <vector>
 
 namespace palmund {
 
@@ -198,8 +199,7 @@ void ClassAssociations(sarnec::_YelDiagram* diagram, IDispatch* classDiagram) {
   Guarded(kClassAssociations, [&] { count = ra::Count(shown.Get()); });
   for (std::int32_t index = 1; index <= count; ++index) {
     Guarded(kClassAssociations, [&] {
-      const ComPtr<IDispatch> association =
-          ra::Item(shown.Get(), static_cast<std::int16_t>(index), com::IID_Association);
+      const ComPtr<IDispatch> association = ra::Item(shown.Get(), index, com::IID_Association);
       if (!ra::Call(classDiagram, ClassDiagram::RemoveAssociation, Variant(association.Get())).AsBool()) {
         Trace(u"**** ClassAssociations failed removing assn: " + ra::Text(association.Get(), Item::UniqueId));
       }

@@ -1,9 +1,5 @@
 #include "rose_import/diagrams/diagram_import.hpp"
 
-#include <platform/com/variant.hpp>
-#include <platform/win/text.hpp>
-#include <sarnec/interfaces.hpp>
-
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/diagrams/class_diagrams.hpp"
@@ -11,6 +7,10 @@
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/uml.hpp"
+
+#include <platform/com/variant.hpp>
+#include <platform/win/text.hpp>
+#include <sarnec/interfaces.hpp>
 
 namespace palmund {
 

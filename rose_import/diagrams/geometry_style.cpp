@@ -1,12 +1,13 @@
 #include "rose_import/diagrams/geometry_style.hpp"
 
-#include <array>
-#include <platform/win/text.hpp>
-
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_common/rose_automation/view_style.hpp"
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/uml.hpp"
+
+#include <platform/win/text.hpp>
+
+#include <array>
 
 namespace palmund {
 

@@ -1,12 +1,12 @@
 #include "rose_import/diagrams/presentations.hpp"
 
-#include <platform/com/variant.hpp>
-
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/uml.hpp"
+
+#include <platform/com/variant.hpp>
 
 namespace palmund {
 

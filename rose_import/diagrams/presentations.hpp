@@ -2,18 +2,18 @@
 // find a Rose diagram or item by name in a Rose collection.
 #pragma once
 
+#include "rose_import/support/guard.hpp"
+
+#include <lissow/interfaces.hpp>
 #include <platform/com/ole.h>
+#include <platform/com/ptr.hpp>
+#include <sarnec/interfaces.hpp>
 
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <lissow/interfaces.hpp>
-#include <platform/com/ptr.hpp>
-#include <sarnec/interfaces.hpp>
 #include <string>
 #include <string_view>
-
-#include "rose_import/support/guard.hpp"
 
 namespace palmund {
 

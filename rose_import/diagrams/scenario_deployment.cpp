@@ -1,6 +1,3 @@
-#include <platform/com/variant.hpp>
-#include <platform/win/text.hpp>
-
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/diagrams/class_diagrams.hpp"
@@ -11,6 +8,9 @@
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/rose_item.hpp"
 #include "rose_import/support/uml.hpp"
+
+#include <platform/com/variant.hpp>
+#include <platform/win/text.hpp>
 
 namespace palmund {
 

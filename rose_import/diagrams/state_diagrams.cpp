@@ -1,7 +1,3 @@
-#include <array>
-#include <platform/com/variant.hpp>
-#include <platform/win/text.hpp>
-
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/diagrams/class_diagrams.hpp"
@@ -12,6 +8,11 @@
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/rose_item.hpp"
 #include "rose_import/support/uml.hpp"
+
+#include <platform/com/variant.hpp>
+#include <platform/win/text.hpp>
+
+#include <array>
 
 namespace palmund {
 
@@ -84,7 +85,7 @@ void CreateStateActivityDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, 
     Trace(u"The rose item, " + ownerName + u" does not have valid state machines.  No further process.");
     return;
   }
-  std::int16_t count = 0;
+  std::int32_t count = 0;
   Guarded(kCreateStateActivityDiagram, [&] { count = ra::Count(machines.Get()); });
   if (count == 0) {
     Trace(u"The rose item, " + ownerName + u" does not have a single state machine.  No further process.");

@@ -1,12 +1,13 @@
 // The element constructors: each makes the object of one XMI element, gives it the element's
 // id, attaches it to its owner and hands every child element to its readers in order.
-#include <algorithm>
-#include <platform/com/variant.hpp>
-#include <xmi/uml_tags.hpp>
-
 #include "rose_import/pass1/readers.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/utilities.hpp"
+
+#include <platform/com/variant.hpp>
+#include <xmi/uml_tags.hpp>
+
+#include <algorithm>
 
 namespace palmund::pass1 {
 

@@ -1,12 +1,13 @@
 // The containment readers: each element inside a composition element goes to the constructor
 // of its kind, with the composition's owner; the owned-element table says what a namespace may
 // hold. Also the two readers of values written as nested elements or as a list in text.
-#include <algorithm>
-#include <xmi/uml_tags.hpp>
-
 #include "rose_import/pass1/readers.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/utilities.hpp"
+
+#include <xmi/uml_tags.hpp>
+
+#include <algorithm>
 
 namespace palmund::pass1 {
 

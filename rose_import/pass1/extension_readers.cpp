@@ -1,13 +1,13 @@
 // The diagram extension readers: the XMI.extensions block into extension elements under the
 // extension namespace, each with its diagrams and their presentations. Texts and ids are
 // copied as they stand; nothing is compared with the model here.
-#include <platform/com/variant.hpp>
-#include <xmi/uml_tags.hpp>
-
 #include "rose_import/pass1/element_readers.hpp"
 #include "rose_import/pass1/readers.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/utilities.hpp"
+
+#include <platform/com/variant.hpp>
+#include <xmi/uml_tags.hpp>
 
 namespace palmund {
 

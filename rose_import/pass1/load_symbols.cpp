@@ -1,18 +1,20 @@
 #include "rose_import/pass1/load_symbols.hpp"
 
-#include <algorithm>
-#include <array>
-#include <functional>
-#include <platform/com/activation.hpp>
-#include <platform/win/text.hpp>
-#include <xmi/uml_tags.hpp>
-
 #include "rose_common/results/results.hpp"
 #include "rose_import/pass1/element_readers.hpp"
 #include "rose_import/pass1/steps.hpp"
 #include "rose_import/support/dom.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/utilities.hpp"
+
+#include <platform/com/activation.hpp>
+#include <platform/win/text.hpp>
+#include <xmi/uml_tags.hpp>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <vector>
 
 namespace palmund {
 
@@ -46,6 +48,26 @@ void SetUpFirstPass(const std::vector<std::u16string>& extenderIds) {
   state.extenders = extenderIds;
   state.refusedPseudostateKinds.clear();
   state.heldIds.clear();
+  state.documentIds.clear();
+}
+
+// Every xmi.id of the document: the ids the first pass makes (extension points, presentations
+// without an id) pass them over, so that no look-up by id finds a made element for a read one.
+void CollectDocumentIds(vendle::IXMLDOMElement& root) {
+  auto& ids = State().documentIds;
+  std::vector<ComPtr<vendle::IXMLDOMElement>> pending{ComPtr<vendle::IXMLDOMElement>(&root)};
+  while (!pending.empty()) {
+    const ComPtr<vendle::IXMLDOMElement> element = std::move(pending.back());
+    pending.pop_back();
+    std::u16string id = dom::Attribute(*element, u"xmi.id");
+    if (!id.empty()) ids.insert(std::move(id));
+    const ComPtr<vendle::IXMLDOMNodeList> children = dom::ChildNodes(*element);
+    if (!children) continue;
+    const std::int32_t length = dom::Length(*children);
+    for (std::int32_t position = 0; position < length; ++position)
+      if (ComPtr<vendle::IXMLDOMElement> child = dom::AsElement(*dom::Item(*children, position)))
+        pending.push_back(std::move(child));
+  }
 }
 
 }  // namespace
@@ -57,6 +79,7 @@ std::int16_t LoadSymbols(vendle::IXMLDOMDocument& document, const std::vector<st
   Guarded(procedure, [&] { root = dom::DocumentElement(document); });
   SetUpFirstPass(extenderIds);
   if (!root) return kImportDone;
+  Guarded(procedure, [&] { CollectDocumentIds(*root); });
   ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, *root);
   if (!children) return kImportDone;
   std::int16_t result = kNoContentRead;
@@ -81,6 +104,7 @@ std::int16_t LoadSymbols(vendle::IXMLDOMDocument& document, const std::vector<st
     return true;
   });
   State().heldIds.clear();
+  State().documentIds.clear();
   // A refused header stands, also after a content block read before it.
   if (contentRead && !refused) result = kImportDone;
   return result;

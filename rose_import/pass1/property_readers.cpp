@@ -1,13 +1,14 @@
 // The property readers: per metaclass, the child tags it knows and what each stores. A chained
 // reader asks its parents first; the first reader that knows a tag handles it.
-#include <algorithm>
-#include <platform/win/text.hpp>
-#include <xmi/uml_tags.hpp>
-
 #include "rose_import/pass1/load_symbols.hpp"
 #include "rose_import/pass1/readers.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/utilities.hpp"
+
+#include <platform/win/text.hpp>
+#include <xmi/uml_tags.hpp>
+
+#include <algorithm>
 
 namespace palmund::pass1 {
 

@@ -3,12 +3,12 @@
 // constructors. Each table row is one line of the file format the import reads.
 #pragma once
 
+#include "rose_import/pass1/steps.hpp"
+
 #include <array>
 #include <span>
 #include <string>
 #include <string_view>
-
-#include "rose_import/pass1/steps.hpp"
 
 namespace palmund::pass1 {
 

@@ -1,9 +1,9 @@
 // The reference readers: the ids under a reference element, appended to the target's reference
 // collection or stored by its Set...Ref member. Nothing is resolved here.
-#include <xmi/uml_tags.hpp>
-
 #include "rose_import/pass1/readers.hpp"
 #include "rose_import/support/import_state.hpp"
+
+#include <xmi/uml_tags.hpp>
 
 namespace palmund::pass1 {
 

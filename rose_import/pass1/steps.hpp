@@ -2,19 +2,20 @@
 // under the procedure's name, new server objects, interface views and strings.
 #pragma once
 
-#include <cstdint>
-#include <functional>
+#include "rose_import/support/dom.hpp"
+#include "rose_import/support/guard.hpp"
+
 #include <lissow/interfaces.hpp>
 #include <platform/com/activation.hpp>
 #include <platform/com/bstr.hpp>
 #include <platform/com/errors.hpp>
 #include <platform/com/ptr.hpp>
-#include <string>
-#include <string_view>
 #include <vendle/xmldom.hpp>
 
-#include "rose_import/support/dom.hpp"
-#include "rose_import/support/guard.hpp"
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
 
 namespace palmund::pass1 {
 

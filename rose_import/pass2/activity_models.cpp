@@ -1,8 +1,5 @@
 #include "rose_import/pass2/activity_models.hpp"
 
-#include <functional>
-#include <platform/com/variant.hpp>
-
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/pass2/tagged_values.hpp"
@@ -10,6 +7,10 @@
 #include "rose_import/support/rose_item.hpp"
 #include "rose_import/support/uml.hpp"
 #include "rose_import/support/utilities.hpp"
+
+#include <platform/com/variant.hpp>
+
+#include <functional>
 
 namespace palmund {
 
@@ -142,7 +143,7 @@ void AdClassifierInsStates(lissow::IUMLCompositeState* state, IDispatch* roseMac
       Guarded(kAdClassifierInsStates, [&] { uml::SetToolObject(vertex, object.Get()); });
     } else if (GuardedTest(kAdClassifierInsStates, [&] { return uml::IsType(vertex, u"UMLCompositeState"); })) {
       ComPtr<IDispatch> machines;
-      std::int16_t count = 0;
+      std::int32_t count = 0;
       Guarded(kAdClassifierInsStates, [&] {
         const ComPtr<IDispatch> owner = ra::Object(RoseItemOf(vertex, com::IID_IRoseItem).Get(),
                                                    Item::StateMachineOwner, com::IID_StateMachineOwner);
@@ -153,8 +154,7 @@ void AdClassifierInsStates(lissow::IUMLCompositeState* state, IDispatch* roseMac
       Guarded(kAdClassifierInsStates, [&] { composite = uml::As<lissow::IUMLCompositeState>(vertex); });
       for (std::int32_t position = 1; position <= count; ++position) {
         ComPtr<IDispatch> nested;
-        Guarded(kAdClassifierInsStates,
-                [&] { nested = ra::Item(machines.Get(), static_cast<std::int16_t>(position), com::IID_StateMachine); });
+        Guarded(kAdClassifierInsStates, [&] { nested = ra::Item(machines.Get(), position, com::IID_StateMachine); });
         AdClassifierInsStates(composite.Get(), nested.Get());
       }
     }

@@ -1,13 +1,13 @@
 // Rose scenario diagrams for collaborations and Rose objects for their classifier roles;
 // interactions and messages are only found here.
-#include <platform/win/text.hpp>
-
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_import/pass2/builders.hpp"
 #include "rose_import/pass2/rose_kinds.hpp"
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/utilities.hpp"
+
+#include <platform/win/text.hpp>
 
 namespace palmund {
 

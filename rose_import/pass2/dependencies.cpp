@@ -1,8 +1,5 @@
 // Rose module, subsystem, category and class dependencies, instantiated classes from bindings,
 // attribute dependencies as Rose properties, class-to-module assignments and realize relations.
-#include <array>
-#include <platform/win/text.hpp>
-
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_import/pass2/relationship_steps.hpp"
 #include "rose_import/pass2/rose_kinds.hpp"
@@ -12,6 +9,10 @@
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/import_strings.hpp"
 #include "rose_import/support/utilities.hpp"
+
+#include <platform/win/text.hpp>
+
+#include <array>
 
 namespace palmund {
 

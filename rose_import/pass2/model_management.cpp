@@ -1,6 +1,4 @@
 // Rose categories, subsystems, modules, devices, processors and processes.
-#include <platform/win/text.hpp>
-
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_import/pass2/builders.hpp"
 #include "rose_import/pass2/rose_kinds.hpp"
@@ -8,6 +6,8 @@
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/utilities.hpp"
+
+#include <platform/win/text.hpp>
 
 namespace palmund {
 
@@ -51,8 +51,8 @@ ComPtr<lissow::IUMLNamespace> NamespaceOf(com::IUnknown* object) {
 // The existing child category of that name directly under the parent, or none.
 ComPtr<IDispatch> ExistingCategory(IDispatch* parent, std::u16string_view name) {
   const ComPtr<IDispatch> below = ra::Object(parent, Category::Categories, com::IID_Collection);
-  const std::int16_t count = ra::Count(below.Get());
-  for (std::int16_t position = 1; position <= count && position > 0; ++position) {
+  const std::int32_t count = ra::Count(below.Get());
+  for (std::int32_t position = 1; position <= count; ++position) {
     const ComPtr<IDispatch> category = ra::Item(below.Get(), position, com::IID_Category);
     const ComPtr<IDispatch> itsParent = ra::Object(category.Get(), Category::ParentCategory, com::IID_Category);
     if (ra::Same(itsParent.Get(), parent) && ra::Text(category.Get(), Item::Name) == name) return category;

@@ -1,9 +1,5 @@
 // The traversal of the second pass: container walks over XMI elements, dispatched by tag through
 // tables, and walks over first-pass collections for contents only reached through an object.
-#include <array>
-#include <span>
-#include <xmi/uml_tags.hpp>
-
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/pass2/builders.hpp"
 #include "rose_import/pass2/state_machines.hpp"
@@ -12,6 +8,11 @@
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/uml.hpp"
+
+#include <xmi/uml_tags.hpp>
+
+#include <array>
+#include <span>
 
 namespace palmund {
 

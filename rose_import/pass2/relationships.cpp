@@ -1,7 +1,5 @@
 // Rose inheritance relations from generalizations, Rose associations with both roles from
 // two-ended associations, and Rose links between the objects of two classifier roles.
-#include <array>
-
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_import/pass2/relationship_steps.hpp"
 #include "rose_import/pass2/rose_kinds.hpp"
@@ -10,6 +8,8 @@
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/utilities.hpp"
+
+#include <array>
 
 namespace palmund {
 

@@ -1,14 +1,15 @@
 // Small helpers over the Rose call layer that several second-pass builders share.
 #pragma once
 
-#include <lissow/interfaces.hpp>
-#include <string>
-#include <string_view>
-#include <vendle/xmldom.hpp>
-
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/pass2/walk.hpp"
 #include "rose_import/support/uml.hpp"
+
+#include <lissow/interfaces.hpp>
+#include <vendle/xmldom.hpp>
+
+#include <string>
+#include <string_view>
 
 namespace palmund {
 

@@ -1,7 +1,5 @@
 // Class parameters of templates, method bodies on Rose operations, exception texts, and the
 // links, object views and messages of Rose scenario diagrams.
-#include <platform/win/text.hpp>
-
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_import/pass2/relationship_steps.hpp"
 #include "rose_import/pass2/rose_kinds.hpp"
@@ -9,6 +7,8 @@
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/utilities.hpp"
+
+#include <platform/win/text.hpp>
 
 namespace palmund {
 

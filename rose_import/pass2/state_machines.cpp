@@ -1,8 +1,5 @@
 #include "rose_import/pass2/state_machines.hpp"
 
-#include <functional>
-#include <platform/com/variant.hpp>
-
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/pass2/tagged_values.hpp"
@@ -10,6 +7,10 @@
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/uml.hpp"
+
+#include <platform/com/variant.hpp>
+
+#include <functional>
 
 namespace palmund {
 

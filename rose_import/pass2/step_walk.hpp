@@ -3,11 +3,12 @@
 // a namespace the step descends into.
 #pragma once
 
-#include <functional>
-#include <lissow/interfaces.hpp>
-#include <string_view>
-
 #include "rose_import/support/guard.hpp"
+
+#include <lissow/interfaces.hpp>
+
+#include <functional>
+#include <string_view>
 
 namespace palmund {
 

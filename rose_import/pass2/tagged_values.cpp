@@ -1,15 +1,16 @@
 #include "rose_import/pass2/tagged_values.hpp"
 
-#include <functional>
-#include <platform/com/variant.hpp>
-#include <platform/win/text.hpp>
-
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/uml.hpp"
 #include "rose_import/support/utilities.hpp"
+
+#include <platform/com/variant.hpp>
+#include <platform/win/text.hpp>
+
+#include <functional>
 
 namespace palmund {
 

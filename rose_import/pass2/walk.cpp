@@ -1,7 +1,5 @@
 #include "rose_import/pass2/walk.hpp"
 
-#include <limits>
-
 #include "rose_import/support/dom.hpp"
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/uml.hpp"
@@ -19,8 +17,7 @@ void ForEachElementChild(const Procedure& procedure, vendle::IXMLDOMElement* ele
     children = dom::ChildNodes(*element);
     if (children) length = dom::Length(*children);
   });
-  constexpr std::int32_t kPositions = std::numeric_limits<std::int16_t>::max() + 1;
-  for (std::int32_t position = 0; position < length && position < kPositions; ++position) {
+  for (std::int32_t position = 0; position < length; ++position) {
     Guarded(procedure, [&] {
       const ComPtr<vendle::IXMLDOMElement> child = dom::AsElement(*dom::Item(*children, position));
       if (child) visit(*child, dom::TagName(*child));

@@ -2,12 +2,13 @@
 // 16-bit counter, a failing child reported under the procedure's name and the walk going on.
 #pragma once
 
+#include "rose_import/support/guard.hpp"
+
+#include <vendle/xmldom.hpp>
+
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vendle/xmldom.hpp>
-
-#include "rose_import/support/guard.hpp"
 
 namespace palmund {
 

@@ -2,12 +2,13 @@
 // raises platform::com::AutomationError, which the calling procedure reports.
 #pragma once
 
-#include <cstdint>
 #include <platform/com/bstr.hpp>
 #include <platform/com/ptr.hpp>
+#include <vendle/xmldom.hpp>
+
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vendle/xmldom.hpp>
 
 namespace palmund::dom {
 

@@ -2,10 +2,10 @@
 // message 120 in the first pass, 103 in the second pass and 113 in the diagram import.
 #pragma once
 
+#include "rose_common/guard/guard.hpp"
+
 #include <cstdint>
 #include <string_view>
-
-#include "rose_common/guard/guard.hpp"
 
 namespace palmund {
 

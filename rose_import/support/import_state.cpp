@@ -1,10 +1,10 @@
 #include "rose_import/support/import_state.hpp"
 
-#include <platform/com/bstr.hpp>
-#include <platform/com/errors.hpp>
-
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_strings.hpp"
+
+#include <platform/com/bstr.hpp>
+#include <platform/com/errors.hpp>
 
 namespace palmund {
 

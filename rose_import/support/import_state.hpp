@@ -3,21 +3,22 @@
 // a thread's controller state up once, before the thread's first import.
 #pragma once
 
-#include <cstdint>
-#include <exception>
+#include "rose_common/error_reporting/error_handlers.hpp"
+
 #include <lissow/interfaces.hpp>
-#include <optional>
 #include <platform/com/ptr.hpp>
 #include <platform/win/text_stream.hpp>
 #include <sarnec/interfaces.hpp>
+#include <vendle/xmldom.hpp>
+
+#include <cstdint>
+#include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
-#include <vendle/xmldom.hpp>
-
-#include "rose_common/error_reporting/error_handlers.hpp"
 
 namespace palmund {
 
@@ -45,6 +46,8 @@ struct ImportState {
   std::u16string closeDelim;
   std::vector<std::u16string> extenders;
   std::int32_t idCounter = 0;
+  // Every xmi.id of the document being read: the ids NewId makes pass them over.
+  std::unordered_set<std::u16string> documentIds;
   // Pseudostate kinds the object model refused, by the vertex's id, for the second pass.
   std::unordered_map<std::u16string, std::u16string> refusedPseudostateKinds;
   // While the first pass runs: the ids each owner collection holds, by collection.

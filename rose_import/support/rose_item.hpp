@@ -1,9 +1,9 @@
 // The Rose item an earlier step stored in an element's toolObject, taken as a Rose kind.
 #pragma once
 
-#include <platform/com/dispatch_client.h>
-
 #include "rose_import/support/uml.hpp"
+
+#include <platform/com/dispatch_client.h>
 
 namespace palmund {
 

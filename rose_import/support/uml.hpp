@@ -3,16 +3,16 @@
 // call raises platform::com::AutomationError; a call on no object raises run-time error 91.
 #pragma once
 
-#include <platform/com/dispatch_client.h>
+#include "rose_import/support/dom.hpp"
 
-#include <cstdint>
 #include <lissow/interfaces.hpp>
+#include <platform/com/dispatch_client.h>
 #include <platform/com/errors.hpp>
 #include <platform/com/ptr.hpp>
+
+#include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "rose_import/support/dom.hpp"
 
 namespace palmund::uml {
 

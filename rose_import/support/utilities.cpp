@@ -1,16 +1,17 @@
 #include "rose_import/support/utilities.hpp"
 
-#include <cmath>
-#include <limits>
-#include <optional>
+#include "rose_import/support/dom.hpp"
+#include "rose_import/support/guard.hpp"
+#include "rose_import/support/import_state.hpp"
+
 #include <platform/com/bstr.hpp>
 #include <platform/com/errors.hpp>
 #include <platform/com/variant.hpp>
 #include <platform/win/text.hpp>
 
-#include "rose_import/support/dom.hpp"
-#include "rose_import/support/guard.hpp"
-#include "rose_import/support/import_state.hpp"
+#include <cmath>
+#include <limits>
+#include <optional>
 
 namespace palmund {
 
@@ -150,8 +151,11 @@ std::u16string TrimString(std::u16string_view text) {
 
 std::u16string NewId() {
   ImportState& state = State();
-  std::u16string id = u"X." + platform::com::ToUtf16(std::to_string(state.idCounter));
-  ++state.idCounter;
+  std::u16string id;
+  do {
+    id = u"X." + platform::com::ToUtf16(std::to_string(state.idCounter));
+    ++state.idCounter;
+  } while (state.documentIds.contains(id));
   return id;
 }
 

@@ -4,9 +4,10 @@
 #pragma once
 
 #include <lissow/interfaces.hpp>
+#include <vendle/xmldom.hpp>
+
 #include <string>
 #include <string_view>
-#include <vendle/xmldom.hpp>
 
 namespace palmund {
 

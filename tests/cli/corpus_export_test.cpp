@@ -1,6 +1,10 @@
 // Every real Rose file exported by xmi-rose: the export answers 0 and writes XMI that Xerces-C
-// parses, and defines each of the model's classes, actors, attributes, operations, associations,
-// use cases, states and diagrams that the export does not leave out by its rules (a table shows them).
+// parses, with ids defined once and presentations of elements it holds, and defines each of the
+// model's classes, actors, attributes, operations, associations, use cases, states and diagrams
+// that the export does not leave out by its rules (a table shows them). Neither the export nor
+// the import of that document shows a box that reports an internal error.
+#include "../rose_export/xmi_facts.hpp"
+
 #include <platform/rose/petal_file.hpp>
 
 #include <gtest/gtest.h>
@@ -13,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <string>
@@ -134,6 +139,25 @@ std::vector<Account> AccountFor(const rose::Arena& arena, const std::map<std::st
   return accounts;
 }
 
+// The message boxes echoed in the file that report an internal error rather than something the
+// model holds.
+std::vector<std::string> InternalErrorBoxes(const fs::path& echoed) {
+  static const char* const kInternal[] = {"Contact support", "Contact Support", "The parameter is incorrect",
+                                          "Subscript out of range", "Object variable or With block variable not set",
+                                          "Exception in ", "Error in "};
+  std::vector<std::string> found;
+  std::ifstream in(echoed);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with("msgbox ")) continue;
+    for (const char* text : kInternal)
+      if (line.find(text) != std::string::npos) {
+        found.push_back(line.substr(0, line.find("\\r\\n")));
+        break;
+      }
+  }
+  return found;
+}
+
 TEST(CorpusExport, EveryRoseFileExportsToXmiThatParses) {
   xml::XMLPlatformUtils::Initialize();
   const fs::path dir = fs::temp_directory_path() / ("xmi_rose_corpus_" + std::to_string(::getpid()));
@@ -156,10 +180,20 @@ TEST(CorpusExport, EveryRoseFileExportsToXmiThatParses) {
     const fs::path xmi = (dir / model.filename()).replace_extension(".xml");
     std::string command = "cd " + dir.string() + " && " XMI_ROSE_BINARY " export '" + model.string() + "' '" + xmi.string() + "'";
     for (const auto& [name, folder] : pathMap) command += " --path-map '" + name + "=" + folder + "'";
-    command += " > /dev/null 2>&1";
+    const fs::path exportBoxes = dir / "export.err";
+    command += " > /dev/null 2> '" + exportBoxes.string() + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(InternalErrorBoxes(exportBoxes), std::vector<std::string>{}) << "export";
+    // And back into Rose: the import of that document reports no internal error either.
+    const fs::path importBoxes = dir / "import.err";
+    const std::string import = "cd " + dir.string() + " && " XMI_ROSE_BINARY " import '" + xmi.string() + "' '" +
+                               (dir / "imported.mdl").string() + "' --force > /dev/null 2> '" + importBoxes.string() + "'";
+    const int imported = std::system(import.c_str());
+    ASSERT_TRUE(WIFEXITED(imported));
+    EXPECT_EQ(WEXITSTATUS(imported), 0);
+    EXPECT_EQ(InternalErrorBoxes(importBoxes), std::vector<std::string>{}) << "import";
 
     xml::XercesDOMParser parser;
     parser.setValidationScheme(xml::XercesDOMParser::Val_Never);
@@ -175,6 +209,11 @@ TEST(CorpusExport, EveryRoseFileExportsToXmiThatParses) {
       continue;
     }
     ASSERT_NE(parser.getDocument(), nullptr);
+    std::ifstream document(xmi, std::ios::binary);
+    const dovrett_test::XmiFacts facts =
+        dovrett_test::ReadXmiFacts(std::string(std::istreambuf_iterator<char>(document), {}));
+    EXPECT_EQ(facts.duplicateIds, std::vector<std::string>{});
+    EXPECT_EQ(facts.unresolved, std::vector<std::string>{}) << "presentations whose element is not in the document";
     std::map<std::string, std::size_t> defined;
     CountDefinitions(*parser.getDocument()->getDocumentElement(), defined);
     const rose::PetalLoaded loaded = rose::LoadPetal(model.string(), pathMap);

@@ -171,8 +171,8 @@ TEST_F(StateMachineTest, OwnersAndMachineKinds) {
     const std::string text = Build(f, 70, "Logical View::Shop");
     EXPECT_NE(text.find("UMLStateMachine 'StateMachine1' @S.10002 qn='Shop::StateMachine1' public context=Shop"),
               std::string::npos);
-    EXPECT_NE(text.find("UMLActivityModel 'StateMachine3' @S.10002 qn='Shop::StateMachine3' public context=Shop"),
-              std::string::npos);  // both unnamed machines have the one key of their qualified name
+    EXPECT_NE(text.find("UMLActivityModel 'StateMachine3' @S.10004 qn='Shop::StateMachine3' public context=Shop"),
+              std::string::npos);  // each unnamed machine is keyed by its unique id: an id of its own
     EXPECT_EQ(text.find("Named"), std::string::npos);
     EXPECT_TRUE(Contains(trace(), "StateChart/Activity Diagram with no states not exported: Logical View::Shop::Named"));
   }

@@ -5,6 +5,7 @@
 
 #include "dump.hpp"
 #include "rose_import/pass1/load_symbols.hpp"
+#include "rose_import/support/import_state.hpp"
 #include "support.hpp"
 
 namespace palmund_test {
@@ -677,6 +678,28 @@ TEST_F(FirstPass, BadInputGivesMessagesAndACodeNeverACrash) {
     const Outcome o = Run(c.body);
     EXPECT_EQ(o.code, c.code);
     EXPECT_EQ(o.boxes.size(), c.boxes);
+  }
+}
+
+// The ids the first pass makes pass over every xmi.id of the document, also those of elements
+// read after them: a look-up of the class's id finds the class, not an extension point.
+TEST_F(FirstPass, MadeIdsNameNoElementOfTheDocument) {
+  const Outcome o = Run(Model(Owned(El("Behavioral_Elements.Use_Cases.UseCase", "u1",
+                                       Txt("Behavioral_Elements.Use_Cases.UseCase.extensionPoint", "a,b")) +
+                                    El("Foundation.Core.Class", "X.1", Name("First")) +
+                                    El("Foundation.Core.Class", "X.3", Name("Third")))));
+  EXPECT_EQ(o.code, 0);
+  EXPECT_NE(o.dump.find("        UMLExtensionPoint X.2 '' [] body='a'\n"
+                        "        UMLExtensionPoint X.4 '' [] body='b'\n"),
+            std::string::npos)
+      << o.dump;
+  for (const auto& [id, name] : {std::pair{u"X.1", "First"}, std::pair{u"X.3", "Third"}}) {
+    ComPtr<lissow::IUMLModelElement> found;
+    ASSERT_EQ(palmund::State().umlModel->FindById(platform::com::Bstr(id).Get(), found.Out()), 0);
+    ASSERT_TRUE(found);
+    platform::com::Bstr text;
+    ASSERT_EQ(found->get_name(text.Out()), 0);
+    EXPECT_EQ(platform::com::ToUtf8(text.View()), name);
   }
 }
 

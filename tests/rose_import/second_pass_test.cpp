@@ -5,6 +5,7 @@
 #include "rose_import/controller/load_data.hpp"
 #include "rose_import/pass2/builders.hpp"
 #include "rose_import/pass2/relationship_steps.hpp"
+#include "rose_import/pass2/walk.hpp"
 #include "rose_import/support/dom.hpp"
 #include "rose_import/support/import_state.hpp"
 
@@ -694,6 +695,19 @@ TEST_F(SecondPassTest, RoleSettingsAndUseCaseAssociations) {
             "  Subsystem \"Component View\"\n"
             "  DeploymentDiagram \"Deployment View\"\n"
             "  DefaultProperties\n");
+}
+
+// The second pass walks every child of an element, also past the 16-bit range.
+TEST_F(SecondPassTest, ElementChildrenPastSixteenBitsAreAllWalked) {
+  constexpr int kChildren = 40000;
+  std::string children;
+  for (int index = 0; index < kChildren; ++index) children += "<c/>";
+  const ComPtr<vendle::IXMLDOMDocument> document = Load("<r>" + children + "</r>");
+  ASSERT_TRUE(document);
+  const ComPtr<vendle::IXMLDOMElement> root = palmund::dom::DocumentElement(*document);
+  int visited = 0;
+  palmund::ForEachElementChild(palmund::Pass2Procedure(u"Test"), root.Get(), [&](vendle::IXMLDOMElement&, const std::u16string&) { ++visited; });
+  EXPECT_EQ(visited, kChildren);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -208,7 +209,10 @@ com::Variant ToVariant(const Value& value, ValueKind kind, const ArenaRef& arena
   if (auto* text = std::get_if<std::string>(&value)) return com::Variant(std::u16string_view(com::ToUtf16(*text)));
   if (auto* flag = std::get_if<bool>(&value)) return com::Variant(*flag);
   if (auto* number = std::get_if<std::int32_t>(&value))
-    return kind == ValueKind::Short ? com::Variant(static_cast<std::int16_t>(*number)) : com::Variant(*number);
+    return kind == ValueKind::Short && *number >= std::numeric_limits<std::int16_t>::min() &&
+                   *number <= std::numeric_limits<std::int16_t>::max()
+               ? com::Variant(static_cast<std::int16_t>(*number))
+               : com::Variant(*number);
   if (auto* real = std::get_if<double>(&value)) return com::Variant(*real);
   if (auto* target = std::get_if<Target>(&value)) {
     if (target->isNode()) return com::Variant(static_cast<com::IDispatch*>(target->node));

@@ -173,7 +173,8 @@ class Comparer {
   }
 
   std::string key(const Node& node) const {
-    if (HasUid(node.kind()) && !options_.ignoreUids) return node.uid();
+    // With the kind: nodes of two kinds are never compared field by field.
+    if (HasUid(node.kind()) && !options_.ignoreUids) return std::string(KindText(node.kind())) + "#" + node.uid();
     std::string key = std::string(KindText(node.kind())) + "|" + node.name();
     if (IsView(node.kind()) || node.kind() == Kind::Role) key.append("|").append(refText(node.ref("item")));
     // An association is known by its ends, in either order: its place among its siblings and the

@@ -56,7 +56,9 @@ std::vector<FieldDef> OwnFields(Kind kind) {
       return {{"item", T::Ref}, {"aggregate", T::Bool}, {"static", T::Bool},
               {"navigable", T::Bool}, {"multiplicity", T::Text}, {"constraints", T::Text}, kPublic,
               {"containment", T::Named, ValueSet::Containment, "Unspecified"}};
-    case Module: return {{"language", T::Text}};
+    case Module:
+      return {{"language", T::Text}, {"moduleType", T::Text, ValueSet::None, "NotAModuleType"},
+              {"part", T::Text, ValueSet::None, "NotAModulePart"}};
     case Device:
     case Processor: return {{"characteristics", T::Text}, {"connections", T::RefList}};
     case State:

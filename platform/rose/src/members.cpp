@@ -16,7 +16,9 @@ namespace {
 using enum Kind;
 constexpr std::uint8_t G = kGet, P = kPut, M = kMethod;
 constexpr ValueKind N = ValueKind::None, S = ValueKind::Text, B = ValueKind::Bool,
-                    I2 = ValueKind::Short, O = ValueKind::Object;
+                    I2 = ValueKind::Short, I4 = ValueKind::Long, O = ValueKind::Object;
+
+constexpr std::string_view kWideningCount = "count";
 
 constexpr MemberRow kRows[] = {
 #include "members.inc"
@@ -735,8 +737,11 @@ Value Invoke(Target& target, DISPID dispid, std::uint8_t access, std::vector<Val
         throw CallError{status::kTypeMismatch, {}, 0, 0};
       }
     }
-    if (auto* number = std::get_if<std::int32_t>(&result);
-        number && row->result == ValueKind::Short && (*number > 32767 || *number < -32768))
+    // A collection's count widens to 32 bits where 16 do not hold it, so that such a
+    // collection can still be walked whole; every other 16-bit answer overflows.
+    if (auto* number = std::get_if<std::int32_t>(&result); number && row->result == ValueKind::Short &&
+                                                            row->handler != kWideningCount &&
+                                                            (*number > 32767 || *number < -32768))
       throw CallError{status::kOverflow, {}};
     if (calls.logging) {
       record.outcome = ValueText(result);

@@ -1,13 +1,8 @@
 #include <platform/rose/model_file.hpp>
-#include <platform/rose/petal_file.hpp>
+#include <platform/rose/text_file.hpp>
 
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform::rose {
 namespace {
@@ -346,45 +341,8 @@ std::string WriteModel(const Arena& arena, TextForm form) {
   return out;
 }
 
-namespace {
-
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-}  // namespace
-
 void Save(const Arena& arena, const std::string& path) { SaveText(WriteModel(arena), path); }
 
-void SaveText(std::string_view text, const std::string& path) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) throw ModelError("Cannot write model file: " + path);
-  bool written = ::fchmod(fd, 0644) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
-  written = ::close(fd) == 0 && written;
-  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    throw ModelError("Cannot write model file: " + path);
-  }
-}
-
 Loaded ReadModel(std::string_view text) { return ModelReader().run(text); }
-
-Loaded Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {nullptr, LoadError{0, "Cannot read model file: " + path}};
-  std::ostringstream content;
-  content << in.rdbuf();
-  const std::string text = content.str();
-  if (!IsPetal(text)) return ReadModel(text);
-  PetalLoaded petal = LoadPetal(path);
-  if (!petal.arena) return {nullptr, LoadError{0, petal.errors.empty() ? "Cannot read model file: " + path : petal.errors.front()}};
-  return {std::move(petal.arena), std::nullopt};
-}
 
 }  // namespace platform::rose

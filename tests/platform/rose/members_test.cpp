@@ -1,5 +1,6 @@
 // The member table: every row answers on an object of its kind, and the rows callers rely on
 // keep the model's rules.
+#include <platform/rose/load.hpp>
 #include <platform/rose/members.hpp>
 #include <platform/rose/model_file.hpp>
 
@@ -160,10 +161,12 @@ TEST(MemberTableTest, BadCallsGiveTheirErrors) {
   EXPECT_EQ(ErrorOf([&] { Call(account, 12522, {Value{}}); }), status::kTypeMismatch);
   EXPECT_EQ(ErrorOf([&] { Call(account, 12522, {account}); }), status::kTypeMismatch);
   EXPECT_EQ(ErrorOf([&] { Call(account, 12522, {module}); }), 0);
-  // Counts are 16-bit.
+  // A count past 16 bits answers 32 bits, and the members past 32767 are reached by a 32-bit index.
   Fixture big;
-  for (int i = 0; i < 32768; ++i) big.arena().create(big.arena().logicalView(), Kind::Class, "C");
-  EXPECT_EQ(ErrorOf([&] { Get(Obj(Get(As(big.arena().logicalView()), 413)), 202); }), status::kOverflow);
+  for (int i = 0; i < 32768; ++i) big.arena().create(big.arena().logicalView(), Kind::Class, "C" + std::to_string(i));
+  const Target classes = Obj(Get(As(big.arena().logicalView()), 413));
+  EXPECT_EQ(Get(classes, 202), Value(std::int32_t{32768}));
+  EXPECT_EQ(Get(Obj(Get(classes, 203, {std::int32_t{32768}})), 100), Value(std::string("C32767")));
 }
 
 TEST(MemberTableTest, CollectionsKeepIdentityAndFindByNameOrQualifiedName) {
@@ -344,8 +347,8 @@ TEST(MemberTableTest, SaveAndCloseThroughTheApplication) {
   const std::string path = testing::TempDir() + "/rose_members_save.mdl";
   Call(App(f.arena()), 215, {path, true});
   EXPECT_EQ(f.model().name(), path);
-  Loaded loaded = Load(path);
-  ASSERT_FALSE(loaded.error);
+  LoadedModel loaded = Load(path);
+  ASSERT_TRUE(loaded.arena);
   EXPECT_EQ(loaded.arena->model()->name(), path);
   try {
     Call(App(f.arena()), 215, {std::string("/nonexistent/dir/m.mdl"), true});

@@ -1,5 +1,6 @@
 // The stand-in's model file: identity of save and load, safe saving, and load errors by line.
 #include <platform/rose/compare.hpp>
+#include <platform/rose/load.hpp>
 #include <platform/rose/model_file.hpp>
 
 #include "support/sample_model.hpp"
@@ -41,8 +42,9 @@ TEST_F(ModelFileTest, SaveLoadSaveGivesTheSameBytes) {
   EXPECT_EQ(text.find('\r'), std::string::npos);
   EXPECT_EQ(text, WriteModel(rose_test::BuildSample().arena()));  // deterministic
 
-  Loaded loaded = Load(first);
-  ASSERT_FALSE(loaded.error) << loaded.error->line << ": " << loaded.error->message;
+  LoadedModel loaded = Load(first);
+  ASSERT_TRUE(loaded.arena) << loaded.errors.front();
+  EXPECT_TRUE(loaded.errors.empty());
   EXPECT_EQ(WriteModel(*loaded.arena), text);
   EXPECT_TRUE(Compare(f.arena(), *loaded.arena).empty());
 
@@ -139,7 +141,19 @@ TEST_F(ModelFileTest, LoadReportsTheLineOfEachError) {
         << bad.body << " gave " << loaded.error->message;
   }
   EXPECT_TRUE(ReadModel("not a model").error);
-  EXPECT_EQ(Load((dir_ / "none.mdl").string()).error->line, 0u);
+  EXPECT_EQ(Load((dir_ / "none.mdl").string()).errors,
+            std::vector<std::string>{"Cannot read model file: " + (dir_ / "none.mdl").string()});
+  EXPECT_EQ(Load(dir_.string()).errors, std::vector<std::string>{"Cannot read model file: " + dir_.string()});
+  // Through Load, an error of the stand-in's text names the file and the line; leading blanks
+  // before a petal header still make a petal file.
+  const fs::path bad = dir_ / "bad.mdl";
+  std::ofstream(bad) << kModelFileHeader << "\nModel m #A1\n";
+  EXPECT_EQ(Load(bad.string()).errors, std::vector<std::string>{bad.string() + ":2: expected a quoted text"});
+  const fs::path petal = dir_ / "petal.mdl";
+  std::ofstream(petal) << "\r\n\n  (object Petal version 50 _written \"Rose 7\" charSet 0)\n";
+  const LoadedModel petalModel = Load(petal.string());
+  ASSERT_TRUE(petalModel.arena);
+  EXPECT_EQ(petalModel.arena->model()->name(), petal.string());
   Loaded good = ReadModel(std::string(kModelFileHeader) + "\r\n" + model);
   EXPECT_FALSE(good.error) << good.error->message;
 }

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -69,6 +70,12 @@ bool IsAscii(std::string_view bytes) {
 const char* CodePageOf(int charSet) {
   const CharSetEntry* entry = EntryOf(charSet);
   return entry ? entry->codePage : nullptr;
+}
+
+std::vector<int> KnownCharSets() {
+  std::vector<int> sets;
+  for (const CharSetEntry& entry : kCharSets) sets.push_back(entry.number);
+  return sets;
 }
 
 // One iconv descriptor, kept for the life of the converter.
@@ -149,6 +156,110 @@ CharSetConverter::~CharSetConverter() = default;
 std::size_t CharSetConverter::CharacterLength(unsigned char first) const {
   const bool lead = first >= leadFirst_ && first <= leadLast_ && !(first >= leadGapFirst_ && first <= leadGapLast_);
   return lead ? 2 : 1;
+}
+
+std::size_t CharSetConverter::FirstUnheld(std::string_view utf8) {
+  bool lossy = false;
+  if (IsAscii(utf8)) return std::string_view::npos;
+  Convert(utf8, lossy);
+  if (!lossy) return std::string_view::npos;
+  // Only a text that did not convert whole is looked at a character at a time.
+  for (std::size_t at = 0; at < utf8.size();) {
+    const std::size_t length = std::min(Utf8Length(static_cast<unsigned char>(utf8[at])), utf8.size() - at);
+    const std::string_view character = utf8.substr(at, length);
+    lossy = false;
+    if (character == kReplacementCharacter) {
+      if (undecodable_.empty()) return at;
+    } else if (Convert(character, lossy); lossy) {
+      return at;
+    }
+    at += length;
+  }
+  return std::string_view::npos;
+}
+
+namespace {
+
+class CharSetChooser {
+ public:
+  explicit CharSetChooser(std::span<const int> candidates) {
+    for (const int set : candidates)
+      if (CodePageOf(set)) alive_.push_back({set, CharSetConverter(set, false)});
+  }
+
+  std::optional<Unheld> Run(const Document& document) {
+    Visit(document.header);
+    for (const Node& object : document.objects) Visit(object);
+    return std::move(unheld_);
+  }
+
+  // The first set that holds every text; valid when Run found nothing unheld.
+  std::optional<int> Chosen() const {
+    return alive_.empty() ? std::nullopt : std::optional<int>(alive_.front().set);
+  }
+
+ private:
+  struct Candidate {
+    int set;
+    CharSetConverter converter;
+  };
+
+  void Visit(const Node& node) {
+    if (unheld_) return;
+    if (node.kind == Node::Kind::Object) path_.push_back(&node);
+    for (const std::string& name : node.names) Check(name);
+    Check(node.text);
+    for (const Attribute& attribute : node.attributes) Visit(attribute.value);
+    for (const Node& item : node.items) Visit(item);
+    if (node.kind == Node::Kind::Object) path_.pop_back();
+  }
+
+  void Check(std::string_view text) {
+    if (unheld_ || IsAscii(text) || alive_.empty()) return;
+    std::size_t first = std::string_view::npos;
+    std::vector<Candidate> holding;
+    for (Candidate& candidate : alive_) {
+      const std::size_t at = candidate.converter.FirstUnheld(text);
+      if (at == std::string_view::npos)
+        holding.push_back(std::move(candidate));
+      else if (first == std::string_view::npos)
+        first = at;
+    }
+    if (holding.empty()) {
+      // The first character that the most preferred set still alive does not hold.
+      const std::size_t length = std::min(Utf8Length(static_cast<unsigned char>(text[first])), text.size() - first);
+      unheld_ = Unheld{path_, std::string(text.substr(first, length))};
+      return;
+    }
+    alive_ = std::move(holding);
+  }
+
+  std::vector<Candidate> alive_;
+  std::vector<const Node*> path_;
+  std::optional<Unheld> unheld_;
+};
+
+}  // namespace
+
+std::optional<Unheld> ChooseCharSet(Document& document, std::span<const int> candidates) {
+  CharSetChooser chooser(candidates);
+  if (std::optional<Unheld> unheld = chooser.Run(document)) return unheld;
+  const std::optional<int> chosen = chooser.Chosen();
+  if (!chosen) return Unheld{};
+  document.charSet = *chosen;
+  for (Attribute& attribute : document.header.attributes)
+    if (attribute.name == "charSet") {
+      attribute.value.kind = Node::Kind::Number;
+      attribute.value.text = std::to_string(*chosen);
+      return std::nullopt;
+    }
+  if (*chosen != 0) {
+    Node number;
+    number.kind = Node::Kind::Number;
+    number.text = std::to_string(*chosen);
+    document.header.attributes.push_back({"charSet", std::move(number)});
+  }
+  return std::nullopt;
 }
 
 std::string CharSetConverter::Convert(std::string_view bytes, bool& lossy) {

@@ -55,8 +55,18 @@ class Parser {
     document.crlf = newline == std::string_view::npos || (newline > 0 && in_[newline - 1] == '\r');
     SkipSpace();
     if (!StartsWithPetalHeader()) throw Failure{Problem::NotPetal, Here(), "not a petal file: it does not begin with (object Petal"};
+    // The header's own texts are in its character set: taken from its bytes first, then read
+    // again if the header, once parsed, says otherwise.
+    const State headerStart = state_;
+    const std::size_t objectsBefore = survey_.objects;
+    const int guessed = CharSetInHeaderBytes();
+    converter_ = CharSetConverter(guessed, true);
     document.header = ParseValue(0);
-    ReadHeader(document);
+    if (std::string_view(CodePageOf(ReadHeader(document))) != CodePageOf(guessed)) {
+      state_ = headerStart;
+      survey_.objects = objectsBefore;
+      document.header = ParseValue(0);
+    }
     inBody_ = true;
     for (SkipSpace(); !AtEnd(); SkipSpace()) {
       if (Peek() == ')') throw Failure{Problem::Unbalanced, Here(), "unbalanced parentheses: ')' closes nothing"};
@@ -123,7 +133,22 @@ class Parser {
     return petal;
   }
 
-  void ReadHeader(Document& document) {
+  // The number after the first "charSet" before the next object, when it is a known set.
+  int CharSetInHeaderBytes() const {
+    constexpr std::string_view kWord = "charSet";
+    const std::string_view header = in_.substr(state_.pos, in_.find("(object", state_.pos + 1) - state_.pos);
+    std::size_t at = header.find(kWord);
+    if (at == std::string_view::npos) return 0;
+    at = header.find_first_not_of(" \t\r\n", at + kWord.size());
+    int set = 0;
+    if (at == std::string_view::npos ||
+        std::from_chars(header.data() + at, header.data() + header.size(), set).ec != std::errc() || !CodePageOf(set))
+      return 0;
+    return set;
+  }
+
+  // Takes the version and the character set; gives the set that the texts are in.
+  int ReadHeader(Document& document) {
     const Node& header = document.header;
     const Node* version = header.Find("version");
     const std::optional<int> number = ToInt(version);
@@ -132,15 +157,15 @@ class Parser {
                     version ? "unknown petal version " + version->text + " (known: 37 to 50)" : "the petal header has no version"};
     document.version = *number;
     const Node* charSet = header.Find("charSet");
-    if (charSet) {
-      const std::optional<int> set = ToInt(charSet);
-      if (!set || !CodePageOf(*set)) {
-        Warn(Problem::UnknownCharSet, charSet->at, "unknown character set " + charSet->text + ": read as ISO-8859-1");
-      } else {
-        document.charSet = *set;
-        converter_ = CharSetConverter(*set, true);
-      }
+    if (!charSet) return 0;
+    const std::optional<int> set = ToInt(charSet);
+    if (!set || !CodePageOf(*set)) {
+      Warn(Problem::UnknownCharSet, charSet->at, "unknown character set " + charSet->text + ": read as ISO-8859-1");
+      return 0;
     }
+    document.charSet = *set;
+    converter_ = CharSetConverter(*set, true);
+    return *set;
   }
 
   Failure Unclosed() const {

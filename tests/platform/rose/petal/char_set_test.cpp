@@ -76,3 +76,34 @@ TEST(PetalCharSet, UnknownCharacterSetReadsAsLatin1) {
   EXPECT_EQ(read.diagnostics.front().at.line, 1);
   EXPECT_EQ(read.diagnostics.front().at.column, 34);
 }
+
+TEST(PetalCharSet, TheHeaderReadsInItsOwnCharacterSetAndWritesBackTheSame) {
+  struct Case {
+    int charSet;
+    std::string raw;   // the header's _written as bytes of that set
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {134, "\xD6\xD0\xCE\xC4", "\xE4\xB8\xAD\xE6\x96\x87"},
+      {128, "\x95\x5C", "\xE8\xA1\xA8"},  // a trail byte that is a backslash
+      {204, "\xC0", "\xD0\x90"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.charSet);
+    const std::string bytes = "(object Petal version 50 _written \"" + c.raw + "\" charSet " +
+                              std::to_string(c.charSet) + ")\n(object Design \"d\")\n";
+    const petal::ReadResult read = petal::Read(bytes, "header.mdl");
+    ASSERT_TRUE(read.document);
+    EXPECT_EQ(read.document->header.FindText("_written"), c.utf8);
+    EXPECT_NE(petal::Write(*read.document).find("\"" + c.raw + "\""), std::string::npos);
+  }
+  // The fuzzer's case: a lone lead byte in a header text of charSet 134. Load then save is stable.
+  const std::string fuzzed = "(object Petal\nversion 50\ncharSet 134 D |\xFC\n)";
+  const petal::ReadResult read = petal::Read(fuzzed, "fuzzed.mdl");
+  ASSERT_TRUE(read.document);
+  const std::string once = petal::Write(*read.document);
+  const petal::ReadResult again = petal::Read(once, "again.mdl");
+  ASSERT_TRUE(again.document);
+  EXPECT_EQ(again.document->header.Find("D")->text, read.document->header.Find("D")->text);
+  EXPECT_EQ(petal::Write(*again.document), once);
+}

@@ -1,6 +1,7 @@
 // Real Rose files as stand-in models: what the stand-in models comes into nodes, and a load
 // followed by a save gives every file back as the same tree.
 #include <platform/rose/compare.hpp>
+#include <platform/rose/model_file.hpp>
 #include <platform/rose/petal_file.hpp>
 #include <platform/rose/sample.hpp>
 
@@ -242,4 +243,67 @@ TEST(PetalModel, ReferencesWithoutQuidusAreFoundByName) {
     if (node.kind() == rose::Kind::Association) classes += node.ref("associationClass").target != nullptr;
   }
   EXPECT_EQ(classes, 2u);
+}
+
+// p45's sequence and collaboration diagrams share one mechanism: each diagram holds its own copy of
+// the objects, links and messages, and its links, messages and views name that copy, not the other's.
+TEST(PetalModel, DiagramsOfOneMechanismNameTheirOwnObjects) {
+  rose::PetalLoaded loaded = rose::LoadPetal((RoseCorpus() / "p45-alireza-arabic-sequence-collab.mdl").string());
+  ASSERT_TRUE(loaded.arena);
+  std::vector<const rose::Node*> pending = {loaded.arena->model()};
+  std::size_t diagrams = 0;
+  std::size_t checked = 0;
+  while (!pending.empty()) {
+    const rose::Node& node = *pending.back();
+    pending.pop_back();
+    for (const rose::Node* child : node.children()) pending.push_back(child);
+    if (node.kind() != rose::Kind::ScenarioDiagram) continue;
+    ++diagrams;
+    const auto expectOwn = [&](const rose::Node& holder, const char* field) {
+      const rose::Node* target = holder.ref(field).target;
+      ASSERT_NE(target, nullptr) << node.name() << ": " << holder.name() << " " << field;
+      EXPECT_EQ(target->parent(), &node) << node.name() << ": " << holder.name() << " " << field;
+      ++checked;
+    };
+    for (const rose::Node* link : node.childrenOf(rose::Kind::Link)) {
+      expectOwn(*link, "first");
+      expectOwn(*link, "second");
+    }
+    for (const rose::Node* message : node.childrenOf(rose::Kind::Message)) {
+      expectOwn(*message, "sender");
+      expectOwn(*message, "receiver");
+    }
+    for (const rose::Node* view : node.children()) {
+      const rose::Node* item = rose::IsView(view->kind()) ? view->ref("item").target : nullptr;
+      if (item && item->kind() == rose::Kind::Object) expectOwn(*view, "item");
+    }
+  }
+  EXPECT_EQ(diagrams, 4u);
+  EXPECT_GT(checked, 150u);
+}
+
+// Each corpus model written from its nodes alone, as the import writes a model, and read again:
+// names, labels, kinds and views with their items come back.
+TEST(PetalModel, CorpusModelsWrittenFromTheirNodesComeBack) {
+  const rose::PathMap map = {{"WorkspaceRoot", fs::absolute(RoseCorpus() / "multi-p47-jem").string()}};
+  const xmi_test::ScratchDir scratch;
+  for (const auto& entry : fs::directory_iterator(RoseCorpus())) {
+    fs::path path = entry.path();
+    if (entry.is_directory()) path = path / "org.eclipse.jem.beaninfo/rose/introspect.mdl";
+    if (path.extension() != ".mdl") continue;
+    SCOPED_TRACE(path.string());
+    rose::PetalLoaded loaded = rose::LoadPetal(path.string(), map);
+    ASSERT_TRUE(loaded.arena);
+    rose::Loaded nodesOnly = rose::ReadModel(rose::WriteModel(*loaded.arena));
+    ASSERT_TRUE(nodesOnly.arena) << nodesOnly.error->line << ": " << nodesOnly.error->message;
+    const std::string saved = scratch.path(path.filename().string());
+    rose::SavePetal(*nodesOnly.arena, saved);
+    rose::PetalLoaded again = rose::LoadPetal(saved);
+    ASSERT_TRUE(again.arena);
+    again.arena->rename(*again.arena->model(), loaded.arena->model()->name());
+    std::vector<std::string> differences;
+    for (const rose::Difference& d : rose::Compare(*loaded.arena, *again.arena, {.ignoreUids = false}))
+      differences.push_back(d.path + " (" + d.kind + ") " + d.field + ": " + d.left + " / " + d.right);
+    EXPECT_EQ(differences, std::vector<std::string>{});
+  }
 }

@@ -236,6 +236,9 @@ class ROSE_API ModuleRef : public Handle<ModuleRef> {
  public:
   using Handle::Handle;
   ModuleRef& language(std::string text) { return put("language", std::move(text)); }
+  // As Rose's files name them: "Package Specification" / "Package Body", ...
+  ModuleRef& type(std::string text) { return put("moduleType", std::move(text)); }
+  ModuleRef& part(std::string text) { return put("part", std::move(text)); }
   RelationRef dependsOn(const ModuleRef& supplier);
 };
 

@@ -22,11 +22,9 @@ struct TextForm {
 
 // The model of the arena as file text (the default form) or as the form `Dump` shows.
 ROSE_API std::string WriteModel(const Arena& arena, TextForm form = {});
-// Writes a temporary file beside `path` and renames it over `path`, so a failed save leaves an
-// existing file as it was. Throws ModelError "Cannot write model file: <path>".
+// Through a temporary file renamed over `path` (see SaveText). Throws ModelError
+// "Cannot write model file: <path>".
 ROSE_API void Save(const Arena& arena, const std::string& path);
-// The same safe replacement for any model text.
-ROSE_API void SaveText(std::string_view text, const std::string& path);
 
 struct LoadError {
   std::size_t line = 0;  // 1-based; 0 when the file could not be read
@@ -40,8 +38,6 @@ struct Loaded {
 
 // Parses file text; never throws on bad input: the first error comes back with its line.
 ROSE_API Loaded ReadModel(std::string_view text);
-// Reads either form: a petal file (Rose's own, see petal_file.hpp) or the stand-in's text.
-ROSE_API Loaded Load(const std::string& path);
 
 // Text escaping of the file format (\" \\ \n \t \uXXXX).
 ROSE_API std::string Quote(std::string_view text);

@@ -4,25 +4,15 @@
 // model that no file gave is written in Rose's layout from its nodes alone.
 #pragma once
 
-#include <platform/rose/model_file.hpp>
+#include <platform/rose/loaded.hpp>
 
-#include <functional>
-#include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform::rose {
 
-// Values of the $NAME path maps of controlled units' file names (without the '$').
-using PathMap = std::map<std::string, std::string, std::less<>>;
-
-struct PetalLoaded {
-  std::unique_ptr<Arena> arena;        // null when the model file did not load
-  std::vector<std::string> errors;     // "file:line:column: error: ..."
-  std::vector<std::string> warnings;   // missing units, dangling references, undecodable bytes
-};
+using PetalLoaded = LoadedModel;
 
 // The model is named after `path`, as the application names a model after its file.
 ROSE_API PetalLoaded LoadPetal(const std::string& path, const PathMap& pathMap = {});
@@ -34,11 +24,14 @@ struct PetalFile {
   std::string text;
 };
 
-// The model file first, then each controlled unit that was loaded.
+// The model file first, then each controlled unit that was loaded. Each file is in a character
+// set that holds all its texts (the one it was loaded with while it does, else the first of the
+// table; XMI_ROSE_CHARSET=N: set N). Throws ModelError naming the first character that no set
+// holds with the texts before it, and the item it is in.
 ROSE_API std::vector<PetalFile> WritePetalFiles(const Arena& arena);
 ROSE_API std::string WritePetal(const Arena& arena);
 // The model file only (units stay where they are), through a temporary file renamed over
-// `path`. Throws ModelError "Cannot write model file: <path>".
+// `path`. Throws ModelError "Cannot write model file: <path>[: <why>]"; nothing is written then.
 ROSE_API void SavePetal(const Arena& arena, const std::string& path);
 
 }  // namespace platform::rose

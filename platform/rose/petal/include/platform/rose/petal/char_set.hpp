@@ -1,16 +1,24 @@
 // Petal character sets: the header's charSet is a Windows character-set number. Text is decoded
 // from it to UTF-8 and encoded back; a byte that does not decode becomes U+FFFD, a character the
-// set cannot hold is written as '?', and U+FFFD as a byte that does not decode.
+// set cannot hold is written as '?', and U+FFFD as a byte that does not decode. ChooseCharSet
+// finds a set that holds every text of a document, so that writing it loses nothing.
 #pragma once
 
+#include "platform/rose/petal/tree.hpp"
+
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::rose::petal {
 
 // The iconv name of a character set, or null when the number is not known.
 const char* CodePageOf(int charSet);
+// The known character sets, in the order of the modelling tool's table.
+std::vector<int> KnownCharSets();
 
 class CharSetConverter {
  public:
@@ -24,6 +32,9 @@ class CharSetConverter {
   std::string Convert(std::string_view bytes, bool& lossy);
   // Bytes of the character starting with this byte: 2 for a lead byte of a double-byte set.
   std::size_t CharacterLength(unsigned char first) const;
+  // For a converter from UTF-8: where the first character that the set cannot hold starts, or
+  // npos. U+FFFD is held where some byte of the set does not decode.
+  std::size_t FirstUnheld(std::string_view utf8);
 
  private:
   class Iconv;
@@ -35,5 +46,15 @@ class CharSetConverter {
   unsigned char leadGapFirst_ = 0xFF;
   unsigned char leadGapLast_ = 0;
 };
+
+// A character that none of the candidate sets holds together with the texts before it.
+struct Unheld {
+  std::vector<const Node*> objects;  // the objects around the text, outermost first
+  std::string character;             // UTF-8
+};
+
+// Sets the document's charSet, and its header's, to the first of `candidates` that holds every
+// text of the document. Without one, the document stays as it was.
+std::optional<Unheld> ChooseCharSet(Document& document, std::span<const int> candidates);
 
 }  // namespace platform::rose::petal

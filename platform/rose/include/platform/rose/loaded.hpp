@@ -1,0 +1,23 @@
+// What loading a model file gives back, whatever its form.
+#pragma once
+
+#include <platform/rose/model.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::rose {
+
+// Values of the $NAME path maps of controlled units' file names (without the '$').
+using PathMap = std::map<std::string, std::string, std::less<>>;
+
+struct LoadedModel {
+  std::unique_ptr<Arena> arena;       // null when the model file did not load
+  std::vector<std::string> errors;    // "<file>:<line>[:<column>]: ..."; a unit's may come with a model
+  std::vector<std::string> warnings;  // missing units, dangling references, undecodable bytes
+};
+
+}  // namespace platform::rose

@@ -1,0 +1,857 @@
+#include <platform/rose/petal_file.hpp>
+
+#include "petal_maps.hpp"
+
+#include <platform/rose/operations.hpp>
+#include <platform/rose/petal/char_set.hpp>
+#include <platform/rose/petal/writer.hpp>
+#include <platform/rose/text_file.hpp>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace platform::rose {
+namespace {
+
+using namespace petal_map;
+using enum Kind;
+using PKind = pt::Node::Kind;
+
+// ---- Character sets ----
+
+// Names the one character set that every file is written in.
+constexpr std::string_view kCharSetSetting = "XMI_ROSE_CHARSET";
+
+// The character sets a file may be written in, the preferred first: the setting's alone, or the
+// one the file was loaded with and then the modelling tool's table.
+std::vector<int> CharSetCandidates(int loaded) {
+  const char* setting = std::getenv(std::string(kCharSetSetting).c_str());
+  if (setting && *setting) {
+    const std::string_view text(setting);
+    int set = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), set);
+    if (error != std::errc() || end != text.data() + text.size() || !pt::CodePageOf(set))
+      throw ModelError(std::string(kCharSetSetting) + " names no known character set: " + std::string(text));
+    return {set};
+  }
+  std::vector<int> sets = {loaded};
+  for (const int set : pt::KnownCharSets())
+    if (set != loaded) sets.push_back(set);
+  return sets;
+}
+
+// "U+4E2D "中" in Class "Logical View::P::中"": the character and the innermost object around it,
+// with the names of the items it is in.
+std::string DescribeUnheld(const pt::Unheld& unheld) {
+  std::uint32_t code = static_cast<unsigned char>(unheld.character.front());
+  if (unheld.character.size() > 1) {
+    code &= 0xFFu >> (unheld.character.size() + 1);
+    for (std::size_t i = 1; i < unheld.character.size(); ++i)
+      code = (code << 6) | (static_cast<unsigned char>(unheld.character[i]) & 0x3F);
+  }
+  char number[16];
+  std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code));
+  std::string text = std::string(number) + " \"" + unheld.character + "\"";
+  if (unheld.objects.empty()) return text + " in the file's header";
+  std::string names;
+  for (const pt::Node* object : unheld.objects) {
+    if (object->names.empty() || object->type == "Petal" || object->type == "Design" || IsViewType(object->type))
+      continue;
+    if (!names.empty()) names += "::";
+    names += object->names.front();
+  }
+  return text + " in " + unheld.objects.back()->type + " \"" + names + "\"";
+}
+
+// The document as text in a character set that holds every text of it, or a ModelError that
+// names the first character that no set holds with the texts before it.
+std::string WriteWholly(pt::Document& document) {
+  const std::vector<int> candidates = CharSetCandidates(document.charSet);
+  if (const std::optional<pt::Unheld> unheld = pt::ChooseCharSet(document, candidates)) {
+    if (candidates.size() == 1)
+      throw ModelError("character set " + std::to_string(candidates.front()) + " of " + std::string(kCharSetSetting) +
+                       " does not hold " + DescribeUnheld(*unheld));
+    throw ModelError("no one character set holds every text of the model: " + DescribeUnheld(*unheld));
+  }
+  return pt::Write(document);
+}
+
+// ---- Petal values ----
+
+pt::Node Str(std::string text) {
+  pt::Node node;
+  node.kind = text.find('\n') == std::string::npos ? PKind::String : PKind::Text;
+  node.text = std::move(text);
+  return node;
+}
+
+pt::Node Word(bool value) {
+  pt::Node node;
+  node.kind = PKind::Word;
+  node.text = value ? "TRUE" : "FALSE";
+  return node;
+}
+
+pt::Node Num(std::int64_t value) {
+  pt::Node node;
+  node.kind = PKind::Number;
+  node.text = std::to_string(value);
+  return node;
+}
+
+pt::Node NewObject(std::string type, std::vector<std::string> names = {}) {
+  pt::Node node;
+  node.kind = PKind::Object;
+  node.type = std::move(type);
+  node.names = std::move(names);
+  return node;
+}
+
+pt::Node List(std::string type) {
+  pt::Node node;
+  node.kind = PKind::List;
+  node.type = std::move(type);
+  return node;
+}
+
+pt::Node ViewRef(std::string id) {
+  pt::Node node;
+  node.kind = PKind::Reference;
+  node.text = std::move(id);
+  return node;
+}
+
+pt::Node Point(std::int32_t x, std::int32_t y) {
+  pt::Node node;
+  node.kind = PKind::Tuple;
+  node.commas = true;
+  node.items = {Num(x), Num(y)};
+  return node;
+}
+
+pt::Node Value(std::string type, std::string text) {
+  pt::Node node;
+  node.kind = PKind::Value;
+  node.type = std::move(type);
+  node.items.push_back(Str(std::move(text)));
+  return node;
+}
+
+void SetAttribute(pt::Node& object, std::string_view name, pt::Node value) {
+  for (pt::Attribute& attribute : object.attributes)
+    if (attribute.name == name) {
+      attribute.value = std::move(value);
+      return;
+    }
+  object.attributes.push_back({std::string(name), std::move(value)});
+}
+
+// Rose writes the label after the quid.
+void SetLabel(pt::Node& object, std::string name) {
+  for (pt::Attribute& attribute : object.attributes)
+    if (attribute.name == "label") {
+      attribute.value = Str(std::move(name));
+      return;
+    }
+  const auto quid = std::find_if(object.attributes.begin(), object.attributes.end(),
+                                 [](const pt::Attribute& attribute) { return attribute.name == "quid"; });
+  object.attributes.insert(quid == object.attributes.end() ? object.attributes.begin() : quid + 1,
+                           {"label", Str(std::move(name))});
+}
+
+void RemoveAttribute(pt::Node& object, std::string_view name) {
+  std::erase_if(object.attributes, [name](const pt::Attribute& attribute) { return attribute.name == name; });
+}
+
+pt::Node* FindMutable(pt::Node& object, std::string_view name) {
+  for (pt::Attribute& attribute : object.attributes)
+    if (attribute.name == name) return &attribute.value;
+  return nullptr;
+}
+
+std::string_view ViewTypeOf(Kind itemKind) {
+  switch (itemKind) {
+    case Class: return "ClassView";
+    case UseCase: return "UseCaseView";
+    case Category: return "CategoryView";
+    case Module: return "ModView";
+    case Subsystem: return "SubSysView";
+    case Processor: return "ProcessorView";
+    case Device: return "DeviceView";
+    case State: return "StateView";
+    case Activity: return "ActivityStateView";
+    case Decision: return "DecisionView";
+    case SyncItem: return "SynchronizationView";
+    case SwimLane: return "Swimlane";
+    case Transition: return "TransView";
+    case InheritRelation: return "InheritView";
+    case RealizeRelation: return "RealizeView";
+    case ClassDependency: return "UsesView";
+    case CategoryDependency: return "ImportView";
+    case ModuleVisibilityRelationship: return "ModVisView";
+    case ConnectionRelation: return "ConnectionView";
+    case Association: return "AssociationViewNew";
+    case Role: return "RoleView";
+    case Object: return "ObjectView";
+    case Link: return "LinkView";
+    case Message: return "MessView";
+    default: return "ItemView";
+  }
+}
+
+class Emitter {
+ public:
+  explicit Emitter(const Arena& arena) : arena_(arena), origin_(arena.petalOrigin()) {
+    if (origin_) nextViewId_ = origin_->nextViewId;
+  }
+
+  std::vector<PetalFile> Run() {
+    std::vector<PetalFile> files;
+    const Node& model = *arena_.model();
+    if (origin_) {
+      units_.resize(origin_->files.size());
+      pt::Document document = origin_->files.front().document;
+      if (const std::size_t i = DesignIndex(document); i < document.objects.size())
+        document.objects[i] = EmitDesign(model, &origin_->files.front().document.objects[i]);
+      files.push_back({origin_->files.front().path.string(), WriteWholly(document)});
+      for (std::size_t i = 1; i < origin_->files.size(); ++i) {
+        pt::Document unit = origin_->files[i].document;
+        if (units_[i] && !unit.objects.empty()) unit.objects.front() = *units_[i];
+        files.push_back({origin_->files[i].path.string(), WriteWholly(unit)});
+      }
+      return files;
+    }
+    pt::Document document;
+    document.header = NewObject("Petal");
+    document.header.attributes = {{"version", Num(50)},
+                                  {"_written", Str("Rose " + arena_.version())},
+                                  {"charSet", Num(0)}};
+    document.version = 50;
+    document.crlf = true;
+    document.objects.push_back(EmitDesign(model, nullptr));
+    files.push_back({{}, WriteWholly(document)});
+    return files;
+  }
+
+ private:
+  const PetalOrigin::Kept* KeptOf(const Node& node) const {
+    if (!origin_) return nullptr;
+    return KeptIn(*origin_, node);
+  }
+
+  pt::Node EmitDesign(const Node& model, const pt::Node* original) {
+    pt::Node design = original ? *original : NewObject("Design", {"Logical View"});
+    if (!original) design.attributes = {{"is_unit", Word(true)}, {"is_loaded", Word(true)}};
+    auto root = [&](std::string_view attribute, const Node* node) {
+      if (!node) return;
+      if (!FindMutable(design, attribute) && !KeptOf(*node) && node->children().empty() && original) return;
+      pt::Node root = Emit(*node);
+      // Rose's root categories are global.
+      if (node->kind() == Category && !KeptOf(*node) && !root.Find("global")) SetAttribute(root, "global", Word(true));
+      SetAttribute(design, attribute, std::move(root));
+    };
+    const Node* logical = nullptr;
+    const Node* useCases = nullptr;
+    const Node* components = nullptr;
+    for (const Node* child : model.children()) {
+      if (child->kind() == Category && !logical && child->name() == "Logical View") logical = child;
+      if (child->kind() == Category && !useCases && child->name() == "Use Case View") useCases = child;
+      if (child->kind() == Subsystem && !components) components = child;
+    }
+    root("root_usecase_package", useCases);
+    root("root_category", logical);
+    root("root_subsystem", components);
+    pt::Node* processes = FindMutable(design, "process_structure");
+    if (!processes) {
+      SetAttribute(design, "process_structure", NewObject("Processes"));
+      processes = FindMutable(design, "process_structure");
+    }
+    EmitList(model, *processes, original ? original->Find("process_structure") : nullptr,
+             {"ProcsNDevs", "", {Processor, Device, DeploymentDiagram}});
+    if (!original) {
+      SetAttribute(design, "properties", NewObject("Properties"));
+      EmitDefinitions(model, *FindMutable(design, "properties"));
+    }
+    return design;
+  }
+
+  // Property definitions of a model no file gave: one default set per class name and tool.
+  void EmitDefinitions(const Node& model, pt::Node& properties) {
+    pt::Node sets = List("Attribute_Set");
+    for (const Node* holder : model.childrenOf(DefaultProperties))
+      for (const Node* definition : holder->childrenOf(PropertyDefinition)) {
+        pt::Node attribute = NewObject("Attribute");
+        attribute.attributes = {{"tool", Str(definition->text("tool"))},
+                                {"name", Str("default__" + definition->text("class"))},
+                                {"value", List("Attribute_Set")}};
+        pt::Node entry = NewObject("Attribute");
+        entry.attributes = {{"tool", Str(definition->text("tool"))},
+                            {"name", Str(definition->text("name"))},
+                            {"value", Str(definition->text("value"))}};
+        if (!definition->text("set").empty()) entry.attributes.push_back({"set", Str(definition->text("set"))});
+        if (!definition->text("type").empty()) entry.attributes.push_back({"type", Str(definition->text("type"))});
+        attribute.attributes.back().value.items.push_back(std::move(entry));
+        sets.items.push_back(std::move(attribute));
+      }
+    if (!sets.items.empty()) properties.attributes.push_back({"attributes", std::move(sets)});
+  }
+
+  pt::Node Emit(const Node& node) {
+    if (IsView(node.kind())) return EmitView(node);
+    const PetalOrigin::Kept* kept = KeptOf(node);
+    const KindMap* kindMap = KindMapOf(node.kind());
+    if (!kindMap) return kept ? *kept->object : NewObject(std::string(KindText(node.kind())), {node.name()});
+    // A loaded unit: its content goes to its own file, the stub stays.
+    const pt::Node* source = kept ? kept->object : nullptr;
+    std::size_t unit = 0;
+    if (kept && origin_) {
+      const auto found = origin_->unitOf.find(kept->object);
+      if (found != origin_->unitOf.end()) {
+        unit = found->second;
+        source = &origin_->files[unit].document.objects.front();
+      }
+    }
+    pt::Node object = source ? *source : Fresh(node, *kindMap);
+    if (node.kind() == Class) {
+      const std::string_view type = PetalOf(kClassTypes, node.text("classKind"));
+      if (!kept || kept->field(*FieldIndex(Class, "classKind")) != node.field("classKind")) object.type = type;
+    }
+    if (kept && kept->name() != node.name()) {
+      if (NamedByLabel(node.kind()) && object.names.empty()) {
+        if (node.name().empty() && node.kind() != Transition)
+          RemoveAttribute(object, "label");
+        else
+          SetLabel(object, node.name());
+      } else if (object.names.empty()) {
+        object.names.push_back(node.name());
+      } else {
+        object.names.front() = node.name().empty() ? "$UNNAMED$" + std::to_string(unnamed_++) : node.name();
+      }
+      if (node.kind() == Role && !node.name().empty()) SetLabel(object, node.name());
+    }
+    if (node.kind() == Module && kept && object.names.size() == 3) {
+      object.names[1] = node.text("moduleType");
+      object.names[2] = node.text("part");
+    }
+    if (HasUid(node.kind()) && !node.uid().empty() && (!kept || kept->uid() != node.uid())) SetQuid(object, node.uid());
+    for (const AttributeMap& map : kindMap->attributes) WriteAttribute(node, kept, map, object);
+    for (const SlotMap& slot : kindMap->slots) EmitSlot(node, slot, object, source);
+    std::vector<pt::Node> mechanisms;
+    for (const Node* diagram : node.childrenOf(ScenarioDiagram)) mechanisms.push_back(EmitMechanism(*diagram));
+    for (const ListMap& list : kindMap->lists) EmitList(node, object, source, list);
+    PlaceMechanisms(object, std::move(mechanisms));
+    if (node.kind() == Message) EmitDirection(node, kept, object);
+    if (node.kind() == ScenarioDiagram && !kept)
+      if (const auto id = mechanismId_.find(&node); id != mechanismId_.end())
+        object.attributes.push_back({"mechanism_ref", ViewRef(std::to_string(id->second))});
+    if (node.kind() == Transition) {
+      EmitGuard(node, kept, object);
+      if (!kept && node.parent()) {
+        object.attributes.push_back({"client", Str(node.parent()->qualifiedName())});
+        object.attributes.push_back({"client_quidu", Str(node.parent()->uid())});
+      }
+    }
+    if (node.kind() == StateDiagram && (!kept || kept->field(*FieldIndex(StateDiagram, "activity")) != node.field("activity")))
+      object.type = node.flag("activity") ? "ActivityDiagram" : "State_Diagram";
+    if (node.kind() == ScenarioDiagram && (!kept || kept->field(*FieldIndex(ScenarioDiagram, "type")) != node.field("type")))
+      object.type = node.number("type") == 2 ? "ObjectDiagram" : "InteractionDiagram";
+    if (unit) {
+      units_[unit] = std::move(object);
+      return *kept->object;
+    }
+    return object;
+  }
+
+  pt::Node EmitMechanism(const Node& diagram) {
+    const pt::Node* original = nullptr;
+    if (origin_)
+      if (const auto found = origin_->mechanismOf.find(&diagram); found != origin_->mechanismOf.end())
+        original = found->second;
+    pt::Node mechanism = original ? *original : NewObject("Mechanism");
+    if (!original) {
+      mechanism.viewId = std::to_string(nextViewId_);
+      mechanismId_[&diagram] = nextViewId_++;
+    }
+    EmitList(diagram, mechanism, original, {"logical_models", "unit_reference_list", {Object}});
+    return mechanism;
+  }
+
+  // Each mechanism replaces the one it came from, or joins the owner's logical models.
+  static void PlaceMechanisms(pt::Node& object, std::vector<pt::Node> mechanisms) {
+    if (mechanisms.empty()) return;
+    pt::Node* models = FindMutable(object, "logical_models");
+    if (!models) {
+      SetAttribute(object, "logical_models", List("unit_reference_list"));
+      models = FindMutable(object, "logical_models");
+    }
+    for (pt::Node& mechanism : mechanisms) {
+      auto same = std::find_if(models->items.begin(), models->items.end(), [&](const pt::Node& item) {
+        return item.type == "Mechanism" && item.viewId == mechanism.viewId;
+      });
+      if (same != models->items.end())
+        *same = std::move(mechanism);
+      else
+        models->items.push_back(std::move(mechanism));
+    }
+  }
+
+  void EmitDirection(const Node& message, const PetalOrigin::Kept* kept, pt::Node& object) {
+    auto changed = [&](std::string_view field) {
+      return !kept || kept->field(*FieldIndex(Message, field)) != message.field(field);
+    };
+    if (changed("sender") || changed("receiver")) {
+      const Node* link = LinkOf(message);
+      const Node* holder = link ? link->ref("first").target : HolderOf(message);
+      const bool forward = !holder || holder == message.ref("sender").target;
+      SetAttribute(object, "dir", Str(forward ? "FromClientToSupplier" : "ToClientFromSupplier"));
+    }
+    if (changed("sequence")) {
+      SetAttribute(object, "sequence", Str(std::to_string(message.number("sequence"))));
+      SetAttribute(object, "ordinal", Num(message.number("sequence") - 1));
+    }
+  }
+
+  static void SetQuid(pt::Node& object, const std::string& uid) {
+    if (pt::Node* quid = FindMutable(object, "quid")) {
+      quid->text = uid;
+      return;
+    }
+    object.attributes.insert(object.attributes.begin(), {"quid", Str(uid)});
+  }
+
+  pt::Node Fresh(const Node& node, const KindMap& kindMap) {
+    std::string type(kindMap.types.front());
+    if (IsDiagram(node.kind())) {
+      pt::Node diagram = NewObject(type, {node.name()});
+      if (node.kind() == ClassDiagram && node.ancestor(Category) && InUseCaseView(node)) diagram.type = "UseCaseDiagram";
+      diagram.attributes = {{"quid", Str(node.uid())}, {"title", Str(node.name())}, {"zoom", Num(100)},
+                            {"max_height", Num(28350)}, {"max_width", Num(21600)}, {"origin_x", Num(0)},
+                            {"origin_y", Num(0)}};
+      return diagram;
+    }
+    if (node.kind() == PropertyOverride) return NewObject(type);
+    std::vector<std::string> names = {node.name().empty() ? UnnamedName(node) : node.name()};
+    if (node.kind() == Module) names = {node.name(), node.text("moduleType"), node.text("part")};
+    if (InGroup(node.kind(), AnyRelation) || node.kind() == Transition) names.clear();
+    if (node.kind() == Event && node.name().empty()) names = {""};
+    pt::Node object = NewObject(type, std::move(names));
+    if ((node.kind() == Role || NamedByLabel(node.kind())) && !node.name().empty()) SetLabel(object, node.name());
+    return object;
+  }
+
+  static bool InUseCaseView(const Node& node) {
+    for (const Node* at = &node; at; at = at->parent())
+      if (at->kind() == Category && at->parent() && at->parent()->kind() == Model) return at->name() == "Use Case View";
+    return false;
+  }
+
+  void WriteAttribute(const Node& node, const PetalOrigin::Kept* kept, const AttributeMap& map, pt::Node& object) {
+    const auto index = FieldIndex(node.kind(), map.field);
+    if (!index) return;
+    const FieldValue& value = node.fieldAt(*index);
+    if (kept && kept->field(*index) == value) return;
+    const FieldDef& def = Fields(node.kind())[*index];
+    const bool initial = value == InitialValue(def);
+    // What Rose writes beside a reference: the quidu after the name.
+    auto eraseReference = [&] {
+      RemoveAttribute(object, map.attribute);
+      if (!map.quidu.empty()) RemoveAttribute(object, map.quidu);
+    };
+    switch (map.form) {
+      case Form::Text:
+      case Form::Number:
+        if (initial) return RemoveAttribute(object, map.attribute);
+        if (map.form == Form::Number) return SetAttribute(object, map.attribute, Num(std::get<std::int32_t>(value)));
+        return SetAttribute(object, map.attribute, Str(std::get<std::string>(value)));
+      case Form::Flag:
+        if (initial) return RemoveAttribute(object, map.attribute);
+        return SetAttribute(object, map.attribute, Word(std::get<bool>(value)));
+      case Form::Cardinality:
+        if (initial) return RemoveAttribute(object, map.attribute);
+        return SetAttribute(object, map.attribute, Value("cardinality", std::get<std::string>(value)));
+      case Form::Semantic: {
+        if (initial) return RemoveAttribute(object, map.attribute);
+        pt::Node info = NewObject("Semantic_Info");
+        info.attributes.push_back({"PDL", Str(std::get<std::string>(value))});
+        return SetAttribute(object, map.attribute, std::move(info));
+      }
+      case Form::Choice: {
+        if (initial) return RemoveAttribute(object, map.attribute);
+        const std::string text = def.type == FieldType::Bool     ? (std::get<bool>(value) ? "true" : "false")
+                                 : def.type == FieldType::Number ? std::to_string(std::get<std::int32_t>(value))
+                                                                 : std::get<std::string>(value);
+        return SetAttribute(object, map.attribute, Str(std::string(PetalOf(map.choices, text))));
+      }
+      case Form::Quidus: {
+        if (initial) return RemoveAttribute(object, map.attribute);
+        pt::Node list = List("quidu_list");
+        for (const Node* target : std::get<RefList>(value)) list.items.push_back(Str(target->uid()));
+        return SetAttribute(object, map.attribute, std::move(list));
+      }
+      case Form::Reference: {
+        eraseReference();
+        const Node* target = nullptr;
+        std::string text;
+        if (def.type == FieldType::RefList) {
+          const RefList& list = std::get<RefList>(value);
+          if (!list.empty()) target = list.front();
+        } else {
+          target = std::get<Ref>(value).target;
+          text = std::get<Ref>(value).text;
+        }
+        if (!target && text.empty()) return;
+        object.attributes.push_back({std::string(map.attribute), Str(target ? target->qualifiedName() : text)});
+        if (target && !map.quidu.empty()) object.attributes.push_back({std::string(map.quidu), Str(target->uid())});
+        return;
+      }
+    }
+  }
+
+  void EmitGuard(const Node& node, const PetalOrigin::Kept* kept, pt::Node& object) {
+    std::string guard;
+    for (const Node* child : node.childrenOf(Event)) guard = child->text("guard");
+    const std::string_view loaded = kept ? TextOf(kept->object->Find("condition")) : std::string_view();
+    if (guard == loaded) return;
+    if (guard.empty())
+      RemoveAttribute(object, "condition");
+    else
+      SetAttribute(object, "condition", Str(guard));
+  }
+
+  bool Mapped(const pt::Node* original) const { return original && origin_ && origin_->NodeOf(original); }
+
+  void EmitSlot(const Node& node, const SlotMap& slot, pt::Node& object, const pt::Node* source) {
+    const Node* child = nullptr;
+    for (const Node* candidate : node.childrenOf(slot.kind)) child = candidate;
+    if (child) {
+      // An event that only carries a guard has no object of its own.
+      if (slot.kind == Event && child->name().empty() && child->text("arguments").empty() && !KeptOf(*child)) return;
+      SetAttribute(object, slot.attribute, Emit(*child));
+    } else if (source && Mapped(source->Find(slot.attribute))) {
+      RemoveAttribute(object, slot.attribute);
+    }
+  }
+
+  // The first link that joins a message's objects, either way.
+  static const Node* LinkOf(const Node& message) {
+    const Node* sender = message.ref("sender").target;
+    const Node* receiver = message.ref("receiver").target;
+    for (const Node* link : message.parent()->childrenOf(Link)) {
+      const Node* first = link->ref("first").target;
+      const Node* second = link->ref("second").target;
+      if ((first == sender && second == receiver) || (first == receiver && second == sender)) return link;
+    }
+    return nullptr;
+  }
+
+  // A file keeps messages only on links. A message whose objects no link joins travels on an
+  // unnamed link that the first of its objects on the diagram holds.
+  static const Node* HolderOf(const Node& message) {
+    const Node* sender = message.ref("sender").target;
+    const Node* receiver = message.ref("receiver").target;
+    for (const Node* object : message.parent()->childrenOf(Object))
+      if (object == sender || object == receiver) return object;
+    return nullptr;
+  }
+
+  std::vector<pt::Node> ImplicitLinks(const Node& object) {
+    std::vector<pt::Node> links;
+    std::vector<const Node*> partners;
+    std::map<const Node*, std::vector<const Node*>> messages;
+    for (const Node* message : MessagesBySequence(*object.parent())) {
+      const Node* sender = message->ref("sender").target;
+      const Node* receiver = message->ref("receiver").target;
+      if (!sender || !receiver || LinkOf(*message) || HolderOf(*message) != &object) continue;
+      const Node* partner = sender == &object ? receiver : sender;
+      if (!messages.contains(partner)) partners.push_back(partner);
+      messages[partner].push_back(message);
+    }
+    for (const Node* partner : partners) {
+      pt::Node link = NewObject("Link", {"$UNNAMED$" + std::to_string(unnamed_++)});
+      link.attributes.push_back({"supplier", Str(partner->qualifiedName())});
+      link.attributes.push_back({"quidu", Str(partner->uid())});
+      pt::Node list = List("Messages");
+      for (const Node* message : messages[partner]) list.items.push_back(Emit(*message));
+      link.attributes.push_back({"messages", std::move(list)});
+      links.push_back(std::move(link));
+    }
+    return links;
+  }
+
+  // The members of a list as the model holds them now.
+  std::vector<const Node*> Members(const Node& node, const ListMap& list) const {
+    std::vector<const Node*> members;
+    auto add = [&](const Node& owner) {
+      for (const Node* child : owner.children())
+        if (std::find(list.kinds.begin(), list.kinds.end(), child->kind()) != list.kinds.end())
+          members.push_back(child);
+    };
+    if (list.attribute == "transitions") {
+      for (const Node* vertex : node.children())
+        if (InGroup(vertex->kind(), AnyVertex)) add(*vertex);
+    } else if (node.kind() == Object && list.attribute == "collaborators") {
+      if (node.parent()->kind() == ScenarioDiagram)
+        for (const Node* link : node.parent()->childrenOf(Link))
+          if (link->ref("first").target == &node) members.push_back(link);
+    } else if (node.kind() == Link && list.attribute == "messages") {
+      for (const Node* message : node.parent()->childrenOf(Message))
+        if (LinkOf(*message) == &node) members.push_back(message);
+    } else {
+      add(node);
+    }
+    return members;
+  }
+
+  // Kept items stay in place, items of removed nodes go, new members follow.
+  // `source` is the object that `object` was copied from, whose items the origin knows.
+  void EmitList(const Node& node, pt::Node& object, const pt::Node* source, const ListMap& list) {
+    const std::vector<const Node*> members = Members(node, list);
+    std::vector<pt::Node> implicit;
+    if (node.kind() == Object && list.attribute == "collaborators" && node.parent()->kind() == ScenarioDiagram)
+      implicit = ImplicitLinks(node);
+    const pt::Node* original = source ? source->Find(list.attribute) : nullptr;
+    pt::Node* current = FindMutable(object, list.attribute);
+    if (list.listType.empty() && list.attribute != "ProcsNDevs") {
+      // A single object (instantiation_relationship).
+      if (!members.empty()) SetAttribute(object, list.attribute, Emit(*members.front()));
+      else if (Mapped(original)) RemoveAttribute(object, list.attribute);
+      return;
+    }
+    if (!current) {
+      if (members.empty() && implicit.empty() && (source || !list.always)) return;
+      SetAttribute(object, list.attribute, List(std::string(list.listType)));
+      current = FindMutable(object, list.attribute);
+    }
+    if (current->kind != PKind::List) return;
+    std::unordered_set<const Node*> wanted(members.begin(), members.end());
+    std::unordered_set<const Node*> done;
+    std::vector<pt::Node> items;
+    const bool kept = original && original->kind == PKind::List;
+    for (const pt::Node& item : kept ? original->items : current->items) {
+      const Node* mapped = origin_ ? origin_->NodeOf(&item) : nullptr;
+      if (!mapped) {
+        items.push_back(item);
+      } else if (wanted.contains(mapped) && !done.contains(mapped)) {
+        done.insert(mapped);
+        items.push_back(Emit(*mapped));
+      }
+    }
+    for (const Node* member : members)
+      if (!done.contains(member)) items.push_back(Emit(*member));
+    for (pt::Node& link : implicit) items.push_back(std::move(link));
+    if (IsDiagram(node.kind())) LinkViews(items);
+    current->items = std::move(items);
+  }
+
+  pt::Node EmitView(const Node& view) {
+    const PetalOrigin::Kept* kept = KeptOf(view);
+    const Node* item = view.ref("item").target;
+    pt::Node object;
+    if (kept) {
+      object = *kept->object;
+    } else {
+      const Kind itemKind = item ? item->kind() : view.kind() == ClassView ? Class : NoteView;
+      object = NewObject(view.kind() == NoteView ? std::string(NoteViewType(view)) : FreshViewType(view, itemKind));
+      if (item && !IsRelationView(itemKind)) object.names = {std::string(KindText(itemKind)), item->qualifiedName()};
+      if (item && itemKind == Class) object.names.front() = "Class";
+      if (item && itemKind == Category) object.names.front() = "Class_Category";
+      // Rose names a state's view after the state's kind and its own name.
+      if (item && itemKind == State)
+        object.names = {std::string(PetalOf(kStateKinds, item->text("stateKind"))), PetalName(*item)};
+      if (item && itemKind == Message) object.names = {item->name()};
+      // A class view whose class no file of the model holds keeps the name it had.
+      if (!item && view.kind() == ClassView && !view.ref("item").text.empty())
+        object.names = {"Class", view.ref("item").text};
+      object.viewId = std::to_string(nextViewId_++);
+      if (item && itemKind != Message) object.attributes.push_back({"quidu", Str(item->uid())});
+    }
+    auto changed = [&](std::string_view field) {
+      return !kept || kept->field(*FieldIndex(view.kind(), field)) != view.field(field);
+    };
+    if (changed("x") || changed("y")) SetAttribute(object, "location", Point(view.number("x"), view.number("y")));
+    if (changed("w")) SetAttribute(object, "width", Num(view.number("w")));
+    if (changed("h")) SetAttribute(object, "height", Num(view.number("h")));
+    auto color = [&](std::string_view prefix) {
+      const std::string name(prefix);
+      return view.number(name + "Red") | (view.number(name + "Green") << 8) | (view.number(name + "Blue") << 16);
+    };
+    if (changed("fillRed") || changed("fillGreen") || changed("fillBlue"))
+      SetAttribute(object, "fill_color", Num(color("fill")));
+    if (changed("lineRed") || changed("lineGreen") || changed("lineBlue"))
+      SetAttribute(object, "line_color", Num(color("line")));
+    if (changed("transparent") && view.flag("transparent")) SetAttribute(object, "fill_color", Num(16777215));
+    const bool fontChanged = changed("fontSize") || changed("fontFace") || changed("bold") || changed("italic") ||
+                             changed("underline") || changed("strikethrough") || changed("fontRed") ||
+                             changed("fontGreen") || changed("fontBlue");
+    if (fontChanged) {
+      pt::Node font = NewObject("Font");
+      font.attributes = {{"size", Num(view.number("fontSize"))},   {"face", Str(view.text("fontFace"))},
+                         {"bold", Word(view.flag("bold"))},         {"italics", Word(view.flag("italic"))},
+                         {"underline", Word(view.flag("underline"))}, {"strike", Word(view.flag("strikethrough"))},
+                         {"color", Num(color("font"))},             {"default_color", Word(color("font") == 0)}};
+      SetAttribute(object, "font", std::move(font));
+    }
+    if (view.kind() == NoteView && changed("noteType")) object.type = NoteViewType(view);
+    if (view.kind() == NoteView && (changed("text") || changed("noteType"))) {
+      const std::string& text = view.text("text");
+      const auto lines = Num(1 + std::count(text.begin(), text.end(), '\n'));
+      if (object.type == "Label") {  // a text box keeps its text itself
+        SetAttribute(object, "nlines", lines);
+        SetAttribute(object, "max_width", Num(view.number("w")));
+        SetAttribute(object, "label", Str(text));
+      } else {
+        pt::Node label = NewObject("ItemLabel");
+        label.attributes = {{"location", Point(view.number("x"), view.number("y"))},
+                            {"nlines", lines},
+                            {"max_width", Num(view.number("w"))},
+                            {"label", Str(text)}};
+        SetAttribute(object, "label", std::move(label));
+      }
+    }
+    if (view.kind() == ItemView && changed("horizontal"))
+      SetAttribute(object, "sync_is_horizontal", Word(view.flag("horizontal")));
+    if (view.kind() == ClassView) {
+      constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kFlags = {
+          {{"autoResize", "autoResize"}, {"showOperationSignature", "ShowOperationSignature"},
+           {"suppressAttributes", "SuppressAttribute"}, {"suppressOperations", "SuppressOperation"},
+           {"showAllAttributes", "IncludeAttribute"}, {"showAllOperations", "IncludeOperation"}}};
+      for (const auto& [field, attribute] : kFlags)
+        if (changed(field)) SetAttribute(object, attribute, Word(view.flag(field)));
+    }
+    if (item && item->kind() == Message && changed("item")) TieMessageView(object, *item);
+    else if (changed("item") && kept) {
+      if (item)
+        SetAttribute(object, "quidu", Str(item->uid()));
+      else
+        RemoveAttribute(object, "quidu");
+    }
+    ListMap roles{"roleview_list", "RoleView_List", {ItemView}};
+    if (!view.children().empty() || object.Find("roleview_list"))
+      EmitList(view, object, kept ? kept->object : nullptr, roles);
+    return object;
+  }
+
+  // A message view names its message in its label, as Rose writes it.
+  static void TieMessageView(pt::Node& object, const Node& message) {
+    RemoveAttribute(object, "quidu");
+    pt::Node* label = FindMutable(object, "label");
+    if (!label || label->kind != PKind::Object) {
+      SetAttribute(object, "label", NewObject("SegLabel"));
+      label = FindMutable(object, "label");
+      label->attributes = {{"Parent_View", ViewRef(object.viewId)}, {"label", Str(message.name())}};
+    }
+    SetAttribute(*label, "quidu", Str(message.uid()));
+  }
+
+  static std::string_view NoteViewType(const Node& view) {
+    return view.number("noteType") == kLabelNote ? "Label" : "NoteView";
+  }
+
+  // A sequence diagram shows messages between lifelines, a collaboration diagram on links.
+  static std::string FreshViewType(const Node& view, Kind itemKind) {
+    if (itemKind != Message) return std::string(ViewTypeOf(itemKind));
+    const Node* diagram = view.parent();
+    while (diagram && !IsDiagram(diagram->kind())) diagram = diagram->parent();
+    if (!diagram || diagram->kind() != ScenarioDiagram || diagram->number("type") == 2) return "MessView";
+    const Node& message = *view.ref("item").target;
+    return message.ref("sender").target == message.ref("receiver").target ? "SelfMessView" : "InterMessView";
+  }
+
+  // The item's name as its object has it: "$UNNAMED$<n>" for an unnamed one.
+  std::string PetalName(const Node& item) {
+    if (!item.name().empty()) return item.name();
+    if (const PetalOrigin::Kept* kept = KeptOf(item); kept && !kept->object->names.empty())
+      return kept->object->names.front();
+    return UnnamedName(item);
+  }
+
+  std::string UnnamedName(const Node& item) {
+    const auto [name, fresh] = unnamedOf_.try_emplace(&item);
+    if (fresh) name->second = "$UNNAMED$" + std::to_string(unnamed_++);
+    return name->second;
+  }
+
+  // New relation views end at the views of the items they join.
+  void LinkViews(std::vector<pt::Node>& items) {
+    std::unordered_map<std::string, const Node*> itemOfView;
+    for (const pt::Node& object : items) {
+      const std::string quidu(object.FindText("quidu"));
+      if (!object.viewId.empty() && !quidu.empty()) itemOfView[object.viewId] = arena_.findUid(quidu);
+    }
+    auto viewOf = [&](const Node* item) -> std::string {
+      for (const pt::Node& object : items)
+        if (item && !object.viewId.empty() && itemOfView[object.viewId] == item) return object.viewId;
+      return {};
+    };
+    for (pt::Node& object : items) {
+      if (object.Find("client") || object.viewId.empty()) continue;
+      const Node* item = itemOfView[object.viewId];
+      if (!item || !IsRelationView(item->kind())) continue;
+      if (item->kind() == Association) {
+        LinkRoles(object, viewOf);
+        continue;
+      }
+      const Node* client = nullptr;
+      const Node* supplier = nullptr;
+      if (item->kind() == Transition) {
+        client = item->parent();
+        supplier = item->ref("target").target;
+      } else if (FieldIndex(item->kind(), "client")) {
+        client = item->ref("client").target;
+        supplier = item->ref("supplier").target;
+      }
+      const std::string from = viewOf(client);
+      const std::string to = viewOf(supplier);
+      if (from.empty() || to.empty()) continue;
+      object.attributes.push_back({"client", ViewRef(from)});
+      object.attributes.push_back({"supplier", ViewRef(to)});
+    }
+  }
+
+  // The role views of a new association view end at the association and at their classes' views.
+  void LinkRoles(pt::Node& association, const std::function<std::string(const Node*)>& viewOf) {
+    pt::Node* roles = FindMutable(association, "roleview_list");
+    if (!roles) return;
+    for (pt::Node& role : roles->items) {
+      if (role.Find("client")) continue;
+      const Node* node = arena_.findUid(role.FindText("quidu"));
+      const std::string to = node && node->kind() == Role ? viewOf(node->ref("item").target) : std::string();
+      if (to.empty()) continue;
+      role.attributes.push_back({"client", ViewRef(association.viewId)});
+      role.attributes.push_back({"supplier", ViewRef(to)});
+    }
+  }
+
+  const Arena& arena_;
+  const PetalOrigin* origin_;
+  std::vector<std::optional<pt::Node>> units_;
+  std::unordered_map<const Node*, int> mechanismId_;
+  int nextViewId_ = 1;
+  int unnamed_ = 0;
+  std::unordered_map<const Node*, std::string> unnamedOf_;
+};
+
+}  // namespace
+
+std::vector<PetalFile> WritePetalFiles(const Arena& arena) { return Emitter(arena).Run(); }
+
+std::string WritePetal(const Arena& arena) { return std::move(WritePetalFiles(arena).front().text); }
+
+void SavePetal(const Arena& arena, const std::string& path) {
+  std::string text;
+  try {
+    text = WritePetal(arena);
+  } catch (const ModelError& error) {
+    throw ModelError("Cannot write model file: " + path + ": " + error.what());
+  }
+  SaveText(text, path);
+}
+
+}  // namespace platform::rose

@@ -1,0 +1,204 @@
+// What the stand-in reads from Rose's petal text and writes back: relation names, module parts,
+// views tied to their items, notes and text boxes, and views named as Rose names them.
+#include <platform/rose/compare.hpp>
+#include <platform/rose/fixture.hpp>
+#include <platform/rose/model_file.hpp>
+#include <platform/rose/petal_file.hpp>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+using namespace platform::rose;
+namespace fs = std::filesystem;
+
+class PetalItems : public testing::Test {
+ protected:
+  void SetUp() override { fs::create_directories(dir_); }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Saved and loaded again, named as the original.
+  std::unique_ptr<Arena> RoundTrip(const Arena& arena, const std::string& name = "round.mdl") {
+    const std::string path = (dir_ / name).string();
+    SavePetal(arena, path);
+    PetalLoaded loaded = LoadPetal(path);
+    EXPECT_TRUE(loaded.errors.empty()) << loaded.errors.front();
+    if (loaded.arena) loaded.arena->rename(*loaded.arena->model(), arena.model()->name());
+    return std::move(loaded.arena);
+  }
+
+  std::unique_ptr<Arena> Load(const std::string& text) {
+    const fs::path path = dir_ / "given.mdl";
+    std::ofstream(path, std::ios::binary) << text;
+    PetalLoaded loaded = LoadPetal(path.string());
+    EXPECT_TRUE(loaded.errors.empty()) << loaded.errors.front();
+    return std::move(loaded.arena);
+  }
+
+  std::string Saved(const Arena& arena) {
+    const fs::path path = dir_ / "saved.mdl";
+    SavePetal(arena, path.string());
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  fs::path dir_ = fs::path(testing::TempDir()) / ("rose_petal_items_" + std::to_string(::getpid()));
+};
+
+std::vector<std::string> Differences(const Arena& left, const Arena& right, bool ignoreUids = false) {
+  std::vector<std::string> out;
+  for (const Difference& d : Compare(left, right, {.ignoreUids = ignoreUids}))
+    out.push_back(d.path + " (" + d.kind + ") " + d.field + ": " + d.left + " / " + d.right);
+  return out;
+}
+
+// Every relation kind keeps its name, in a new file and when renamed in a loaded one.
+TEST_F(PetalItems, RelationNamesAreLabelsBothWays) {
+  Fixture f;
+  auto bank = f.logicalView().category("Bank");
+  auto ledger = f.logicalView().category("Ledger");
+  auto account = bank.cls("Account");
+  auto journal = bank.cls("Journal");
+  auto base = bank.cls("Base");
+  auto api = bank.cls("Api");
+  account.dependsOn(journal).name("posts to");
+  account.inherits(base).name("is a");
+  account.realizes(api).name("offers");
+  bank.dependsOn(ledger).name("books in");
+  auto core = f.component().module("core");
+  core.dependsOn(f.component().module("io")).name("reads through");
+  auto machine = account.stateMachine("Life");
+  machine.state("Open").to(machine.state("Closed")).rename("close");
+  const std::string text = Saved(f.arena());
+  for (const char* name : {"posts to", "is a", "offers", "books in", "reads through", "close"})
+    EXPECT_NE(text.find(std::string("label      \t\"") + name + "\""), std::string::npos) << name;
+  std::unique_ptr<Arena> loaded = RoundTrip(f.arena());
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(Differences(f.arena(), *loaded), std::vector<std::string>{});
+
+  // Renamed in the loaded model (named, unnamed, emptied), then saved in place.
+  Fixture again(std::move(loaded));
+  Node* dependency = again.find("Logical View::Bank::Account")->childrenOf(Kind::ClassDependency).front();
+  again.arena().rename(*dependency, "writes to");
+  Node* generalization = again.find("Logical View::Bank::Account")->childrenOf(Kind::InheritRelation).front();
+  again.arena().rename(*generalization, "");
+  std::unique_ptr<Arena> renamed = RoundTrip(again.arena(), "renamed.mdl");
+  ASSERT_TRUE(renamed);
+  EXPECT_EQ(Differences(again.arena(), *renamed), std::vector<std::string>{});
+}
+
+TEST_F(PetalItems, ModulePartsAndGlobalRootsComeBackAsRoseWritesThem) {
+  Fixture f;
+  f.component().module("Queue").type("Package Specification").part("Package Body");
+  f.component().module("Plain");
+  const std::string text = Saved(f.arena());
+  EXPECT_NE(text.find("(object module \"Queue\" \"Package Specification\" \"Package Body\""), std::string::npos);
+  EXPECT_NE(text.find("(object module \"Plain\" \"NotAModuleType\" \"NotAModulePart\""), std::string::npos);
+  // Both root categories are global, as in every file Rose writes.
+  std::size_t globals = 0;
+  for (std::size_t at = 0; (at = text.find("global     \tTRUE", at)) != std::string::npos; ++at) ++globals;
+  EXPECT_EQ(globals, 2u);
+  std::unique_ptr<Arena> loaded = RoundTrip(f.arena());
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(Differences(f.arena(), *loaded), std::vector<std::string>{});
+  Fixture again(std::move(loaded));
+  again.arena().set(*again.find("Component View::Queue"), "part", std::string("Package Spec"));
+  again.arena().rename(*again.find("Component View::Queue"), "Stack");
+  EXPECT_NE(Saved(again.arena()).find("(object module \"Stack\" \"Package Specification\" \"Package Spec\""),
+            std::string::npos);
+}
+
+// Views as Rose writes them: the oldest files name a class without a quidu, a module dependency's
+// view joins the views of its modules, a note has no type of its own and a text box is a Label.
+TEST_F(PetalItems, ViewsAreTiedToTheirItems) {
+  const std::unique_ptr<Arena> arena = Load(R"(
+(object Petal version 42)
+(object Design "Logical View"
+    is_unit TRUE
+    is_loaded TRUE
+    root_category (object Class_Category "Logical View"
+        logical_models (list unit_reference_list
+            (object Class "World")
+            (object Class_Category "Shapes"
+                logical_models (list unit_reference_list (object Class "World"))))
+        logical_presentations (list unit_reference_list
+            (object ClassDiagram "Main"
+                items (list diagram_item_list
+                    (object ClassView "Class" "World" @1 location (10, 10))
+                    (object ClassView "Class" "Shapes::World" @2 location (20, 20))
+                    (object NoteView @3 location (30, 30) label (object ItemLabel Parent_View @3 label "a note"))
+                    (object Label @4 location (40, 40) label "a text box")))))
+    root_subsystem (object SubSystem "Component View"
+        physical_models (list unit_reference_list
+            (object module "a" "NotAModuleType" "NotAModulePart" quid "A1"
+                visible_modules (list dependency_list
+                    (object Module_Visibility_Relationship quid "A3" supplier "Component View::b" quidu "A2")))
+            (object module "b" "NotAModuleType" "NotAModulePart" quid "A2"))
+        physical_presentations (list unit_reference_list
+            (object Module_Diagram "Main"
+                items (list diagram_item_list
+                    (object ModView "module" "Component View::a" @5 quidu "A1")
+                    (object ModView "module" "Component View::b" @6 quidu "A2")
+                    (object ModVisView "" @7 client @5 supplier @6)))))))");
+  ASSERT_TRUE(arena);
+  const Node& classDiagram = *arena->logicalView().childrenOf(Kind::ClassDiagram).front();
+  std::vector<std::string> views;
+  for (const Node* view : classDiagram.children()) {
+    const Node* item = view->ref("item").target;
+    views.push_back(std::string(KindText(view->kind())) + " " + (item ? item->qualifiedName() : "-") + " " +
+                    std::to_string(view->kind() == Kind::NoteView ? view->number("noteType") : -1) + " " +
+                    (view->kind() == Kind::NoteView ? view->text("text") : ""));
+  }
+  EXPECT_EQ(views, (std::vector<std::string>{"ClassView Logical View::World -1 ", "ClassView Logical View::Shapes::World -1 ",
+                                             "NoteView - 2 a note", "NoteView - 1 a text box"}));
+  const Node& moduleDiagram = *arena->componentView().childrenOf(Kind::ModuleDiagram).front();
+  const Node* dependencyView = moduleDiagram.children().back();
+  ASSERT_NE(dependencyView->ref("item").target, nullptr);
+  EXPECT_EQ(dependencyView->ref("item").target->kind(), Kind::ModuleVisibilityRelationship);
+  EXPECT_EQ(dependencyView->ref("item").target->uid(), "A3");
+}
+
+// New views of states, messages, notes and text boxes, written as Rose writes them and read
+// back tied to the same items.
+TEST_F(PetalItems, NewViewsAreWrittenAsRoseWritesThem) {
+  Fixture f;
+  auto machine = f.logicalView().cls("Document").stateMachine("Life");
+  auto start = machine.initial("");
+  auto fresh = machine.state("New Document");
+  auto done = machine.final("");
+  start.to(fresh);
+  fresh.to(done);
+  auto states = machine.stateDiagram("States");
+  for (const VertexRef* vertex : {&start, &fresh, &done}) states.show(*vertex);
+  states.note("a note", 2);
+  states.note("a text box", 1);
+  auto sequence = f.logicalView().scenarioDiagram("Talk", 1);
+  auto a = sequence.object("a");
+  auto b = sequence.object("b");
+  sequence.diagram().show(sequence.message("hello", a, b, 1));
+  sequence.diagram().show(sequence.message("think", b, b, 2));
+  auto collaboration = f.logicalView().scenarioDiagram("Meet", 2);
+  auto c = collaboration.object("c");
+  auto d = collaboration.object("d");
+  collaboration.diagram().show(collaboration.message("greet", c, d, 1));
+
+  const std::string text = Saved(f.arena());
+  for (const char* head : {"(object StateView \"StartState\" \"$UNNAMED$", "(object StateView \"Normal\" \"New Document\" @",
+                           "(object StateView \"EndState\" \"$UNNAMED$", "(object NoteView @", "(object Label @",
+                           "(object InterMessView \"hello\" @", "(object SelfMessView \"think\" @",
+                           "(object MessView \"greet\" @"})
+    EXPECT_NE(text.find(head), std::string::npos) << head;
+  EXPECT_EQ(text.find("note_type"), std::string::npos);
+  std::unique_ptr<Arena> loaded = RoundTrip(f.arena());
+  ASSERT_TRUE(loaded);
+  // Messages travel on links in a file: those with no link come back on an unnamed one.
+  EXPECT_EQ(Differences(f.arena(), *loaded, true),
+            (std::vector<std::string>{"Logical View::Talk:: (Link) :  / present", "Logical View::Talk:: (Link) :  / present",
+                                      "Logical View::Meet:: (Link) :  / present"}));
+}
+
+}  // namespace
