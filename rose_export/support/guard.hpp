@@ -1,4 +1,5 @@
-// The export's statements run under the add-ins' guard; its failures are reported under title 120.
+// The export's statements run under the add-ins' guard (found by argument), its failures reported
+// under title 120; the names its callers spell are here.
 #pragma once
 
 #include "rose_common/guard/guard.hpp"
@@ -8,11 +9,9 @@
 namespace dovrett {
 
 using rose_guard::Guarded;
-using rose_guard::GuardedTest;
 using rose_guard::kSkipFailures;
 using rose_guard::OnFailure;
 using rose_guard::Procedure;
-using rose_guard::ReportFailure;
 
 // A failed HRESULT of a UML object becomes an automation error.
 inline void Check(platform::com::HRESULT hr) {

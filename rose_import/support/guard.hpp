@@ -9,12 +9,8 @@
 
 namespace palmund {
 
-using rose_guard::Guarded;
-using rose_guard::GuardedTest;
 using rose_guard::kSkipFailures;
-using rose_guard::OnFailure;
 using rose_guard::Procedure;
-using rose_guard::ReportFailure;
 
 inline constexpr std::int16_t kFirstPassFailure = 120;
 inline constexpr std::int16_t kSecondPassFailure = 103;
