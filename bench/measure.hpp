@@ -1,11 +1,13 @@
 // Measuring for the benchmark drivers: wall time of a piece of work (the best of several runs),
-// this process's memory from /proc, and file sizes.
+// the growth of a time from a small size to a large one, this process's memory from /proc, and
+// file sizes.
 #pragma once
 
 #include <malloc.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bench {
 
@@ -26,6 +29,41 @@ inline double bestOf(int reps, const std::function<void()>& work) {
   double best = std::numeric_limits<double>::max();
   for (int i = 0; i < reps; ++i) best = std::min(best, seconds(work));
   return best;
+}
+
+// The growth from a small piece of work to a large one, measured in rounds: two runs of the
+// small, one of the large, two more of the small, and the large's time over the mean of the
+// small's middle two. A busy spell of a shared machine weighs on one round's runs alike; the
+// median round is the figure, the lowest and highest show the spread.
+struct Growth {
+  double median = 0;
+  double lowest = 0;
+  double highest = 0;
+  int rounds = 0;
+};
+
+// One round's ratio: the large's time over the mean of the middle two of the small's four.
+inline double roundRatio(std::array<double, 4> smalls, double large) {
+  std::sort(smalls.begin(), smalls.end());
+  return large / ((smalls[1] + smalls[2]) / 2);
+}
+
+inline Growth growthOf(std::vector<double> ratios) {
+  if (ratios.empty()) return {};
+  std::sort(ratios.begin(), ratios.end());
+  return {ratios[ratios.size() / 2], ratios.front(), ratios.back(), static_cast<int>(ratios.size())};
+}
+
+inline Growth growthInRounds(int rounds, const std::function<double()>& small, const std::function<double()>& large) {
+  std::vector<double> ratios;
+  for (int round = 0; round < rounds; ++round) {
+    std::array<double, 4> smalls{};
+    for (int i = 0; i < 2; ++i) smalls[i] = small();
+    const double largeTime = large();
+    for (int i = 2; i < 4; ++i) smalls[i] = small();
+    ratios.push_back(roundRatio(smalls, largeTime));
+  }
+  return growthOf(std::move(ratios));
 }
 
 // A field of /proc/self/status in kB ("VmRSS", "VmHWM").

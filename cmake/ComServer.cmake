@@ -3,7 +3,8 @@
 # not installed. Every server is registered by the CTest fixture register_servers into
 # ${XMI_COM_REGISTRY_FILE}; a test that creates servers through the registry asks for the
 # fixture and that file (xmi_add_test(... COM_SERVERS)).
-set(XMI_COM_REGISTRY_FILE ${CMAKE_BINARY_DIR}/registry.reg CACHE INTERNAL "The registry the tests use")
+# The build tree's registry, where xmi-rose of the build tree looks first.
+set(XMI_COM_REGISTRY_FILE ${XMI_BUILD_DATA_DIR}/registry.reg CACHE INTERNAL "The registry the tests use")
 set(XMI_COM_SERVER_EXPORTS ${CMAKE_CURRENT_LIST_DIR}/com_server.map CACHE INTERNAL "Exports of a COM server")
 
 function(add_com_server name)

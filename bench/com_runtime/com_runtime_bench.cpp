@@ -4,9 +4,12 @@
 //     the class factory held): by CLSID at most 4 times the floor;
 //   - Invoke by DISPID with two arguments beside the vtable call: a 400-entry table at most
 //     1.5 times a 10-entry one;
-//   - KeyedCollection add and find by key: at most 11 times slower at 100 000 items than at 10 000.
+//   - KeyedCollection add and find by key: at most 11 times slower at 100 000 items than at 10 000
+//     (the median of rounds that run both sizes alternately).
 // Usage: com_runtime_bench [--warm-creations N] (the second form is what strace runs).
 #include "test_interfaces.hpp"
+
+#include "../measure.hpp"
 
 #include <platform/com/activation.hpp>
 #include <platform/com/dispatch.hpp>
@@ -106,17 +109,25 @@ double InvokeNanoseconds() {
   });
 }
 
-double CollectionNanoseconds(int items) {
-  std::vector<std::u16string> keys;
-  for (int i = 0; i < items; ++i) keys.push_back(u"Key" + ToUtf16(std::to_string(i * 7919)));
-  return NanosecondsPer(1, [&](long) {
-    KeyedCollection<int> collection;
-    for (int i = 0; i < items; ++i) collection.Add(i, keys[static_cast<std::size_t>(i)]);
-    long sum = 0;
-    for (int i = 0; i < items; ++i) sum += *collection.Find(std::u16string_view(keys[static_cast<std::size_t>(i)]));
-    if (sum < 0) std::abort();
-  });
-}
+// Seconds of one collection of `items` keyed items made and each item found by its key.
+class CollectionRun {
+ public:
+  explicit CollectionRun(int items) {
+    for (int i = 0; i < items; ++i) keys_.push_back(u"Key" + ToUtf16(std::to_string(i * 7919)));
+  }
+  double operator()() const {
+    return bench::seconds([&] {
+      KeyedCollection<int> collection;
+      for (std::size_t i = 0; i < keys_.size(); ++i) collection.Add(static_cast<int>(i), keys_[i]);
+      long sum = 0;
+      for (const std::u16string& key : keys_) sum += *collection.Find(std::u16string_view(key));
+      if (sum < 0) std::abort();
+    });
+  }
+
+ private:
+  std::vector<std::u16string> keys_;
+};
 
 // System calls of `creations` warm creations, counted by strace; negative when strace is absent.
 long SystemCalls(const char* self, long creations) {
@@ -208,10 +219,18 @@ int main(int argc, char** argv) {
   Line("Invoke by DISPID, two arguments, 400 entries", large, "ns/call", "");
   Line("Invoke 400 entries / 10 entries", large / small, "ratio", "<= 1.5");
 
-  const double tenThousand = CollectionNanoseconds(10000);
-  const double hundredThousand = CollectionNanoseconds(100000);
-  Line("KeyedCollection add + find by key, 10 000 items", tenThousand / 1e6, "ms", "");
-  Line("KeyedCollection add + find by key, 100 000 items", hundredThousand / 1e6, "ms", "");
-  Line("100 000 items / 10 000 items", hundredThousand / tenThousand, "ratio", "<= 11");
+  const CollectionRun tenThousand(10000);
+  const CollectionRun hundredThousand(100000);
+  constexpr int kCollectionRounds = 9;
+  const auto bestMs = [](const CollectionRun& run) {
+    double best = 1e300;
+    for (int i = 0; i < 5; ++i) best = std::min(best, run());
+    return best * 1e3;
+  };
+  Line("KeyedCollection add + find by key, 10 000 items", bestMs(tenThousand), "ms", "");
+  Line("KeyedCollection add + find by key, 100 000 items", bestMs(hundredThousand), "ms", "");
+  const bench::Growth growth = bench::growthInRounds(kCollectionRounds, tenThousand, hundredThousand);
+  std::printf("%-52s %12.1f %-8s %s (median of %d rounds, %.1f to %.1f)\n", "100 000 items / 10 000 items",
+              growth.median, "ratio", "<= 11", growth.rounds, growth.lowest, growth.highest);
   return 0;
 }

@@ -2,7 +2,7 @@
 // built through the class factories; then every GetType once, FindById for every id and every
 // collection walked by index. Prints objects per second per phase, bytes per class, and the
 // time ratio from 10 000 to 100 000 classes (linear growth gives 10). The read phases take the
-// best of three runs.
+// best of three runs; the growth is measured in alternated rounds of both sizes.
 #include <lissow/interfaces.hpp>
 #include <platform/com/activation.hpp>
 #include <platform/com/bstr.hpp>
@@ -10,11 +10,13 @@
 #include <platform/com/registry.hpp>
 #include <platform/com/variant.hpp>
 
+#include "../measure.hpp"
 #include "../servers.hpp"
 
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -201,12 +203,34 @@ void Print(int classes, const Result& r) {
 int main() {
   platform::com::registry::ScopedRegistry registry;
   if (!bench::RegisterServer(LISSOW_LIBRARY_PATH)) return 1;
-  const Result small = Run(10000);
-  Print(10000, small);
-  const Result large = Run(100000);
-  Print(100000, large);
-  std::printf("time ratio 10000 -> 100000 (at most 11): build %.1f, GetType %.1f, FindById %.1f, walk %.1f\n",
-              large.build / small.build, large.types / small.types, large.finds / small.finds,
-              large.walk / small.walk);
+  // Rounds of two runs at 10 000 classes, one at 100 000 and two more at 10 000: each phase's
+  // growth is the median round's (bench::roundRatio), printed with the rounds' range.
+  constexpr int kRounds = 5;
+  constexpr int kSmall = 10000;
+  constexpr int kLarge = 100000;
+  using Phase = double Result::*;
+  constexpr std::array<std::pair<const char*, Phase>, 4> phases{
+      {{"build", &Result::build}, {"GetType", &Result::types}, {"FindById", &Result::finds}, {"walk", &Result::walk}}};
+  std::array<std::vector<double>, phases.size()> ratios;
+  for (int round = 0; round < kRounds; ++round) {
+    std::array<Result, 4> smalls;
+    for (int i = 0; i < 2; ++i) smalls[static_cast<std::size_t>(i)] = Run(kSmall);
+    const Result large = Run(kLarge);
+    for (int i = 2; i < 4; ++i) smalls[static_cast<std::size_t>(i)] = Run(kSmall);
+    if (round == 0) {
+      Print(kSmall, smalls[0]);
+      Print(kLarge, large);
+    }
+    for (std::size_t p = 0; p < phases.size(); ++p) {
+      std::array<double, 4> times{};
+      for (std::size_t i = 0; i < times.size(); ++i) times[i] = smalls[i].*phases[p].second;
+      ratios[p].push_back(bench::roundRatio(times, large.*phases[p].second));
+    }
+  }
+  std::printf("time ratio %d -> %d (at most 11), the median of %d rounds and their range:\n", kSmall, kLarge, kRounds);
+  for (std::size_t p = 0; p < phases.size(); ++p) {
+    const bench::Growth growth = bench::growthOf(ratios[p]);
+    std::printf("  %-8s %.1f (%.1f to %.1f)\n", phases[p].first, growth.median, growth.lowest, growth.highest);
+  }
   return 0;
 }

@@ -131,29 +131,20 @@ int main() {
     models[i] = dir / ("generated-" + std::to_string(counts[i]) + ".mdl");
     rose::SavePetal(Generated(counts[i]).arena(), models[i].string());
   }
-  // The growth is measured in rounds: two loads of the smaller model, one of the larger, two
-  // more of the smaller, and the larger's time over the middle two of the smaller's. A busy
-  // spell of the shared machine weighs on one round's loads alike; the median round counts.
+  // The growth: rounds of two loads of the smaller model, one of the larger and two more of the
+  // smaller (bench::growthInRounds).
   constexpr int kRounds = 15;
   Row generated[2];
-  std::vector<double> growth;
-  for (int round = 0; round < kRounds; ++round) {
-    double small[4];
-    for (int i = 0; i < 2; ++i) small[i] = Load(models[0], generated[0]);
-    const double large = Load(models[1], generated[1]);
-    for (int i = 2; i < 4; ++i) small[i] = Load(models[0], generated[0]);
-    std::sort(small, small + 4);
-    growth.push_back(large / ((small[1] + small[2]) / 2));
-  }
+  const bench::Growth growth = bench::growthInRounds(kRounds, [&] { return Load(models[0], generated[0]); },
+                                                     [&] { return Load(models[1], generated[1]); });
   for (int i = 0; i < 2; ++i) {
     const fs::path xmi = dir / ("generated-" + std::to_string(counts[i]) + ".xml");
     Load(models[i], generated[i], &loaded);
     if (!MeasureXmi(dovrett.Get(), models[i], std::move(loaded), xmi, i == 0 ? 10 : 3, generated[i])) return 1;
     Print((std::to_string(counts[i]) + " classes").c_str(), generated[i]);
   }
-  std::sort(growth.begin(), growth.end());
   std::printf("load time 1000 -> 10000 classes (at most 11): %.1f (median of %d rounds, %.1f to %.1f)\n",
-              growth[growth.size() / 2], kRounds, growth.front(), growth.back());
+              growth.median, growth.rounds, growth.lowest, growth.highest);
   dovrett.Reset();
   fs::remove_all(dir);
   com::Shutdown();

@@ -14,25 +14,35 @@ IMPORT_RSS_AGAINST_LOAD = 3.0
 
 
 def read(path):
-    """The best run of each phase at each size: its lowest time, with that run's fields."""
+    """The best run of each phase at each size (its lowest time, with that run's fields), and each
+    phase's time per size and round."""
     runs = defaultdict(dict)
+    times = defaultdict(lambda: defaultdict(dict))
     for fields in read_fields(path):
         n, phase = int(fields["n"]), fields["phase"]
+        times[phase][n][fields.get("round", "1")] = float(fields["seconds"])
         best = runs[n].get(phase)
         if best is None or float(fields["seconds"]) < float(best["seconds"]):
             runs[n][phase] = fields
-    return runs
+    return runs, times
+
+
+def growth_in_rounds(times, n, first):
+    """The time at n over the time at first in the same round: the median round and the range."""
+    ratios = sorted(times[n][r] / times[first][r] for r in set(times[n]) & set(times[first]) if times[first][r] > 0)
+    return (ratios[len(ratios) // 2], ratios[0], ratios[-1]) if ratios else None
 
 
 def main(path):
-    runs = read(path)
+    runs, times = read(path)
     sizes = sorted(runs)
     first = sizes[0]
     print("objects: the Rose model's objects; MB: the file the phase reads or writes")
-    print("growth: time against %d classes (at most %.1f-fold for %d-fold classes); vs load: time against the"
+    print("growth: time against %d classes in the same round, the median round and the rounds' range (at most"
+          " %.1f-fold for %d-fold classes); vs load: time against the"
           % (first, 1.1 * sizes[-1] / first if len(sizes) > 1 else 1.1, sizes[-1] // first))
     print("DOM server's load of the XMI file (pass 1 at most 3, export and import at most 6; import peak RSS at most 3)")
-    print("%7s %-7s %9s %11s %8s %11s  %-16s %s" % ("classes", "phase", "seconds", "objects/s", "MB/s", "peak RSS MB",
+    print("%7s %-7s %9s %11s %8s %11s  %-30s %s" % ("classes", "phase", "seconds", "objects/s", "MB/s", "peak RSS MB",
                                                   "growth", "vs load"))
     misses = 0
     for n in sizes:
@@ -42,10 +52,11 @@ def main(path):
             run = runs[n][phase]
             seconds = float(run["seconds"])
             growth = ""
-            if n != first:
-                ratio = seconds / float(runs[first][phase]["seconds"])
+            rounds = growth_in_rounds(times[phase], n, first) if n != first else None
+            if rounds:
+                ratio, lowest, highest = rounds
                 allowed = 1.1 * n / first
-                growth = "%6.1f (<= %.0f) %s" % (ratio, allowed, mark(ratio <= allowed))
+                growth = "%6.1f (%.1f to %.1f; <= %.0f) %s" % (ratio, lowest, highest, allowed, mark(ratio <= allowed))
                 misses += ratio > allowed
             against = ""
             if phase in AGAINST_LOAD:
@@ -56,7 +67,7 @@ def main(path):
                 rss = float(run["peak_rss_kb"]) / float(load["peak_rss_kb"])
                 against += ", RSS %.2f %s" % (rss, mark(rss <= IMPORT_RSS_AGAINST_LOAD))
                 misses += rss > IMPORT_RSS_AGAINST_LOAD
-            print("%7d %-7s %9.3f %11.0f %8.1f %11.1f  %-16s %s" % (
+            print("%7d %-7s %9.3f %11.0f %8.1f %11.1f  %-30s %s" % (
                 n, phase, seconds, objects / seconds, int(run["bytes"]) / 1e6 / seconds,
                 int(run["peak_rss_kb"]) / 1024.0, growth, against))
     print("targets missed: %d" % misses)

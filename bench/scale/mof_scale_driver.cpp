@@ -175,11 +175,46 @@ int runExport(long n, int style, const char* file, int reps) {
   return 0;
 }
 
+// Follows every reference the model was built with; answers how many did not lead to an object.
+struct ReferenceWalk {
+  long followed = 0;
+  long missing = 0;
+
+  void follow(FerrandObject* target) {
+    ++followed;
+    if (target == nullptr) ++missing;
+  }
+
+  void followAll(FerrandReferenceColl* references) {
+    const int32_t size = Count_Reference(references);
+    for (int32_t i = 1; i <= size; ++i) follow(ReferencedItem(references, i));
+  }
+
+  void walk(FerrandObject* object) {
+    const std::string_view type = getClassType(object);
+    if (type == "Class") {
+      followAll(getSupertypes(object));
+    } else if (type == "Attribute" || type == "Parameter" || type == "AssociationEnd") {
+      follow(getType(object));
+    } else if (type == "Reference") {
+      follow(getType(object));
+      follow(getReferencedEnd(object));
+    } else if (type == "Tag") {
+      followAll(getElements(object));
+    }
+    FerrandObjectColl* contents = getContents(object);
+    const int32_t size = Count_Object(contents);
+    for (int32_t i = 1; i <= size; ++i) walk(Item_Object_inx(contents, i));
+  }
+};
+
 int runImport(const char* file, int reps) {
   const long before = trimmedRssKb();
   long objects = 0;
   long after = 0;
   double best = std::numeric_limits<double>::max();
+  double resolve = std::numeric_limits<double>::max();
+  ReferenceWalk references;
   for (int rep = 0; rep < reps; ++rep) {
     FerrandRefTable* table = CreateRefTable(nullptr, "");
     FerrandObject* model = nullptr;
@@ -196,12 +231,15 @@ int runImport(const char* file, int reps) {
     }
     after = trimmedRssKb();
     objects = countObjects(model);
+    resolve = std::min(resolve, seconds([&] { references = ReferenceWalk{}; references.walk(model); }));
     MOFDestroy(model);
     PopRefTable();
   }
-  std::printf("phase=import objects=%ld bytes=%ld seconds=%.6f base_rss_kb=%ld after_rss_kb=%ld peak_rss_kb=%ld\n",
-              objects, fileBytes(file), best, before, after, statusKb("VmHWM"));
-  return 0;
+  std::printf("phase=import objects=%ld bytes=%ld seconds=%.6f base_rss_kb=%ld after_rss_kb=%ld peak_rss_kb=%ld "
+              "resolve_s=%.6f references=%ld unresolved=%ld\n",
+              objects, fileBytes(file), best, before, after, statusKb("VmHWM"), resolve, references.followed,
+              references.missing);
+  return references.missing == 0 ? 0 : 1;
 }
 
 int usage() {

@@ -9,10 +9,20 @@ from report_common import mark, read_fields  # noqa: E402
 
 
 def read(path):
-    runs = defaultdict(dict)
+    """Each size's and style's phases, the best round of each, and every round's records."""
+    rounds = defaultdict(lambda: defaultdict(dict))
     for fields in read_fields(path):
-        runs[(int(fields["n"]), fields["style"])][fields["phase"]] = fields
-    return runs
+        rounds[(int(fields["n"]), fields["style"])][fields["phase"]][fields.get("round", "1")] = fields
+    runs = defaultdict(dict)
+    for key, phases in rounds.items():
+        for phase, records in phases.items():
+            runs[key][phase] = min(records.values(), key=lambda fields: float(fields["seconds"]))
+    return runs, rounds
+
+
+def median(values):
+    ordered = sorted(values)
+    return ordered[len(ordered) // 2]
 
 
 def number(run, key):
@@ -32,7 +42,7 @@ def table(header, rows):
 
 
 def main(path):
-    runs = read(path)
+    runs, rounds = read(path)
     sizes = sorted({n for n, _ in runs})
     speed, memory = [], []
     for n in sizes:
@@ -86,21 +96,41 @@ def main(path):
     mof_report(runs, sizes)
 
     print()
-    print("Scaling from N = 10 000 to N = 100 000 (time ratio; 10 is linear)")
+    scaling_report(rounds, sizes)
+
+
+# The phases whose growth has a target, and where a phase's time is read.
+TARGET_PHASES = ("export", "import", "resolve")
+PHASE_TIME = {"resolve": ("import", "resolve_s")}
+
+
+def scaling_report(rounds, sizes):
+    """Each phase's time at a size over its time at the next smaller size in the same round: the
+    median round and the range of the rounds."""
+    print("Scaling (time ratio between sizes in one round; the median round, the lowest and highest; "
+          "10 is linear for ten times the classes)")
     rows = []
-    if (10000, "1") in runs or (100000, "1") in runs:
-        for style, phases in (("1", ("export", "import", "dom", "sax")), ("0", ("export", "import", "dom", "sax")),
-                              ("mof1", ("export", "import", "dom")), ("emf", ("emf_save", "emf_load"))):
-            small, large = runs.get((10000, style), {}), runs.get((100000, style), {})
+    for small, large in zip(sizes, sizes[1:]):
+        for style, phases in (("1", ("export", "import", "resolve", "dom", "sax")),
+                              ("0", ("export", "import", "resolve", "dom", "sax")),
+                              ("mof1", ("export", "import", "resolve", "dom")), ("emf", ("emf_save", "emf_load"))):
             for phase in phases:
-                if phase in small and phase in large:
-                    ratio = number(large[phase], "seconds") / number(small[phase], "seconds")
-                    target = mark(ratio <= 11) if phase in ("export", "import") else ""
-                    rows.append([style, phase, f"{ratio:.1f}", target])
+                record, key = PHASE_TIME.get(phase, (phase, "seconds"))
+                smaller = rounds.get((small, style), {}).get(record, {})
+                larger = rounds.get((large, style), {}).get(record, {})
+                ratios = [number(larger[r], key) / number(smaller[r], key)
+                          for r in sorted(set(smaller) & set(larger)) if number(smaller[r], key) > 0]
+                if not ratios:
+                    continue
+                limit = 1.1 * large / small
+                middle = median(ratios)
+                target = mark(middle <= limit) if phase in TARGET_PHASES else ""
+                rows.append([f"{small}->{large}", style, phase, f"{middle:.1f}",
+                             f"{min(ratios):.1f} to {max(ratios):.1f}", len(ratios), target])
     if rows:
-        table(["style", "phase", "100k/10k", "<=11"], rows)
+        table(["sizes", "style", "phase", "ratio", "rounds' range", "rounds", "target"], rows)
     else:
-        print("(needs N = 10000 and N = 100000)")
+        print("(needs two sizes)")
 
 
 def mof_report(runs, sizes):

@@ -1,6 +1,9 @@
 #include "members.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
 
 namespace sarnec {
 
@@ -20,13 +23,55 @@ HRESULT Store(std::u16string& field, BSTR value) noexcept {
 }
 
 Variant IndexValue(const VARIANT& index) {
-  const VARIANT* value = &index;
-  while (value->vt == (VT_BYREF | VT_VARIANT)) {
-    if (value->pvarVal == nullptr) return Variant();
-    value = value->pvarVal;
-  }
-  return Variant::CopyOf(*value);
+  if (index.vt != (VT_BYREF | VT_VARIANT)) return Variant::CopyOf(index);
+  if (index.pvarVal == nullptr) return Variant();
+  if (index.pvarVal->vt == (VT_BYREF | VT_VARIANT)) throw AutomationError(DISP_E_TYPEMISMATCH);
+  return Variant::CopyOf(*index.pvarVal);
 }
+
+namespace {
+
+void PushIdentity(IUnknown* object, std::vector<ComPtr<IUnknown>>& into) {
+  ComPtr<IUnknown> identity;
+  if (object != nullptr && SUCCEEDED(ComPtr<IUnknown>(object).As(identity))) into.push_back(std::move(identity));
+}
+
+// Pushes each item of one owned collection of owner, as its canonical IUnknown.
+template <class Owner, class Item>
+void PushEach(const ComPtr<Owner>& owner, HRESULT (Owner::*count)(LONG*), HRESULT (Owner::*get)(VARIANT*, Item**),
+              std::vector<ComPtr<IUnknown>>& into) {
+  LONG n = 0;
+  if (!owner || FAILED((owner.Get()->*count)(&n))) return;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    Variant index(i);
+    ComPtr<Item> item;
+    if (SUCCEEDED((owner.Get()->*get)(&index, item.Out()))) PushIdentity(item.Get(), into);
+  }
+}
+
+// The items that item owns directly: its diagrams and, for a namespace, its elements.
+void PushOwned(IUnknown* item, std::vector<ComPtr<IUnknown>>& into) {
+  const ComPtr<IUnknown> object(item);
+  PushEach(object.As<_YelModelElement>(), &_YelModelElement::CountOwneddiagrams, &_YelModelElement::GetOwnedDiagram,
+           into);
+  PushEach(object.As<_YelNamespace>(), &_YelNamespace::CountOwnedElements, &_YelNamespace::GetOwnedElement, into);
+}
+
+// Whether target is item or is owned by item at any depth.
+bool Reaches(IUnknown* item, IUnknown* target) {
+  std::vector<ComPtr<IUnknown>> pending;
+  PushIdentity(item, pending);
+  std::unordered_set<IUnknown*> seen;
+  while (!pending.empty()) {
+    const ComPtr<IUnknown> next = std::move(pending.back());
+    pending.pop_back();
+    if (next.Get() == target) return true;
+    if (seen.insert(next.Get()).second) PushOwned(next.Get(), pending);
+  }
+  return false;
+}
+
+}  // namespace
 
 HRESULT AnswerIsType(std::span<const std::u16string_view> names, BSTR type, VARIANT_BOOL* result) {
   if (result == nullptr) return E_POINTER;
@@ -41,10 +86,12 @@ HRESULT OwnedItems::Count(LONG* count) const noexcept {
   return S_OK;
 }
 
-HRESULT OwnedItems::Insert(IUnknown* item, std::u16string_view key) noexcept {
+HRESULT OwnedItems::Insert(IUnknown* item, std::u16string_view key, IUnknown* owner) noexcept {
   ComPtr<IUnknown> identity;
-  if (FAILED(ComPtr<IUnknown>(item).As(identity))) return E_INVALIDARG;
+  ComPtr<IUnknown> ownerIdentity;
+  if (FAILED(ComPtr<IUnknown>(item).As(identity)) || FAILED(ComPtr<IUnknown>(owner).As(ownerIdentity))) return E_INVALIDARG;
   return Guarded([&] {
+    if (Reaches(identity.Get(), ownerIdentity.Get())) return E_INVALIDARG;  // a cycle of owners
     items_.Add(std::move(identity), key);
     return S_OK;
   });

@@ -44,7 +44,8 @@ HRESULT Guarded(Body&& body) noexcept {
 HRESULT CopyOut(std::u16string_view text, BSTR* out);
 // Replaces field with a copy of value.
 HRESULT Store(std::u16string& field, BSTR value) noexcept;
-// A by-value copy of an index, every by-reference level removed.
+// A by-value copy of an index, its one by-reference level removed; an index that refers to
+// another by-reference variant throws DISP_E_TYPEMISMATCH.
 Variant IndexValue(const VARIANT& index);
 // -1 when type equals one of names exactly, else 0.
 HRESULT AnswerIsType(std::span<const std::u16string_view> names, BSTR type, VARIANT_BOOL* result);
@@ -53,16 +54,17 @@ HRESULT AnswerIsType(std::span<const std::u16string_view> names, BSTR type, VARI
 // their canonical IUnknown.
 class OwnedItems {
  public:
-  // Reads the item's extension id through I and adds it under that key; a null item or one
-  // without I is refused with E_INVALIDARG, a key already present with run-time error 457.
+  // Reads the item's extension id through I and adds it under that key; a null item, one
+  // without I, and one that is owner or owns owner at any depth are refused with E_INVALIDARG,
+  // a key already present with run-time error 457.
   template <class I>
-  HRESULT Add(I** item) noexcept {
+  HRESULT Add(I** item, IUnknown* owner) noexcept {
     if (item == nullptr || *item == nullptr) return platform::com::E_INVALIDARG;
     ComPtr<I> checked;
     if (FAILED(ComPtr<IUnknown>(*item).As(checked))) return platform::com::E_INVALIDARG;
     Bstr key;
     if (const HRESULT hr = checked->get_extId(key.Out()); FAILED(hr)) return hr;
-    return Insert(checked.Get(), key.View());
+    return Insert(checked.Get(), key.View(), owner);
   }
   HRESULT Count(LONG* count) const noexcept;
   // The item at a position or key as I; null when there is none or it lacks I.
@@ -79,7 +81,7 @@ class OwnedItems {
   }
 
  private:
-  HRESULT Insert(IUnknown* item, std::u16string_view key) noexcept;
+  HRESULT Insert(IUnknown* item, std::u16string_view key, IUnknown* owner) noexcept;
   HRESULT Find(const VARIANT& index, IUnknown*& found) noexcept;
 
   platform::com::KeyedCollection<ComPtr<IUnknown>> items_;
@@ -95,7 +97,7 @@ class ElementPart : public Base {
   HRESULT put_documentation(BSTR value) override { return Store(documentation_, value); }
   HRESULT get_TypeUML(BSTR* value) override { return CopyOut(Final::kTypes[0], value); }
   HRESULT IsUMLType(BSTR type, VARIANT_BOOL* result) override { return AnswerIsType(Final::kTypes, type, result); }
-  HRESULT AddOwnedDiagram(_YelDiagram** diag) override { return diagrams_.Add(diag); }
+  HRESULT AddOwnedDiagram(_YelDiagram** diag) override { return diagrams_.Add(diag, this->Identity()); }
   HRESULT CountOwneddiagrams(LONG* count) override { return diagrams_.Count(count); }
   HRESULT GetOwnedDiagram(VARIANT* inx, _YelDiagram** result) override { return diagrams_.Get(inx, result); }
 
@@ -109,7 +111,7 @@ class ElementPart : public Base {
 template <class Base>
 class NamespacePart : public Base {
  public:
-  HRESULT AddOwnedElement(_YelModelElement** elem) override { return elements_.Add(elem); }
+  HRESULT AddOwnedElement(_YelModelElement** elem) override { return elements_.Add(elem, this->Identity()); }
   HRESULT CountOwnedElements(LONG* count) override { return elements_.Count(count); }
   HRESULT GetOwnedElement(VARIANT* inx, _YelModelElement** result) override { return elements_.Get(inx, result); }
 

@@ -10,20 +10,96 @@
 
 namespace REPO_NAMESPACE {
 
+// ---- rings of entries by key --------------------------------------------------------------------
+
+template <Text IndexEntry::*key, IndexEntry* IndexEntry::*next, IndexEntry* IndexEntry::*previous>
+auto EntryRings<key, next, previous>::find(std::string_view text, std::size_t hash) const noexcept -> const Slot* {
+  if (slots_.empty()) return nullptr;
+  for (std::size_t at = hash & mask();; at = (at + 1) & mask()) {
+    const Slot& slot = slots_[at];
+    if (slot.first == nullptr) return nullptr;
+    if (slot.hash == hash && (slot.first->*key).view() == text) return &slot;
+  }
+}
+
+template <Text IndexEntry::*key, IndexEntry* IndexEntry::*next, IndexEntry* IndexEntry::*previous>
+void EntryRings<key, next, previous>::rehash(std::size_t slotCount) {
+  std::vector<Slot> old(slotCount);
+  old.swap(slots_);
+  for (const Slot& slot : old) {
+    if (slot.first == nullptr) continue;
+    std::size_t at = slot.hash & mask();
+    while (slots_[at].first != nullptr) at = (at + 1) & mask();
+    slots_[at] = slot;
+  }
+}
+
+template <Text IndexEntry::*key, IndexEntry* IndexEntry::*next, IndexEntry* IndexEntry::*previous>
+void EntryRings<key, next, previous>::add(IndexEntry& entry, bool first) noexcept {
+  const std::string_view text = (entry.*key).view();
+  const std::size_t hash = hashOf(text);
+  if (Slot* slot = find(text, hash)) {
+    IndexEntry* const head = slot->first;
+    IndexEntry* const last = head->*previous;
+    entry.*next = head;
+    entry.*previous = last;
+    last->*next = &entry;
+    head->*previous = &entry;
+    if (first) slot->first = &entry;
+    return;
+  }
+  std::size_t at = hash & mask();
+  while (slots_[at].first != nullptr) at = (at + 1) & mask();
+  slots_[at] = Slot{&entry, hash};
+  entry.*next = &entry;
+  entry.*previous = &entry;
+  ++keys_;
+}
+
+template <Text IndexEntry::*key, IndexEntry* IndexEntry::*next, IndexEntry* IndexEntry::*previous>
+void EntryRings<key, next, previous>::remove(IndexEntry& entry) noexcept {
+  const std::string_view text = (entry.*key).view();
+  Slot* slot = find(text, hashOf(text));
+  if (slot == nullptr) return;
+  if (entry.*next == &entry) {
+    erase(*slot);
+  } else {
+    (entry.*previous)->*next = entry.*next;
+    (entry.*next)->*previous = entry.*previous;
+    if (slot->first == &entry) slot->first = entry.*next;
+  }
+  entry.*next = nullptr;
+  entry.*previous = nullptr;
+}
+
+// Later slots of the probe run move back into the gap, so that no lookup stops short.
+template <Text IndexEntry::*key, IndexEntry* IndexEntry::*next, IndexEntry* IndexEntry::*previous>
+void EntryRings<key, next, previous>::erase(Slot& slot) noexcept {
+  std::size_t gap = static_cast<std::size_t>(&slot - slots_.data());
+  for (std::size_t at = (gap + 1) & mask(); slots_[at].first != nullptr; at = (at + 1) & mask()) {
+    const std::size_t home = slots_[at].hash & mask();
+    // The entry may fill the gap when its home lies outside (gap, at] on the ring of slots.
+    const bool staysAfterGap = gap < at ? (home > gap && home <= at) : (home > gap || home <= at);
+    if (staysAfterGap) continue;
+    slots_[gap] = slots_[at];
+    gap = at;
+  }
+  slots_[gap] = Slot{};
+  --keys_;
+}
+
 // ---- id index -------------------------------------------------------------------------------
 
 namespace {
-constexpr std::size_t initialBuckets = 17;
+constexpr std::int32_t entriesPerWalkBucket = 100;
 
-std::size_t nextBucketCount(std::size_t current) {
+std::uint32_t nextWalkBucketCount(std::uint32_t current) {
   if (current < 20) return 257;
   if (current < 300) return 4099;
   if (current < 5000) return 65551;
   return current;
 }
 }  // namespace
-
-IdHashTable::IdHashTable() : buckets_(initialBuckets, nullptr) {}
 
 IdHashTable::~IdHashTable() { clear(); }
 
@@ -46,23 +122,17 @@ std::uint32_t IdHashTable::hash(const char* id) {
   return h;
 }
 
-std::uint32_t IdHashTable::fingerprint(const char* id) {
-  std::uint32_t h = 2166136261u;
-  for (const char* p = id; p != nullptr && *p != '\0'; ++p) {
-    h ^= static_cast<unsigned char>(*p);
-    h *= 16777619u;
-  }
-  return h;
-}
-
 void IdHashTable::insert(RootObject* object, const char* id, const char* uuid) {
   if (object == nullptr) return;
   // Everything that can fail comes before the entry is linked anywhere.
   Text idCopy(id);
   Text uuidCopy(uuid);
-  IndexEntry& entry = free_ != nullptr ? *free_ : entries_.emplace_back();
-  if (&entry == free_) free_ = entry.nextInBucket;
-  ++entryCount_;
+  byId_.reserveOneMore();
+  byUuid_.reserveOneMore();
+  growths_.reserve(growths_.size() + 1);
+  if (free_ == nullptr) entries_.emplace_back();
+  IndexEntry& entry = free_ != nullptr ? *free_ : entries_.back();
+  if (&entry == free_) free_ = entry.nextOfId;
   entry.object = object;
   entry.id = std::move(idCopy);
   entry.uuid = std::move(uuidCopy);
@@ -71,40 +141,49 @@ void IdHashTable::insert(RootObject* object, const char* id, const char* uuid) {
   entry.nextOfObject = object->indexEntries_;
   if (entry.nextOfObject != nullptr) entry.nextOfObject->previousOfObject = &entry;
   object->indexEntries_ = &entry;
-  entry.bucketHash = hash(id);
-  entry.fingerprint = fingerprint(id);
-  linkAtHead(entry);
-  if (entryCount_ % (100 * static_cast<std::int32_t>(buckets_.size())) == 0) {
-    grow(nextBucketCount(buckets_.size()));
+  link(entry);
+  countInsertion();
+}
+
+// The walk order's buckets grow as the chained table did; a growth reverses every id's ring.
+void IdHashTable::countInsertion() {
+  ++entryCount_;
+  const std::uint32_t next = nextWalkBucketCount(walkBuckets_);
+  if (next == walkBuckets_ || entryCount_ % (entriesPerWalkBucket * static_cast<std::int32_t>(walkBuckets_)) != 0) {
+    return;
   }
+  growths_.push_back({links_, walkBuckets_});
+  walkBuckets_ = next;
+  newestLast_ = !newestLast_;
 }
 
 void IdHashTable::insertOnce(RootObject* object, const char* id, const char* uuid) {
   if (object == nullptr) return;
   for (IndexEntry* entry = object->indexEntries_; entry != nullptr; entry = entry->nextOfObject) {
     if (entry->index != this || !(entry->id.isNull() ? id == nullptr : entry->id.equals(id))) continue;
-    entry->uuid.assign(uuid);
+    Text uuidCopy(uuid);
+    byUuid_.reserveOneMore();
     unlink(*entry);
-    linkAtHead(*entry);
+    entry->uuid = std::move(uuidCopy);
+    link(*entry);
     return;
   }
   insert(object, id, uuid);
 }
 
-void IdHashTable::linkAtHead(IndexEntry& entry) noexcept {
-  IndexEntry*& head = headOf(entry);
-  entry.previousInBucket = nullptr;
-  entry.nextInBucket = head;
-  if (head != nullptr) head->previousInBucket = &entry;
-  head = &entry;
+// At the head of its id's chain; the rings have room for its keys.
+void IdHashTable::link(IndexEntry& entry) noexcept {
+  entry.linkedAt = ++links_;
+  if (!entry.id.isNull()) byId_.add(entry, !newestLast_);
+  if (!entry.uuid.isNull()) byUuid_.add(entry, true);
 }
 
 void IdHashTable::unlink(IndexEntry& entry) noexcept {
-  (entry.previousInBucket != nullptr ? entry.previousInBucket->nextInBucket : headOf(entry)) = entry.nextInBucket;
-  if (entry.nextInBucket != nullptr) entry.nextInBucket->previousInBucket = entry.previousInBucket;
+  if (!entry.id.isNull()) byId_.remove(entry);
+  if (!entry.uuid.isNull()) byUuid_.remove(entry);
 }
 
-// The entry leaves its chain and waits for the next insert; its texts are freed now.
+// The entry leaves its rings and waits for the next insert; its texts are freed now.
 void IdHashTable::release(IndexEntry& entry) noexcept {
   unlink(entry);
   entry.object = nullptr;
@@ -112,43 +191,50 @@ void IdHashTable::release(IndexEntry& entry) noexcept {
   entry.uuid.reset();
   entry.nextOfObject = nullptr;
   entry.previousOfObject = nullptr;
-  entry.previousInBucket = nullptr;
-  entry.nextInBucket = free_;
+  entry.nextOfId = free_;
   free_ = &entry;
-}
-
-// Rehashing takes the old chains in bucket order, each from its head, onto the heads of the
-// new chains, so entries that stay together change their relative order.
-void IdHashTable::grow(std::size_t newBucketCount) {
-  if (newBucketCount == buckets_.size()) return;
-  std::vector<IndexEntry*> old(newBucketCount, nullptr);
-  old.swap(buckets_);
-  for (IndexEntry* head : old) {
-    for (IndexEntry* entry = head; entry != nullptr;) {
-      IndexEntry* next = entry->nextInBucket;
-      linkAtHead(*entry);
-      entry = next;
-    }
-  }
 }
 
 RootObject* IdHashTable::find(const char* id) const {
   if (id == nullptr) return nullptr;
-  const std::uint32_t wanted = fingerprint(id);
-  for (const IndexEntry* entry = buckets_[hash(id) % buckets_.size()]; entry; entry = entry->nextInBucket) {
-    if (entry->fingerprint == wanted && entry->object != nullptr && entry->id.equals(id)) return entry->object;
-  }
-  return nullptr;
+  const IndexEntry* first = byId_.ring(id);
+  if (first == nullptr) return nullptr;
+  return (newestLast_ ? first->previousOfId : first)->object;
 }
 
 RootObject* IdHashTable::findByUuid(const char* uuid) const {
   if (uuid == nullptr) return nullptr;
-  for (const IndexEntry* head : buckets_) {
-    for (const IndexEntry* entry = head; entry; entry = entry->nextInBucket) {
-      if (entry->object != nullptr && entry->uuid.equals(uuid)) return entry->object;
-    }
+  const IndexEntry* first = byUuid_.ring(uuid);
+  if (first == nullptr) return nullptr;
+  const IndexEntry* found = first;
+  for (const IndexEntry* entry = first->nextOfUuid; entry != first; entry = entry->nextOfUuid) {
+    if (walkBefore(*entry, *found)) found = entry;
   }
-  return nullptr;
+  return found->object;
+}
+
+// Whether a walk of the buckets in index order, each chain from its head, meets a before b.
+bool IdHashTable::walkBefore(const IndexEntry& a, const IndexEntry& b) const {
+  const std::uint32_t bucketA = hash(a.id.get()) % walkBuckets_;
+  const std::uint32_t bucketB = hash(b.id.get()) % walkBuckets_;
+  if (bucketA != bucketB) return bucketA < bucketB;
+  return chainBefore(a, b, growths_.size());
+}
+
+// Whether a stands nearer the head than b in their shared chain once the first `growths`
+// growths were made. A growth took the old buckets in index order and each chain from its head
+// to the heads of the new chains: what came from a later bucket, or later in the same chain,
+// comes first; what was linked since comes before all of it, newest first.
+bool IdHashTable::chainBefore(const IndexEntry& a, const IndexEntry& b, std::size_t growths) const {
+  const std::uint64_t grownAt = growths == 0 ? 0 : growths_[growths - 1].lastLinked;
+  const bool aSince = a.linkedAt > grownAt;
+  const bool bSince = b.linkedAt > grownAt;
+  if (aSince || bSince) return aSince && (!bSince || a.linkedAt > b.linkedAt);
+  const std::uint32_t before = growths_[growths - 1].bucketsBefore;
+  const std::uint32_t oldA = hash(a.id.get()) % before;
+  const std::uint32_t oldB = hash(b.id.get()) % before;
+  if (oldA != oldB) return oldA > oldB;
+  return chainBefore(b, a, growths - 1);
 }
 
 void IdHashTable::clear() {
@@ -160,8 +246,10 @@ void IdHashTable::clear() {
   }
   entries_.clear();
   free_ = nullptr;
-  std::fill(buckets_.begin(), buckets_.end(), nullptr);
+  byId_.clear();
+  byUuid_.clear();
   entryCount_ = 0;
+  growths_.clear();
 }
 
 void IdHashTable::forget(RootObject& object) noexcept {

@@ -6,6 +6,7 @@
 #include <xmi/flat_text.hpp>
 #include <xmi/xml_text.hpp>
 
+#include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -20,9 +21,10 @@ using xercesc::XMLString;
 namespace {
 bool isEmpty(const XMLCh* text) { return text == nullptr || *text == 0; }
 
-// The attribute's value, or null when it is absent or empty.
-// The attributes of the element being read, taken from the tree once: every class of an
-// object asks for its own, and the tree's lookup by name is a scan with casts per attribute.
+// The attributes of the element being read, taken from the tree once: every class of an object
+// asks for its own roles, most of which the element does not have, and the tree's lookup by name
+// is a scan with casts per attribute. A mask of the names' lengths and first letters answers
+// most absent names at once.
 class AttributeSnapshot {
  public:
   // Forgets the last element, whose document may be gone.
@@ -30,25 +32,43 @@ class AttributeSnapshot {
 
   const XMLCh* value(const DomElement* element, const XMLCh* name) {
     if (element != element_) take(element);
-    for (const auto& [attribute, value] : attributes_) {
-      if (XMLString::equals(attribute, name)) return value;
+    const std::u16string_view wanted(name);
+    if ((present_ & signature(wanted)) == 0) return nullptr;
+    for (const Attribute& attribute : attributes_) {
+      if (attribute.name == wanted) return attribute.node->getValue();
     }
     return nullptr;
   }
 
  private:
+  // The value is read when asked for: the tree's reading of a value casts its way through the
+  // attribute's children.
+  struct Attribute {
+    std::u16string_view name;
+    const xercesc::DOMAttr* node;
+  };
+
+  static std::uint64_t signature(std::u16string_view name) noexcept {
+    constexpr unsigned bits = 64;
+    const unsigned first = name.empty() ? 0u : static_cast<unsigned>(name.front());
+    return std::uint64_t{1} << ((first * 7u + static_cast<unsigned>(name.size())) % bits);
+  }
+
   void take(const DomElement* element) {
     element_ = element;
     attributes_.clear();
+    present_ = 0;
     const xercesc::DOMNamedNodeMap* attributes = element->getAttributes();
     for (XMLSize_t i = 0, n = attributes ? attributes->getLength() : 0; i < n; ++i) {
       const auto* attribute = static_cast<const xercesc::DOMAttr*>(attributes->item(i));
-      attributes_.emplace_back(attribute->getName(), attribute->getValue());
+      attributes_.push_back({attribute->getName(), attribute});
+      present_ |= signature(attributes_.back().name);
     }
   }
 
   const DomElement* element_ = nullptr;
-  std::vector<std::pair<const XMLCh*, const XMLCh*>> attributes_;
+  std::vector<Attribute> attributes_;
+  std::uint64_t present_ = 0;
 };
 
 AttributeSnapshot& attributeSnapshot() {
@@ -56,6 +76,7 @@ AttributeSnapshot& attributeSnapshot() {
   return snapshot;
 }
 
+// The attribute's value, or null when it is absent or empty.
 const XMLCh* presentAttribute(const DomElement* element, const XMLCh* name) {
   const XMLCh* value = attributeSnapshot().value(element, name);
   return isEmpty(value) ? nullptr : value;
@@ -108,12 +129,13 @@ bool REPO_ROOT_CLASS::readElement(const DomElement* element, const char* documen
   if (std::string qualifiedName; bannerName(element, getClassType(), qualifiedName)) {
     REPO_SET_QUALIFIED_NAME(qualifiedName.c_str());
   }
-  if (XMLString::equals(element->getAttribute(u"xml:link"), u"simple")) {
+  AttributeSnapshot& attributes = attributeSnapshot();
+  if (const XMLCh* link = attributes.value(element, u"xml:link"); link != nullptr && XMLString::equals(link, u"simple")) {
     link_.set(transcodeDOMString(element->getAttribute(u"href")).c_str(), documentPath);
     setUuid(link_.getReferenceUUID());
     return true;
   }
-  const XMLCh* id = element->getAttribute(u"xmi.id");
+  const XMLCh* id = attributes.value(element, u"xmi.id");
   setXid((isEmpty(id) ? newXmiId() : transcodeDOMString(id)).c_str());
   if (const XMLCh* uuid = presentAttribute(element, u"xmi.uuid")) setUuid(transcodeDOMString(uuid).c_str());
   {

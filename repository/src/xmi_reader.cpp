@@ -11,8 +11,11 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,13 +76,37 @@ class DOMTreeErrorReporter final : public xercesc::ErrorHandler {
   }
 };
 
-bool readFile(const char* fileName, std::string& bytes) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName, "rb"), std::fclose);
-  if (!file) return false;
-  char chunk[1 << 16];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) bytes.append(chunk, n);
-  return std::ferror(file.get()) == 0;
-}
+// A file's bytes in one buffer, read in one go when the file's size is known: the parser
+// streams from this buffer as it is.
+class FileBytes {
+ public:
+  bool read(const char* fileName) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName, "rb"), std::fclose);
+    if (!file) return false;
+    struct stat status {};
+    const bool sized = ::fstat(::fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode);
+    // One byte more than the size, so that the end shows without a second read.
+    std::size_t capacity = sized ? static_cast<std::size_t>(status.st_size) + 1 : unsizedChunk;
+    bytes_ = std::make_unique_for_overwrite<XMLByte[]>(capacity);
+    size_ = 0;
+    while ((size_ += std::fread(bytes_.get() + size_, 1, capacity - size_, file.get())) == capacity) {
+      auto larger = std::make_unique_for_overwrite<XMLByte[]>(capacity * 2);
+      std::memcpy(larger.get(), bytes_.get(), size_);
+      bytes_ = std::move(larger);
+      capacity *= 2;
+    }
+    return std::ferror(file.get()) == 0;
+  }
+
+  const XMLByte* data() const noexcept { return bytes_.get(); }
+  std::size_t size() const noexcept { return size_; }
+
+ private:
+  static constexpr std::size_t unsizedChunk = 1 << 16;
+
+  std::unique_ptr<XMLByte[]> bytes_;
+  std::size_t size_ = 0;
+};
 
 // The DOM parser of every read, under the limits of untrusted input.
 // White space between elements is layout, never read: it is held back and dropped at the next
@@ -196,8 +223,8 @@ bool XmiImportReader::parse(const char* fileName) {
   try {
     // The file's bytes, read here: a name is never taken for a URL, and a name that is not
     // valid text in the locale still opens.
-    std::string bytes;
-    if (!readFile(fileName, bytes)) {
+    FileBytes bytes;
+    if (!bytes.read(fileName)) {
       failed_ = true;
       error_.severity = 2;
       error_.message.assign("The document cannot be opened");
@@ -207,8 +234,9 @@ bool XmiImportReader::parse(const char* fileName) {
     XmiParser parser(validate_, bytes.size());
     parser.setErrorHandler(&reporter);
     const xmi::XmlString path(fileName);
-    parser.parse(xercesc::MemBufInputSource(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(),
-                                            path.get(), false));
+    xercesc::MemBufInputSource source(bytes.data(), bytes.size(), path.get(), false);
+    source.setCopyBufToStream(false);
+    parser.parse(source);
     if (reporter.errors == 0) {
       document_ = ParsedDocument(parser.adoptDocument(), [](xercesc::DOMDocument* d) { d->release(); });
     }

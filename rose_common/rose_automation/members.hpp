@@ -188,7 +188,8 @@ inline constexpr DISPID AddModuleVisibility = 419;
 inline constexpr DISPID VisibilityRelations = 421;
 inline constexpr DISPID AddSubsystemVisibility = 428;
 inline constexpr DISPID Language = 12566;
-inline constexpr DISPID Part = 0x40000004;  // "Specification", "Body" or "NotAModulePart"
+inline constexpr DISPID Type = 0x40000003;  // "Package", "Task", ... or "NotAModuleType"
+inline constexpr DISPID Part = 0x40000004;  // "Specification", "Body", ... or "NotAModulePart"
 }  // namespace Module
 
 namespace Relation {

@@ -8,6 +8,7 @@
 
 #include <platform/win/message_box.hpp>
 
+#include <algorithm>
 #include <vector>
 
 namespace dovrett {
@@ -30,18 +31,18 @@ com::ComPtr<IUMLExpression> Expression(std::u16string_view body) {
   return expression;
 }
 
-// Names separated by "," or a blank; empty names dropped.
+// Names separated by ",", without the blanks around them; empty names dropped. A blank inside a
+// name is the name's own, as in Rose's qualified names ("Logical View::java::io::IOException").
 std::vector<std::u16string> ExceptionNames(std::u16string_view text) {
   std::vector<std::u16string> names;
-  std::u16string name;
-  for (char16_t c : text) {
-    if (c == u',' || c == u' ') {
-      if (!name.empty()) names.push_back(std::exchange(name, {}));
-      continue;
-    }
-    name += c;
+  while (!text.empty()) {
+    const std::size_t comma = std::min(text.find(u','), text.size());
+    std::u16string_view name = text.substr(0, comma);
+    text.remove_prefix(std::min(comma + 1, text.size()));
+    name.remove_prefix(std::min(name.find_first_not_of(u' '), name.size()));
+    name.remove_suffix(name.size() - (name.find_last_not_of(u' ') + 1));
+    if (!name.empty()) names.emplace_back(name);
   }
-  if (!name.empty()) names.push_back(name);
   return names;
 }
 

@@ -120,9 +120,14 @@ std::u16string MachineUniqueKey(com::IDispatch* machine) {
 
 std::u16string ScopedUniqueKey(com::IDispatch* item, std::u16string_view kind) {
   if (kind != u"Module") return {};
-  std::u16string part;
-  Guarded(kSkipFailures, [&] { part = ra::Text(item, Module::Part); });
-  return part == u"NotAModulePart" ? std::u16string() : part;
+  std::u16string type, part;
+  Guarded(kSkipFailures, [&] {
+    type = ra::Text(item, Module::Type);
+    part = ra::Text(item, Module::Part);
+  });
+  if (type == u"NotAModuleType") type.clear();
+  if (part == u"NotAModulePart") part.clear();
+  return type.empty() && part.empty() ? std::u16string() : type + u" " + part;
 }
 
 }  // namespace dovrett

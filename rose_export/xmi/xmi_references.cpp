@@ -4,6 +4,8 @@
 #include "rose_export/support/uml_reads.hpp"
 #include "rose_export/xmi/xmi_writer.hpp"
 
+#include "rose_common/text/strip_spans.hpp"
+
 #include <xmi/uml_tags.hpp>
 
 #include <unordered_map>
@@ -100,14 +102,6 @@ void WriteTextElement(std::u16string_view element, std::u16string_view text, std
   WriteXmlLine(StartTag(element) + XmlEscape(text) + EndTag(element), indent);
 }
 
-std::u16string StripBraces(std::u16string_view text) {
-  std::u16string result(text);
-  for (;;) {
-    const auto open = result.find(u'{');
-    const auto close = result.find(u'}');
-    if (open == std::u16string::npos || close == std::u16string::npos || open > close) return result;
-    result.erase(open, close - open + 1);
-  }
-}
+std::u16string StripBraces(std::u16string_view text) { return rose_text::StripSpans(text, u"{", u"}"); }
 
 }  // namespace dovrett

@@ -427,8 +427,12 @@ void TaggedValuePass1(vendle::IXMLDOMElement& element, IUnknown& owner) {
     const ComPtr<IUMLTaggedValue> value = NewObject<IUMLTaggedValue>(CLSID_UMLTaggedValue);
     Put(*value, &IUMLTaggedValue::put_tag,
         TrimString(GetString(children.Get(), extension_mechanisms::TaggedValue_tag)));
-    Put(*value, &IUMLTaggedValue::put_value,
-        TrimString(GetString(children.Get(), extension_mechanisms::TaggedValue_value)));
+    // A value written inside its tags, as the export writes it, is the text itself: blanks and line
+    // breaks at its ends are its own (a documentation's last line break). A body laid out on lines
+    // of its own (a line break right after the start tag) loses that layout.
+    std::u16string text = GetString(children.Get(), extension_mechanisms::TaggedValue_value);
+    if (text.starts_with(u'\n')) text = TrimString(text);
+    Put(*value, &IUMLTaggedValue::put_value, text);
     IntoSimple<IUMLModelElement, &IUMLModelElement::get_taggedValues>(owner, *value);
   });
 }

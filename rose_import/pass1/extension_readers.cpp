@@ -100,7 +100,7 @@ bool ProcessYelDiagram(vendle::IXMLDOMElement& element, sarnec::_YelDiagram& dia
   ForEachElement(procedure, *children, [&](vendle::IXMLDOMElement& child) {
     const std::u16string tag = dom::TagName(child);
     if (tag == diagram_extension::yelDiagramName) {
-      Put(diagram, &sarnec::_YelDiagram::put_diagramName, TrimString(dom::Text(child)));
+      Put(diagram, &sarnec::_YelDiagram::put_diagramName, BoundedName(TrimString(dom::Text(child)), [] { return u"a diagram"; }));
     } else if (tag == diagram_extension::yelToolName) {
       Put(diagram, &sarnec::_YelDiagram::put_toolName, TrimString(dom::Text(child)));
     } else if (tag == diagram_extension::yelDiagramStyle) {

@@ -394,7 +394,7 @@ bool IsAcceptedExtender(std::u16string_view extender) {
 
 void Name(vendle::IXMLDOMElement& child, IUnknown& target, const std::u16string_view* prefix) {
   const ComPtr<IUMLModelElement> element = View<IUMLModelElement>(target);
-  const std::u16string name = TrimString(dom::Text(child));
+  const std::u16string name = BoundedName(TrimString(dom::Text(child)), [&] { return u"the element " + XidOf(target); });
   Put(*element, &IUMLModelElement::put_name, name);
   const std::u16string joined =
       prefix != nullptr ? std::u16string(*prefix) : Get(*element, &IUMLModelElement::get_qualifiedName);

@@ -41,6 +41,18 @@ ComPtr<IUnknown> NewObject(const platform::com::CLSID& clsid) {
   return object;
 }
 
+std::u16string BoundedName(std::u16string name, const std::function<std::u16string()>& of) {
+  if (name.size() <= kMaxNameLength) return name;
+  std::size_t kept = kMaxNameLength;
+  if (name[kept - 1] >= 0xD800 && name[kept - 1] <= 0xDBFF) --kept;  // no half of a pair
+  using platform::com::ToUtf16;
+  Errors().ReportError(130, 122, u"The name of " + of() + u" has " + ToUtf16(std::to_string(name.size())) +
+                                     u" characters: only its first " + ToUtf16(std::to_string(kMaxNameLength)) +
+                                     u" are imported.");
+  name.resize(kept);
+  return name;
+}
+
 std::u16string XidOf(IUnknown& object) { return Get(*View<lissow::IUMLElement>(object), &lissow::IUMLElement::get_xid); }
 
 std::u16string QualifiedNameOf(IUnknown& object) {

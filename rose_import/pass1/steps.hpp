@@ -65,6 +65,14 @@ void Put(Interface& object, platform::com::HRESULT (Interface::*put)(platform::c
   Check((object.*put)(text.Get()));
 }
 
+// Names are cut to this many UTF-16 units where they enter: each is copied into every qualified
+// name below it and into the trace.
+inline constexpr std::size_t kMaxNameLength = 4096;
+
+// The name, cut to kMaxNameLength; a cut is reported as a loss, naming what of() says the name
+// is of.
+std::u16string BoundedName(std::u16string name, const std::function<std::u16string()>& of);
+
 std::u16string XidOf(platform::com::IUnknown& object);
 std::u16string QualifiedNameOf(platform::com::IUnknown& object);
 // True when the object's class is className or one derived from it.

@@ -9,6 +9,8 @@
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/utilities.hpp"
 
+#include "rose_common/text/strip_spans.hpp"
+
 #include <array>
 
 namespace palmund {
@@ -22,13 +24,7 @@ using com::IDispatch;
 
 std::u16string StripBraces(std::u16string_view text) {
   const ImportState& state = State();
-  std::u16string result(text);
-  while (true) {
-    const std::size_t open = result.find(state.openDelim);
-    const std::size_t close = result.find(state.closeDelim);
-    if (open == std::u16string::npos || close == std::u16string::npos || open >= close) return result;
-    result = result.substr(0, open) + result.substr(close + state.closeDelim.size());
-  }
+  return rose_text::StripSpans(text, state.openDelim, state.closeDelim);
 }
 
 std::u16string MultiplicityText(lissow::IUMLMultiplicity& multiplicity) {

@@ -10,6 +10,9 @@
 
 #include <platform/win/text.hpp>
 
+#include <algorithm>
+#include <vector>
+
 namespace palmund {
 
 using namespace rose_automation::dispid;
@@ -83,6 +86,32 @@ void LinkMethod(lissow::IUMLModelElement* method) {
   ra::Call(roseOperation.Get(), Item::OverrideProperty, u"UML", u"MethodBody", com::ByRef(text));
 }
 
+// An operation's exceptions text with one more exception: the names joined by "," as Rose writes
+// such a list, in the order of the exceptions the operation raises (a name it does not raise goes
+// after those, in the order met).
+std::u16string WithException(lissow::IUMLModelElement& operation, std::u16string_view text,
+                             const std::u16string& exception) {
+  std::vector<std::u16string> names;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t comma = std::min(text.find(u',', start), text.size());
+    names.emplace_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+  if (std::find(names.begin(), names.end(), exception) == names.end()) names.push_back(exception);
+  const ComPtr<lissow::IUMLReferenceCollection> raised =
+      uml::Get(*uml::As<lissow::IUMLBehavioralFeature>(&operation), &lissow::IUMLBehavioralFeature::get_raisedExceptions);
+  std::vector<std::u16string> order;
+  const std::int32_t count = uml::Count(raised.Get());
+  for (std::int32_t position = 1; position <= count; ++position)
+    if (const ComPtr<lissow::IUMLModelElement> raisedException = uml::Member(raised.Get(), position))
+      order.push_back(uml::Name(raisedException.Get()));
+  const auto rank = [&](const std::u16string& name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
+  std::stable_sort(names.begin(), names.end(), [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
+  std::u16string joined;
+  for (const std::u16string& name : names) joined += (joined.empty() ? u"" : u",") + name;
+  return joined;
+}
+
 void AppendException(lissow::IUMLModelElement* exception) {
   constexpr Procedure procedure = Pass2Procedure(u"AddExceptionLinks");
   const ComPtr<lissow::IUMLReferenceCollection> contexts =
@@ -94,9 +123,8 @@ void AppendException(lissow::IUMLModelElement* exception) {
       const ComPtr<lissow::IUMLModelElement> operation = uml::Member(contexts.Get(), position);
       uml::As<lissow::IUMLOperation>(operation.Get());
       const ComPtr<IDispatch> roseOperation = ItemOf(operation.Get(), com::IID_Operation);
-      std::u16string text = ra::Text(roseOperation.Get(), Operation::Exceptions);
-      if (!text.empty()) text += u", ";
-      ra::Put(roseOperation.Get(), Operation::Exceptions, text + name);
+      ra::Put(roseOperation.Get(), Operation::Exceptions,
+              WithException(*operation, ra::Text(roseOperation.Get(), Operation::Exceptions), name));
     });
   }
 }
@@ -173,9 +201,16 @@ void CompleteScenario(lissow::IUMLModelElement* collaboration) {
       Guarded(procedure, [&] {
         const ComPtr<lissow::IUMLModelElement> message = uml::Member(messages.Get(), m);
         const ComPtr<lissow::IUMLMessage> sent = uml::As<lissow::IUMLMessage>(message.Get());
-        const ComPtr<IDispatch> sender = ItemOf(uml::Get(*sent, &lissow::IUMLMessage::GetSender).Get(), com::IID_Object);
-        const ComPtr<IDispatch> receiver =
-            ItemOf(uml::Get(*sent, &lissow::IUMLMessage::GetReceiver).Get(), com::IID_Object);
+        const auto from = uml::Get(*sent, &lissow::IUMLMessage::GetSender);
+        const auto to = uml::Get(*sent, &lissow::IUMLMessage::GetReceiver);
+        if (!from || !to) {
+          Errors().ReportError(130, 122, u"The message \"" + uml::Name(message.Get()) + u"\" of \"" +
+                                             uml::Name(collaboration) + u"\" names no " +
+                                             (from ? u"receiver" : u"sender") + u" and is not imported.");
+          return;
+        }
+        const ComPtr<IDispatch> sender = ItemOf(from.Get(), com::IID_Object);
+        const ComPtr<IDispatch> receiver = ItemOf(to.Get(), com::IID_Object);
         const ComPtr<IDispatch> roseMessage =
             ra::AsKind(ra::Call(diagram.Get(), ScenarioDiagram::AddMessage, uml::Name(message.Get()), sender.Get(),
                                 receiver.Get(), static_cast<std::int16_t>(sequence)),

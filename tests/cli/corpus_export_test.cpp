@@ -4,6 +4,7 @@
 // that the export does not leave out by its rules (a table shows them). Neither the export nor
 // the import of that document shows a box that reports an internal error.
 #include "../rose_export/xmi_facts.hpp"
+#include "../support/rose_corpus.hpp"
 
 #include <platform/rose/petal_file.hpp>
 
@@ -14,12 +15,14 @@
 #include <xercesc/sax/HandlerBase.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 #include <sys/wait.h>
@@ -30,11 +33,6 @@ namespace rose = platform::rose;
 namespace xml = xercesc;
 
 namespace {
-
-fs::path RoseCorpus() {
-  const char* corpus = std::getenv("XMI_CORPUS_DIR");
-  return fs::absolute(fs::path(corpus ? corpus : "../shared/corpus") / "rose");
-}
 
 std::string Text(const XMLCh* text) {
   char* bytes = xml::XMLString::transcode(text);
@@ -139,6 +137,39 @@ std::vector<Account> AccountFor(const rose::Arena& arena, const std::map<std::st
   return accounts;
 }
 
+// Views of a kind in the model's diagrams against the presentations of their elements' kind.
+struct ViewAccount {
+  std::string what;
+  std::size_t model = 0;
+  std::size_t xmi = 0;
+};
+
+std::vector<ViewAccount> ViewsFor(const rose::Arena& arena, const dovrett_test::XmiFacts& facts) {
+  using enum rose::Kind;
+  std::size_t messages = 0, notes = 0, classes = 0;
+  CountIf(*arena.model(), [&](const rose::Node& view) {
+    if (!rose::IsView(view.kind())) return false;
+    const rose::Node* item = view.ref("item").target;
+    if (item && item->kind() == Message) ++messages;
+    if (item && item->kind() == Class) ++classes;
+    if (view.kind() == NoteView && view.number("noteType") != 1) ++notes;
+    return false;
+  });
+  // A class item is shown as the element its kind became (an association view shows its
+  // association class, if any, and is not a class view).
+  static const std::set<std::string> kClassTags = {
+      "Foundation.Core.Class", "Foundation.Core.Interface", "Foundation.Core.AssociationClass",
+      "Foundation.Core.DataType", "Behavioral_Elements.Use_Cases.Actor"};
+  std::size_t shownMessages = 0, shownNotes = 0, shownClasses = 0;
+  for (const auto& [diagram, presentations] : facts.diagrams)
+    for (const dovrett_test::ShownElement& shown : presentations) {
+      shownMessages += shown.tag == "Behavioral_Elements.Collaborations.Message";
+      shownNotes += shown.style == "Note" && shown.tag == "Foundation.Auxiliary_Elements.Comment";
+      shownClasses += kClassTags.contains(shown.tag) && shown.style != "Association";
+    }
+  return {{"message", messages, shownMessages}, {"note", notes, shownNotes}, {"class", classes, shownClasses}};
+}
+
 // The message boxes echoed in the file that report an internal error rather than something the
 // model holds.
 std::vector<std::string> InternalErrorBoxes(const fs::path& echoed) {
@@ -148,7 +179,7 @@ std::vector<std::string> InternalErrorBoxes(const fs::path& echoed) {
   std::vector<std::string> found;
   std::ifstream in(echoed);
   for (std::string line; std::getline(in, line);) {
-    if (!line.starts_with("msgbox ")) continue;
+    if (line.find("msgbox [") == std::string::npos) continue;
     for (const char* text : kInternal)
       if (line.find(text) != std::string::npos) {
         found.push_back(line.substr(0, line.find("\\r\\n")));
@@ -162,19 +193,13 @@ TEST(CorpusExport, EveryRoseFileExportsToXmiThatParses) {
   xml::XMLPlatformUtils::Initialize();
   const fs::path dir = fs::temp_directory_path() / ("xmi_rose_corpus_" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::printf("%-40s %s\n", "file", "model / expected / XMI: classes, actors, attrs, ops, assocs, usecases, states, diagrams");
-  for (const auto& entry : fs::directory_iterator(RoseCorpus())) {
+  std::printf("%-40s %s\n", "file", "model / expected / XMI: classes, actors, attrs, ops, assocs, usecases, states, diagrams; views / presentations: messages, notes, classes");
+  for (const auto& [original, pathMap] : xmi_test::RoseCorpusModels()) {
     // The multi-file model stays where its units are, found through the path map it names.
-    rose::PathMap pathMap;
-    fs::path model;
-    if (entry.is_directory()) {
-      pathMap["WorkspaceRoot"] = entry.path().string();
-      model = entry.path() / "org.eclipse.jem.beaninfo/rose/introspect.mdl";
-    } else if (entry.path().extension() == ".mdl") {
-      model = dir / entry.path().filename();
-      fs::copy_file(entry.path(), model, fs::copy_options::overwrite_existing);
-    } else {
-      continue;
+    fs::path model = original;
+    if (pathMap.empty()) {
+      model = dir / original.filename();
+      fs::copy_file(original, model, fs::copy_options::overwrite_existing);
     }
     SCOPED_TRACE(model.string());
     const fs::path xmi = (dir / model.filename()).replace_extension(".xml");
@@ -184,7 +209,13 @@ TEST(CorpusExport, EveryRoseFileExportsToXmiThatParses) {
     command += " > /dev/null 2> '" + exportBoxes.string() + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const rose::PetalLoaded loaded = rose::LoadPetal(model.string(), pathMap);
+    ASSERT_TRUE(loaded.arena);
+    // A model whose units are not all there is exported without them, and the status says so.
+    const bool partial = std::any_of(loaded.warnings.begin(), loaded.warnings.end(), [](const std::string& warning) {
+      return warning.find("controlled unit \"") != std::string::npos;
+    });
+    EXPECT_EQ(WEXITSTATUS(status), partial ? 80 : 0);
     EXPECT_EQ(InternalErrorBoxes(exportBoxes), std::vector<std::string>{}) << "export";
     // And back into Rose: the import of that document reports no internal error either.
     const fs::path importBoxes = dir / "import.err";
@@ -216,12 +247,14 @@ TEST(CorpusExport, EveryRoseFileExportsToXmiThatParses) {
     EXPECT_EQ(facts.unresolved, std::vector<std::string>{}) << "presentations whose element is not in the document";
     std::map<std::string, std::size_t> defined;
     CountDefinitions(*parser.getDocument()->getDocumentElement(), defined);
-    const rose::PetalLoaded loaded = rose::LoadPetal(model.string(), pathMap);
-    ASSERT_TRUE(loaded.arena);
     std::printf("%-40.40s", model.filename().c_str());
     for (const Account& account : AccountFor(*loaded.arena, defined)) {
       std::printf(" %zu/%zu/%zu", account.model, account.expected, account.xmi);
       EXPECT_EQ(account.xmi, account.expected) << account.what << " (the model has " << account.model << ")";
+    }
+    for (const ViewAccount& views : ViewsFor(*loaded.arena, facts)) {
+      std::printf(" %zu/%zu", views.model, views.xmi);
+      EXPECT_EQ(views.xmi, views.model) << views.what << " views and the presentations of their elements";
     }
     std::printf("\n");
   }

@@ -120,6 +120,44 @@ rose::Fixture BuildEveryKind() {
   return f;
 }
 
+// What real models hold: values of properties whose tool set the file does not hold (on every
+// kind that carries properties), exception lists of qualified names in the operation's own order,
+// texts ending in blanks and line breaks, and basic types spelt in two letter cases.
+rose::Fixture BuildRealModelTexts() {
+  rose::Fixture f{"t/Real.mdl"};
+  const auto own = [&f](rose::Node& item, std::string name, std::string value) {
+    rose::Node& entry = f.arena().create(item, rose::Kind::PropertyOverride, "");
+    f.arena().set(entry, "tool", std::string("Java"));
+    f.arena().set(entry, "name", std::move(name));
+    f.arena().set(entry, "value", std::move(value));
+  };
+  auto util = f.logicalView().category("util");
+  auto io = util.cls("Stream").doc("reads bytes\n@author me\n");
+  own(util.node(), "IsPackage", "TRUE");
+  own(io.node(), "Enum Code", "");
+  auto read = io.op("read", "int").doc(" the next byte\n")
+                  .exceptions("Logical View::java::io::IOException[358537D30275],"
+                              "Logical View::java::lang::ClassNotFoundException[358537E20000]")
+                  .param("count", "Long");
+  own(read.node(), "GenerateFullyQualifiedThrows", "");
+  own(*read.node().childrenOf(rose::Kind::Parameter).front(), "IsFinal", "false");
+  io.op("load", "void").exceptions(
+      "Logical View::java::lang::ClassNotFoundException[358537E20000],Logical View::java::io::IOException[358537D30275]");
+  auto size = io.attribute("size", "long").doc("in bytes ");
+  own(size.node(), "DataMemberFieldSize", "the ");
+  auto buffer = util.cls("Buffer");
+  auto holds = f.associate(io, buffer).roleA("stream", "1").roleB("buffer", "1");
+  own(holds.node(), "?_Touched_?", "TRUE");
+  own(holds.role(1).node(), "Final", "TRUE");
+  auto module = f.component().module("Stream");
+  own(module.node(), "CopyrightNotice", "(c) me\n");
+  io.assignTo(module);
+  auto classes = util.classDiagram("Streams");
+  classes.show(io).at(100, 100);
+  classes.show(buffer).at(500, 300);
+  return f;
+}
+
 class RoseRoundTrip : public testing::Test {
  protected:
   void SetUp() override {
@@ -148,7 +186,8 @@ class RoseRoundTrip : public testing::Test {
     rose::SavePetal(original.arena(), model);
     const std::string options = " --silence-repeats --rose-version " + version;
     std::string output;
-    EXPECT_EQ(Run("export " + model + " " + (dir_ / "export" / "Model.xml").string() + options, output), 0) << output;
+    EXPECT_EQ(Run("export " + model + " " + (dir_ / "export" / "Model.xml").string() + " --force" + options, output), 0)
+        << output;
     fs::copy_file(dir_ / "export" / "Model.xml", dir_ / "import" / "Model.xml", fs::copy_options::overwrite_existing);
     const std::string imported = (dir_ / "import" / "Model.mdl").string();
     EXPECT_EQ(Run("import " + (dir_ / "import" / "Model.xml").string() + " " + imported + " --force" + options, output),
@@ -212,6 +251,7 @@ rose::Fixture Sample() { return rose::BuildSample("t/Sample.mdl"); }
 const std::pair<const char*, Builder> kModels[] = {
     {"sample", Sample},
     {"every kind", BuildEveryKind},
+    {"real model texts", BuildRealModelTexts},
 };
 
 TEST_F(RoseRoundTrip, OnlyTheListedLossesAt70) {

@@ -104,6 +104,22 @@ TEST(Presentations, RemovalByNumberKeyAndReferenceAboveTheCountRemovesNothing) {
   EXPECT_EQ(diagram->RemovePresentation(nullptr), E_POINTER);
 }
 
+// A by-reference index that refers to itself is refused, not followed without end.
+TEST(Presentations, AnIndexThatRefersToItselfIsATypeMismatch) {
+  auto diagram = Create<_YelDiagram>(u"Sarnec.YelDiagram");
+  const Presentation a = MakePresentation(u"A", u"M.A");
+  ASSERT_EQ(Add(diagram, a), S_OK);
+  Variant itself;
+  itself.vt = VT_BYREF | VT_VARIANT;
+  itself.pvarVal = &itself;
+  ComPtr<IUMLPresentation> found;
+  EXPECT_EQ(diagram->GetPresentation(&itself, found.Out()), DISP_E_TYPEMISMATCH);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(diagram->RemovePresentation(&itself), DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(Count(diagram), 1);
+  VariantInit(&itself);
+}
+
 TEST(Presentations, RefusedArgumentsAddNothing) {
   auto diagram = Create<_YelDiagram>(u"Sarnec.YelDiagram");
   const Presentation withoutId = MakePresentation(u"", u"M.1");

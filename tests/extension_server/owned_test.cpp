@@ -110,11 +110,20 @@ void CheckKeyed(const Owned<Item>& owned, const std::vector<ComPtr<Item>>& items
       {"empty variant", Variant(), u"<null>"},
       {"other index type", Variant(1.0), u"<null>"},
       {"number by reference", byRefNumber, u"Beta"},
-      {"two reference levels", twice, u"Beta"},
       {"long by reference", byRefLong, u""},
       {"key by reference", byRefKey, u"Alpha"},
   };
   for (const auto& c : cases) EXPECT_EQ(Fetched(owned, c.index), c.expected) << c.what;
+  // One reference level is followed: a reference to a reference, or to itself, is a mismatch.
+  Variant itself;
+  itself.vt = VT_BYREF | VT_VARIANT;
+  itself.pvarVal = &itself;
+  for (VARIANT* index : {static_cast<VARIANT*>(&twice), static_cast<VARIANT*>(&itself)}) {
+    ComPtr<Item> item;
+    EXPECT_EQ(owned.get(index, item.Out()), DISP_E_TYPEMISMATCH);
+    EXPECT_FALSE(item);
+  }
+  VariantInit(&itself);
 
   Item* out = nullptr;
   Variant first(std::int32_t{1});
@@ -162,6 +171,40 @@ TEST(Owned, AnObjectWithoutTheDeclaredInterfaceIsRefused) {
   EXPECT_EQ(space->CountOwnedElements(&count), S_OK);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(owner->CountOwneddiagrams(nullptr), E_POINTER);
+}
+
+// An item may not own one of its owners, at any depth, through elements or diagrams; an item
+// of two owners is no cycle.
+TEST(Owned, AnItemThatWouldOwnOneOfItsOwnersIsRefused) {
+  auto a = Named<_YelNamespace>(u"Sarnec.YelPackage", u"A");
+  auto b = Named<_YelNamespace>(u"Sarnec.YelNamespace", u"B");
+  auto c = Named<_YelNamespace>(u"Sarnec.YelPackage", u"C");
+  auto diagram = Named<_YelDiagram>(u"Sarnec.YelDiagram", u"D");
+  const auto element = [](const auto& item) { return Face<_YelModelElement>(item.Get()); };
+  const auto add = [&](const ComPtr<_YelNamespace>& owner, const ComPtr<_YelModelElement>& item) {
+    _YelModelElement* pointer = item.Get();
+    return owner->AddOwnedElement(&pointer);
+  };
+  const auto addDiagram = [&](const ComPtr<_YelModelElement>& owner, const ComPtr<_YelDiagram>& item) {
+    _YelDiagram* pointer = item.Get();
+    return owner->AddOwnedDiagram(&pointer);
+  };
+  EXPECT_EQ(add(a, element(a)), E_INVALIDARG);
+  EXPECT_EQ(addDiagram(element(diagram), diagram), E_INVALIDARG);
+  ASSERT_EQ(add(a, element(b)), S_OK);
+  ASSERT_EQ(add(b, element(c)), S_OK);
+  ASSERT_EQ(addDiagram(element(c), diagram), S_OK);
+  EXPECT_EQ(add(b, element(a)), E_INVALIDARG);
+  EXPECT_EQ(add(c, element(a)), E_INVALIDARG);
+  auto other = Named<_YelDiagram>(u"Sarnec.YelDiagram", u"E");
+  ASSERT_EQ(addDiagram(element(other), diagram), S_OK);
+  EXPECT_EQ(addDiagram(element(diagram), other), E_INVALIDARG);
+
+  EXPECT_EQ(addDiagram(element(a), diagram), S_OK);  // the diagram's second owner
+  EXPECT_EQ(ElementsOf(a).count(), 1);
+  EXPECT_EQ(ElementsOf(b).count(), 1);
+  EXPECT_EQ(ElementsOf(c).count(), 0);
+  EXPECT_EQ(DiagramsOf(diagram).count(), 0);
 }
 
 TEST(Owned, TheKeyIsTheExtensionIdWhenAddedAndTheItemKeepsItsIdentity) {

@@ -110,7 +110,7 @@ struct Walk {
     for (const auto& [diagram, list] : presentations) {
       auto& shown = facts.diagrams[diagram];
       for (const Presentation& presentation : list) {
-        ShownElement element{presentation.style, {}, {}};
+        ShownElement element{presentation.style, {}, {}, presentation.modelId};
         if (!presentation.modelId.empty()) {
           const auto tag = facts.tagOfId.find(presentation.modelId);
           if (tag == facts.tagOfId.end()) {

@@ -12,6 +12,7 @@ struct ShownElement {
   std::string style;  // the presentation's style up to its first ',' or ':'
   std::string tag;    // the tag of the element the model reference names; "" without one
   std::string name;   // that element's name
+  std::string id;     // that element's id
   bool operator==(const ShownElement&) const = default;
 };
 

@@ -199,7 +199,7 @@ TEST_F(ClassDiagramTest, FillsTheDiagramFoundByNameAndKeepsOnlyTheAssociationsSh
   EXPECT_EQ(DumpOf("ClassDiagram \"Main\""), R"(      ClassDiagram "Main"
         ClassView item=@"Logical View::Banking::Account" x=120 y=340 h=90 fillRed=9 bold=true suppressOperations=true
         ClassView item=@"Logical View::Banking::Customer" x=400 y=340 w=100 h=60
-        ItemView item=@"Logical View::Banking::holds" fillRed=1 italic=true
+        ItemView item=@"Logical View::Banking::holds" x=260 y=340 fillRed=1 italic=true
           ItemView item=@"Logical View::Banking::holds::"
           ItemView item=@"Logical View::Banking::holds::"
         ClassView item=@"Logical View::Banking::Ledger" x=400 y=40 w=100 h=60

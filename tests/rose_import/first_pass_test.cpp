@@ -321,8 +321,11 @@ const struct Case {
                         "<Foundation.Core.ModelElement.taggedValue>" +
                         El("Foundation.Extension_Mechanisms.TaggedValue", "",
                            Txt("Foundation.Extension_Mechanisms.TaggedValue.tag", " doc ") +
-                               Txt("Foundation.Extension_Mechanisms.TaggedValue.value", "v")) +
+                               Txt("Foundation.Extension_Mechanisms.TaggedValue.value", " v ")) +
                         El("Foundation.Extension_Mechanisms.TaggedValue", "") +
+                        El("Foundation.Extension_Mechanisms.TaggedValue", "",
+                           Txt("Foundation.Extension_Mechanisms.TaggedValue.tag", "laid") +
+                               Txt("Foundation.Extension_Mechanisms.TaggedValue.value", "\n      out \n    ")) +
                         "</Foundation.Core.ModelElement.taggedValue><Foundation.Core.Dependency.subDependencies>" +
                         El("Foundation.Core.Dependency", "d2") + "</Foundation.Core.Dependency.subDependencies>"))),
      0,
@@ -330,8 +333,9 @@ const struct Case {
      "  ownedElements:\n"
      "    UMLDependency d1 '' [] stereotypes=st1 clients=c1 suppliers=c2\n"
      "      taggedValues:\n"
-     "        doc=v\n"
+     "        doc= v \n"
      "        =\n"
+     "        laid=out\n"
      "      subDependencies:\n"
      "        UMLDependency d2 '' []\n",
      {}},
@@ -679,6 +683,22 @@ TEST_F(FirstPass, BadInputGivesMessagesAndACodeNeverACrash) {
     EXPECT_EQ(o.code, c.code);
     EXPECT_EQ(o.boxes.size(), c.boxes);
   }
+}
+
+// Names are cut where they enter, with a box that says so: nothing below a long name copies all
+// of it into its qualified name or the trace.
+TEST_F(FirstPass, LongNamesAreCutWhereTheyEnter) {
+  const std::string longName(70000, 'n');
+  const Outcome o = Run(Model(Owned(El("Foundation.Core.Class", "c1", Name(longName)) +
+                                    El("Foundation.Core.Class", "c2", Name(std::string(4096, 'k'))))));
+  EXPECT_EQ(o.code, 0);
+  ASSERT_EQ(o.boxes.size(), 1u);
+  EXPECT_EQ(o.boxes[0],
+            "Warning: Loss of information.  The name of the element c1 has 70000 characters: only its first 4096 are "
+            "imported.");
+  EXPECT_NE(o.dump.find(std::string(4096, 'n')), std::string::npos);
+  EXPECT_EQ(o.dump.find(std::string(4097, 'n')), std::string::npos);
+  EXPECT_NE(o.dump.find(std::string(4096, 'k')), std::string::npos);
 }
 
 // The ids the first pass makes pass over every xmi.id of the document, also those of elements

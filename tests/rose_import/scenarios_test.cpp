@@ -28,8 +28,12 @@ ComPtr<IUMLModelElement> Message(IUMLModelElement* interaction, const char* id, 
                                  const char* receiver) {
   const ComPtr<IUMLModelElement> message = Uml::Make("UMLMessage", id, name);
   const ComPtr<lissow::IUMLMessage> sent = Uml::As<lissow::IUMLMessage>(message);
-  EXPECT_EQ(sent->SetSenderRef(Bstr(platform::com::ToUtf16(sender)).Get()), S_OK);
-  EXPECT_EQ(sent->SetReceiverRef(Bstr(platform::com::ToUtf16(receiver)).Get()), S_OK);
+  if (*sender) {
+    EXPECT_EQ(sent->SetSenderRef(Bstr(platform::com::ToUtf16(sender)).Get()), S_OK);
+  }
+  if (*receiver) {
+    EXPECT_EQ(sent->SetReceiverRef(Bstr(platform::com::ToUtf16(receiver)).Get()), S_OK);
+  }
   ComPtr<lissow::IUMLObjectCollection> messages;
   EXPECT_EQ(Uml::As<lissow::IUMLInteraction>(ComPtr<IUMLModelElement>(interaction))->get_messages(messages.Out()), S_OK);
   EXPECT_EQ(messages->Add(message.Get()), S_OK);
@@ -150,6 +154,39 @@ TEST_F(ScenariosTest, ACollaborationDiagramWithObjectsLinksAndNumberedMessages) 
             "  Subsystem \"Component View\"\n"
             "  DeploymentDiagram \"Deployment View\"\n"
             "  DefaultProperties\n");
+}
+
+// A message that names no sender or no receiver (a damaged document) is left out with a warning
+// that names it; the messages after it keep their numbers.
+TEST_F(ScenariosTest, AMessageWithoutAnEndIsLeftOutAndNamed) {
+  StartSecondPass();
+  IUMLModelElement* model = Model();
+  const auto talk = Uml::Owned(model, "UMLCollaboration", "co", "Talk");
+  Uml::Tag(talk.Get(), "DiagramType", "SequenceDiagram");
+  Role(talk.Get(), "r1", "a");
+  Role(talk.Get(), "r2", "b");
+  const auto interaction = Interaction(talk.Get(), "i1");
+  Message(interaction.Get(), "m1", "unsent", "", "r2");
+  Message(interaction.Get(), "m2", "unheard", "r1", "");
+  Message(interaction.Get(), "m3", "kept", "r2", "r1");
+  const std::string roles = Element("Behavioral_Elements.Collaborations.ClassifierRole", "r1") +
+                            Element("Behavioral_Elements.Collaborations.ClassifierRole", "r2");
+  const std::string collaboration =
+      Element("Behavioral_Elements.Collaborations.Collaboration", "co",
+              Container("Foundation.Core.Namespace.ownedElement", roles));
+  Run(Element("Model_Management.Model", "model", Container("Foundation.Core.Namespace.ownedElement", collaboration)));
+  EXPECT_EQ(Boxes(),
+            "Warning: Loss of information.  The message \"unsent\" of \"Talk\" names no sender and is not imported.\n"
+            "Warning: Loss of information.  The message \"unheard\" of \"Talk\" names no receiver and is not imported.\n");
+  const std::string dump = Dump();
+  EXPECT_EQ(dump.find("Message \"unsent\""), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("Message \"unheard\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("      Message \"kept\"\n"
+                      "        sender = @\"Logical View::Talk::b\"\n"
+                      "        receiver = @\"Logical View::Talk::a\"\n"
+                      "        sequence = 3\n"),
+            std::string::npos)
+      << dump;
 }
 
 TEST_F(ScenariosTest, AUseCaseCollaborationAndTheObjectViewGates) {

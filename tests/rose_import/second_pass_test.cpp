@@ -341,7 +341,7 @@ TEST_F(SecondPassTest, DependenciesRealizationsMethodsExceptionsAndClassParamete
             "      access = PrivateAccess\n"
             "      Operation \"run\"\n"
             "        access = PrivateAccess\n"
-            "        exceptions = \"Failed, Late\"\n"
+            "        exceptions = \"Failed,Late\"\n"
             "        PropertyOverride tool=\"UML\" name=\"MethodLanguage\" value=\"SQL\"\n"
             "        PropertyOverride tool=\"UML\" name=\"MethodBody\" value=\"return x;\"\n"
             "      RealizeRelation \"\"\n"

@@ -1,8 +1,11 @@
-// Reference tables: the id index (hash, growth, duplicates), the process-wide stack and its
+// Reference tables: the id index (hash, the order of duplicates, removal), the process-wide stack and its
 // search order, overrides of document names, and reference strings.
 #include "support/test_support.hpp"
 
+#include <list>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -60,37 +63,25 @@ TEST(IdHashTableTest, HashTakesBytesFromBothEnds) {
   EXPECT_EQ(IdHashTable::hash(nullptr), 0u);
 }
 
-TEST(IdHashTableTest, FirstGrowthComesWithThe1700thEntryAndKeepsEveryId) {
-  auto objects = makeObjects(1700);
+TEST(IdHashTableTest, KeepsEveryIdOfALargeIndex) {
+  constexpr std::size_t count = 30000;
+  auto objects = makeObjects(count);
   IdHashTable index;
-  EXPECT_EQ(index.bucketCount(), 17);
-  for (std::size_t i = 0; i < 1699; ++i) index.insert(objects[i].get(), ("id" + std::to_string(i)).c_str(), nullptr);
-  EXPECT_EQ(index.bucketCount(), 17);
-  index.insert(objects[1699].get(), "id1699", "uuid1699");
-  EXPECT_EQ(index.bucketCount(), 257);
-  EXPECT_EQ(index.entryCount(), 1700);
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    ASSERT_EQ(index.find(("id" + std::to_string(i)).c_str()), objects[i].get()) << i;
+  for (std::size_t i = 0; i < count; ++i) {
+    index.insert(objects[i].get(), ("G." + std::to_string(i)).c_str(), ("uuid" + std::to_string(i)).c_str());
   }
-  EXPECT_EQ(index.findByUuid("uuid1699"), objects[1699].get());
-  EXPECT_EQ(index.find("id1700"), nullptr);
+  EXPECT_EQ(index.entryCount(), static_cast<std::int32_t>(count));
+  for (std::size_t i = 0; i < count; ++i) {
+    ASSERT_EQ(index.find(("G." + std::to_string(i)).c_str()), objects[i].get()) << i;
+    ASSERT_EQ(index.findByUuid(("uuid" + std::to_string(i)).c_str()), objects[i].get()) << i;
+  }
+  EXPECT_EQ(index.find(("G." + std::to_string(count)).c_str()), nullptr);
+  EXPECT_EQ(index.findByUuid("G.1"), nullptr);
 }
 
-TEST(IdHashTableTest, GrowsAt100EntriesPerBucketUpTo65551) {
-  RefBaseObj filler;
-  IdHashTable index;
-  struct Step {
-    std::int32_t entries;
-    std::int32_t buckets;
-  };
-  const Step steps[] = {{1699, 17}, {1700, 257}, {25699, 257}, {25700, 4099}, {409899, 4099}, {409900, 65551}};
-  for (const Step& step : steps) {
-    while (index.entryCount() < step.entries) index.insert(&filler, nullptr, nullptr);
-    EXPECT_EQ(index.bucketCount(), step.buckets) << step.entries << " entries";
-  }
-}
-
-TEST(IdHashTableTest, DuplicateIdsFindTheLaterUntilAGrowthReversesThem) {
+// Of two entries with one id the later is found, and each growth of the chained table whose
+// order the index keeps (at the 1 700th, 25 700th and 409 900th entry) turns that round.
+TEST(IdHashTableTest, DuplicateIdsFindTheLaterUntilEachGrowthReversesThem) {
   RefBaseObj earlier;
   RefBaseObj later;
   RefBaseObj filler;
@@ -98,11 +89,135 @@ TEST(IdHashTableTest, DuplicateIdsFindTheLaterUntilAGrowthReversesThem) {
   index.insert(&earlier, "dup", "u-earlier");
   index.insert(&later, "dup", "u-later");
   EXPECT_EQ(index.find("dup"), &later);
-  while (index.entryCount() < 1699) index.insert(&filler, "filler", nullptr);
-  EXPECT_EQ(index.find("dup"), &later);
-  index.insert(&filler, "filler", nullptr);
-  ASSERT_EQ(index.bucketCount(), 257);
-  EXPECT_EQ(index.find("dup"), &earlier);
+  struct Step {
+    std::int32_t entries;
+    const RefBaseObj* found;
+  };
+  const Step steps[] = {{1699, &later}, {1700, &earlier}, {25699, &earlier},
+                        {25700, &later}, {409899, &later}, {409900, &earlier}};
+  for (const Step& step : steps) {
+    while (index.entryCount() < step.entries) index.insert(&filler, "filler", nullptr);
+    EXPECT_EQ(index.find("dup"), step.found) << step.entries << " entries";
+  }
+}
+
+// The chained table whose answers the index gives: buckets by IdHashTable::hash, 17 of them
+// growing to 257, 4099 and 65551 at 100 entries a bucket, new entries at the head of a chain, a
+// growth taking the old chains in bucket order, each from its head, to the new chains' heads.
+class ChainedTable {
+ public:
+  void insert(const RefBaseObj* object, const char* id, const char* uuid) {
+    place({object, text(id), text(uuid), ++created_});
+    if (++entries_ % (100 * buckets_.size()) == 0 && buckets_.size() < 65551) grow();
+  }
+  void insertOnce(const RefBaseObj* object, const char* id, const char* uuid) {
+    const std::optional<std::string> key = text(id);
+    Entry* newest = nullptr;
+    for (auto& chain : buckets_) {
+      for (Entry& entry : chain) {
+        if (entry.object == object && entry.id == key && (newest == nullptr || entry.created > newest->created)) {
+          newest = &entry;
+        }
+      }
+    }
+    if (newest == nullptr) return insert(object, id, uuid);
+    Entry moved = *newest;
+    moved.uuid = text(uuid);
+    auto& chain = buckets_[bucket(moved.id)];
+    chain.remove_if([&](const Entry& e) { return e.created == moved.created; });
+    chain.push_front(moved);
+  }
+  void forget(const RefBaseObj* object) {
+    for (auto& chain : buckets_) chain.remove_if([&](const Entry& e) { return e.object == object; });
+  }
+  const RefBaseObj* find(const char* id) const {
+    for (const Entry& entry : buckets_[bucket(text(id))]) {
+      if (entry.id == text(id)) return entry.object;
+    }
+    return nullptr;
+  }
+  const RefBaseObj* findByUuid(const char* uuid) const {
+    for (const auto& chain : buckets_) {
+      for (const Entry& entry : chain) {
+        if (entry.uuid.has_value() && entry.uuid == text(uuid)) return entry.object;
+      }
+    }
+    return nullptr;
+  }
+
+ private:
+  struct Entry {
+    const RefBaseObj* object;
+    std::optional<std::string> id;
+    std::optional<std::string> uuid;
+    long created;
+  };
+  static std::optional<std::string> text(const char* value) {
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+  }
+  std::size_t bucket(const std::optional<std::string>& id) const {
+    return IdHashTable::hash(id ? id->c_str() : nullptr) % buckets_.size();
+  }
+  void place(const Entry& entry) { buckets_[bucket(entry.id)].push_front(entry); }
+  void grow() {
+    std::vector<std::list<Entry>> old(buckets_.size() < 20 ? 257 : buckets_.size() < 300 ? 4099 : 65551);
+    old.swap(buckets_);
+    for (const auto& chain : old) {
+      for (const Entry& entry : chain) place(entry);
+    }
+  }
+
+  std::vector<std::list<Entry>> buckets_ = std::vector<std::list<Entry>>(17);
+  std::size_t entries_ = 0;
+  long created_ = 0;
+};
+
+// Inserts, indexing again and destruction, with few ids and uuids so that many entries share
+// them, across two growths: every lookup answers as the chained table does.
+TEST(IdHashTableTest, AnswersAsTheChainedTableThroughGrowthsAndRemovals) {
+  constexpr int idCount = 300;
+  constexpr int uuidCount = 40;
+  constexpr int operations = 30000;
+  std::vector<std::string> ids;
+  for (int i = 0; i < idCount; ++i) ids.push_back(i % 3 == 0 ? "S." + std::to_string(10000 + i) : "a" + std::to_string(i));
+  std::vector<std::string> uuids;
+  for (int i = 0; i < uuidCount; ++i) uuids.push_back("DCE:" + std::to_string(i * 7919) + "-4ab1");
+  std::mt19937 random(43);
+  const auto pick = [&](const std::vector<std::string>& texts) -> const char* {
+    const std::size_t i = random() % (texts.size() + 1);
+    return i == texts.size() ? nullptr : texts[i].c_str();
+  };
+
+  std::vector<std::unique_ptr<RefBaseObj>> objects = makeObjects(400);
+  IdHashTable index;
+  ChainedTable expected;
+  const auto compare = [&](int step) {
+    for (const std::string& id : ids) ASSERT_EQ(index.find(id.c_str()), expected.find(id.c_str())) << id << " at " << step;
+    for (const std::string& uuid : uuids) {
+      ASSERT_EQ(index.findByUuid(uuid.c_str()), expected.findByUuid(uuid.c_str())) << uuid << " at " << step;
+    }
+  };
+  for (int step = 0; step < operations; ++step) {
+    std::unique_ptr<RefBaseObj>& object = objects[random() % objects.size()];
+    const unsigned what = random() % 20;
+    if (what == 0) {
+      expected.forget(object.get());
+      object = std::make_unique<RefBaseObj>();
+    } else {
+      const char* id = pick(ids);
+      const char* uuid = pick(uuids);
+      if (what < 5) {
+        index.insertOnce(object.get(), id, uuid);
+        expected.insertOnce(object.get(), id, uuid);
+      } else {
+        index.insert(object.get(), id, uuid);
+        expected.insert(object.get(), id, uuid);
+      }
+    }
+    if (step % 1500 == 0 || (index.entryCount() >= 1690 && index.entryCount() <= 1710)) compare(step);
+  }
+  ASSERT_GT(index.entryCount(), 25700);
+  compare(operations);
 }
 
 TEST(IdHashTableTest, LookupsAreExactAndIgnoreNull) {
@@ -155,7 +270,6 @@ TEST(IdHashTableTest, EntriesOfDestroyedObjectsAreReused) {
   index.insert(&later, "dup", nullptr);
   EXPECT_LE(index.storedEntries(), 3u);
   EXPECT_EQ(index.entryCount(), 5002);
-  EXPECT_EQ(index.bucketCount(), 257);
   EXPECT_EQ(index.find("dup"), &later);
   EXPECT_EQ(index.find("p1"), nullptr);
   EXPECT_EQ(index.findByUuid("U-passing"), nullptr);
@@ -213,7 +327,6 @@ TEST_F(RefTableTest, CreateAndPopWorkTheTopOfTheStack) {
   EXPECT_STREQ(tableOf(lower)->getFolder(), "C:\\models");
   EXPECT_EQ(tableOf(upper)->getName(), nullptr);
   EXPECT_STREQ(tableOf(upper)->getFolder(), "");
-  EXPECT_EQ(tableOf(upper)->index().bucketCount(), 17);
   EXPECT_EQ(PopRefTable(), lower);
   EXPECT_EQ(PopRefTable(), nullptr);
   EXPECT_EQ(PopRefTable(), nullptr);

@@ -87,24 +87,34 @@ TEST(Symbols, NoFlatFunctionIsAlsoASystemFunction) {
   EXPECT_TRUE(clashes.empty()) << "also defined by the system:" << joined(clashes);
 }
 
-// Tylbur exports some of the same unmangled names; the CMake package (and the README) lists
-// them, since a program that links both libraries silently gets one library's function for the
-// other's calls.
-TEST(Symbols, TheNamesSharedWithTylburAreTheListedOnes) {
-  const NameSet ours = exportedCFunctions(KESTROM_LIBRARY_PATH);
-  NameSet shared;
-  for (const std::string& name : exportedCFunctions(TYLBUR_LIBRARY_PATH)) {
-    if (ours.contains(name)) shared.insert(name);
+// Ferrand and Tylbur export some of Kestrom's unmangled names, and some of each other's; the
+// CMake package (and the README) lists them per pair, since a program that links both libraries
+// of a pair silently gets one library's function for the other's calls.
+TEST(Symbols, TheNamesTwoLibrariesShareAreTheListedOnes) {
+  const std::string lists = kestrom_test::readFile(XMI_SHARED_NAMES);
+  const struct {
+    const char* pair;
+    const char* first;
+    const char* second;
+  } pairs[] = {
+      {"Kestrom_Ferrand", KESTROM_LIBRARY_PATH, FERRAND_LIBRARY_PATH},
+      {"Kestrom_Tylbur", KESTROM_LIBRARY_PATH, TYLBUR_LIBRARY_PATH},
+      {"Ferrand_Tylbur", FERRAND_LIBRARY_PATH, TYLBUR_LIBRARY_PATH},
+  };
+  for (const auto& p : pairs) {
+    const NameSet first = exportedCFunctions(p.first);
+    NameSet shared;
+    for (const std::string& name : exportedCFunctions(p.second))
+      if (first.contains(name)) shared.insert(name);
+    const std::string opening = std::string("set(xmi_toolkit_SHARED_C_NAMES_") + p.pair + "\n";
+    const std::size_t start = lists.find(opening);
+    ASSERT_NE(start, std::string::npos) << "the package lists no names for " << p.pair;
+    std::istringstream list(lists.substr(start + opening.size(), lists.find(')', start) - start - opening.size()));
+    NameSet listed;
+    for (std::string name; list >> name;) listed.insert(name);
+    EXPECT_FALSE(shared.empty()) << p.pair;
+    EXPECT_EQ(shared, listed) << p.pair;
   }
-  const std::string config = kestrom_test::readFile(XMI_PACKAGE_CONFIG);
-  const std::string opening = "set(xmi_toolkit_SHARED_C_NAMES";
-  const std::size_t start = config.find(opening);
-  ASSERT_NE(start, std::string::npos) << "the package lists no shared names";
-  std::istringstream list(config.substr(start + opening.size(), config.find(')', start) - start - opening.size()));
-  NameSet listed;
-  for (std::string name; list >> name;) listed.insert(name);
-  EXPECT_FALSE(shared.empty());
-  EXPECT_EQ(shared, listed);
 }
 
 }  // namespace

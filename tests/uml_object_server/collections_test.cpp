@@ -154,6 +154,57 @@ TEST(Collections, AddRefusesWhatIsNoElementOrHasNoId) {
   EXPECT_EQ(count, 0);
 }
 
+// An element may not be added where it would own one of its owners, through any holding
+// collection and at any depth; an element held by two owners is no cycle.
+TEST(Collections, AnElementThatWouldOwnOneOfItsOwnersIsRefused) {
+  const auto package = [](const char* id) {
+    ComPtr<IUMLPackage> made = Create<IUMLPackage>("UMLPackage");
+    EXPECT_EQ(made->put_xid(Text(std::string_view(id)).Get()), S_OK);
+    return made;
+  };
+  const auto owned = [](IUMLPackage& owner) {
+    ComPtr<IUMLObjectCollection> elements;
+    EXPECT_EQ(owner.get_ownedElements(elements.Out()), S_OK);
+    return elements;
+  };
+  const auto asModelElement = [](IUMLPackage& element) {
+    ComPtr<IUMLModelElement> face;
+    EXPECT_EQ(ComPtr<IUnknown>(&element).As(face), S_OK);
+    return face;
+  };
+  ComPtr<IUMLModel> model = Create<IUMLModel>("UMLModel");
+  ASSERT_EQ(model->put_xid(Text("cyc.m").Get()), S_OK);
+  ComPtr<IUMLObjectCollection> modelElements;
+  ASSERT_EQ(model->get_ownedElements(modelElements.Out()), S_OK);
+  ComPtr<IUMLModelElement> modelFace;
+  ASSERT_EQ(model.As(modelFace), S_OK);
+  EXPECT_EQ(modelElements->Add(modelFace.Get()), E_INVALIDARG);
+
+  ComPtr<IUMLPackage> a = package("cyc.a"), b = package("cyc.b"), c = package("cyc.c"), shared = package("cyc.s");
+  ASSERT_EQ(owned(*a)->Add(asModelElement(*b).Get()), S_OK);
+  ASSERT_EQ(owned(*b)->Add(asModelElement(*c).Get()), S_OK);
+  EXPECT_EQ(owned(*b)->Add(asModelElement(*a).Get()), E_INVALIDARG);
+  EXPECT_EQ(owned(*c)->Add(asModelElement(*a).Get()), E_INVALIDARG);
+  ComPtr<IUMLElement> aElement;
+  ASSERT_EQ(a.As(aElement), S_OK);
+  EXPECT_EQ(owned(*c)->ElementAdd(aElement.Get()), E_INVALIDARG);
+  ComPtr<IUMLSimpleCollection> tagged;
+  ASSERT_EQ(c->get_taggedValues(tagged.Out()), S_OK);
+  EXPECT_EQ(tagged->Add(a.Get()), E_INVALIDARG);
+  EXPECT_EQ(tagged->Add(c.Get()), E_INVALIDARG);
+
+  EXPECT_EQ(owned(*a)->Add(asModelElement(*shared).Get()), S_OK);
+  EXPECT_EQ(owned(*c)->Add(asModelElement(*shared).Get()), S_OK);
+  EXPECT_EQ(modelElements->Add(asModelElement(*a).Get()), S_OK);
+  LONG count = -1;
+  for (IUMLPackage* holder : {a.Get(), b.Get(), c.Get()}) {
+    EXPECT_EQ(owned(*holder)->Count(&count), S_OK);
+    EXPECT_EQ(count, holder == a.Get() ? 2 : 1);
+  }
+  EXPECT_EQ(tagged->Count(&count), S_OK);
+  EXPECT_EQ(count, 0);
+}
+
 TEST(Collections, ReferenceCollectionKeepsEveryIdInOrder) {
   ComPtr<IUMLReferenceCollection> ids = Create<IUMLReferenceCollection>("UMLReferenceCollection");
   for (const char* id : {"r.1", "r.2", "r.1", ""}) EXPECT_EQ(ids->AddRefTo(Text(std::string_view(id)).Get()), S_OK);
@@ -221,6 +272,29 @@ TEST(Registry, TieBreaks) {
   EXPECT_EQ(kept.collection->Count(&count), S_OK);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(find("tie.removed").Get(), kept.element.Get());
+}
+
+// Ids leaving in another order than they came, past the index's growths: each one left is
+// gone, every other one still found.
+TEST(Registry, ManyIdsStayFoundWhileOthersLeave) {
+  ComPtr<IUMLModel> model = Create<IUMLModel>("UMLModel");
+  auto find = [&](const std::string& id) {
+    ComPtr<IUMLModelElement> found;
+    EXPECT_EQ(model->FindById(Text(id).Get(), found.Out()), S_OK);
+    return found;
+  };
+  constexpr int count = 600;
+  std::vector<Registered> registered;
+  for (int i = 0; i < count; ++i) registered.push_back(Register("UMLClass", "many." + std::to_string(i)));
+  for (int step : {3, 2, 1}) {
+    for (int i = 0; i < count; i += step) registered[static_cast<std::size_t>(i)].collection.Reset();
+    for (int i = 0; i < count; ++i) {
+      const bool left = !registered[static_cast<std::size_t>(i)].collection;
+      ASSERT_EQ(find("many." + std::to_string(i)).Get(),
+                left ? nullptr : registered[static_cast<std::size_t>(i)].element.Get())
+          << i << " after every " << step;
+    }
+  }
 }
 
 TEST(Registry, ElementsOfAModelAreFoundThroughTheirCollections) {

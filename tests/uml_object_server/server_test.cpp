@@ -78,23 +78,23 @@ TEST(Server, NoClassCanBeAggregated) {
   }
 }
 
-// Each allocation of a UMLClass (the object, each collection) failing in turn gives
-// E_OUTOFMEMORY with nothing left alive; once all succeed, the class is whole.
+// Creating a UMLClass allocates the object alone: its collections are made at their first get.
+// Each allocation failing in turn gives E_OUTOFMEMORY with nothing left alive, and a collection
+// whose making failed is made at the next get, which every later get answers again.
 TEST(Server, AllocationFailureAtEachStepOfCreatingAClass) {
   ComPtr<platform::com::IClassFactory> factory;
   ASSERT_EQ(platform::com::CoGetClassObject(*ClassId("UMLClass"), platform::com::CLSCTX_INPROC_SERVER, nullptr,
                                             platform::com::IID_IClassFactory, factory.OutVoid()),
             S_OK);
   int failures = 0;
+  ComPtr<IUMLClass> cls;
   for (long step = 0;; ++step) {
-    ComPtr<IUMLClass> cls;
+    cls.Reset();
     platform::com::testing::FailAllocationAfter(step);
     const HRESULT hr = factory->CreateInstance(nullptr, IID_IUMLClass, cls.OutVoid());
     const bool failed = platform::com::testing::ResetAllocationFailure();
     if (!failed) {
       ASSERT_EQ(hr, S_OK);
-      ComPtr<IUMLObjectCollection> features;
-      EXPECT_EQ(cls->get_features(features.Out()), S_OK);
       break;
     }
     EXPECT_EQ(hr, E_OUTOFMEMORY) << "step " << step;
@@ -102,9 +102,20 @@ TEST(Server, AllocationFailureAtEachStepOfCreatingAClass) {
     ++failures;
     ASSERT_LT(step, 100);
   }
-  // The object itself and its 17 collections (8 of a model element, 2 of a namespace, 2 of a
-  // generalizable element, 5 of a classifier).
-  EXPECT_EQ(failures, 18);
+  EXPECT_EQ(failures, 1);
+
+  ComPtr<IUMLObjectCollection> features;
+  platform::com::testing::FailAllocationAfter(0);
+  EXPECT_EQ(cls->get_features(features.Out()), E_OUTOFMEMORY);
+  EXPECT_TRUE(platform::com::testing::ResetAllocationFailure());
+  EXPECT_FALSE(features);
+  ASSERT_EQ(cls->get_features(features.Out()), S_OK);
+  ASSERT_TRUE(features);
+  ComPtr<IUMLObjectCollection> again;
+  platform::com::testing::FailAllocationAfter(0);
+  EXPECT_EQ(cls->get_features(again.Out()), S_OK);
+  EXPECT_FALSE(platform::com::testing::ResetAllocationFailure());
+  EXPECT_EQ(again.Get(), features.Get());
 }
 
 TEST(Server, AllocationFailureLeavesCollectionsAndRegistryUnchanged) {

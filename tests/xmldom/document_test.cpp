@@ -105,32 +105,37 @@ TEST_F(DocumentTest, SourcesThatNameNoLocalFileFailWithARecord) {
   EXPECT_EQ(errorOf(*document).errorCode, 2);
 }
 
-TEST_F(DocumentTest, ALoadKeepsWhatItDoesNotReplace) {
+// Each load replaces what an earlier one left: a failed load leaves no tree and no url, a
+// successful one no parse error.
+TEST_F(DocumentTest, ALoadReplacesWhatAnEarlierOneLeft) {
   ComPtr<IXMLDOMDocument> document = create<IXMLDOMDocument>(CLSID_XMLDOMDocument);
   const std::u16string first = write("first.xml", "<first/>");
   const std::u16string broken = write("broken.xml", "<a>\n<b>");
   const std::u16string second = write("second.xml", "<second/>");
 
   ASSERT_EQ(load(*document, first), VARIANT_TRUE);
+  const ComPtr<IXMLDOMElement> held = rootOf(*document);
   ASSERT_EQ(load(*document, broken), VARIANT_FALSE);
-  // The failed load leaves the document and url of the successful one.
-  EXPECT_EQ(urlOf(*document), first);
-  EXPECT_EQ(handedOut([&](BSTR* out) { return rootOf(*document)->get_tagName(out); }), u"first");
+  EXPECT_EQ(urlOf(*document), u"");
+  EXPECT_EQ(rootOf(*document), nullptr);
+  EXPECT_EQ(lengthOf(*childrenOf(*document)), 0);
+  EXPECT_EQ(textOf(*document), u"");
+  EXPECT_EQ(handedOut([&](BSTR* out) { return held->get_tagName(out); }), u"first");  // still its own tree's
   const ParseErrorValues failed = errorOf(*document);
   EXPECT_EQ(failed.errorCode, 2);
   EXPECT_EQ(failed.line, 2);
   EXPECT_EQ(failed.srcText, broken);
 
-  // A successful load replaces document and url and leaves the last failure readable.
   ASSERT_EQ(load(*document, second), VARIANT_TRUE);
   EXPECT_EQ(urlOf(*document), second);
   EXPECT_EQ(handedOut([&](BSTR* out) { return rootOf(*document)->get_tagName(out); }), u"second");
-  const ParseErrorValues kept = errorOf(*document);
-  EXPECT_EQ(kept.errorCode, failed.errorCode);
-  EXPECT_EQ(kept.line, failed.line);
-  EXPECT_EQ(kept.linepos, failed.linepos);
-  EXPECT_EQ(kept.reason, failed.reason);
-  EXPECT_EQ(kept.srcText, broken);
+  const ParseErrorValues cleared = errorOf(*document);
+  EXPECT_EQ(cleared.errorCode, 0);
+  EXPECT_EQ(cleared.line, 0);
+  EXPECT_EQ(cleared.linepos, 0);
+  EXPECT_EQ(cleared.reason, u"");
+  EXPECT_EQ(cleared.srcText, u"");
+  EXPECT_EQ(cleared.url, u"");
 
   ComPtr<IXMLDOMParseError> once;
   ComPtr<IXMLDOMParseError> again;

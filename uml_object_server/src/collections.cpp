@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <unordered_set>
+#include <vector>
 
 namespace lissow {
 
@@ -57,6 +59,25 @@ HRESULT IdOf(IUMLElement* element, std::u16string& id) {
 
 }  // namespace
 
+bool ReachesCollection(IUnknown* element, const Holding& collection) {
+  std::vector<IUnknown*> pending = {element};
+  std::unordered_set<const IUnknown*> seen;
+  std::vector<const Holding*> holdings;
+  while (!pending.empty()) {
+    const IUnknown* next = pending.back();
+    pending.pop_back();
+    const auto* holder = dynamic_cast<const Holder*>(next);
+    if (holder == nullptr || !seen.insert(next).second) continue;
+    holdings.clear();
+    holder->AppendHoldings(holdings);
+    for (const Holding* holding : holdings) {
+      if (holding == &collection) return true;
+      holding->AppendMembers(pending);
+    }
+  }
+  return false;
+}
+
 // ---- ObjectCollection
 
 ObjectCollection::~ObjectCollection() {
@@ -87,6 +108,7 @@ HRESULT ObjectCollection::Append(IUnknown* element) {
   ComPtr<IUnknown> identity = kinds::Identity(element);
   if (!identity) return E_INVALIDARG;
   try {
+    if (ReachesCollection(identity.Get(), *this)) return E_INVALIDARG;
     // Room first, growing geometrically, so that the push cannot fail after the registry entry.
     if (members_.size() == members_.capacity()) members_.reserve(std::max<std::size_t>(8, members_.size() * 2));
     const ElementRegistry::Ticket ticket = Registry().Enter(identity, id);
@@ -103,6 +125,10 @@ HRESULT ObjectCollection::Append(IUnknown* element) {
 }
 
 HRESULT ObjectCollection::Count(LONG* result) { return CountOf(members_, result); }
+
+void ObjectCollection::AppendMembers(std::vector<IUnknown*>& into) const {
+  for (const Member& member : members_) into.push_back(member.element.Get());
+}
 
 const ObjectCollection::Member* ObjectCollection::Find(const VARIANT& index, HRESULT& result) const {
   result = S_OK;
@@ -210,6 +236,7 @@ HRESULT SimpleCollection::Add(IUnknown* element) {
   ComPtr<IUnknown> identity = kinds::Identity(element);
   if (!identity) return E_INVALIDARG;
   try {
+    if (ReachesCollection(identity.Get(), *this)) return E_INVALIDARG;
     members_.push_back(std::move(identity));
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
@@ -218,6 +245,10 @@ HRESULT SimpleCollection::Add(IUnknown* element) {
 }
 
 HRESULT SimpleCollection::Count(LONG* result) { return CountOf(members_, result); }
+
+void SimpleCollection::AppendMembers(std::vector<IUnknown*>& into) const {
+  for (const ComPtr<IUnknown>& member : members_) into.push_back(member.Get());
+}
 
 HRESULT SimpleCollection::Item(VARIANT index, IUMLElement** result) {
   if (result == nullptr) return E_POINTER;

@@ -1,7 +1,8 @@
 // The three collection classes. An object collection enters every member in the element
 // registry and takes exactly those entries out again when it is destroyed; a reference
 // collection holds ids; a simple collection holds elements without ids. Positions count from 1
-// and an index below 1 means the first; members are kept as their canonical IUnknown.
+// and an index below 1 means the first; members are kept as their canonical IUnknown. An element
+// that holds, at any depth, the collection it is added to is refused.
 #pragma once
 
 #include "registry.hpp"
@@ -20,10 +21,35 @@ namespace lissow {
 
 extern platform::com::Module serverModule;
 
+// A collection that holds its members (object and simple collections): an element holds what
+// its holding collections hold.
+class Holding {
+ public:
+  virtual void AppendMembers(std::vector<IUnknown*>& into) const = 0;
+
+ protected:
+  ~Holding() = default;
+};
+
+// An element class with holding collections.
+class Holder {
+ public:
+  virtual void AppendHoldings(std::vector<const Holding*>& into) const = 0;
+
+ protected:
+  ~Holder() = default;
+};
+
+// Whether element is collection's owner or holds it at any depth: adding element to the
+// collection would make a cycle of owners.
+bool ReachesCollection(IUnknown* element, const Holding& collection);
+
 class ObjectCollection final
-    : public platform::com::Object<ObjectCollection, serverModule, IUMLObjectCollection> {
+    : public platform::com::Object<ObjectCollection, serverModule, IUMLObjectCollection>, public Holding {
  public:
   ~ObjectCollection();
+
+  void AppendMembers(std::vector<IUnknown*>& into) const override;
 
   HRESULT Add(IUMLModelElement* element) override;
   HRESULT Count(LONG* result) override;
@@ -71,8 +97,10 @@ class ReferenceCollection final
 };
 
 class SimpleCollection final
-    : public platform::com::Object<SimpleCollection, serverModule, IUMLSimpleCollection> {
+    : public platform::com::Object<SimpleCollection, serverModule, IUMLSimpleCollection>, public Holding {
  public:
+  void AppendMembers(std::vector<IUnknown*>& into) const override;
+
   HRESULT Add(IUnknown* element) override;
   HRESULT Count(LONG* result) override;
   HRESULT Item(VARIANT index, IUMLElement** result) override;

@@ -9,6 +9,7 @@
 #include <platform/com/object.hpp>
 #include <platform/com/ptr.hpp>
 
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -69,9 +70,18 @@ HRESULT PutHeld(ComPtr<IUnknown>& field, I* value) {
   return platform::com::S_OK;
 }
 
-template <class I>
-HRESULT GetCollection(const ComPtr<I>& field, I** value) {
+// The collection is made at the first get: most elements never hand out most of theirs.
+template <class Collection, class I>
+HRESULT GetCollection(ComPtr<I>& field, I** value) {
   if (value == nullptr) return platform::com::E_POINTER;
+  *value = nullptr;
+  if (!field) {
+    try {
+      field = NewOrThrow<Collection>();
+    } catch (const std::bad_alloc&) {
+      return platform::com::E_OUTOFMEMORY;
+    }
+  }
   *value = field.Get();
   (*value)->AddRef();
   return platform::com::S_OK;

@@ -6,28 +6,39 @@
 namespace lissow {
 
 ElementRegistry::~ElementRegistry() {
-  for (auto& [id, entries] : entries_) {
+  for (Entries& entries : ids_) {
     entries.first.element.Detach();
     for (Entry& entry : entries.later) entry.element.Detach();
   }
 }
 
+std::size_t ElementRegistry::Locate(std::u16string_view id, std::size_t hash) const {
+  return index_.Locate(hash, [&](std::size_t position) { return ids_[position].id == id; });
+}
+
 ElementRegistry::Ticket ElementRegistry::Enter(platform::com::ComPtr<IUnknown> element, const std::u16string& id) {
-  auto [slot, added] = entries_.try_emplace(id, Entries{Entry{next_, element}, {}});
-  if (!added) slot->second.later.push_back(Entry{next_, std::move(element)});
+  const std::size_t hash = HashOf(id);
+  if (const std::size_t slot = Locate(id, hash); slot != platform::com::SlotIndex::kNone) {
+    ids_[index_.PositionAt(slot)].later.push_back(Entry{next_, std::move(element)});
+    return next_++;
+  }
+  // Room first: a failed allocation enters nothing.
+  index_.ReserveOneMore(ids_.size());
+  ids_.push_back(Entries{id, hash, Entry{next_, std::move(element)}, {}});
+  index_.Place(hash, ids_.size() - 1);
   return next_++;
 }
 
 void ElementRegistry::Leave(const std::u16string& id, Ticket ticket) noexcept {
-  auto slot = entries_.find(id);
-  if (slot == entries_.end()) return;
-  Entries& entries = slot->second;
+  const std::size_t slot = Locate(id, HashOf(id));
+  if (slot == platform::com::SlotIndex::kNone) return;
+  Entries& entries = ids_[index_.PositionAt(slot)];
   // Released last, when the registry is consistent again: the release may make others leave.
   platform::com::ComPtr<IUnknown> element;
   if (entries.first.ticket == ticket) {
     element = std::move(entries.first.element);
     if (entries.later.empty()) {
-      entries_.erase(slot);
+      Erase(slot);
       return;
     }
     entries.first = std::move(entries.later.front());
@@ -40,13 +51,26 @@ void ElementRegistry::Leave(const std::u16string& id, Ticket ticket) noexcept {
   entries.later.erase(entry);
 }
 
+void ElementRegistry::Erase(std::size_t slot) noexcept {
+  const std::size_t position = index_.PositionAt(slot);
+  index_.Erase(slot);
+  const std::size_t last = ids_.size() - 1;
+  if (position != last) {
+    index_.Move(ids_[last].hash, last, position);
+    ids_[position] = std::move(ids_[last]);
+  }
+  ids_.pop_back();
+}
+
 platform::com::ComPtr<IUnknown> ElementRegistry::Find(std::u16string_view id) const {
-  auto slot = entries_.find(id);
-  return slot == entries_.end() ? platform::com::ComPtr<IUnknown>{} : slot->second.first.element;
+  const std::size_t slot = Locate(id, HashOf(id));
+  return slot == platform::com::SlotIndex::kNone ? platform::com::ComPtr<IUnknown>{}
+                                                 : ids_[index_.PositionAt(slot)].first.element;
 }
 
 void ElementRegistry::Release() noexcept {
-  auto detached = std::exchange(entries_, {});
+  auto detached = std::exchange(ids_, {});
+  index_.Clear();
 }
 
 ElementRegistry& Registry() {

@@ -6,11 +6,12 @@
 
 #include <lissow/interfaces.hpp>
 #include <platform/com/ptr.hpp>
+#include <platform/com/slot_index.hpp>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <functional>
 #include <vector>
 
 namespace lissow {
@@ -43,15 +44,20 @@ class ElementRegistry {
   // The entries under one id in the order of entering; the first one inline, since an id
   // seldom names two elements.
   struct Entries {
+    std::u16string id;
+    std::size_t hash;
     Entry first;
     std::vector<Entry> later;
   };
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>{}(text); }
-  };
+  static std::size_t HashOf(std::u16string_view id) noexcept { return std::hash<std::u16string_view>{}(id); }
+  // The index slot of id, or SlotIndex::kNone.
+  std::size_t Locate(std::u16string_view id, std::size_t hash) const;
+  // Takes id's entries out; the last ones move into their place.
+  void Erase(std::size_t slot) noexcept;
 
-  std::unordered_map<std::u16string, Entries, Hash, std::equal_to<>> entries_;
+  // In the order of entering, so that look-ups of a large model stay near each other.
+  std::vector<Entries> ids_;
+  platform::com::SlotIndex index_;
   Ticket next_ = 1;
 };
 

@@ -186,12 +186,15 @@ HRESULT XMLDOMDocument::load(BSTR xmlSource, VARIANT_BOOL* isSuccessful) {
     switch (outcome.status) {
       case LoadOutcome::Status::platformUnavailable:
         return E_FAIL;
-      case LoadOutcome::Status::failed:
+      case LoadOutcome::Status::failed:  // no tree of an earlier load stays readable
         parseError_->Record(std::move(outcome.error));
+        tree_ = Tree();
+        url_.clear();
         return S_OK;
-      case LoadOutcome::Status::loaded:
+      case LoadOutcome::Status::loaded:  // nor the error of an earlier one
         url_.assign(View(xmlSource));
         tree_ = std::move(outcome.tree);
+        parseError_->Record(ParseErrorRecord());
         *isSuccessful = VARIANT_TRUE;
         return S_OK;
     }

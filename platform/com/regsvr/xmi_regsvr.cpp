@@ -1,67 +1,56 @@
-// xmi-regsvr [-u] lib.so...: loads each server and calls its DllRegisterServer (with -u its
-// DllUnregisterServer), printing the result and its description. Exit status 0 when every call
-// succeeded, else 1.
+// xmi-regsvr [-u] LIB.so...: registers each server library in the registry (with -u removes
+// it). Silent when every library succeeded; a failure is said on standard error with its
+// result code. Exit status 0, 1 when a library failed, 64 for a bad command line.
 #include <platform/com/bstr.hpp>
 #include <platform/com/errors.hpp>
-#include <platform/com/ole.h>
+#include <platform/com/registration.hpp>
+#include <platform/com/registry.hpp>
 
-#include <dlfcn.h>
+#include <CLI/CLI.hpp>
 
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
-using namespace platform::com;
-
-HRESULT Run(const char* library, bool unregister, std::string& detail) {
-  char resolved[PATH_MAX];
-  if (::realpath(library, resolved) == nullptr) {
-    detail = std::strerror(errno);
-    return CO_E_DLLNOTFOUND;
-  }
-  void* handle = ::dlopen(resolved, RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* error = ::dlerror();
-    detail = error != nullptr ? error : "cannot be loaded";
-    return CO_E_DLLNOTFOUND;
-  }
-  const char* entry = unregister ? "DllUnregisterServer" : "DllRegisterServer";
-  auto function = reinterpret_cast<DllRegisterServerFunction>(::dlsym(handle, entry));
-  if (function == nullptr) {
-    detail = std::string("no ") + entry;
-    ::dlclose(handle);
-    return CO_E_ERRORINDLL;
-  }
-  const HRESULT hr = function();
-  ::dlclose(handle);
-  return hr;
-}
+constexpr int kFailed = 1;
+constexpr int kUsage = 64;
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  using namespace platform::com;
+  CLI::App app("Registers COM server libraries in the registry that XMI_COM_REGISTRY names (default: "
+               "${XDG_DATA_HOME:-~/.local/share}/xmi-toolkit/registry.reg).",
+               "xmi-regsvr");
   bool unregister = false;
-  int first = 1;
-  if (first < argc && std::strcmp(argv[first], "-u") == 0) {
-    unregister = true;
-    ++first;
-  }
-  if (first >= argc) {
-    std::fprintf(stderr, "usage: xmi-regsvr [-u] lib.so...\n");
-    return 1;
+  std::vector<std::string> libraries;
+  app.add_flag("-u,--unregister", unregister, "remove the libraries' entries instead");
+  app.add_option("LIB.so", libraries, "server libraries")->required();
+  app.set_version_flag("--version", XMI_VERSION);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::printf("%s", app.help().c_str());
+    return 0;
+  } catch (const CLI::CallForVersion&) {
+    std::printf("xmi-regsvr %s\n", XMI_VERSION);
+    return 0;
+  } catch (const CLI::ParseError& error) {
+    std::fprintf(stderr, "xmi-regsvr: %s\nusage: xmi-regsvr [-u] LIB.so... (--help tells more)\n", error.what());
+    return kUsage;
   }
   bool failed = false;
-  for (int i = first; i < argc; ++i) {
+  for (const std::string& library : libraries) {
     std::string detail;
-    const HRESULT hr = Run(argv[i], unregister, detail);
-    std::string line = ToUtf8(Describe(hr));
-    if (!detail.empty()) line += " (" + detail + ")";
-    std::printf("%s: 0x%08X %s\n", argv[i], static_cast<unsigned>(hr), line.c_str());
-    failed = failed || FAILED(hr);
+    const HRESULT hr = RegisterServerLibrary(library, unregister, detail);
+    if (SUCCEEDED(hr)) continue;
+    std::string reason = ToUtf8(Describe(hr));
+    if (!detail.empty()) reason += " (" + detail + ")";
+    std::fprintf(stderr, "xmi-regsvr: %s: %s [0x%08X] in %s\n", library.c_str(), reason.c_str(),
+                 static_cast<unsigned>(hr), registry::StorePath().c_str());
+    failed = true;
   }
-  return failed ? 1 : 0;
+  return failed ? kFailed : 0;
 }

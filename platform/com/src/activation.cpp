@@ -41,6 +41,9 @@ struct LoadedServer {
   void* handle;
   DllGetClassObjectFunction getClassObject;
   DllCanUnloadNowFunction canUnloadNow;  // null: never unloaded
+  // Calls of getClassObject under way (under the state's mutex): the server is not unloaded
+  // while one runs, since the object it makes is not counted yet.
+  std::size_t activations = 0;
 };
 
 struct CachedClass {
@@ -88,8 +91,9 @@ HRESULT Failed(HRESULT hr, std::string text) {
   return hr;
 }
 
-// The server for clsid from the registry, loaded once; S_OK or the activation error.
-HRESULT LoadServer(State& state, REFCLSID clsid, DllGetClassObjectFunction& getClassObject) {
+// The server for clsid from the registry, loaded once, with an activation counted; S_OK or the
+// activation error.
+HRESULT LoadServer(State& state, REFCLSID clsid, LoadedServer*& loaded) {
   const std::uint64_t generation = detail::RegistryGeneration();
   const std::u16string classKey = ClassKey(clsid);
   if (!registry::KeyExists(HKEY_CLASSES_ROOT, classKey)) return REGDB_E_CLASSNOTREG;
@@ -109,7 +113,8 @@ HRESULT LoadServer(State& state, REFCLSID clsid, DllGetClassObjectFunction& getC
     for (const auto& server : state.servers) {
       if (server->path == file) {
         state.byClsid[clsid] = {server.get(), generation};
-        getClassObject = server->getClassObject;
+        loaded = server.get();
+        ++loaded->activations;
         return S_OK;
       }
     }
@@ -142,10 +147,37 @@ HRESULT LoadServer(State& state, REFCLSID clsid, DllGetClassObjectFunction& getC
       server = state.servers.back().get();
     }
     state.byClsid[clsid] = {server, generation};
-    getClassObject = server->getClassObject;
+    loaded = server;
+    ++loaded->activations;
   }
   if (extraHandle != nullptr) ::dlclose(extraHandle);
   return S_OK;
+}
+
+// Ends the activation counted on a server.
+struct ActivationEnd {
+  State& state;
+  LoadedServer& server;
+  ~ActivationEnd() {
+    std::lock_guard lock(state.mutex);
+    --server.activations;
+  }
+};
+
+// Whether the server may be closed now; under the state's mutex.
+bool Unloadable(const LoadedServer& server) {
+  return server.activations == 0 && server.canUnloadNow != nullptr && server.canUnloadNow() == S_OK;
+}
+
+// Takes an unloadable server out of the tables; its handle to close (without the lock), or null.
+void* TakeOutIfUnloadable(State& state, const LoadedServer* server) {
+  const auto found = std::find_if(state.servers.begin(), state.servers.end(),
+                                  [&](const auto& known) { return known.get() == server; });
+  if (found == state.servers.end() || !Unloadable(**found)) return nullptr;
+  void* handle = (*found)->handle;
+  std::erase_if(state.byClsid, [&](const auto& entry) { return entry.second.server == server; });
+  state.servers.erase(found);
+  return handle;
 }
 
 // Takes the entry with the given cookie or token out of a table; its object, or null.
@@ -195,7 +227,7 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD, void*, REFIID iid, void** result
   *result = nullptr;
   State& state = GetState();
   IUnknown* registered = nullptr;
-  DllGetClassObjectFunction getClassObject = nullptr;
+  LoadedServer* server = nullptr;
   {
     std::lock_guard lock(state.mutex);
     for (auto entry = state.classObjects.rbegin(); entry != state.classObjects.rend(); ++entry) {
@@ -208,7 +240,8 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD, void*, REFIID iid, void** result
     if (registered == nullptr) {
       const auto cached = state.byClsid.find(clsid);
       if (cached != state.byClsid.end() && cached->second.generation == detail::RegistryGeneration()) {
-        getClassObject = cached->second.server->getClassObject;
+        server = cached->second.server;
+        ++server->activations;
       }
     }
   }
@@ -218,10 +251,11 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD, void*, REFIID iid, void** result
       registered->Release();
       return hr;
     }
-    if (getClassObject == nullptr) {
-      if (const HRESULT hr = LoadServer(state, clsid, getClassObject); FAILED(hr)) return hr;
+    if (server == nullptr) {
+      if (const HRESULT hr = LoadServer(state, clsid, server); FAILED(hr)) return hr;
     }
-    return getClassObject(clsid, iid, result);
+    const ActivationEnd end{state, *server};
+    return server->getClassObject(clsid, iid, result);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   } catch (...) {
@@ -264,18 +298,13 @@ void CoFreeUnusedLibraries() {
       if (server->canUnloadNow != nullptr) candidates.push_back(server.get());
     }
   }
-  for (LoadedServer* candidate : candidates) {
-    if (candidate->canUnloadNow() != S_OK) continue;
+  for (const LoadedServer* candidate : candidates) {
     void* handle = nullptr;
     {
       std::lock_guard lock(state.mutex);
-      std::erase_if(state.byClsid, [&](const auto& entry) { return entry.second.server == candidate; });
-      const auto found = std::find_if(state.servers.begin(), state.servers.end(),
-                                      [&](const auto& server) { return server.get() == candidate; });
-      handle = (*found)->handle;
-      state.servers.erase(found);
+      handle = TakeOutIfUnloadable(state, candidate);
     }
-    ::dlclose(handle);  // runs the server's own teardown: no lock is held
+    if (handle != nullptr) ::dlclose(handle);  // runs the server's own teardown: no lock is held
   }
 }
 
@@ -413,14 +442,12 @@ HRESULT UnloadModule(const std::string& path) {
   for (Module* module : modules) {
     if (module->Path() == resolved) module->RunReleaseHook();
   }
-  if (server->canUnloadNow == nullptr || server->canUnloadNow() != S_OK) return S_FALSE;
   void* handle = nullptr;
   {
     std::lock_guard lock(state.mutex);
-    handle = server->handle;
-    std::erase_if(state.byClsid, [&](const auto& entry) { return entry.second.server == server; });
-    std::erase_if(state.servers, [&](const auto& known) { return known.get() == server; });
+    handle = TakeOutIfUnloadable(state, server);
   }
+  if (handle == nullptr) return S_FALSE;
   ::dlclose(handle);
   return S_OK;
 }

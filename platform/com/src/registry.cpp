@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -34,10 +35,31 @@ struct Value {
   std::u16string data;  // the text and, unless set raw, one NUL
 };
 
+// Keys nest at most this deep below their hive; a deeper path is refused.
+constexpr std::size_t kMaxKeyDepth = 512;
+
 struct Key {
   std::u16string name;
   std::map<std::u16string, std::unique_ptr<Key>> children;  // by lower-case name
   std::map<std::u16string, Value> values;                   // by lower-case name; "" first
+
+  Key() = default;
+  Key(Key&&) = default;
+  Key& operator=(Key&&) = default;
+  // Frees the subtree without recursion: each key below is emptied before it is freed.
+  ~Key() {
+    std::vector<std::unique_ptr<Key>> doomed;
+    const auto takeChildren = [&](Key& key) {
+      for (auto& [lower, child] : key.children) doomed.push_back(std::move(child));
+      key.children.clear();
+    };
+    takeChildren(*this);
+    while (!doomed.empty()) {
+      const std::unique_ptr<Key> key = std::move(doomed.back());
+      doomed.pop_back();
+      takeChildren(*key);
+    }
+  }
 
   Key* Child(std::u16string_view childName) const {
     const auto found = children.find(LowerAscii(childName));
@@ -58,7 +80,8 @@ int HiveIndex(HKEY root) {
   return -1;
 }
 
-// The components of a path; false for an empty component or a control character.
+// The components of a path; false for an empty component, a control character or more than
+// kMaxKeyDepth components.
 bool Split(std::u16string_view path, std::vector<std::u16string_view>& parts) {
   parts.clear();
   if (path.empty()) return true;
@@ -70,6 +93,7 @@ bool Split(std::u16string_view path, std::vector<std::u16string_view>& parts) {
     for (const char16_t c : part) {
       if (c < 0x20 || c == 0x7F) return false;
     }
+    if (parts.size() == kMaxKeyDepth) return false;
     parts.push_back(part);
     if (end == std::u16string_view::npos) return true;
     start = end + 1;
@@ -152,20 +176,27 @@ void AppendQuoted(std::string& out, std::u16string_view text) {
   out += '"';
 }
 
-void AppendKey(std::string& out, const Key& key, const std::string& path) {
-  out += '[';
-  out += path;
-  out += "]\n";
-  for (const auto& [lower, value] : key.values) {
-    if (value.name.empty()) out += '@';
-    else AppendQuoted(out, value.name);
-    out += '=';
-    std::u16string_view text = value.data;
-    if (!text.empty() && text.back() == u'\0') text.remove_suffix(1);
-    AppendQuoted(out, text);
-    out += '\n';
+// Writes the key and every key below it, each after its parent and before its next sibling.
+void AppendKey(std::string& out, const Key& top, const std::string& topPath) {
+  std::vector<std::pair<const Key*, std::string>> pending = {{&top, topPath}};
+  while (!pending.empty()) {
+    const auto [key, path] = std::move(pending.back());
+    pending.pop_back();
+    out += '[';
+    out += path;
+    out += "]\n";
+    for (const auto& [lower, value] : key->values) {
+      if (value.name.empty()) out += '@';
+      else AppendQuoted(out, value.name);
+      out += '=';
+      std::u16string_view text = value.data;
+      if (!text.empty() && text.back() == u'\0') text.remove_suffix(1);
+      AppendQuoted(out, text);
+      out += '\n';
+    }
+    for (auto child = key->children.rbegin(); child != key->children.rend(); ++child)
+      pending.emplace_back(child->second.get(), path + '\\' + ToUtf8(child->second->name));
   }
-  for (const auto& [lower, child] : key.children) AppendKey(out, *child, path + '\\' + ToUtf8(child->name));
 }
 
 std::string Serialize(const Tree& tree) {
@@ -263,6 +294,8 @@ bool Parse(std::string_view text, Tree& tree, ParseError& error) {
         if (ToUtf8(hiveName) == kHiveNames[hive]) root = hive == 0 ? HKEY_CLASSES_ROOT : hive == 1 ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
       }
       if (root == nullptr) return error = {number, "unknown hive"}, false;
+      if (static_cast<std::size_t>(std::count(path.begin(), path.end(), u'\\')) > kMaxKeyDepth)
+        return error = {number, "key path deeper than " + std::to_string(kMaxKeyDepth) + " levels"}, false;
       section = MakeKey(tree, root, slash == std::u16string::npos ? std::u16string_view{} : std::u16string_view(path).substr(slash + 1));
       if (section == nullptr) return error = {number, "bad key path"}, false;
       continue;
@@ -331,10 +364,11 @@ class Store {
     std::error_code ignored;
     const std::filesystem::path path(file_);
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
-    const int lock = ::open((file_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const std::string lockFile = file_ + ".lock";
+    const int lock = LockFile(lockFile);
     if (lock < 0) return E_FAIL;
     HRESULT hr = E_FAIL;
-    if (::flock(lock, LOCK_EX) == 0) {
+    {
       Reload(IdentityOf(file_));
       if (!corrupt_) {
         Tree copy;
@@ -346,18 +380,40 @@ class Store {
         }
       }
     }
+    // Removed while held: a process waiting on the old file sees it gone and locks afresh.
+    ::unlink(lockFile.c_str());
     ::close(lock);
     return hr;
   }
 
  private:
-  static void CopyKey(const Key& from, Key& to) {
-    to.name = from.name;
-    to.values = from.values;
-    for (const auto& [lower, child] : from.children) {
-      auto copy = std::make_unique<Key>();
-      CopyKey(*child, *copy);
-      to.children.emplace(lower, std::move(copy));
+  // The lock file, held exclusively: the file that is at its path once the lock is taken.
+  static int LockFile(const std::string& path) {
+    for (;;) {
+      const int lock = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+      if (lock < 0) return -1;
+      struct stat held {}, named {};
+      if (::flock(lock, LOCK_EX) != 0 || ::fstat(lock, &held) != 0) {
+        ::close(lock);
+        return -1;
+      }
+      if (::stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) return lock;
+      ::close(lock);
+    }
+  }
+
+  static void CopyKey(const Key& top, Key& topCopy) {
+    std::vector<std::pair<const Key*, Key*>> pending = {{&top, &topCopy}};
+    while (!pending.empty()) {
+      const auto [from, to] = pending.back();
+      pending.pop_back();
+      to->name = from->name;
+      to->values = from->values;
+      for (const auto& [lower, child] : from->children) {
+        auto& copy = to->children[lower];
+        copy = std::make_unique<Key>();
+        pending.emplace_back(child.get(), copy.get());
+      }
     }
   }
   static void CopyTree(const Tree& from, Tree& to) {

@@ -1,5 +1,7 @@
 #include <platform/com/bstr.hpp>
 
+#include <cstdint>
+
 namespace platform::com {
 
 namespace {
@@ -96,13 +98,20 @@ bool EqualNoCaseAscii(std::u16string_view a, std::u16string_view b) {
   return true;
 }
 
+// FNV-1a, then a final mix: FNV's low bits depend only on the characters' low bits, and tables
+// over a power of two take their slots from the low bits.
 std::size_t HashNoCaseAscii(std::u16string_view text) noexcept {
-  std::size_t hash = 14695981039346656037ull;  // FNV-1a
+  std::uint64_t hash = 14695981039346656037ull;
   for (const char16_t c : text) {
     hash ^= LowerAscii(c);
     hash *= 1099511628211ull;
   }
-  return hash;
+  hash ^= hash >> 33;
+  hash *= 0xff51afd7ed558ccdull;
+  hash ^= hash >> 33;
+  hash *= 0xc4ceb9fe1a85ec53ull;
+  hash ^= hash >> 33;
+  return static_cast<std::size_t>(hash);
 }
 
 }  // namespace platform::com

@@ -165,11 +165,28 @@ class Comparer {
     return std::to_string(std::get<std::int32_t>(value));
   }
 
+  // The qualified name; an unnamed node is named by its kind and its place among its parent's
+  // children of that kind ("Account::<Role 2>"), so that every path leads to one node.
   std::string path(const Node& node) const {
-    if (!IsView(node.kind())) return node.qualifiedName();
+    if (!IsView(node.kind())) {
+      const Node* parent = node.parent();
+      const std::string name = node.name().empty() ? Unnamed(node) : node.name();
+      if (!parent || parent->kind() == Kind::Application || parent->kind() == Kind::Model) return name;
+      return path(*parent) + "::" + name;
+    }
     const Node* item = node.ref("item").target;
     return (node.parent() ? path(*node.parent()) : std::string()) + "[" +
            (item ? item->qualifiedName() : std::string(KindText(node.kind()))) + "]";
+  }
+
+  static std::string Unnamed(const Node& node) {
+    std::size_t place = 1;
+    if (node.parent())
+      for (const Node* sibling : node.parent()->children()) {
+        if (sibling == &node) break;
+        if (sibling->kind() == node.kind()) ++place;
+      }
+    return "<" + std::string(KindText(node.kind())) + " " + std::to_string(place) + ">";
   }
 
   std::string key(const Node& node) const {
@@ -234,34 +251,91 @@ class Comparer {
 
 }  // namespace
 
+namespace {
+
+// Why an entry of a losses file is not one of the forms above, or none.
+std::optional<std::string> LossProblem(std::string_view entry) {
+  const std::size_t kindEnd = std::min(entry.find_first_of("[.~:"), entry.size());
+  if (!KindFromText(entry.substr(0, kindEnd))) return "\"" + std::string(entry.substr(0, kindEnd)) + "\" is no kind";
+  std::string_view rest = entry.substr(kindEnd);
+  if (rest.starts_with("[")) {
+    const std::size_t close = rest.find(']');
+    if (close == std::string_view::npos) return std::string("the selector has no \"]\"");
+    rest.remove_prefix(close + 1);
+  }
+  if (rest.empty()) return std::nullopt;
+  if (!rest.starts_with(".")) return "\"" + std::string(rest) + "\" follows the kind (a field starts with \".\")";
+  const std::size_t ruleAt = std::min(rest.find_first_of("~:"), rest.size());
+  if (ruleAt == 1) return std::string("the field has no name");
+  rest.remove_prefix(ruleAt);
+  if (rest.empty() || rest == "~case") return std::nullopt;
+  if (rest.starts_with(":") && rest.find('>') != std::string_view::npos) return std::nullopt;
+  return "\"" + std::string(rest) + "\" is neither \"~case\" nor \":LEFT>RIGHT\"";
+}
+
+}  // namespace
+
 std::optional<ExpectedLosses> ReadExpectedLosses(const std::string& path) {
   std::ifstream in(path);
   if (!in) return std::nullopt;
   ExpectedLosses losses;
   constexpr std::string_view kLog = "log:";
+  constexpr std::string_view kReason = " -- ";
+  std::size_t number = 0;
   for (std::string line; std::getline(in, line);) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos || line[start] == '#') continue;
     const std::string_view text = std::string_view(line).substr(start);
+    const auto problem = [&](const std::string& what) {
+      losses.problems.push_back(path + ":" + std::to_string(number) + ": " + what);
+    };
     if (text.starts_with(kLog)) {
-      std::string_view pattern = text.substr(0, text.find(" -- ")).substr(kLog.size());
+      const std::size_t reason = text.find(kReason);
+      std::string_view pattern = text.substr(0, reason).substr(kLog.size());
       pattern.remove_prefix(std::min(pattern.find_first_not_of(' '), pattern.size()));
-      losses.messages.emplace_back(pattern);
+      if (reason == std::string_view::npos || text.substr(reason + kReason.size()).find_first_not_of(' ') == std::string_view::npos)
+        problem("a log line ends with \" -- \" and its reason");
+      else if (pattern.empty())
+        problem("a log line names a message");
+      else
+        losses.messages.emplace_back(pattern);
     } else {
-      losses.model.emplace_back(text.substr(0, text.find_first_of(" \t")));
+      const std::size_t end = text.find_first_of(" \t");
+      const std::string_view entry = text.substr(0, end);
+      if (const auto wrong = LossProblem(entry))
+        problem(*wrong);
+      else if (end == std::string_view::npos || text.find_first_not_of(" \t", end) == std::string_view::npos)
+        problem("\"" + std::string(entry) + "\" has no reason");
+      else
+        losses.model.emplace_back(entry);
     }
   }
   return losses;
 }
 
+// One pass with one resume point: a later '*' makes every earlier choice final, so the work is
+// at most the pattern's length times the text's.
 bool MatchesPattern(std::string_view pattern, std::string_view text) {
-  const std::size_t star = pattern.find('*');
-  if (star == std::string_view::npos) return pattern == text;
-  if (!text.starts_with(pattern.substr(0, star))) return false;
-  const std::string_view rest = pattern.substr(star + 1);
-  for (std::size_t at = star; at <= text.size(); ++at)
-    if (MatchesPattern(rest, text.substr(at))) return true;
-  return false;
+  constexpr std::size_t kNone = std::string_view::npos;
+  std::size_t p = 0, t = 0, star = kNone, resume = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = t;
+    } else if (p < pattern.size() && pattern[p] == text[t]) {
+      ++p;
+      ++t;
+    } else if (star != kNone) {
+      p = star + 1;
+      t = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
 }
 
 std::vector<Difference> Compare(const Arena& left, const Arena& right, const CompareOptions& options) {

@@ -47,7 +47,7 @@ struct Call {
 
 using Handler = Value (*)(Call&);
 
-// Marks a collection of property definitions, whose members are the item's properties.
+// Marks a collection of the item's properties: definitions, and values that no definition names.
 constexpr std::size_t kPropertySnapshot = 1;
 
 CallError Raise(std::string description, std::int32_t scode = status::kFail) {
@@ -155,10 +155,15 @@ const std::map<std::string_view, Handler>& Handlers() {
          return IsView(c.node.kind()) ? ViewKindText(c.node) : std::string(KindText(c.node.kind()));
        }},
       {"properties", [](Call& c) -> Value {
-         std::vector<Node*> definitions;
+         // The definitions of the item's class, then the item's own values of properties that no
+         // definition of the model names (a tool's set the file does not hold).
+         const std::string_view className = KindText(c.node.kind());
+         std::vector<Node*> properties;
          for (Node* definition : c.arena.defaultProperties().children())
-           if (definition->text("class") == KindText(c.node.kind())) definitions.push_back(definition);
-         return Target{Kind::Collection, &c.node, nullptr, kPropertySnapshot, std::move(definitions)};
+           if (definition->text("class") == className) properties.push_back(definition);
+         for (Node* entry : c.node.childrenOf(Kind::PropertyOverride))
+           if (!FindDefinition(c.arena, className, entry->text("tool"), entry->text("name"))) properties.push_back(entry);
+         return Target{Kind::Collection, &c.node, nullptr, kPropertySnapshot, std::move(properties)};
        }},
       {"isOverridden", [](Call& c) -> Value { return FindOverride(c.node, c.text(0), c.text(1)) != nullptr; }},
       {"propertyValue", [](Call& c) -> Value {
@@ -537,6 +542,11 @@ Value Run(Call& call) {
   const std::string_view handler = call.row.handler;
   if (auto field = Suffix(handler, "field:"); !field.empty()) return Field(call, field);
   if (auto field = Suffix(handler, "style:"); !field.empty()) return Field(call, field);
+  if (auto field = Suffix(handler, "place:"); !field.empty()) {
+    Value value = Field(call, field);
+    if (call.put) FollowMovedView(call.node);
+    return value;
+  }
   if (auto kind = Suffix(handler, "list:"); !kind.empty())
     return List(call.node, call.node.childrenOf(*KindFromText(kind)));
   if (auto kind = Suffix(handler, "new:"); !kind.empty()) return Of(Created(call, *KindFromText(kind)));
@@ -682,8 +692,9 @@ std::vector<std::string> MemberTableProblems() {
     for (std::size_t k = 0; k < static_cast<std::size_t>(AnyItem); ++k) {
       const auto kind = static_cast<Kind>(k);
       if (!RowApplies(row, kind)) continue;
-      if (auto field = Suffix(h, "field:"); !field.empty() && !FieldIndex(kind, field))
-        problems.push_back(where + ": " + std::string(KindText(kind)) + " has no field " + std::string(field));
+      for (std::string_view prefix : {"field:", "place:"})
+        if (auto field = Suffix(h, prefix); !field.empty() && !FieldIndex(kind, field))
+          problems.push_back(where + ": " + std::string(KindText(kind)) + " has no field " + std::string(field));
       if (auto kindName = Suffix(h, "new:"); !kindName.empty() &&
           !(KindFromText(kindName) && CanHold(kind, *KindFromText(kindName))))
         problems.push_back(where + ": cannot create " + std::string(kindName));
@@ -693,8 +704,8 @@ std::vector<std::string> MemberTableProblems() {
     for (std::string_view prefix : {"list:", "shown:", "new:"})
       if (auto kindName = Suffix(h, prefix); !kindName.empty() && !KindFromText(kindName))
         problems.push_back(where + ": unknown kind " + std::string(kindName));
-    const bool generic = h.starts_with("field:") || h.starts_with("style:") || h.starts_with("list:") ||
-                         h.starts_with("new:") || h.starts_with("shown:");
+    const bool generic = h.starts_with("field:") || h.starts_with("place:") || h.starts_with("style:") ||
+                         h.starts_with("list:") || h.starts_with("new:") || h.starts_with("shown:");
     if (!generic) {
       if (!Handlers().contains(h)) problems.push_back(where + ": no handler " + std::string(h));
       ++used[h];

@@ -170,6 +170,7 @@ void Arena::changed(Kind kind, bool movesContents) {
 
 Node& Arena::make(Node* parent, Kind kind, std::string name) {
   changed(kind, false);
+  if (IsView(kind)) ++viewRevision_;
   nodes_.push_back(std::unique_ptr<Node>(new Node(*this, kind, std::move(name), nextSerial_++)));
   Node& node = *nodes_.back();
   if (parent) {
@@ -277,6 +278,7 @@ void Arena::set(Node& node, std::string_view field, FieldValue value) {
                        std::string(ValueSetName(def.set)) + " set");
   }
   beforeChange(node);
+  if (IsView(node.kind()) && field == "item") ++viewRevision_;
   node.fields_[index] = std::move(value);
 }
 
@@ -290,6 +292,7 @@ void Arena::addRef(Node& node, std::string_view field, Node& target) {
 
 void Arena::place(Node& node, std::size_t position) {
   changed(node.kind(), true);
+  ++viewRevision_;
   if (!node.parent_) return;
   auto& siblings = node.parent_->children_;
   std::erase(siblings, &node);
@@ -298,6 +301,7 @@ void Arena::place(Node& node, std::size_t position) {
 
 void Arena::remove(Node& node) {
   changed(node.kind(), true);
+  ++viewRevision_;
   reindexSubtree(node, false);
   if (node.parent_) std::erase(node.parent_->children_, &node);
   node.parent_ = nullptr;

@@ -49,6 +49,35 @@ DerivedIndex& IndexOf(const Arena& arena) {
   return index;
 }
 
+// Each diagram's first view of each item, made at the diagram's first lookup and kept while no
+// view is made, moved, removed or given an item elsewhere than by AddView (one arena per thread
+// at a time), so that a diagram's views added one by one are looked up without a scan each.
+struct NodeHash {
+  std::size_t operator()(const Node* node) const noexcept {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull);
+  }
+};
+
+struct ViewIndex {
+  using Views = std::unordered_map<const Node*, Node*, NodeHash>;
+  std::uint64_t identity = 0;
+  std::uint64_t viewRevision = 0;
+  std::unordered_map<const Node*, Views> byDiagram;
+  // The diagram asked last: lookups come in runs on one diagram.
+  const Node* lastDiagram = nullptr;
+  Views* lastViews = nullptr;
+};
+
+ViewIndex& ViewIndexOf(const Arena& arena) {
+  thread_local ViewIndex index;
+  if (index.identity != arena.identity() || index.viewRevision != arena.viewRevision()) {
+    index = ViewIndex{};
+    index.identity = arena.identity();
+    index.viewRevision = arena.viewRevision();
+  }
+  return index;
+}
+
 Node& HomeCategory(Node& item) {
   if (item.kind() == Kind::Category) return item;
   if (Node* category = item.ancestor(Kind::Category)) return *category;
@@ -101,15 +130,59 @@ Kind ViewKindFor(const Node& item) {
 }
 
 Node& AddView(Node& diagram, Node* item, Kind viewKind) {
-  Node& view = diagram.arena().create(diagram, viewKind, "");
-  if (item) diagram.arena().set(view, "item", Ref{item, {}});
+  Arena& arena = diagram.arena();
+  ViewIndex& index = ViewIndexOf(arena);
+  Node& view = arena.create(diagram, viewKind, "");
+  if (item) arena.set(view, "item", Ref{item, {}});
+  // The new view is the diagram's last: it answers for its item only if no other view does.
+  if (auto views = index.byDiagram.find(&diagram); views != index.byDiagram.end() && item) {
+    views->second.emplace(item, &view);
+  }
+  index.viewRevision = arena.viewRevision();
   return view;
 }
 
 Node* ViewOf(const Node& diagram, const Node& item) {
-  for (Node* child : diagram.children())
-    if (IsView(child->kind()) && child->ref("item").target == &item) return child;
-  return nullptr;
+  ViewIndex& index = ViewIndexOf(diagram.arena());
+  if (index.lastDiagram != &diagram) {
+    auto [views, made] = index.byDiagram.try_emplace(&diagram);
+    if (made) {
+      for (Node* child : diagram.children())
+        if (IsView(child->kind()) && child->ref("item").target) views->second.emplace(child->ref("item").target, child);
+    }
+    index.lastDiagram = &diagram;
+    index.lastViews = &views->second;
+  }
+  const auto view = index.lastViews->find(&item);
+  return view == index.lastViews->end() ? nullptr : view->second;
+}
+
+namespace {
+
+// The association view halfway between the centres of its ends' views on the same diagram.
+void PlaceBetweenEnds(Node& associationView) {
+  const Node* diagram = associationView.parent();
+  const Node* association = associationView.ref("item").target;
+  if (!diagram || !association) return;
+  const Node* ends[2] = {};
+  for (int which : {1, 2}) {
+    const Node* item = RoleItem(AssociationRole(*association, which));
+    ends[which - 1] = item ? ViewOf(*diagram, *item) : nullptr;
+    if (!ends[which - 1]) return;
+  }
+  Arena& arena = associationView.arena();
+  for (std::string_view axis : {"x", "y"})
+    arena.set(associationView, axis, (ends[0]->number(axis) + ends[1]->number(axis)) / 2);
+}
+
+}  // namespace
+
+void FollowMovedView(const Node& view) {
+  const Node* diagram = view.parent();
+  const Node* item = view.ref("item").target;
+  if (!diagram || !IsDiagram(diagram->kind()) || !item || item->kind() == Kind::Association) return;
+  for (Node* association : AssociationsOf(*item))
+    if (Node* associationView = ViewOf(*diagram, *association)) PlaceBetweenEnds(*associationView);
 }
 
 bool Show(Node& classDiagram, Node& item) {
@@ -123,6 +196,7 @@ bool Show(Node& classDiagram, Node& item) {
       continue;
     Node& view = AddView(classDiagram, association, Kind::ItemView);
     for (int which : {1, 2}) AddView(view, &AssociationRole(*association, which), Kind::ItemView);
+    PlaceBetweenEnds(view);
   }
   return true;
 }

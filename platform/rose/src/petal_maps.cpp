@@ -25,7 +25,7 @@ std::int32_t NumberOf(const pt::Node* value) {
   if (!value || (value->kind != PKind::Number && value->kind != PKind::String)) return 0;
   double number = 0;
   const auto [end, error] = std::from_chars(value->text.data(), value->text.data() + value->text.size(), number);
-  if (error != std::errc() || number > INT32_MAX || number < INT32_MIN) return 0;
+  if (error != std::errc() || !(number >= INT32_MIN && number <= INT32_MAX)) return 0;  // NaN too
   return static_cast<std::int32_t>(number);
 }
 
@@ -232,6 +232,13 @@ std::optional<std::string_view> ValueOf(std::span<const Choice> choices, std::st
 bool IsViewType(std::string_view type) {
   return (type.size() > 4 && type.substr(type.size() - 4) == "View") || type == "AssociationViewNew" ||
          type == "Swimlane" || type == "Label";
+}
+
+bool IsKnownType(std::string_view type) {
+  // What the stand-in keeps as text.
+  constexpr std::array<std::string_view, 4> kKept = {"Mechanism", "Destruction_Marker", "Focus_Of_Control",
+                                                     "External_Doc"};
+  return KindMapOfType(type) || IsViewType(type) || std::find(kKept.begin(), kKept.end(), type) != kKept.end();
 }
 
 std::optional<Kind> RelationKindOfView(std::string_view type) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -49,7 +50,7 @@ struct PetalOrigin {
   std::unordered_map<const pt::Node*, std::size_t> unitOf;
   // The mechanism that holds an interaction diagram's objects.
   std::unordered_map<const Node*, const pt::Node*> mechanismOf;
-  int nextViewId = 1;
+  std::int64_t nextViewId = 1;
 
   const Node* NodeOf(const pt::Node* object) const {
     const auto found = std::lower_bound(nodeOf.begin(), nodeOf.end(), object,
@@ -148,6 +149,8 @@ std::string_view PetalOf(std::span<const Choice> choices, std::string_view value
 std::optional<std::string_view> ValueOf(std::span<const Choice> choices, std::string_view petal);
 
 bool IsViewType(std::string_view type);
+// A type of object that petal files hold, whether the stand-in models it or keeps it as text.
+bool IsKnownType(std::string_view type);
 // The relation kind that a view of this type shows, for the views that join two others.
 std::optional<Kind> RelationKindOfView(std::string_view type);
 // A span of one kind, for lookups by name among the items of that kind.

@@ -5,7 +5,11 @@
 #include <platform/rose/operations.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <new>
+#include <set>
 #include <unordered_map>
 
 namespace platform::rose {
@@ -27,10 +31,11 @@ struct PendingRef {
 
 class Mapper {
  public:
-  Mapper(Arena& arena, PetalOrigin& origin, std::string modelName)
-      : arena_(arena), origin_(origin), modelName_(std::move(modelName)) {}
+  Mapper(Arena& arena, PetalOrigin& origin, std::string modelName, std::vector<std::string>& warnings)
+      : arena_(arena), origin_(origin), modelName_(std::move(modelName)), warnings_(warnings) {}
 
   void Run() {
+    IndexUnitStubs();
     const pt::Document& document = origin_.files.front().document;
     const std::size_t index = DesignIndex(document);
     const pt::Node* design = index < document.objects.size() ? &document.objects[index] : nullptr;
@@ -122,35 +127,40 @@ class Mapper {
   const pt::Node& Resolved(const Node& node, const pt::Node& object) {
     if (!IsPetalUnit(object)) return object;
     const pt::Node* fileName = object.Find("file_name");
+    if (!fileName) return object;
+    // The stub is in the file being mapped.
+    const auto found = unitOfStub_.find({file_, fileName->at.line, fileName->at.column});
+    if (found == unitOfStub_.end()) return object;
+    const std::size_t i = found->second;
+    const pt::ModelFile& file = origin_.files[i];
+    if (file.fileName != fileName->text || file.document.objects.empty()) return object;
+    origin_.unitOf[&object] = i;
+    file_ = i;
+    const pt::Node& unit = file.document.objects.front();
+    origin_.nodeOf.emplace_back(&unit, &node);
+    return unit;
+  }
+
+  // Where a unit's stub is: the file that holds it and the place of its file_name.
+  struct StubPlace {
+    std::size_t owner;
+    decltype(pt::Location::line) line;
+    decltype(pt::Location::column) column;
+    bool operator==(const StubPlace&) const = default;
+  };
+  struct StubPlaceHash {
+    std::size_t operator()(const StubPlace& place) const {
+      const std::hash<std::uint64_t> hash;
+      return hash(place.owner) ^ (hash(static_cast<std::uint64_t>(place.line)) << 1) ^
+             (hash(static_cast<std::uint64_t>(place.column)) << 2);
+    }
+  };
+
+  void IndexUnitStubs() {
     for (std::size_t i = 1; i < origin_.files.size(); ++i) {
       const pt::ModelFile& file = origin_.files[i];
-      if (fileName && file.fileName == fileName->text && file.at.line == fileName->at.line &&
-          file.at.column == fileName->at.column && !file.document.objects.empty() &&
-          &origin_.files[file.owner] == FileOf(object)) {
-        origin_.unitOf[&object] = i;
-        file_ = i;
-        const pt::Node& unit = file.document.objects.front();
-        origin_.nodeOf.emplace_back(&unit, &node);
-        return unit;
-      }
+      unitOfStub_.emplace(StubPlace{file.owner, file.at.line, file.at.column}, i);
     }
-    return object;
-  }
-
-  const pt::ModelFile* FileOf(const pt::Node& object) const {
-    for (const pt::ModelFile& file : origin_.files)
-      for (const pt::Node& top : file.document.objects)
-        if (Contains(top, &object)) return &file;
-    return nullptr;
-  }
-
-  static bool Contains(const pt::Node& tree, const pt::Node* object) {
-    if (&tree == object) return true;
-    for (const pt::Attribute& attribute : tree.attributes)
-      if (Contains(attribute.value, object)) return true;
-    for (const pt::Node& item : tree.items)
-      if (Contains(item, object)) return true;
-    return false;
   }
 
   Node& Create(Node& parent, Kind kind, std::string name, const pt::Node& object) {
@@ -211,7 +221,23 @@ class Mapper {
       return;
     }
     if (list.kind != PKind::List) return;
-    for (const pt::Node& item : list.items) MapItem(parent, item, kinds);
+    for (const pt::Node& item : list.items) {
+      NoteUnknownKind(item);
+      MapItem(parent, item, kinds);
+    }
+  }
+
+  // An object of a kind that no petal file has (a misspelt "(objekt Operation", say) is kept as
+  // written and reported, once a kind.
+  void NoteUnknownKind(const pt::Node& item) {
+    std::string_view kind;
+    if (item.kind == PKind::Object && !IsKnownType(item.type)) kind = item.type;
+    if (item.kind == PKind::Tuple && !item.items.empty() && item.items.front().kind == PKind::Word)
+      kind = item.items.front().text;
+    if (kind.empty() || !reportedKinds_.emplace(kind).second) return;
+    warnings_.push_back(origin_.files[file_].path.string() + ":" + std::to_string(item.at.line) + ":" +
+                        std::to_string(item.at.column) + ": warning: unknown petal object kind \"" +
+                        std::string(kind) + "\": kept as written");
   }
 
   // An interaction: the diagram's mechanism holds its objects, their links and the links' messages.
@@ -254,8 +280,9 @@ class Mapper {
           const bool forward = TextOf(message.Find("dir")) != "ToClientFromSupplier";
           links_.push_back({&messageNode, &linkNode, forward});
           const pt::Node* ordinal = message.Find("ordinal");
-          const std::int32_t sequence = ordinal ? NumberOf(ordinal) : NumberOf(message.Find("sequence")) - 1;
-          arena_.set(messageNode, "sequence", sequence < INT32_MAX ? sequence + 1 : sequence);
+          const std::int32_t sequence = ordinal ? std::min(std::int64_t{NumberOf(ordinal)} + 1, std::int64_t{INT32_MAX})
+                                                : NumberOf(message.Find("sequence"));
+          arena_.set(messageNode, "sequence", sequence);
         }
       }
     }
@@ -533,6 +560,9 @@ class Mapper {
   std::unordered_map<const Node*, std::unordered_map<std::string_view, Node*>> mechanismItems_;
   std::map<std::pair<const Node*, std::string_view>, Node*> viewsById_;  // by diagram and view id
   std::vector<ViewAtEnds> byEnds_;
+  std::unordered_map<StubPlace, std::size_t, StubPlaceHash> unitOfStub_;
+  std::vector<std::string>& warnings_;
+  std::set<std::string_view> reportedKinds_;
 };
 
 }  // namespace
@@ -553,16 +583,19 @@ PetalLoaded LoadPetal(const std::string& path, const PathMap& pathMap) {
   std::size_t objects = 0;
   for (const pt::ModelFile& file : origin->files) {
     objects += file.objects;
-    origin->nextViewId = std::max(origin->nextViewId, file.maxViewId + 1);
+    origin->nextViewId = std::max(origin->nextViewId, std::int64_t{file.maxViewId} + 1);
   }
   origin->kept.reserve(objects + 8);
   origin->nodeOf.reserve(objects);
   auto arena = std::make_unique<Arena>(Arena::Empty{});
   arena->reserveUids(objects);
   try {
-    Mapper(*arena, *origin, path).Run();
+    Mapper(*arena, *origin, path, result.warnings).Run();
   } catch (const ModelError& error) {
     result.errors.push_back(path + ": " + error.what());
+    return result;
+  } catch (const std::bad_alloc&) {
+    result.errors.push_back(path + ": the model is too large to load into memory");
     return result;
   }
   arena->setPetalOrigin(std::move(origin));

@@ -4,6 +4,7 @@
 
 #include <platform/rose/operations.hpp>
 #include <platform/rose/petal/char_set.hpp>
+#include <platform/rose/petal/compare.hpp>
 #include <platform/rose/petal/writer.hpp>
 #include <platform/rose/text_file.hpp>
 
@@ -80,6 +81,9 @@ std::string WriteWholly(pt::Document& document) {
                        " does not hold " + DescribeUnheld(*unheld));
     throw ModelError("no one character set holds every text of the model: " + DescribeUnheld(*unheld));
   }
+  if (!pt::WithinDepthLimit(document))
+    throw ModelError("the model nests deeper than the " + std::to_string(pt::kMaxDepth) +
+                     " levels of parentheses that a petal file may hold: not saved");
   return pt::Write(document);
 }
 
@@ -224,7 +228,9 @@ class Emitter {
       for (std::size_t i = 1; i < origin_->files.size(); ++i) {
         pt::Document unit = origin_->files[i].document;
         if (units_[i] && !unit.objects.empty()) unit.objects.front() = *units_[i];
-        files.push_back({origin_->files[i].path.string(), WriteWholly(unit)});
+        std::string text = WriteWholly(unit);
+        const bool changed = !pt::Compare(origin_->files[i].document, unit).empty();
+        files.push_back({origin_->files[i].path.string(), std::move(text), changed});
       }
       return files;
     }
@@ -350,7 +356,7 @@ class Emitter {
     if (node.kind() == Message) EmitDirection(node, kept, object);
     if (node.kind() == ScenarioDiagram && !kept)
       if (const auto id = mechanismId_.find(&node); id != mechanismId_.end())
-        object.attributes.push_back({"mechanism_ref", ViewRef(std::to_string(id->second))});
+        object.attributes.push_back({"mechanism_ref", ViewRef(id->second)});
     if (node.kind() == Transition) {
       EmitGuard(node, kept, object);
       if (!kept && node.parent()) {
@@ -376,8 +382,8 @@ class Emitter {
         original = found->second;
     pt::Node mechanism = original ? *original : NewObject("Mechanism");
     if (!original) {
-      mechanism.viewId = std::to_string(nextViewId_);
-      mechanismId_[&diagram] = nextViewId_++;
+      mechanism.viewId = NewViewId();
+      mechanismId_[&diagram] = mechanism.viewId;
     }
     EmitList(diagram, mechanism, original, {"logical_models", "unit_reference_list", {Object}});
     return mechanism;
@@ -414,7 +420,7 @@ class Emitter {
     }
     if (changed("sequence")) {
       SetAttribute(object, "sequence", Str(std::to_string(message.number("sequence"))));
-      SetAttribute(object, "ordinal", Num(message.number("sequence") - 1));
+      SetAttribute(object, "ordinal", Num(std::int64_t{message.number("sequence")} - 1));
     }
   }
 
@@ -456,7 +462,13 @@ class Emitter {
     const auto index = FieldIndex(node.kind(), map.field);
     if (!index) return;
     const FieldValue& value = node.fieldAt(*index);
-    if (kept && kept->field(*index) == value) return;
+    if (kept && kept->field(*index) == value) {
+      // A reference keeps its text unless what it names was renamed since the load.
+      const Ref* ref = std::get_if<Ref>(&value);
+      if (map.form == Form::Reference && ref && ref->target && Renamed(*ref->target) && object.Find(map.attribute))
+        SetAttribute(object, map.attribute, Str(ref->target->qualifiedName()));
+      return;
+    }
     const FieldDef& def = Fields(node.kind())[*index];
     const bool initial = value == InitialValue(def);
     // What Rose writes beside a reference: the quidu after the name.
@@ -512,6 +524,13 @@ class Emitter {
         return;
       }
     }
+  }
+
+  // The node or one of its owners has another name than it had when loaded.
+  static bool Renamed(const Node& node) {
+    for (const Node* at = &node; at; at = at->parent())
+      if (const Arena::NodeState* state = at->arena().keptState(*at); state && state->name != at->name()) return true;
+    return false;
   }
 
   void EmitGuard(const Node& node, const PetalOrigin::Kept* kept, pt::Node& object) {
@@ -669,7 +688,7 @@ class Emitter {
       // A class view whose class no file of the model holds keeps the name it had.
       if (!item && view.kind() == ClassView && !view.ref("item").text.empty())
         object.names = {"Class", view.ref("item").text};
-      object.viewId = std::to_string(nextViewId_++);
+      object.viewId = NewViewId();
       if (item && itemKind != Message) object.attributes.push_back({"quidu", Str(item->uid())});
     }
     auto changed = [&](std::string_view field) {
@@ -832,8 +851,14 @@ class Emitter {
   const Arena& arena_;
   const PetalOrigin* origin_;
   std::vector<std::optional<pt::Node>> units_;
-  std::unordered_map<const Node*, int> mechanismId_;
-  int nextViewId_ = 1;
+  // View ids are 32-bit: a model whose ids are used up is not saved.
+  std::string NewViewId() {
+    if (nextViewId_ > INT32_MAX) throw ModelError("no view id is left for a new view: the model's view ids reach 2147483647");
+    return std::to_string(nextViewId_++);
+  }
+
+  std::unordered_map<const Node*, std::string> mechanismId_;
+  std::int64_t nextViewId_ = 1;
   int unnamed_ = 0;
   std::unordered_map<const Node*, std::string> unnamedOf_;
 };
@@ -845,13 +870,16 @@ std::vector<PetalFile> WritePetalFiles(const Arena& arena) { return Emitter(aren
 std::string WritePetal(const Arena& arena) { return std::move(WritePetalFiles(arena).front().text); }
 
 void SavePetal(const Arena& arena, const std::string& path) {
-  std::string text;
+  std::vector<PetalFile> files;
   try {
-    text = WritePetal(arena);
+    files = WritePetalFiles(arena);
   } catch (const ModelError& error) {
     throw ModelError("Cannot write model file: " + path + ": " + error.what());
   }
-  SaveText(text, path);
+  std::vector<FileText> written = {{path, files.front().text}};
+  for (std::size_t i = 1; i < files.size(); ++i)
+    if (files[i].changed) written.push_back({files[i].path, files[i].text});
+  SaveTexts(written);
 }
 
 }  // namespace platform::rose

@@ -3,6 +3,7 @@
 #include <platform/rose/model.hpp>
 
 #include <cstdio>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,15 +22,30 @@ bool WriteAll(int fd, std::string_view text) {
 }  // namespace
 
 void SaveText(std::string_view text, const std::string& path) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) throw ModelError("Cannot write model file: " + path);
-  bool written = ::fchmod(fd, 0644) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
-  written = ::close(fd) == 0 && written;
-  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
+  const FileText file{path, text};
+  SaveTexts(std::span(&file, 1));
+}
+
+void SaveTexts(std::span<const FileText> files) {
+  std::vector<std::string> temporaries;
+  auto fail = [&](const std::string& path) {
+    for (const std::string& temporary : temporaries) std::remove(temporary.c_str());
     throw ModelError("Cannot write model file: " + path);
+  };
+  for (const FileText& file : files) {
+    std::string temporary = file.path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) fail(file.path);
+    temporaries.push_back(temporary);
+    bool written = ::fchmod(fd, 0644) == 0 && WriteAll(fd, file.text) && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written) fail(file.path);
   }
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (std::rename(temporaries[i].c_str(), files[i].path.c_str()) != 0) {
+      temporaries.erase(temporaries.begin(), temporaries.begin() + static_cast<std::ptrdiff_t>(i));
+      fail(files[i].path);
+    }
 }
 
 }  // namespace platform::rose

@@ -18,6 +18,7 @@ struct UiState {
   std::vector<ui::Event> events;
   std::vector<std::deque<std::int32_t>> scripts;
   std::deque<std::int32_t> environmentAnswers;
+  std::int32_t standingAnswer = 0;  // once the list is used up, for every box that offers it
   bool environmentRead = false;
 };
 
@@ -42,7 +43,8 @@ const char* NameOf(std::int32_t answer) {
   }
 }
 
-// XMI_UI_ANSWERS, read once: answers separated by commas, letter case ignored.
+// XMI_UI_ANSWERS, read once: answers separated by commas, letter case ignored; one ending in
+// '*' stands once the others are used up.
 void ReadEnvironmentAnswers(UiState& state) {
   if (state.environmentRead) return;
   state.environmentRead = true;
@@ -51,7 +53,8 @@ void ReadEnvironmentAnswers(UiState& state) {
   std::string name;
   for (const char* at = list;; ++at) {
     if (*at == ',' || *at == '\0') {
-      if (!name.empty()) state.environmentAnswers.push_back(AnswerNamed(name));
+      if (name.ends_with('*')) state.standingAnswer = AnswerNamed(std::string_view(name).substr(0, name.size() - 1));
+      else if (!name.empty()) state.environmentAnswers.push_back(AnswerNamed(name));
       name.clear();
       if (*at == '\0') break;
     } else if (*at != ' ') {
@@ -111,6 +114,9 @@ std::int32_t MsgBox(std::u16string_view prompt, std::uint32_t buttons, std::u16s
       } else {
         box.refusedScriptedAnswer = true;
       }
+    } else if (state.scripts.empty() &&
+               std::find(offered.begin(), offered.end(), state.standingAnswer) != offered.end()) {
+      box.answer = state.standingAnswer;
     }
     state.events.push_back(box);
   }

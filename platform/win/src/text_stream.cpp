@@ -113,7 +113,8 @@ TextStream TextStream::Create(std::u16string_view path, bool overwrite, bool uni
   const std::string native = NativePath(path);
   if (CreationRefused(native)) detail::Raise(70);
   TextEncoder encoder = unicode ? TextEncoder::Unicode() : TextEncoder::Ansi();
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL);
+  // A link in the file's place is refused: writing through it would replace a file elsewhere.
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (overwrite ? O_TRUNC : O_EXCL);
   const int descriptor = ::open(native.c_str(), flags, 0666);
   if (descriptor < 0) detail::Raise(CreationErrorOf(errno));
   auto file = std::make_unique<File>(descriptor, std::move(encoder));

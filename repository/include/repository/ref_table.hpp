@@ -7,7 +7,11 @@
 #include "repository/config.hpp"
 #include "repository/text.hpp"
 
+#include <cstddef>
 #include <deque>
+#include <functional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace REPO_NAMESPACE {
@@ -20,29 +24,79 @@ struct IndexEntry {
   RootObject* object = nullptr;
   Text id;
   Text uuid;
-  std::uint32_t bucketHash = 0;   // IdHashTable::hash of the id
-  std::uint32_t fingerprint = 0;  // a second, well-mixed hash: most mismatches end here
-
   IdHashTable* index = nullptr;
-  IndexEntry* nextInBucket = nullptr;  // in a chain, or the next free entry
-  IndexEntry* previousInBucket = nullptr;
+  std::uint64_t linkedAt = 0;  // when the entry last went to the head of its chain (see walkBefore)
+
+  // The entries of one index that share an id, and those that share a uuid: rings, linked both
+  // ways, each reached from its key's slot. A free entry chains the free list through nextOfId.
+  IndexEntry* nextOfId = nullptr;
+  IndexEntry* previousOfId = nullptr;
+  IndexEntry* nextOfUuid = nullptr;
+  IndexEntry* previousOfUuid = nullptr;
   // The entries that name the same object, in every index, linked both ways so that a dying
   // index unlinks each of its entries at once.
   IndexEntry* nextOfObject = nullptr;
   IndexEntry* previousOfObject = nullptr;
 };
 
+// A hash table of rings of entries by one of their texts: open addressing with linear probing
+// over a power-of-two array that doubles before it is three quarters full. A slot holds the
+// ring's first entry and the key's hash.
+template <Text IndexEntry::*key, IndexEntry* IndexEntry::*next, IndexEntry* IndexEntry::*previous>
+class EntryRings {
+ public:
+  static std::size_t hashOf(std::string_view text) noexcept { return std::hash<std::string_view>{}(text); }
+
+  // The first entry of the key's ring, or null.
+  IndexEntry* ring(std::string_view text) const noexcept {
+    const Slot* slot = find(text, hashOf(text));
+    return slot != nullptr ? slot->first : nullptr;
+  }
+  // Room for one more key, so that add never allocates.
+  void reserveOneMore() {
+    if ((keys_ + 1) * 4 > slots_.size() * 3) rehash(slots_.empty() ? minimumSlots : slots_.size() * 2);
+  }
+  // Into the key's ring, as its first entry or as its last.
+  void add(IndexEntry& entry, bool first) noexcept;
+  void remove(IndexEntry& entry) noexcept;
+  void clear() noexcept {
+    slots_.clear();
+    keys_ = 0;
+  }
+
+ private:
+  struct Slot {
+    IndexEntry* first = nullptr;
+    std::size_t hash = 0;
+  };
+  static constexpr std::size_t minimumSlots = 16;
+
+  std::size_t mask() const noexcept { return slots_.size() - 1; }
+  const Slot* find(std::string_view text, std::size_t hash) const noexcept;
+  Slot* find(std::string_view text, std::size_t hash) noexcept {
+    return const_cast<Slot*>(std::as_const(*this).find(text, hash));
+  }
+  void rehash(std::size_t slotCount);
+  void erase(Slot& slot) noexcept;
+
+  std::vector<Slot> slots_;
+  std::size_t keys_ = 0;
+};
+
+// The id index of one table. Lookups by id and by uuid are hash lookups. Which of several
+// entries answers is the one a walk of chained buckets (hash below, 17 buckets growing to 257,
+// 4099 and 65551 at 100 entries a bucket, new entries at a chain's head, a growth reversing
+// what stays together) meets first: by id the head of the id's chain, by uuid the first in
+// bucket order.
 class REPO_EXPORT IdHashTable {
  public:
-  IdHashTable();
+  IdHashTable() = default;
   IdHashTable(const IdHashTable&) = delete;
   IdHashTable& operator=(const IdHashTable&) = delete;
   ~IdHashTable();
 
+  // The hash of the walk order's buckets.
   static std::uint32_t hash(const char* id);
-  // FNV-1a: ids that the bucket hash maps alike rarely share it, so a chain walk compares
-  // numbers, not texts.
-  static std::uint32_t fingerprint(const char* id);
 
   void insert(RootObject* object, const char* id, const char* uuid);
   // insert, unless the object has an entry of this id here already: that entry takes the new
@@ -52,7 +106,6 @@ class REPO_EXPORT IdHashTable {
   RootObject* findByUuid(const char* uuid) const;
   void clear();
 
-  std::int32_t bucketCount() const noexcept { return static_cast<std::int32_t>(buckets_.size()); }
   std::int32_t entryCount() const noexcept { return entryCount_; }
   // The entries held in memory, in use or free for reuse.
   std::size_t storedEntries() const noexcept { return entries_.size(); }
@@ -61,16 +114,29 @@ class REPO_EXPORT IdHashTable {
   static void forget(RootObject& object) noexcept;
 
  private:
-  void grow(std::size_t newBucketCount);
-  IndexEntry*& headOf(const IndexEntry& entry) noexcept { return buckets_[entry.bucketHash % buckets_.size()]; }
-  void linkAtHead(IndexEntry& entry) noexcept;
+  // A growth of the walk order's buckets: the entries linked up to then were rehashed.
+  struct Growth {
+    std::uint64_t lastLinked;
+    std::uint32_t bucketsBefore;
+  };
+
+  void link(IndexEntry& entry) noexcept;
   void unlink(IndexEntry& entry) noexcept;
   void release(IndexEntry& entry) noexcept;
+  void countInsertion();
+  bool walkBefore(const IndexEntry& a, const IndexEntry& b) const;
+  bool chainBefore(const IndexEntry& a, const IndexEntry& b, std::size_t growths) const;
 
-  std::vector<IndexEntry*> buckets_;
+  EntryRings<&IndexEntry::id, &IndexEntry::nextOfId, &IndexEntry::previousOfId> byId_;
+  EntryRings<&IndexEntry::uuid, &IndexEntry::nextOfUuid, &IndexEntry::previousOfUuid> byUuid_;
   std::deque<IndexEntry> entries_;  // stable storage of every entry
-  IndexEntry* free_ = nullptr;      // entries of dead objects, chained through nextInBucket
+  IndexEntry* free_ = nullptr;      // entries of dead objects, chained through nextOfId
   std::int32_t entryCount_ = 0;
+  std::uint64_t links_ = 0;
+  std::uint32_t walkBuckets_ = 17;
+  // An id's ring holds its entries newest first, or, after an odd number of growths, last.
+  bool newestLast_ = false;
+  std::vector<Growth> growths_;  // since the index was made or last cleared
 };
 
 class REPO_EXPORT RefTablePtr {

@@ -13,12 +13,14 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 using namespace platform::com;
 using namespace xmi_test;
@@ -51,7 +53,7 @@ TEST(Activation, RegisterCreateCallUnloadUnregister) {
   const std::string file = dir.File("registry.reg");
   const com_test::CommandResult registered = com_test::RegisterServer(file, "");
   ASSERT_EQ(registered.status, 0) << registered.output;
-  EXPECT_NE(registered.output.find("0x00000000"), std::string::npos) << registered.output;
+  EXPECT_EQ(registered.output, "");  // silent when it succeeded
 
   registry::ScopedRegistry store(file);
   const std::u16string classKey = u"CLSID\\" + Clsid(CLSID_TestDual);
@@ -269,6 +271,42 @@ TEST(Activation, UnloadModuleRunsTheHookAndClosesWhenUnused) {
   // Loaded again on demand.
   ASSERT_EQ(CoCreateInstance(CLSID_TestDual, nullptr, CLSCTX_ALL, IID_IUnknown, object.OutVoid()), S_OK);
   ::unsetenv("XMI_TEST_HOOK_LOG");
+}
+
+// A server is never closed while another thread is making its first object: the unloading
+// threads here would otherwise close it under the creating ones.
+TEST(Activation, UnloadingRacesNoCreationOnAnotherThread) {
+  constexpr int kCreators = 3;
+  constexpr int kCreations = 300;
+  std::atomic<bool> done{false};
+  std::atomic<int> failures{0};
+  std::vector<std::thread> unloaders;
+  for (int i = 0; i < 2; ++i) {
+    unloaders.emplace_back([&] {
+      while (!done) {
+        CoFreeUnusedLibraries();
+        UnloadModule(ServerPath());
+      }
+    });
+  }
+  std::vector<std::thread> creators;
+  for (int i = 0; i < kCreators; ++i) {
+    creators.emplace_back([&] {
+      for (int n = 0; n < kCreations; ++n) {
+        ComPtr<ITestDual> dual;
+        LONG sum = 0;
+        if (CoCreateInstance(CLSID_TestDual, nullptr, CLSCTX_ALL, IID_ITestDual, dual.OutVoid()) != S_OK ||
+            dual->Add(20, 22, &sum) != S_OK || sum != 42)
+          ++failures;
+      }
+    });
+  }
+  for (std::thread& creator : creators) creator.join();
+  done = true;
+  for (std::thread& unloader : unloaders) unloader.join();
+  EXPECT_EQ(failures, 0);
+  CoFreeUnusedLibraries();
+  EXPECT_FALSE(ServerLoaded());
 }
 
 TEST(Activation, NoHookRunsAtProcessExit) {

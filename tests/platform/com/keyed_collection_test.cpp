@@ -114,6 +114,23 @@ TEST(KeyedCollection, VariantIndexes) {
   VariantInit(&wrapped);
 }
 
+TEST(KeyedCollection, NullReferencesFindNothing) {
+  KeyedCollection<int> items;
+  items.Add(10, u"ten");
+  VARIANT nullNumber{};
+  nullNumber.vt = VT_BYREF | VT_I4;
+  for (const VARTYPE type : {VT_BYREF | VT_VARIANT, VT_BYREF | VT_BSTR, VT_BYREF | VT_I2, VT_BYREF | VT_I4}) {
+    SCOPED_TRACE(type);
+    VARIANT index{};
+    index.vt = type;
+    EXPECT_EQ(items.Find(index), nullptr);
+  }
+  VARIANT wrapped{};
+  wrapped.vt = VT_BYREF | VT_VARIANT;
+  wrapped.pvarVal = &nullNumber;
+  EXPECT_EQ(items.Find(wrapped), nullptr);
+}
+
 TEST(KeyedCollection, HoldsCountedReferences) {
   ComPtr<Item> item = New<Item>();
   ASSERT_TRUE(item);

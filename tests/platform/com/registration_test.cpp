@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 using namespace platform::com;
@@ -78,26 +79,38 @@ TEST(Registration, ARefusedWriteIsAClassError) {
   EXPECT_EQ(com_test::ReadFile(file), "garbage\n");
 }
 
-TEST(Registration, RegsvrReportsEachResult) {
+TEST(Registration, RegsvrSaysOnlyWhatFailed) {
   com_test::TempDir dir;
   const std::string registry = "XMI_COM_REGISTRY='" + dir.File("r.reg") + "' '" XMI_REGSVR "'";
   const struct {
     const char* what;
     std::string arguments;
     int status;
-    const char* output;
+    const char* output;  // a part of it, or "" for none at all
   } cases[] = {
-      {"no library", "", 1, "usage"},
-      {"missing file", " /nonexistent/lib.so", 1, "0x800401F8"},
-      {"no entry point", " '" XMI_TEST_CLIENT "'", 1, "0x800401F9"},
-      {"a server and a failure", " '" XMI_TEST_SERVER "' '" XMI_TEST_CLIENT "'", 1, "0x00000000"},
-      {"unregistration", " -u '" XMI_TEST_SERVER "'", 0, "0x00000000"},
+      {"no library", "", 64, "usage: xmi-regsvr"},
+      {"an unknown option", " --bogus lib.so", 64, "usage: xmi-regsvr"},
+      {"help", " --help", 0, "LIB.so"},
+      {"version", " --version", 0, "xmi-regsvr 1."},
+      {"missing file", " /nonexistent/lib.so", 1, "xmi-regsvr: /nonexistent/lib.so: "},
+      {"no entry point", " '" XMI_TEST_CLIENT "'", 1, "[0x800401F9]"},
+      {"a server and a failure", " '" XMI_TEST_SERVER "' '" XMI_TEST_CLIENT "'", 1, "[0x800401F9]"},
+      {"a server", " '" XMI_TEST_SERVER "'", 0, ""},
+      {"unregistration", " -u '" XMI_TEST_SERVER "'", 0, ""},
   };
   for (const auto& c : cases) {
     const com_test::CommandResult result = com_test::RunCommand(registry + c.arguments);
     EXPECT_EQ(result.status, c.status) << c.what << ": " << result.output;
-    EXPECT_NE(result.output.find(c.output), std::string::npos) << c.what << ": " << result.output;
+    if (*c.output == 0) {
+      EXPECT_EQ(result.output, "") << c.what;
+    } else {
+      EXPECT_NE(result.output.find(c.output), std::string::npos) << c.what << ": " << result.output;
+    }
+    EXPECT_EQ(result.output.find("completed successfully"), std::string::npos) << c.what << ": " << result.output;
   }
+  // The lock that serializes writers goes with its writer.
+  EXPECT_FALSE(std::filesystem::exists(dir.File("r.reg") + ".lock"));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("r.reg")));
 }
 
 }  // namespace

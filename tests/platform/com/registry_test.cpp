@@ -130,6 +130,43 @@ TEST(Registry, CorruptFileIsReportedOnceAndNeverOverwritten) {
   EXPECT_EQ(com_test::ReadFile(file).rfind("; xmi-toolkit registry 1\n", 0), 0u);
 }
 
+// Keys nest at most 512 levels below their hive: deeper paths are refused by every call and a
+// file that holds one is corrupt; a tree at the limit is copied, written and freed whole.
+TEST(Registry, KeysNestAtMost512Deep) {
+  const auto path = [](std::size_t depth) {
+    std::u16string text = u"k";
+    for (std::size_t level = 1; level < depth; ++level) text += u"\\k";
+    return text;
+  };
+  {
+    ScopedRegistry store;
+    ASSERT_EQ(SetValue(HKEY_CLASSES_ROOT, path(512), u"", u"deepest"), S_OK);
+    ASSERT_EQ(SetValue(HKEY_CLASSES_ROOT, path(2), u"", u"second"), S_OK);  // each change copies the tree
+    EXPECT_EQ(GetValue(HKEY_CLASSES_ROOT, path(512), u""), u"deepest");
+    EXPECT_EQ(SetValue(HKEY_CLASSES_ROOT, path(513), u"", u"v"), E_INVALIDARG);
+    EXPECT_EQ(CreateKey(HKEY_CLASSES_ROOT, path(513)), E_INVALIDARG);
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, path(513)));
+    const std::string dump = store.Dump();
+    EXPECT_EQ(dump.find("[HKEY_CLASSES_ROOT\\k]\n[HKEY_CLASSES_ROOT\\k\\k]\n@=\"second\"\n"), dump.find('['));
+    ScopedRegistry again;
+    ASSERT_TRUE(again.Load(dump));
+    EXPECT_EQ(again.Dump(), dump);
+  }
+  TempDir dir;
+  for (const std::size_t depth : {513, 20000}) {
+    SCOPED_TRACE(depth);
+    const std::string file = dir.File("deep" + std::to_string(depth) + ".reg");
+    const std::string text = "; xmi-toolkit registry 1\n[HKEY_CLASSES_ROOT\\" + com_test::Utf8(path(depth)) + "]\n@=\"x\"\n";
+    std::ofstream(file) << text;
+    ScopedRegistry store(file);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(SetValue(HKEY_CLASSES_ROOT, u"New", u"", u"v"), E_FAIL);
+    const std::string reported = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(reported.find(file + ":2: key path deeper than 512 levels"), std::string::npos) << reported;
+    EXPECT_EQ(com_test::ReadFile(file), text);
+  }
+}
+
 TEST(Registry, ProcessesWritingAtOnceLoseNothing) {
   TempDir dir;
   const std::string file = dir.File("shared.reg");

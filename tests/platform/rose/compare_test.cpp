@@ -75,7 +75,7 @@ TEST(CompareTest, UnnamedAssociationsAreMatchedByTheirEnds) {
   Node* historyFirst = right.find("Logical View::Bank")->childrenOf(Kind::Association).front();
   right.arena().set(AssociationRole(*historyFirst, 1), "multiplicity", std::string("0..1"));
   const std::vector<Difference> expected = {
-      {"Logical View::Bank::::", "Role", "multiplicity", "\"1\"", "\"0..1\""},
+      {"Logical View::Bank::<Association 2>::<Role 1>", "Role", "multiplicity", "\"1\"", "\"0..1\""},
   };
   EXPECT_EQ(Compare(left.arena(), right.arena(), {.ignoreUids = true}), expected);
 }
@@ -166,7 +166,8 @@ TEST(CompareTest, RoleOrderIsItsOwnDifference) {
   const Fixture left = build(true);
   const Fixture right = build(false);
   const std::vector<Difference> expected = {
-      {"Logical View::Bank::", "Association", "roles", "Logical View::Bank::Account,Logical View::Bank::Customer,",
+      {"Logical View::Bank::<Association 1>", "Association", "roles",
+       "Logical View::Bank::Account,Logical View::Bank::Customer,",
        "Logical View::Bank::Customer,Logical View::Bank::Account,"},
   };
   EXPECT_EQ(Compare(left.arena(), right.arena(), {.ignoreUids = true}), expected);
@@ -186,6 +187,7 @@ TEST(CompareTest, LossesFileAndMessagePatterns) {
   ASSERT_TRUE(losses);
   EXPECT_EQ(losses->model, (std::vector<std::string>{"Role.multiplicity:\"\">\"0..*\"", "ClassDiagram.documentation"}));
   EXPECT_EQ(losses->messages, (std::vector<std::string>{"Warning: \"*\" is ignored."}));
+  EXPECT_TRUE(losses->problems.empty());
   EXPECT_FALSE(ReadExpectedLosses(path + ".missing"));
 
   const struct {
@@ -200,8 +202,55 @@ TEST(CompareTest, LossesFileAndMessagePatterns) {
       {"a*b*c", "aXcYb", false},
       {"exact", "exact", true},
       {"exact", "exactly", false},
+      {"*", "", true},
+      {"a**b", "ab", true},
+      {"*b", "aab", true},
+      {"*x*", "abc", false},
+      {"a*bc", "abcbc", true},
   };
   for (const auto& c : cases) EXPECT_EQ(MatchesPattern(c.pattern, c.text), c.matches) << c.pattern << " | " << c.text;
+  // Many stars that cannot match: a matcher that tries every split never ends here.
+  EXPECT_FALSE(MatchesPattern("*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b", std::string(200, 'a')));
+}
+
+// A line the reader cannot take is named with its number; the others are read.
+TEST(CompareTest, LossesFileLinesThatAreNoLossAreNamed) {
+  const std::string path = testing::TempDir() + "/rose_compare_strict_losses.txt";
+  const struct {
+    const char* line;
+    const char* problem;  // "" for a good line
+  } cases[] = {
+      {"Role.multiplicity:\"\">\"0..*\"   read back as a range", ""},
+      {"Class[\"<DummyClass>\"]   added by the export", ""},
+      {"ClassView.fontFace~case   letter case", ""},
+      {"log: Warning: * -- warned", ""},
+      {"Clas.documentation   a misspelt kind", "\"Clas\" is no kind"},
+      {"Class[unresolved   no closing bracket", "no \"]\""},
+      {"Class.   no field", "the field has no name"},
+      {"Class.name~lower   an unknown rule", "neither"},
+      {"Class.name:left   no arrow", "neither"},
+      {"Class.documentation", "has no reason"},
+      {"log: Warning: *", "its reason"},
+      {"log:  -- no message", "names a message"},
+  };
+  {
+    std::ofstream out(path);
+    out << "# one case a line\n";
+    for (const auto& c : cases) out << c.line << "\n";
+  }
+  const auto losses = ReadExpectedLosses(path);
+  ASSERT_TRUE(losses);
+  std::size_t problem = 0;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    if (*cases[i].problem == 0) continue;
+    ASSERT_LT(problem, losses->problems.size()) << cases[i].line;
+    const std::string& said = losses->problems[problem++];
+    EXPECT_EQ(said.rfind(path + ":" + std::to_string(i + 2) + ": ", 0), 0u) << said;
+    EXPECT_NE(said.find(cases[i].problem), std::string::npos) << said;
+  }
+  EXPECT_EQ(problem, losses->problems.size());
+  EXPECT_EQ(losses->model.size(), 3u);
+  EXPECT_EQ(losses->messages.size(), 1u);
 }
 
 }  // namespace

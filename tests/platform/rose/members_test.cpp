@@ -274,6 +274,63 @@ TEST(MemberTableTest, ClassDiagramsShowAssociationsOnceBothEndsAre) {
   EXPECT_EQ(WriteModel(*loaded.arena), WriteModel(f.arena()));
 }
 
+// Rose draws an association view it added between the views it joins, and keeps it there as
+// a script moves them; a view moved by itself stays where it is put.
+TEST(MemberTableTest, AnAddedAssociationViewSitsBetweenTheViewsItJoins) {
+  Fixture f;
+  auto cat = f.logicalView().category("P");
+  auto a = cat.cls("A");
+  auto b = cat.cls("B");
+  auto c = cat.cls("C");
+  Node& ab = f.associate(a, b).node();
+  Node& bc = f.associate(b, c).node();
+  Target diagram = As(cat.classDiagram("D").node());
+  const auto place = [&](const ClassRef& cls, std::int32_t x, std::int32_t y) {
+    Call(diagram, 412, {As(cls.node())});
+    Target view = Obj(Call(diagram, 427, {As(cls.node())}));
+    Invoke(view, 203, kPut, {x});
+    Invoke(view, 202, kPut, {y});
+  };
+  const auto at = [&](Node& association) {
+    const Target view = Obj(Call(diagram, 207, {As(association)}));
+    return std::pair{std::get<std::int32_t>(Get(view, 203)), std::get<std::int32_t>(Get(view, 202))};
+  };
+  place(a, 100, 100);
+  place(b, 300, 500);
+  EXPECT_EQ(at(ab), std::pair(200, 300));
+  place(c, 700, 500);
+  EXPECT_EQ(at(bc), std::pair(500, 500));
+  place(b, 300, 100);  // both associations follow B
+  EXPECT_EQ(at(ab), std::pair(200, 100));
+  EXPECT_EQ(at(bc), std::pair(500, 300));
+  Target abView = Obj(Call(diagram, 207, {As(ab)}));
+  Invoke(abView, 203, kPut, {std::int32_t{250}});
+  EXPECT_EQ(at(ab), std::pair(250, 100));
+  EXPECT_EQ(at(bc), std::pair(500, 300));
+}
+
+// An item's properties are the definitions of its class and its own values of properties that
+// no definition names (a tool's set the model file does not hold).
+TEST(MemberTableTest, PropertiesListValuesWithoutADefinition) {
+  Fixture f;
+  auto cls = f.logicalView().cls("A");
+  f.property(cls, "Java", "Final", "TRUE");
+  Node& own = f.arena().create(cls.node(), Kind::PropertyOverride, "");
+  f.arena().set(own, "tool", std::string("Java"));
+  f.arena().set(own, "name", std::string("Enum Code"));
+  f.arena().set(own, "value", std::string("x"));
+  const Target properties = Obj(Get(As(cls.node()), 122));
+  ASSERT_EQ(Members(Value(properties)).size(), 2u);
+  std::map<std::string, std::string> seen;
+  for (std::int32_t i = 1; i <= 2; ++i) {
+    const Target property = Obj(Get(properties, 203, {i}));
+    seen[std::get<std::string>(Get(property, 202))] = std::get<std::string>(Get(property, 203));
+    EXPECT_EQ(Get(property, 205), Value(std::string("Java")));
+  }
+  EXPECT_EQ(seen, (std::map<std::string, std::string>{{"Final", "TRUE"}, {"Enum Code", "x"}}));
+  EXPECT_EQ(Call(As(cls.node()), 124, {std::string("Java"), std::string("Enum Code")}), Value(true));
+}
+
 TEST(MemberTableTest, StateMachineOwnerIsThereUntilTheFixtureRemovesIt) {
   Fixture f;
   auto cls = f.logicalView().cls("A");
@@ -386,6 +443,43 @@ TEST(MemberTableTest, SupplierTextsFollowRenamesAndCreationOrder) {
 }
 
 }  // namespace
+
+// A diagram's view of an item is its first view of it in the order of its views, whichever way
+// the views came, went, moved or changed their items.
+TEST(MemberTableTest, ViewOfAnswersAsAScanOfTheDiagramsViews) {
+  Fixture f{"views.mdl"};
+  Arena& arena = f.arena();
+  auto cat = f.logicalView().category("P");
+  Node& a = cat.cls("A").node();
+  Node& b = cat.cls("B").node();
+  Node& diagram = cat.classDiagram("D").node();
+  const auto scan = [&](const Node& item) -> Node* {
+    for (Node* child : diagram.children())
+      if (IsView(child->kind()) && child->ref("item").target == &item) return child;
+    return nullptr;
+  };
+  const auto same = [&](const char* step) {
+    for (const Node* item : {&a, &b}) EXPECT_EQ(ViewOf(diagram, *item), scan(*item)) << step;
+  };
+
+  same("no views");
+  Node& first = AddView(diagram, &a, Kind::ClassView);
+  same("a shown");
+  Node& second = AddView(diagram, &a, Kind::ClassView);
+  EXPECT_EQ(ViewOf(diagram, a), &first);
+  arena.place(second, 0);
+  same("the later view moved first");
+  arena.remove(second);
+  same("it removed");
+  Node& made = arena.create(diagram, Kind::ClassView, "");
+  same("a view without item");
+  arena.set(made, "item", Ref{&b, {}});
+  same("it given b");
+  arena.set(first, "item", Ref{&b, {}});
+  same("a's view given b");
+  EXPECT_TRUE(Show(diagram, a));
+  same("a shown again");
+}
 
 // Subclasses, associations, association classes, flows and the classes of a module come from an
 // index of the model's items. Each step reads the value first, so the index is current when the

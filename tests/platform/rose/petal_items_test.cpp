@@ -201,4 +201,56 @@ TEST_F(PetalItems, NewViewsAreWrittenAsRoseWritesThem) {
                                       "Logical View::Meet:: (Link) :  / present"}));
 }
 
+// A reference names its item by qualified name beside the quidu: renaming the item, or a
+// package above it, renames the text too; other references keep their text as written.
+TEST_F(PetalItems, ReferencesFollowARenamedItem) {
+  const std::unique_ptr<Arena> arena = Load(R"((object Petal version 50)
+(object Design "Logical View"
+    root_category (object Class_Category "Logical View"
+        logical_models (list unit_reference_list
+            (object Class_Category "P" quid "C1"
+                logical_models (list unit_reference_list (object Class "A" quid "A1")))
+            (object Class "B" quid "B1"
+                used_nodes (list uses_relationship_list
+                    (object Uses_Relationship quid "U1" supplier "Logical View::P::A" quidu "A1")))
+            (object Class "D" quid "D1"
+                used_nodes (list uses_relationship_list
+                    (object Uses_Relationship quid "U2" supplier "P::A" quidu "A1"))))))
+)");
+  ASSERT_TRUE(arena);
+  EXPECT_NE(Saved(*arena).find("supplier   \t\"P::A\""), std::string::npos);
+  arena->rename(*arena->findUid("C1"), "Q");
+  const std::string text = Saved(*arena);
+  EXPECT_NE(text.find("supplier   \t\"Logical View::Q::A\""), std::string::npos);
+  EXPECT_EQ(text.find("P::A"), std::string::npos);
+}
+
+// Objects of kinds that petal files do not have are reported once a kind, with their place, and
+// written back as they were.
+TEST_F(PetalItems, UnknownKindsAreReportedOnceAndKept) {
+  const fs::path path = dir_ / "odd.mdl";
+  std::ofstream(path, std::ios::binary) << R"((object Petal version 50)
+(object Design "Logical View"
+    root_category (object Class_Category "Logical View"
+        logical_models (list unit_reference_list
+            (object Class "Account"
+                operations (list Operations
+                    (object Operation "open")
+                    (objekt Operation "close")
+                    (objekt Operation "audit")))
+            (object Widget "w"))))
+)";
+  PetalLoaded loaded = LoadPetal(path.string());
+  ASSERT_TRUE(loaded.arena);
+  EXPECT_EQ(loaded.warnings, (std::vector<std::string>{
+                                 path.string() + ":8:21: warning: unknown petal object kind \"objekt\": kept as written",
+                                 path.string() + ":10:13: warning: unknown petal object kind \"Widget\": kept as written"}));
+  Fixture f(std::move(loaded.arena));
+  EXPECT_EQ(f.find("Logical View::Account")->childrenOf(Kind::Operation).size(), 1u);
+  f.find("Logical View::Account")->arena().rename(*f.find("Logical View::Account"), "Konto");
+  const std::string text = Saved(f.arena());
+  EXPECT_NE(text.find("(objekt Operation \"close\")"), std::string::npos);
+  EXPECT_NE(text.find("(object Widget \"w\")"), std::string::npos);
+}
+
 }  // namespace

@@ -43,8 +43,8 @@ TEST(PetalSave, MessagesWithoutALinkComeBackOnOne) {
   std::vector<std::string> differences;
   for (const Difference& d : Compare(f.arena(), *loaded.arena, {.ignoreUids = true}))
     differences.push_back(d.path + " " + d.kind + " " + d.field + ": " + d.left + " / " + d.right);
-  EXPECT_EQ(differences, (std::vector<std::string>{"Logical View::Talk:: Link :  / present",
-                                                   "Logical View::Talk:: Link :  / present"}));
+  EXPECT_EQ(differences, (std::vector<std::string>{"Logical View::Talk::<Link 1> Link :  / present",
+                                                   "Logical View::Talk::<Link 2> Link :  / present"}));
   std::vector<std::string> links;
   for (const Node* link : loaded.arena->model()->childrenOf(Kind::Category).front()->children())
     for (const Node* l : link->childrenOf(Kind::Link))

@@ -107,6 +107,10 @@ TEST(WholeProgram, AnswersComeFromTheEnvironment) {
   EXPECT_EQ(RunProbe("XMI_UI_ANSWERS=ok,yes").answers, "6 1 6\n");
   EXPECT_EQ(RunProbe("XMI_UI_ANSWERS=no").answers, "7 1 6\n");
   EXPECT_EQ(RunProbe("XMI_UI_ANSWERS=no").echo, "");
+  // A standing answer skips the boxes that do not offer it and is never used up.
+  EXPECT_EQ(RunProbe("XMI_UI_ANSWERS=no*").answers, "7 1 7\n");
+  EXPECT_EQ(RunProbe("XMI_UI_ANSWERS=yes,no*").answers, "6 1 7\n");
+  EXPECT_EQ(RunProbe("XMI_UI_ANSWERS=ok*").answers, "6 1 6\n");
 }
 
 TEST(WholeProgram, EchoShowsEveryBoxOnOneLine) {

@@ -77,6 +77,18 @@ TEST_F(TextStreamTest, CreationFailuresRaiseTheirNumbers) {
   EXPECT_EQ(ErrorNumberOf([&] { win::TextStream::Create(root_.u16string()); }), 75);
 }
 
+// The add-ins' outputs (the XMI's ".part", the trace, the log) are made in a folder the user
+// chose: a link placed there must not make them write over the file it points at.
+TEST_F(TextStreamTest, ALinkInTheFilesPlaceIsRefused) {
+  std::ofstream(root_ / "elsewhere.txt") << "keep";
+  std::filesystem::create_symlink(root_ / "elsewhere.txt", root_ / "out.dvt");
+  std::filesystem::create_symlink(root_ / "nothing.txt", root_ / "out.log");
+  EXPECT_EQ(ErrorNumberOf([&] { win::TextStream::Create(PathOf("out.dvt")); }), 75);
+  EXPECT_EQ(ErrorNumberOf([&] { win::TextStream::Create(PathOf("out.log"), false, true); }), 58);
+  EXPECT_EQ(BytesOf("elsewhere.txt"), "keep");
+  EXPECT_FALSE(std::filesystem::exists(root_ / "nothing.txt"));
+}
+
 TEST_F(TextStreamTest, ReadOnlyFileRaisesPermissionDenied) {
   std::ofstream(root_ / "ro.txt") << "kept";
   ASSERT_EQ(chmod((root_ / "ro.txt").c_str(), 0444), 0);

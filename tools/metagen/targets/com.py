@@ -176,7 +176,7 @@ def field_declaration(m):
     if m.kind == "held":
         return f"ComPtr<IUnknown> {field_of(m)};"
     if m.kind == "collection":
-        return f"ComPtr<I{m.args[0]}> {field_of(m)} = NewOrThrow<{m.args[0][3:]}>();"
+        return f"ComPtr<I{m.args[0]}> {field_of(m)};  // made at the first get"
     if m.kind == "reference":
         return f"std::u16string {field_of(m)};"
     return None
@@ -200,7 +200,7 @@ def member_bodies(m):
     if m.form == "readonly":
         if m.kind == "typename":
             return [(f"get_{m.name}(BSTR* value)", "GetName(Final::kName, value)")]
-        return [(f"get_{m.name}(I{m.args[0]}** value)", f"GetCollection({f}, value)")]
+        return [(f"get_{m.name}(I{m.args[0]}** value)", f"GetCollection<{m.args[0][3:]}>({f}, value)")]
     if m.kind == "reference":
         setter, getter = m.pair_names
         test = cpp_text(m.class_test) if m.class_test else "{}"
@@ -232,11 +232,25 @@ def linear_order(model, c):
     return order
 
 
+HOLDING_COLLECTIONS = ("UMLObjectCollection", "UMLSimpleCollection")
+
+
+def holdings(c):
+    """The own collections of c that hold their members."""
+    return [m for m in c.members if m.kind == "collection" and m.args[0] in HOLDING_COLLECTIONS]
+
+
 def emit_part(c):
     lines = ["", "template <class Final, class Base>", f"class {c.name}Part : public Base {{", " public:"]
     for m in c.members:
         for declaration, body in member_bodies(m):
             lines.append(f"  HRESULT {declaration} override {{ return kinds::{body}; }}")
+    held = holdings(c)
+    if held:
+        lines += ["", " protected:", f"  void Append{c.name}Holdings(std::vector<const Holding*>& into) const {{"]
+        lines += [f"    if ({field_of(m)}) into.push_back(static_cast<const {m.args[0][3:]}*>({field_of(m)}.Get()));"
+                  for m in held]
+        lines.append("  }")
     fields = [d for d in (field_declaration(m) for m in c.members) if d]
     if fields:
         lines += ["", " private:"] + [f"  {d}" for d in fields]
@@ -247,12 +261,21 @@ def emit_part(c):
 def emit_final(model, c):
     interfaces = ", ".join(a.interface for a in model.ancestors(c))
     chain = f"Object<{c.name}, serverModule, {interfaces}>"
-    for part in linear_order(model, c):
+    parts = linear_order(model, c)
+    for part in parts:
         chain = f"{part.name}Part<{c.name}, {chain}>"
     names = ", ".join(cpp_text(a.name) for a in model.ancestors(c))
-    return ["", f"class {c.name} final : public {chain} {{", " public:",
-            f"  static constexpr std::u16string_view kName = {cpp_text(c.name)};",
-            f"  static constexpr std::u16string_view kAncestors[] = {{{names}}};", "};"]
+    holders = [part for part in parts if holdings(part)]
+    bases = f"public {chain}" + (", public Holder" if holders else "")
+    lines = ["", f"class {c.name} final : {bases} {{", " public:",
+             f"  static constexpr std::u16string_view kName = {cpp_text(c.name)};",
+             f"  static constexpr std::u16string_view kAncestors[] = {{{names}}};"]
+    if holders:
+        lines.append("  void AppendHoldings(std::vector<const Holding*>& into) const override {")
+        lines += [f"    this->Append{part.name}Holdings(into);" for part in holders]
+        lines.append("  }")
+    lines.append("};")
+    return lines
 
 
 def emit_elements(model, p):

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <utility>
 
 namespace platform::rose::petal {
@@ -13,10 +15,13 @@ namespace {
 
 class Loader {
  public:
-  Loader(Model& model, const PathMap& pathMap, std::filesystem::path folder)
-      : model_(model), pathMap_(pathMap), folder_(std::move(folder)) {}
+  Loader(Model& model, const PathMap& pathMap, std::filesystem::path folder, LoadLimits limits)
+      : model_(model), pathMap_(pathMap), folder_(std::move(folder)), limits_(limits) {}
 
   void Load(const std::filesystem::path& path, std::string fileName, std::size_t owner, Location at) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error) bytes_ += size;
     ReadResult read = ReadFile(path);
     model_.diagnostics.insert(model_.diagnostics.end(), read.diagnostics.begin(), read.diagnostics.end());
     if (!read.document) return;
@@ -26,7 +31,9 @@ class Loader {
         {path, std::move(fileName), owner, at, std::move(*read.document), survey.objects, survey.maxViewId});
     for (PlacedText& quid : survey.quids) quids_.push_back(std::move(quid.text));
     quidus_.push_back(std::move(survey.quidus));
-    chain_.push_back(std::filesystem::weakly_canonical(path));
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(path);
+    loaded_.emplace(canonical, index);
+    chain_.push_back(canonical);
     for (PlacedText& stub : survey.unitStubs) LoadUnit(index, std::move(stub));
     chain_.pop_back();
   }
@@ -86,9 +93,29 @@ class Loader {
                                     "controlled unit \"" + stub.text + "\" not found: " + path->string()});
       return;
     }
-    if (std::find(chain_.begin(), chain_.end(), std::filesystem::weakly_canonical(*path)) != chain_.end()) {
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(*path);
+    if (std::find(chain_.begin(), chain_.end(), canonical) != chain_.end()) {
       model_.diagnostics.push_back({Problem::CyclicUnit, false, ownerFile, stub.at,
                                     "controlled unit \"" + stub.text + "\" contains itself: " + path->string()});
+      return;
+    }
+    // A file is loaded once, for its first stub; a further stub of it stays as it is.
+    if (const auto first = loaded_.find(canonical); first != loaded_.end()) {
+      const ModelFile& file = model_.files[first->second];
+      model_.diagnostics.push_back({Problem::RepeatedUnit, false, ownerFile, stub.at,
+                                    "controlled unit \"" + stub.text + "\" is loaded already, for the stub at " +
+                                        model_.files[file.owner].path.string() + ":" + std::to_string(file.at.line) +
+                                        ": this stub stays unloaded"});
+      return;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(*path, error);
+    if (model_.files.size() >= limits_.files || (!error && bytes_ + size > limits_.bytes)) {
+      if (!limitReported_)
+        model_.diagnostics.push_back({Problem::UnitLimit, false, ownerFile, stub.at,
+                                      "controlled unit \"" + stub.text + "\" not loaded: a model loads at most " +
+                                          std::to_string(limits_.files) + " files and " +
+                                          std::to_string(limits_.bytes) + " bytes; no further unit loads"});
+      limitReported_ = true;
       return;
     }
     Load(*path, std::move(stub.text), owner, stub.at);
@@ -98,6 +125,10 @@ class Loader {
   const PathMap& pathMap_;
   std::filesystem::path folder_;
   std::vector<std::filesystem::path> chain_;
+  std::map<std::filesystem::path, std::size_t> loaded_;  // canonical path: file index
+  LoadLimits limits_;
+  std::uintmax_t bytes_ = 0;
+  bool limitReported_ = false;
   std::vector<std::string> quids_;
   std::vector<std::vector<PlacedText>> quidus_;  // by file
 };
@@ -124,9 +155,9 @@ std::optional<std::filesystem::path> ResolveUnitPath(std::string_view fileName, 
   return (path.is_absolute() ? path : folder / path).lexically_normal();
 }
 
-Model LoadModel(const std::filesystem::path& path, const PathMap& pathMap) {
+Model LoadModel(const std::filesystem::path& path, const PathMap& pathMap, LoadLimits limits) {
   Model model;
-  Loader loader(model, pathMap, path.parent_path());
+  Loader loader(model, pathMap, path.parent_path(), limits);
   loader.Load(path, {}, 0, {});
   loader.CheckQuidus();
   return model;

@@ -4,16 +4,21 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <new>
 
 namespace platform::rose::petal {
 
 namespace {
 
-constexpr int kMaxDepth = 128;
 constexpr int kFirstVersion = 37;
 constexpr int kLastVersion = 50;
+constexpr int kMaxViewId = std::numeric_limits<int>::max();  // view ids are 32-bit
+constexpr std::size_t kReadChunk = std::size_t{1} << 16;
 
 struct Failure {
   Problem problem;
@@ -87,8 +92,8 @@ class Parser {
  private:
   struct State {
     std::size_t pos;
-    int line;
-    int column;
+    std::int64_t line;
+    std::int64_t column;
   };
 
   bool AtEnd() const { return state_.pos >= in_.size(); }
@@ -196,6 +201,7 @@ class Parser {
       const std::size_t start = state_.pos;
       while (!AtEnd() && IsNumberChar(Peek())) Advance();
       node.text = in_.substr(start, state_.pos - start);
+      CheckFinite(node);
     } else if (IsIdentStart(c)) {
       node.kind = Node::Kind::Word;
       node.text = ReadIdent();
@@ -205,6 +211,17 @@ class Parser {
       throw Failure{Problem::Syntax, node.at, "unexpected " + Shown(c)};
     }
     return node;
+  }
+
+  // A token that reads as a number reads as a finite one: nan, inf and 1e999 are refused (1e-999
+  // reads as about 0).
+  static void CheckFinite(const Node& number) {
+    double value = 0;
+    const char* end = number.text.data() + number.text.size();
+    const auto [at, error] = std::from_chars(number.text.data(), end, value);
+    if (error == std::errc::result_out_of_range) value = std::strtod(number.text.c_str(), nullptr);  // overflow or underflow
+    else if (error != std::errc()) return;
+    if (!std::isfinite(value)) throw Failure{Problem::BadNumber, number.at, "not a finite number: " + number.text};
   }
 
   std::string ParseDigits() {
@@ -250,9 +267,10 @@ class Parser {
     node.type = ReadIdent();
     for (SkipSpace(); Peek() == '"'; SkipSpace()) node.names.push_back(ParseString());
     if (Peek() == '@') {
+      const Location at = Here();
       Advance();
       node.viewId = ParseDigits();
-      NoteView(node.viewId);
+      NoteView(node.viewId, at);
     }
     std::vector<Attribute>& attributes = scratch_[depth].attributes;
     attributes.clear();
@@ -271,9 +289,11 @@ class Parser {
     if (inBody_) NoteUnitStub(node, order);
   }
 
-  void NoteView(const std::string& viewId) {
+  void NoteView(const std::string& viewId, Location at) {
     int id = 0;
-    std::from_chars(viewId.data(), viewId.data() + viewId.size(), id);
+    const auto [end, error] = std::from_chars(viewId.data(), viewId.data() + viewId.size(), id);
+    if (error != std::errc())
+      throw Failure{Problem::BadNumber, at, "view id @" + viewId + " is out of range (at most " + std::to_string(kMaxViewId) + ")"};
     survey_.maxViewId = std::max(survey_.maxViewId, id);
     if (inBody_) definedViews_.push_back(viewId);
   }
@@ -433,6 +453,22 @@ class Parser {
 
 }  // namespace
 
+bool WithinDepthLimit(const Document& document) {
+  std::vector<std::pair<const Node*, int>> pending = {{&document.header, 0}};
+  for (const Node& object : document.objects) pending.emplace_back(&object, 0);
+  while (!pending.empty()) {
+    const auto [node, depth] = pending.back();
+    pending.pop_back();
+    if (node->kind == Node::Kind::String || node->kind == Node::Kind::Text || node->kind == Node::Kind::Number ||
+        node->kind == Node::Kind::Word || node->kind == Node::Kind::Reference)
+      continue;
+    if (depth >= kMaxDepth) return false;
+    for (const Attribute& attribute : node->attributes) pending.emplace_back(&attribute.value, depth + 1);
+    for (const Node& item : node->items) pending.emplace_back(&item, depth + 1);
+  }
+  return true;
+}
+
 ReadResult Read(std::string_view bytes, const std::string& fileName) {
   ReadResult result;
   Parser parser(bytes, fileName, result.diagnostics);
@@ -441,31 +477,45 @@ ReadResult Read(std::string_view bytes, const std::string& fileName) {
     result.survey = parser.TakeSurvey();
   } catch (const Failure& failure) {
     result.diagnostics.push_back({failure.problem, true, fileName, failure.at, failure.message});
+  } catch (const std::bad_alloc&) {
+    result.document.reset();
+    result.diagnostics.push_back({Problem::TooLarge, true, fileName, {}, "the file is too large to read into memory"});
   }
   return result;
 }
 
-ReadResult ReadFile(const std::filesystem::path& path) {
-  auto cannot = [&](const std::string& what) {
+ReadResult ReadFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+  auto cannot = [&](Problem problem, const std::string& what) {
     ReadResult result;
-    result.diagnostics.push_back({Problem::CannotOpen, true, path.string(), {}, what});
+    result.diagnostics.push_back({problem, true, path.string(), {}, what});
     return result;
   };
+  const auto tooLarge = [&] {
+    return cannot(Problem::TooLarge, "the file is larger than " + std::to_string(maxBytes) + " bytes: not read");
+  };
   std::ifstream file(path, std::ios::binary);
-  if (!file) return cannot("cannot open the file");
+  if (!file) return cannot(Problem::CannotOpen, "cannot open the file");
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (!error && size > maxBytes) return tooLarge();
   std::string bytes;
   try {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error) {
-      bytes.resize(static_cast<std::size_t>(size));
-      file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      bytes.resize(static_cast<std::size_t>(file.gcount()));
-    } else {  // not a regular file: read to its end
-      bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (!error) bytes.reserve(static_cast<std::size_t>(size));
+    // In chunks, whatever the file claims: what is not a regular file ends at the limit.
+    while (file) {
+      const std::size_t had = bytes.size();
+      const std::uintmax_t left = maxBytes - had;
+      const std::size_t chunk = left < kReadChunk ? static_cast<std::size_t>(left) + 1 : kReadChunk;
+      bytes.resize(had + chunk);
+      file.read(bytes.data() + had, static_cast<std::streamsize>(chunk));
+      bytes.resize(had + static_cast<std::size_t>(file.gcount()));
+      if (bytes.size() > maxBytes) return tooLarge();
     }
+    if (file.bad()) return cannot(Problem::CannotOpen, "cannot read the file");
   } catch (const std::ios_base::failure&) {  // a folder, say
-    return cannot("cannot read the file");
+    return cannot(Problem::CannotOpen, "cannot read the file");
+  } catch (const std::bad_alloc&) {
+    return cannot(Problem::TooLarge, "the file is too large to read into memory");
   }
   return Read(bytes, path.string());
 }

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 namespace petal = platform::rose::petal;
 
@@ -48,6 +51,11 @@ TEST(PetalBadInput, ErrorsNameTheProblemLineAndColumn) {
       {"(object Petal version 50)\n(object \"a\")", P::Syntax, 2, 9},
       {"(object Petal version 50)\n(object Design \"a\" p (value Text))", P::Syntax, 2, 33},
       {"(object Petal version 50)\n\"loose\"", P::Syntax, 2, 1},
+      {"(object Petal version 50)\n(object D a -nan)", P::BadNumber, 2, 13},
+      {"(object Petal version 50)\n(object D a (1, -inf))", P::BadNumber, 2, 17},
+      {"(object Petal version 50)\n(object D\n  a 1e999)", P::BadNumber, 3, 5},
+      {"(object Petal version 50)\n(object D @2147483648)", P::BadNumber, 2, 11},
+      {"(object Petal version 50)\n(object D a (object V @99999999999999999999))", P::BadNumber, 2, 23},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -62,6 +70,18 @@ TEST(PetalBadInput, ErrorsNameTheProblemLineAndColumn) {
   }
 }
 
+// Numbers that read as numbers are finite, view ids fit in 32 bits; what is no number is text.
+TEST(PetalBadInput, BoundedNumbersAreRead) {
+  const petal::ReadResult result = petal::Read(
+      "(object Petal version 50)\n(object D @2147483647 a 0.25 b -3 c 1e5 d (-1, +2) e 1.2.3 f - g 1e-999)", "numbers.mdl");
+  ASSERT_TRUE(result.document) << petal::Describe(result.diagnostics.front());
+  EXPECT_EQ(result.survey.maxViewId, 2147483647);
+  EXPECT_EQ(result.document->objects.front().Find("e")->text, "1.2.3");
+}
+
+// A line longer than 2 GB is counted without overflow.
+static_assert(sizeof(petal::Location::line) >= 8 && sizeof(petal::Location::column) >= 8);
+
 TEST(PetalBadInput, NestingIsBounded) {
   const std::string deep = "(object Petal version 50)\n(object D a " + std::string(100000, '(');
   const petal::ReadResult result = petal::Read(deep, "deep.mdl");
@@ -69,6 +89,27 @@ TEST(PetalBadInput, NestingIsBounded) {
   ASSERT_TRUE(FirstError(result));
   EXPECT_EQ(FirstError(result)->problem, petal::Problem::TooDeep);
   EXPECT_EQ(FirstError(result)->at.line, 2);
+}
+
+// A tree is within the limit exactly when its text reads again: a writer checks it first.
+TEST(PetalBadInput, TreesWithinTheDepthLimitReadAgain) {
+  for (const int levels : {petal::kMaxDepth, petal::kMaxDepth + 1}) {
+    SCOPED_TRACE(levels);
+    std::string text = "(object Petal version 50)\n";
+    for (int level = 0; level < levels; ++level) text += level % 2 == 0 ? "(object D a " : "(list L ";
+    for (int level = 0; level < levels; ++level) text += ")";
+    const petal::ReadResult read = petal::Read(text, "levels.mdl");
+    EXPECT_EQ(read.document.has_value(), levels <= petal::kMaxDepth);
+    petal::Document document;
+    petal::Node* node = &document.objects.emplace_back();
+    node->kind = petal::Node::Kind::Object;
+    for (int level = 1; level < levels; ++level) {
+      node->items.emplace_back().kind = petal::Node::Kind::List;
+      node = &node->items.back();
+    }
+    node->items.emplace_back().kind = petal::Node::Kind::Word;  // no level of its own
+    EXPECT_EQ(petal::WithinDepthLimit(document), levels <= petal::kMaxDepth);
+  }
 }
 
 TEST(PetalBadInput, DanglingViewReferencesAreWarnings) {
@@ -82,6 +123,37 @@ TEST(PetalBadInput, DanglingViewReferencesAreWarnings) {
   EXPECT_EQ(warning.at.line, 4);
   EXPECT_EQ(warning.at.column, 10);
   EXPECT_EQ(petal::Describe(warning), "views.mdl:4:10: warning: @3 names no view of this file");
+}
+
+// A file larger than the limit is refused before it is read; what claims no size (a device, a
+// pipe) is read up to the limit only.
+TEST(PetalBadInput, FilesOverTheLimitAreRefused) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("petal-huge-" + std::to_string(::getpid()) + ".cat");
+  {
+    std::ofstream file(path, std::ios::binary);
+    file << "(object Petal version 50)\n";
+  }
+  std::filesystem::resize_file(path, std::uintmax_t{1} << 40);  // sparse: claims 1 TB
+  const std::uintmax_t small = 4096;
+  const struct {
+    std::filesystem::path path;
+    std::uintmax_t limit;
+  } cases[] = {{path, petal::kMaxFileBytes}, {path, small}, {"/dev/zero", small}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string() + " at most " + std::to_string(c.limit));
+    const petal::ReadResult result = petal::ReadFile(c.path, c.limit);
+    EXPECT_FALSE(result.document);
+    ASSERT_TRUE(FirstError(result));
+    EXPECT_EQ(FirstError(result)->problem, petal::Problem::TooLarge) << petal::Describe(*FirstError(result));
+    EXPECT_EQ(petal::Describe(*FirstError(result)),
+              c.path.string() + ":0:0: error: the file is larger than " + std::to_string(c.limit) + " bytes: not read");
+  }
+  std::filesystem::resize_file(path, small);  // at the limit it is read
+  const petal::ReadResult atLimit = petal::ReadFile(path, small);
+  ASSERT_FALSE(atLimit.diagnostics.empty());
+  EXPECT_NE(atLimit.diagnostics.front().problem, petal::Problem::TooLarge);
+  std::filesystem::remove(path);
 }
 
 // A path that is no readable file is an error of the load, whatever it is instead.

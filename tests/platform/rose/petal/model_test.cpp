@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <unistd.h>
 
 namespace rose = platform::rose;
 namespace petal = platform::rose::petal;
@@ -165,7 +166,13 @@ TEST(PetalModel, ChangesToALoadedFileAreWrittenInPlace) {
   const std::vector<std::string> expected = {
       R"(Design "Logical View"/root_category/logical_models[0]/Class "Person": names Class "Person" against Class "Human")",
       R"(Design "Logical View"/root_category/logical_models[2]/Class "LoyaltyProgram"/operations: 1 items against 0)",
-      R"(Design "Logical View"/root_category/logical_models[3]/Class "Customer"/class_attributes: 4 items against 5)"};
+      R"(Design "Logical View"/root_category/logical_models[3]/Class "Customer"/class_attributes: 4 items against 5)",
+      // The roles that name the renamed class name it by its new name.
+      R"(Design "Logical View"/root_category/logical_models[18]/Association "$UNNAMED$0"/roles[1]/Role "manager"/supplier: "Logical View::Person" against "Logical View::Human")",
+      R"(Design "Logical View"/root_category/logical_models[32]/Association "$UNNAMED$28"/roles[1]/Role "employees"/supplier: "Logical View::Person" against "Logical View::Human")",
+      R"(Design "Logical View"/root_category/logical_models[33]/Association "$UNNAMED$29"/roles[0]/Role "husband"/supplier: "Logical View::Person" against "Logical View::Human")",
+      R"(Design "Logical View"/root_category/logical_models[33]/Association "$UNNAMED$29"/roles[1]/Role "wife"/supplier: "Logical View::Person" against "Logical View::Human")",
+      R"(Design "Logical View"/root_category/logical_models[35]/Association "$UNNAMED$32"/roles[0]/Role "customer"/supplier: "Logical View::Person" against "Logical View::Human")"};
   EXPECT_EQ(differences, expected);
 
   const petal::Node& root = *written.document->objects.front().Find("root_category");
@@ -245,6 +252,76 @@ TEST(PetalModel, ReferencesWithoutQuidusAreFoundByName) {
   EXPECT_EQ(classes, 2u);
 }
 
+namespace {
+
+std::vector<rose::Node*> NodesOf(rose::Node& root, rose::Kind kind) {
+  std::vector<rose::Node*> found;
+  std::vector<rose::Node*> pending = {&root};
+  while (!pending.empty()) {
+    rose::Node* node = pending.back();
+    pending.pop_back();
+    if (node->kind() == kind) found.push_back(node);
+    for (const rose::Node* child : node->children()) pending.push_back(const_cast<rose::Node*>(child));
+  }
+  return found;
+}
+
+}  // namespace
+
+// A message's sequence at the ends of the 32-bit range reads and writes as it is: no arithmetic
+// on it overflows.
+TEST(PetalModel, MessageSequencesAtTheEndsOfTheRangeDoNotOverflow) {
+  const xmi_test::ScratchDir scratch;
+  std::string text = rose::WritePetal(rose::BuildSample().arena());
+  // The first message keeps its sequence text alone: its ordinal goes.
+  const std::size_t ordinal = text.find("ordinal");
+  ASSERT_NE(ordinal, std::string::npos);
+  const std::size_t sequence = text.rfind("sequence", ordinal);
+  text.replace(sequence, text.find_first_of(")\n", ordinal) - sequence, "sequence   \t\"-2147483648\"");
+  xmi_test::writeFile(scratch.path("seqmin.mdl"), text);
+  rose::PetalLoaded loaded = rose::LoadPetal(scratch.path("seqmin.mdl"));
+  ASSERT_TRUE(loaded.arena) << (loaded.errors.empty() ? "" : loaded.errors.front());
+  std::vector<std::int32_t> sequences;
+  for (const rose::Node* message : NodesOf(*loaded.arena->model(), rose::Kind::Message))
+    sequences.push_back(message->number("sequence"));
+  EXPECT_NE(std::find(sequences.begin(), sequences.end(), INT32_MIN), sequences.end());
+
+  rose::Fixture sample = rose::BuildSample();
+  const std::vector<rose::Node*> messages = NodesOf(*sample.arena().model(), rose::Kind::Message);
+  ASSERT_FALSE(messages.empty());
+  sample.arena().set(*messages.front(), "sequence", INT32_MIN);
+  const std::string written = rose::WritePetal(sample.arena());
+  EXPECT_NE(written.find("sequence   \t\"-2147483648\""), std::string::npos);
+  EXPECT_NE(written.find("ordinal    \t-2147483649"), std::string::npos);
+}
+
+// View ids are 32-bit: a file may use them up to 2147483647, and a save that needs one more
+// fails with a message instead of giving ids twice.
+TEST(PetalModel, NewViewsTakeIdsUpToTheLastOne) {
+  const xmi_test::ScratchDir scratch;
+  for (const std::int64_t highest : {std::int64_t{2147483646}, std::int64_t{2147483647}}) {
+    SCOPED_TRACE(highest);
+    xmi_test::writeFile(scratch.path("views.mdl"),
+                        "(object Petal version 50 charSet 0)\n(object Design \"Logical View\" is_unit TRUE "
+                        "is_loaded TRUE quid \"4C035B570167\" x (object Foo @" + std::to_string(highest) + "))\n");
+    rose::PetalLoaded loaded = rose::LoadPetal(scratch.path("views.mdl"));
+    ASSERT_TRUE(loaded.arena) << (loaded.errors.empty() ? "" : loaded.errors.front());
+    rose::Arena& arena = *loaded.arena;
+    rose::Node& shown = arena.create(arena.logicalView(), rose::Kind::Class, "Shown");
+    rose::DiagramRef(arena.create(arena.logicalView(), rose::Kind::ClassDiagram, "Main")).show(shown);
+    if (highest < INT32_MAX) {
+      EXPECT_NE(rose::WritePetal(arena).find("@2147483647"), std::string::npos);
+    } else {
+      try {
+        rose::WritePetal(arena);
+        ADD_FAILURE() << "saved with a view id past 2147483647";
+      } catch (const rose::ModelError& error) {
+        EXPECT_NE(std::string(error.what()).find("no view id is left"), std::string::npos) << error.what();
+      }
+    }
+  }
+}
+
 // p45's sequence and collaboration diagrams share one mechanism: each diagram holds its own copy of
 // the objects, links and messages, and its links, messages and views name that copy, not the other's.
 TEST(PetalModel, DiagramsOfOneMechanismNameTheirOwnObjects) {
@@ -305,5 +382,71 @@ TEST(PetalModel, CorpusModelsWrittenFromTheirNodesComeBack) {
     for (const rose::Difference& d : rose::Compare(*loaded.arena, *again.arena, {.ignoreUids = false}))
       differences.push_back(d.path + " (" + d.kind + ") " + d.field + ": " + d.left + " / " + d.right);
     EXPECT_EQ(differences, std::vector<std::string>{});
+  }
+}
+
+// A save writes the model file and every unit whose content changed; an unchanged unit is not
+// touched, and a failed save leaves every file as it was.
+TEST(PetalModel, ASaveWritesEveryChangedUnit) {
+  const xmi_test::ScratchDir scratch;
+  fs::copy(RoseCorpus() / "multi-p47-jem", scratch.root() / "jem", fs::copy_options::recursive);
+  const fs::path root = scratch.root() / "jem";
+  const fs::path model = root / "org.eclipse.jem.beaninfo/rose/introspect.mdl";
+  const fs::path beaninfo = root / "org.eclipse.jem.beaninfo/rose/beaninfo.cat";
+  const fs::path java = root / "org.eclipse.jem/rose/edocjava2.cat";
+  const std::string javaBefore = xmi_test::readFile(java.string());
+  const rose::PathMap map = {{"WorkspaceRoot", root.string()}};
+  rose::PetalLoaded loaded = rose::LoadPetal(model.string(), map);
+  ASSERT_TRUE(loaded.arena);
+  rose::Arena& arena = *loaded.arena;
+  rose::Node* unitClass = nullptr;
+  for (rose::Node* category : arena.logicalView().childrenOf(rose::Kind::Category))
+    if (category->name() == "beaninfo") unitClass = category->childrenOf(rose::Kind::Class).front();
+  ASSERT_NE(unitClass, nullptr);
+  const std::string qualified = unitClass->qualifiedName();
+  arena.rename(*unitClass, "RenamedInTheUnit");
+
+  // A unit that cannot be written: nothing is, the model file included.
+  const std::string modelBefore = xmi_test::readFile(model.string());
+  const std::string beaninfoBefore = xmi_test::readFile(beaninfo.string());
+  fs::permissions(beaninfo.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+  if (::access(beaninfo.parent_path().c_str(), W_OK) != 0) {
+    EXPECT_THROW(rose::SavePetal(arena, model.string()), rose::ModelError);
+    EXPECT_EQ(xmi_test::readFile(beaninfo.string()), beaninfoBefore);
+  }
+  fs::permissions(beaninfo.parent_path(), fs::perms::owner_all);
+  EXPECT_EQ(xmi_test::readFile(model.string()), modelBefore);
+
+  rose::SavePetal(arena, model.string());
+  EXPECT_NE(xmi_test::readFile(beaninfo.string()).find("RenamedInTheUnit"), std::string::npos);
+  EXPECT_EQ(xmi_test::readFile(java.string()), javaBefore);
+  rose::PetalLoaded again = rose::LoadPetal(model.string(), map);
+  ASSERT_TRUE(again.arena);
+  std::vector<std::string> differences;
+  for (const rose::Difference& d : rose::Compare(arena, *again.arena, {.ignoreUids = false}))
+    differences.push_back(d.path + " " + d.field);
+  EXPECT_EQ(differences, std::vector<std::string>{});
+  EXPECT_EQ(again.arena->resolve(qualified.substr(0, qualified.rfind("::")) + "::RenamedInTheUnit",
+                                 std::vector<rose::Kind>{rose::Kind::Class}),
+            again.arena->findUid(unitClass->uid()));
+}
+
+// A model nested deeper than a petal file may hold is not saved: a clear failure instead of a
+// file the reader refuses. Nested less deeply, it saves and reads again.
+TEST(PetalModel, ModelsNestedTooDeeplyAreNotSaved) {
+  for (const int packages : {40, 100}) {
+    SCOPED_TRACE(packages);
+    rose::Fixture fixture("deep.mdl");
+    rose::CategoryRef category = fixture.logicalView();
+    for (int level = 0; level < packages; ++level) category = category.category("P" + std::to_string(level));
+    category.cls("Leaf");
+    try {
+      const std::string text = rose::WritePetal(fixture.arena());
+      EXPECT_LT(packages, 64);
+      EXPECT_TRUE(petal::Read(text, "deep.mdl").document);
+    } catch (const rose::ModelError& error) {
+      EXPECT_GT(packages, 64);
+      EXPECT_NE(std::string(error.what()).find("levels of parentheses"), std::string::npos) << error.what();
+    }
   }
 }

@@ -1,5 +1,5 @@
-// A model with controlled units: units load from their file_name, a missing or cyclic one is
-// reported and the rest loads, quidu that name no quid are warnings.
+// A model with controlled units: units load from their file_name, a missing, cyclic, broken or
+// oversized one is reported and the rest loads, quidu that name no quid are warnings.
 #include "platform/rose/petal/reader.hpp"
 
 #include <gtest/gtest.h>
@@ -76,10 +76,12 @@ TEST(PetalUnits, WithoutThePathMapEveryUnitIsMissing) {
 TEST(PetalUnits, CyclicAndBrokenUnitsAreReportedAndTheRestLoads) {
   Folder folder;
   folder.Add("model.mdl", "(object Design \"Logical View\" units (list L " + Unit("a", "units\\\\a.cat") + " " +
-                              Unit("bad", "units/bad.cat") + "))");
+                              Unit("bad", "units/bad.cat") + " " + Unit("huge", "units/huge.cat") + "))");
   folder.Add("units/a.cat", "(object Class_Category \"a\" quid \"A1\" units (list L " + Unit("b", "$U\\\\b.cat") + "))");
   folder.Add("units/b.cat", "(object Class_Category \"b\" quidu \"A1\" units (list L " + Unit("a", "units/a.cat") + "))");
   folder.Add("units/bad.cat", "(object Class_Category \"bad\" quid \"12)");
+  folder.Add("units/huge.cat", "");
+  std::filesystem::resize_file(folder.path() / "units/huge.cat", std::uintmax_t{1} << 40);  // sparse: claims 1 TB
   const petal::Model model = petal::LoadModel(folder.path() / "model.mdl", {{"U", "units"}});
   ASSERT_EQ(model.files.size(), 3u);
   EXPECT_EQ(model.files[2].owner, 1u);
@@ -90,6 +92,10 @@ TEST(PetalUnits, CyclicAndBrokenUnitsAreReportedAndTheRestLoads) {
   const auto broken = Of(model, petal::Problem::UnterminatedString);
   ASSERT_EQ(broken.size(), 1u);
   EXPECT_EQ(std::filesystem::path(broken[0]->file).filename(), "bad.cat");
+  const auto huge = Of(model, petal::Problem::TooLarge);
+  ASSERT_EQ(huge.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(huge[0]->file).filename(), "huge.cat");
+  EXPECT_TRUE(huge[0]->error);
   EXPECT_TRUE(Of(model, petal::Problem::DanglingQuidu).empty());
 }
 
@@ -141,4 +147,43 @@ TEST(PetalUnits, FileNamesResolveThroughPathMaps) {
     SCOPED_TRACE(c.fileName);
     EXPECT_EQ(petal::ResolveUnitPath(c.fileName, map, c.folder), c.expected);
   }
+}
+
+// Stubs that name one unit file again and again (each level's unit named ten times by the one
+// above): the file loads once, for its first stub, and every further stub is reported.
+TEST(PetalUnits, AUnitFileLoadsOnceHoweverManyStubsNameIt) {
+  Folder folder;
+  constexpr int kLevels = 4;
+  constexpr int kStubs = 10;
+  for (int level = 0; level <= kLevels; ++level) {
+    std::string stubs;
+    for (int i = 0; level < kLevels && i < kStubs; ++i)
+      stubs += Unit("U" + std::to_string(level + 1) + "_" + std::to_string(i), "u" + std::to_string(level + 1) + ".cat") + " ";
+    const std::string body = "units (list L " + stubs + ")";
+    if (level == 0)
+      folder.Add("model.mdl", "(object Design \"Logical View\" " + body + ")");
+    else
+      folder.Add("u" + std::to_string(level) + ".cat", "(object Class_Category \"u" + std::to_string(level) + "\" " + body + ")");
+  }
+  const petal::Model model = petal::LoadModel(folder.path() / "model.mdl");
+  ASSERT_EQ(model.files.size(), kLevels + 1u);
+  for (std::size_t i = 1; i < model.files.size(); ++i) {
+    EXPECT_EQ(model.files[i].owner, i - 1);
+    EXPECT_EQ(model.files[i].at.line, 2);  // the first stub of its owner
+  }
+  const auto repeated = Of(model, petal::Problem::RepeatedUnit);
+  EXPECT_EQ(repeated.size(), std::size_t{kLevels * (kStubs - 1)});
+  EXPECT_NE(repeated.back()->message.find("\"u1.cat\" is loaded already, for the stub at "), std::string::npos);
+  EXPECT_FALSE(petal::HasError(model.diagnostics));
+
+  // Past a model's limits, a unit is reported and not loaded.
+  const std::filesystem::path path = folder.path() / "model.mdl";
+  const petal::Model few = petal::LoadModel(path, {}, {.files = 3});
+  EXPECT_EQ(few.files.size(), 3u);
+  ASSERT_EQ(Of(few, petal::Problem::UnitLimit).size(), 1u);
+  EXPECT_NE(Of(few, petal::Problem::UnitLimit).front()->message.find("\"u3.cat\" not loaded: a model loads at most 3 files"),
+            std::string::npos);
+  const petal::Model small = petal::LoadModel(path, {}, {.bytes = std::filesystem::file_size(path) + 10});
+  EXPECT_EQ(small.files.size(), 1u);
+  EXPECT_EQ(Of(small, petal::Problem::UnitLimit).size(), 1u);
 }

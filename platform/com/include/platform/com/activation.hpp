@@ -6,6 +6,11 @@
 // in the registry: HKCR\CLSID\{clsid}\InprocServer32 names the server by absolute path, which is
 // loaded once and kept in a module cache. Activation needs no CoInitialize. No lock of the run
 // time is held while server code runs.
+//
+// A server is closed (CoFreeUnusedLibraries, UnloadModule, Shutdown) only when it counts no
+// object and no lock and no activation of it is under way on any thread. An object's last
+// Release on another thread may still be returning into the server after its count drops: close
+// servers where no other thread releases their objects at that moment.
 #pragma once
 
 #include <platform/com/export.h>

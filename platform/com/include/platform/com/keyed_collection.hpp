@@ -1,13 +1,14 @@
 // KeyedCollection<T>: the automation run time's keyed collection. Items are numbered from 1 in
 // the order of adding, each with an optional string key; keys compare case-insensitively for
 // ASCII letters, and an empty key is a key like any other (distinct from no key). Lookups by
-// key go through a hash index. Errors are run-time errors: 457 for a duplicate key, 9 for a
+// key go through a hash index (SlotIndex). Errors are run-time errors: 457 for a duplicate key, 9 for a
 // number outside 1..Count, 5 for an unknown key.
 #pragma once
 
 #include <platform/com/bstr.hpp>
 #include <platform/com/errors.hpp>
 #include <platform/com/ole.h>
+#include <platform/com/slot_index.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -31,10 +32,10 @@ class KeyedCollection {
       return;
     }
     const std::size_t hash = HashNoCaseAscii(*key);
-    if (Locate(*key, hash) != kNone) throw RuntimeError(457);
-    if (2 * (keyed_ + 1) > slots_.size()) Rehash(slots_.empty() ? 16 : 2 * slots_.size());
+    if (Locate(*key, hash) != SlotIndex::kNone) throw RuntimeError(457);
+    index_.ReserveOneMore(keyed_);
     items_.push_back(Entry{std::move(item), std::u16string(*key), true});
-    Insert(hash, items_.size() - 1);
+    index_.Place(hash, items_.size() - 1);
     ++keyed_;
   }
 
@@ -44,12 +45,15 @@ class KeyedCollection {
   const T* Find(std::int32_t number) const { return const_cast<KeyedCollection*>(this)->Find(number); }
   T* Find(std::u16string_view key) {
     const std::size_t slot = Locate(key, HashNoCaseAscii(key));
-    return slot == kNone ? nullptr : &items_[slots_[slot].position - 1].item;
+    return slot == SlotIndex::kNone ? nullptr : &items_[index_.PositionAt(slot)].item;
   }
   const T* Find(std::u16string_view key) const { return const_cast<KeyedCollection*>(this)->Find(key); }
-  // A variant index: a string is a key, a number a position (one by-reference level allowed).
+  // A variant index: a string is a key, a number a position (one by-reference level allowed; a
+  // null reference finds nothing).
   T* Find(const VARIANT& index) {
+    if (index.vt == (VT_BYREF | VT_VARIANT) && index.pvarVal == nullptr) return nullptr;
     const VARIANT& value = index.vt == (VT_BYREF | VT_VARIANT) ? *index.pvarVal : index;
+    if ((value.vt & VT_BYREF) != 0 && value.byref == nullptr) return nullptr;
     switch (value.vt) {
       case VT_BSTR: return Find(View(value.bstrVal));
       case VT_BYREF | VT_BSTR: return Find(View(*value.pbstrVal));
@@ -78,8 +82,8 @@ class KeyedCollection {
   }
   void Remove(std::u16string_view key) {
     const std::size_t slot = Locate(key, HashNoCaseAscii(key));
-    if (slot == kNone) throw RuntimeError(5);
-    Erase(slots_[slot].position - 1);
+    if (slot == SlotIndex::kNone) throw RuntimeError(5);
+    Erase(index_.PositionAt(slot));
   }
 
   // The key of item number n; none when it was added without one.
@@ -95,58 +99,22 @@ class KeyedCollection {
     std::u16string key;
     bool keyed;
   };
-  // An open-addressing index over the keyed items: hash and position + 1 (0: free).
-  struct Slot {
-    std::size_t hash = 0;
-    std::size_t position = 0;
-  };
-  static constexpr std::size_t kNone = ~std::size_t{0};
-
-  std::size_t Mask() const { return slots_.size() - 1; }
 
   std::size_t Locate(std::u16string_view key, std::size_t hash) const {
-    if (slots_.empty()) return kNone;
-    for (std::size_t at = hash & Mask(); slots_[at].position != 0; at = (at + 1) & Mask()) {
-      if (slots_[at].hash == hash && EqualNoCaseAscii(items_[slots_[at].position - 1].key, key)) return at;
-    }
-    return kNone;
-  }
-
-  void Insert(std::size_t hash, std::size_t position) {
-    std::size_t at = hash & Mask();
-    while (slots_[at].position != 0) at = (at + 1) & Mask();
-    slots_[at] = {hash, position + 1};
-  }
-
-  void Rehash(std::size_t size) {
-    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));
-    for (const Slot& slot : old) {
-      if (slot.position != 0) Insert(slot.hash, slot.position - 1);
-    }
+    return index_.Locate(hash, [&](std::size_t position) { return EqualNoCaseAscii(items_[position].key, key); });
   }
 
   void Erase(std::size_t position) {
     if (items_[position].keyed) {
-      std::size_t hole = Locate(items_[position].key, HashNoCaseAscii(items_[position].key));
-      // Backward-shift deletion keeps every probe sequence unbroken.
-      for (std::size_t next = (hole + 1) & Mask(); slots_[next].position != 0; next = (next + 1) & Mask()) {
-        const std::size_t home = slots_[next].hash & Mask();
-        const bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
-        if (stays) continue;
-        slots_[hole] = slots_[next];
-        hole = next;
-      }
-      slots_[hole] = {};
+      index_.Erase(Locate(items_[position].key, HashNoCaseAscii(items_[position].key)));
       --keyed_;
     }
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(position));
-    for (Slot& slot : slots_) {
-      if (slot.position > position + 1) --slot.position;
-    }
+    index_.CloseGapAt(position);
   }
 
   std::vector<Entry> items_;
-  std::vector<Slot> slots_;
+  SlotIndex index_;  // of the keyed items
   std::size_t keyed_ = 0;
 };
 

@@ -43,6 +43,7 @@ struct CompareOptions {
 struct ExpectedLosses {
   std::vector<std::string> model;
   std::vector<std::string> messages;
+  std::vector<std::string> problems;  // "path:line: what", each line that is neither
 };
 // None when the file cannot be read.
 ROSE_API std::optional<ExpectedLosses> ReadExpectedLosses(const std::string& path);

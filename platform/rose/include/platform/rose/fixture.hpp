@@ -54,7 +54,12 @@ class ROSE_API RelationRef : public Handle<RelationRef> {
 class ROSE_API ViewRef : public Handle<ViewRef> {
  public:
   using Handle::Handle;
-  ViewRef& at(int x, int y) { return put("x", x).put("y", y); }
+  // The association views that join the view's item follow it, as they do a script's move.
+  ViewRef& at(int x, int y) {
+    put("x", x).put("y", y);
+    FollowMovedView(node());
+    return *this;
+  }
   ViewRef& size(int w, int h) { return put("w", w).put("h", h); }
   ViewRef& fill(int r, int g, int b) { return put("fillRed", r).put("fillGreen", g).put("fillBlue", b); }
   ViewRef& line(int r, int g, int b) { return put("lineRed", r).put("lineGreen", g).put("lineBlue", b); }

@@ -189,6 +189,9 @@ class ROSE_API Arena {
   // place, and is never the same for two arenas.
   std::uint64_t identity() const { return identity_; }
   std::uint64_t revision() const { return revision_; }
+  // Moves with every change of which views a diagram holds or what they show: a view made,
+  // moved or given an item, and any node removed.
+  std::uint64_t viewRevision() const { return viewRevision_; }
 
   CallState& calls() { return calls_; }
   const CallState& calls() const { return calls_; }
@@ -226,6 +229,7 @@ class ROSE_API Arena {
   std::uint64_t nextSerial_ = 0;
   std::uint64_t identity_;
   std::uint64_t revision_ = 0;
+  std::uint64_t viewRevision_ = 0;
   struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }

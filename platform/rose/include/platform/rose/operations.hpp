@@ -31,6 +31,9 @@ ROSE_API bool Show(Node& classDiagram, Node& item);
 ROSE_API Node& AddView(Node& diagram, Node* item, Kind viewKind);
 ROSE_API Node* ViewOf(const Node& diagram, const Node& item);
 ROSE_API Kind ViewKindFor(const Node& item);
+// After a view moved: the association views of its diagram that join its item go between the
+// views they join, where Rose draws an association view it added.
+ROSE_API void FollowMovedView(const Node& view);
 
 // R7: symmetric and idempotent.
 ROSE_API void Connect(Node& a, Node& b);

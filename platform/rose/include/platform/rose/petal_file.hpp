@@ -22,6 +22,7 @@ ROSE_API bool IsPetal(std::string_view text);
 struct PetalFile {
   std::string path;  // as loaded; empty for a model no file gave
   std::string text;
+  bool changed = true;  // false for a unit whose content is as it was loaded
 };
 
 // The model file first, then each controlled unit that was loaded. Each file is in a character
@@ -30,8 +31,9 @@ struct PetalFile {
 // holds with the texts before it, and the item it is in.
 ROSE_API std::vector<PetalFile> WritePetalFiles(const Arena& arena);
 ROSE_API std::string WritePetal(const Arena& arena);
-// The model file only (units stay where they are), through a temporary file renamed over
-// `path`. Throws ModelError "Cannot write model file: <path>[: <why>]"; nothing is written then.
+// The model file to `path` and each changed unit to its own file, through temporary files
+// renamed over them once all are written. Throws ModelError "Cannot write model file:
+// <path>[: <why>]"; nothing is written then.
 ROSE_API void SavePetal(const Arena& arena, const std::string& path);
 
 }  // namespace platform::rose

@@ -1,5 +1,7 @@
 // Message boxes that never block. The answer is the next scripted one (a ui::Script in the
-// process, else the list in XMI_UI_ANSWERS, e.g. "yes,no,ok"), else the box's default button:
+// process, else the list in XMI_UI_ANSWERS, e.g. "yes,no,ok"; an answer ending in '*', as in
+// "ok,no*", answers every box that offers it once the others are used up), else the box's
+// default button:
 // the first, or the second with MB_DEFBUTTON2. A scripted answer the box does not offer gives
 // the default and is marked. Every box, and every call on the status window, goes to the
 // process-wide recorder; with XMI_UI_ECHO=1 each box is also echoed as one line on stderr.

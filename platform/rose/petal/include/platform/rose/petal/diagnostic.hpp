@@ -10,11 +10,13 @@ namespace platform::rose::petal {
 
 enum class Problem {
   CannotOpen,
+  TooLarge,
   NotPetal,
   Unbalanced,
   UnterminatedString,
   Syntax,
   TooDeep,
+  BadNumber,  // not finite, or a view id out of range
   UnknownVersion,
   UnknownCharSet,
   UndecodableByte,
@@ -22,6 +24,8 @@ enum class Problem {
   CyclicUnit,
   DanglingQuidu,
   DanglingView,
+  RepeatedUnit,  // a unit file that another stub loaded already
+  UnitLimit,     // past the most files or bytes that one model loads
 };
 
 struct Diagnostic {

@@ -4,6 +4,7 @@
 #include "platform/rose/petal/diagnostic.hpp"
 #include "platform/rose/petal/tree.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -37,9 +38,21 @@ struct ReadResult {
   std::vector<Diagnostic> diagnostics;
 };
 
+// Parentheses nest at most this deep in a file that reads.
+inline constexpr int kMaxDepth = 128;
+
+// Whether the reader takes the tree's nesting, so that the tree written reads again.
+bool WithinDepthLimit(const Document& document);
+
 // Reads one file's bytes; fileName is used in the diagnostics only.
 ReadResult Read(std::string_view bytes, const std::string& fileName);
-ReadResult ReadFile(const std::filesystem::path& path);
+
+// The largest petal file read: real models are a few megabytes.
+inline constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{256} << 20;
+
+// Reads a file of at most maxBytes; a larger one is refused unread (TooLarge), like one that
+// cannot be opened.
+ReadResult ReadFile(const std::filesystem::path& path, std::uintmax_t maxBytes = kMaxFileBytes);
 
 // Values of the $NAME path maps used in file_name (without the '$').
 using PathMap = std::map<std::string, std::string, std::less<>>;
@@ -60,10 +73,18 @@ struct Model {
   std::vector<Diagnostic> diagnostics;
 };
 
+// What one model may load, units included: enough for the largest real models, and a clear end
+// for files whose stubs name each other over and over.
+struct LoadLimits {
+  std::size_t files = 10'000;
+  std::uintmax_t bytes = std::uintmax_t{1} << 30;
+};
+
 // Loads a model and its units (is_unit TRUE, is_loaded FALSE, file_name), relative to the
-// model's folder. A missing or cyclic unit is reported and the rest loads; a quidu that names
-// no quid of any file is reported as a warning.
-Model LoadModel(const std::filesystem::path& path, const PathMap& pathMap = {});
+// model's folder. Each file is loaded once, for its first stub. A missing, cyclic or repeated
+// unit, or one past the limits, is reported and the rest loads; a quidu that names no quid of
+// any file is reported as a warning.
+Model LoadModel(const std::filesystem::path& path, const PathMap& pathMap = {}, LoadLimits limits = {});
 
 // Where a unit's file_name leads: $NAME from the map, '\' and '/' as separators, relative to
 // folder. Empty when a $NAME is not in the map.

@@ -2,15 +2,17 @@
 // kept as written so that writing the tree gives the same file back. Texts are UTF-8.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform::rose::petal {
 
+// 1-based, counted in bytes; 64-bit, since a line may be longer than 2 GB.
 struct Location {
-  int line = 0;
-  int column = 0;
+  std::int64_t line = 0;
+  std::int64_t column = 0;
 };
 
 struct Attribute;

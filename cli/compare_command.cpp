@@ -1,0 +1,95 @@
+// xmi-rose compare, and the comparison the demo ends with.
+#include "compare_command.hpp"
+
+#include "commands.hpp"
+#include "console.hpp"
+#include "files.hpp"
+#include "model_loading.hpp"
+#include "results.hpp"
+
+#include <algorithm>
+#include <iostream>
+
+namespace xmi_rose {
+namespace rose = platform::rose;
+namespace fs = std::filesystem;
+
+std::optional<rose::ExpectedLosses> ReadLosses(const fs::path& path, int& status) {
+  if (const auto problem = files::InputProblem(path)) {
+    console::Error(path.string() + ": " + *problem);
+    status = kNoInput;
+    return std::nullopt;
+  }
+  auto losses = rose::ReadExpectedLosses(path.string());
+  if (!losses) {
+    console::Error(path.string() + ": cannot be read");
+    status = kNoInput;
+    return std::nullopt;
+  }
+  if (!losses->problems.empty()) {
+    for (const std::string& problem : losses->problems) console::Error(problem);
+    status = kBadModel;
+    return std::nullopt;
+  }
+  return losses;
+}
+
+std::optional<Comparison> CompareFiles(const fs::path& left, const fs::path& right,
+                                       const std::vector<std::string>& losses, const rose::PathMap& pathMap,
+                                       int& status) {
+  OpenedModel a = OpenModel(left, pathMap);
+  if (!a.arena) {
+    status = a.status;
+    return std::nullopt;
+  }
+  OpenedModel b = OpenModel(right, pathMap);
+  if (!b.arena) {
+    status = b.status;
+    return std::nullopt;
+  }
+  rose::Arena& l = **a.arena;
+  rose::Arena& r = **b.arena;
+  l.rename(*l.model(), "");
+  r.rename(*r.model(), "");
+  Comparison comparison;
+  comparison.unexpected = rose::Compare(l, r, {.ignoreUids = true, .expectedLosses = losses});
+  for (rose::Difference& difference : rose::Compare(l, r, {.ignoreUids = true}))
+    if (std::find(comparison.unexpected.begin(), comparison.unexpected.end(), difference) == comparison.unexpected.end())
+      comparison.expected.push_back(std::move(difference));
+  comparison.left = Describe(l);
+  comparison.right = Describe(r);
+  return comparison;
+}
+
+std::string Render(const rose::Difference& difference) {
+  return difference.path + " (" + difference.kind + ")" + (difference.field.empty() ? "" : " " + difference.field) +
+         ": " + (difference.left.empty() ? "missing" : difference.left) + " / " +
+         (difference.right.empty() ? "missing" : difference.right);
+}
+
+std::string Outcome(const Comparison& comparison) {
+  const std::string expected = std::to_string(comparison.expected.size()) + " expected losses";
+  if (!comparison.unexpected.empty())
+    return std::to_string(comparison.unexpected.size()) + " differences outside the " + expected;
+  return comparison.expected.empty() ? "equal" : "equal except " + expected;
+}
+
+int Report(const Comparison& comparison) {
+  for (const rose::Difference& difference : comparison.unexpected) std::cout << Render(difference) << '\n';
+  console::Result("compare: " + Outcome(comparison));
+  return comparison.unexpected.empty() ? 0 : kDifferent;
+}
+
+int Compare(const CompareSettings& settings) {
+  int status = 0;
+  rose::ExpectedLosses losses;
+  if (settings.losses) {
+    auto read = ReadLosses(*settings.losses, status);
+    if (!read) return status;
+    losses = std::move(*read);
+  }
+  const auto comparison = CompareFiles(settings.left, settings.right, losses.model, PathMapOf(settings.pathMaps), status);
+  return comparison ? Report(*comparison) : status;
+}
+
+}  // namespace xmi_rose

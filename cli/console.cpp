@@ -1,0 +1,115 @@
+#include "console.hpp"
+
+#include <platform/com/bstr.hpp>
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+
+namespace xmi_rose::console {
+namespace {
+
+constexpr std::size_t kShownPerShape = 3;
+
+struct State {
+  bool quiet = false;
+  struct Seen {
+    std::size_t count = 0;
+    std::string first;
+  };
+  std::map<std::string, Seen, std::less<>> seen;  // warnings by shape
+  std::size_t held = 0;                                  // warnings not shown since the last flush
+};
+
+State& Current() {
+  static State state;
+  return state;
+}
+
+void Emit(std::string_view line) { std::cerr << "xmi-rose: " << line << '\n'; }
+
+// A warning's shape: its text with numbers and quoted or parenthesized words left out, so that
+// one message about many items is one shape.
+std::string ShapeOf(std::string_view line) {
+  std::string shape;
+  char closing = 0;
+  for (const char c : line) {
+    if (closing != 0) {
+      if (c == closing) closing = 0;
+      continue;
+    }
+    if (c == '"' || c == '\'' || c == '(') {
+      closing = c == '(' ? ')' : c;
+      shape += "..";
+    } else if (c >= '0' && c <= '9') {
+      if (shape.empty() || shape.back() != '#') shape += '#';
+    } else {
+      shape += c;
+    }
+  }
+  return shape;
+}
+
+bool ValidUtf8(std::string_view bytes) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    if (length == 0 || at + length > bytes.size()) return false;
+    for (std::size_t i = 1; i < length; ++i)
+      if ((static_cast<unsigned char>(bytes[at + i]) & 0xC0) != 0x80) return false;
+    at += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+void SetQuiet(bool quiet) { Current().quiet = quiet; }
+
+void Step(std::string_view line) {
+  if (!Current().quiet) Emit(line);
+}
+
+void Warning(std::string_view line) {
+  State& state = Current();
+  if (state.quiet) return;
+  State::Seen& seen = state.seen[ShapeOf(line)];
+  if (seen.count++ == 0) seen.first = line;
+  if (seen.count <= kShownPerShape) Emit(line);
+  else ++state.held;
+}
+
+void Error(std::string_view line) { Emit(line); }
+
+void Result(std::string_view line) { Emit(line); }
+
+void FlushWarnings() {
+  State& state = Current();
+  if (state.held > 0)
+    for (const auto& [shape, seen] : state.seen)
+      if (seen.count > kShownPerShape)
+        Emit("... and " + std::to_string(seen.count - kShownPerShape) + " more like it: " + seen.first);
+  state.seen.clear();
+  state.held = 0;
+}
+
+std::string TextFileAsUtf8(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  if (bytes.starts_with("\xFF\xFE")) {
+    std::u16string text;
+    text.reserve(bytes.size() / 2);
+    for (std::size_t at = 2; at + 1 < bytes.size(); at += 2)
+      text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[at]) |
+                                           static_cast<unsigned char>(bytes[at + 1]) << 8));
+    return platform::com::ToUtf8(text);
+  }
+  if (ValidUtf8(bytes)) return bytes;
+  // The ANSI code page of the add-ins' 8-bit files is ISO-8859-1.
+  std::u16string text(bytes.begin(), bytes.end());
+  for (std::size_t i = 0; i < bytes.size(); ++i) text[i] = static_cast<unsigned char>(bytes[i]);
+  return platform::com::ToUtf8(text);
+}
+
+}  // namespace xmi_rose::console

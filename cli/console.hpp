@@ -1,0 +1,22 @@
+// What xmi-rose tells its user, all on standard error: the steps of a command (left out with
+// --quiet), warnings grouped by their shape (the first few of each, then "... and N more like
+// it"), errors and the final result (always).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace xmi_rose::console {
+
+void SetQuiet(bool quiet);
+void Step(std::string_view line);
+void Warning(std::string_view line);
+void Error(std::string_view line);
+void Result(std::string_view line);
+// Says how many warnings of each shape were not shown, and forgets them.
+void FlushWarnings();
+
+// A text file the add-ins write (UTF-16 with its byte-order mark, or 8-bit) as UTF-8 lines.
+std::string TextFileAsUtf8(const std::string& path);
+
+}  // namespace xmi_rose::console
