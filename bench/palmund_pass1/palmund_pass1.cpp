@@ -78,9 +78,9 @@ ComPtr<vendle::IXMLDOMDocument> Load(const std::string& path) {
 
 void ReleaseFirstPass() {
   palmund::ImportState& state = palmund::State();
-  state.gUMLModel.Reset();
-  state.gUMLNamespace.Reset();
-  state.gYelNamespace.Reset();
+  state.umlModel.Reset();
+  state.umlNamespace.Reset();
+  state.yelNamespace.Reset();
 }
 
 struct Times {

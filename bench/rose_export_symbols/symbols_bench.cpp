@@ -26,9 +26,9 @@ Figures Measure(int classes) {
   std::fprintf(stderr, "%d classes generated in %.3f s\n", classes,
                std::chrono::duration<double>(std::chrono::steady_clock::now() - generating).count());
   auto& data = dovrett::Data();
-  data.gRoseModel = platform::com::Get(f.app(), 211).AsObject();
-  data.gRoseVersion = 70;
-  data.gModelFileName = u"bench.mdl";
+  data.roseModel = platform::com::Get(f.app(), 211).AsObject();
+  data.roseVersion = 70;
+  data.modelFileName = u"bench.mdl";
   double best = 1e30;
   for (int run = 0; run < 3; ++run) {
     const auto start = std::chrono::steady_clock::now();

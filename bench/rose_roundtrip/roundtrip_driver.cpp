@@ -116,13 +116,13 @@ int Pass(int pass, const std::string& path) {
   palmund::Main();
   palmund::ImportState& state = palmund::State();
   const rose::ArenaRef application = rose::Arena::Create("");
-  state.gRoseApp = com::ComPtr<com::IDispatch>(&application->application());
-  state.gRoseModel = com::ComPtr<com::IDispatch>(application->model());
-  state.gRoseVersion = 70;
-  state.gXMLDoc = LoadDocument(path);
+  state.roseApp = com::ComPtr<com::IDispatch>(&application->application());
+  state.roseModel = com::ComPtr<com::IDispatch>(application->model());
+  state.roseVersion = 70;
+  state.xmlDoc = LoadDocument(path);
   const std::vector<std::u16string> extenders = {u"Corvan.Orlavane.1", u"Corvan.Orlavane.2"};
   const auto firstPass = [&] {
-    if (palmund::LoadSymbols(*state.gXMLDoc, extenders, u"Logical View") < 0) Fail("the first pass failed");
+    if (palmund::LoadSymbols(*state.xmlDoc, extenders, u"Logical View") < 0) Fail("the first pass failed");
   };
   double seconds = 0;
   if (pass == 1) {
@@ -135,9 +135,9 @@ int Pass(int pass, const std::string& path) {
   }
   Report(pass == 1 ? "pass1" : "pass2", path, seconds, 0);
   palmund::Main();
-  state.gUMLModel.Reset();
-  state.gUMLNamespace.Reset();
-  state.gYelNamespace.Reset();
+  state.umlModel.Reset();
+  state.umlNamespace.Reset();
+  state.yelNamespace.Reset();
   return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/win/message_box.hpp"
 #include "platform/win/objects.hpp"
+#include "rose_common/error_reporting/description.hpp"
 
 #include <platform/com/dispatch_client.h>
 #include <platform/com/errors.hpp>
@@ -26,12 +27,6 @@ constexpr char16_t kHandlerFailure[] = u"Error in Error Handler.  Contact Suppor
 std::u16string DecimalText(std::int32_t number) {
   const std::string digits = std::to_string(number);
   return {digits.begin(), digits.end()};
-}
-
-std::u16string DescriptionOf(const std::exception& error) {
-  if (const auto* automation = dynamic_cast<const com::AutomationError*>(&error)) return automation->description();
-  const std::string what = error.what();
-  return {what.begin(), what.end()};
 }
 
 // Replaces the first "%1", "%2" and "%3" of the table text in one pass, so that placeholder
@@ -100,8 +95,8 @@ void ErrorHandlers::InitErrorHandling(std::u16string_view errorLogPath, bool uni
   }
 }
 
-void ErrorHandlers::ReportError(std::int16_t message, std::int16_t title, const Argument& first,
-                                const Argument& second, const Argument& third) {
+void ErrorHandlers::ReportError(std::int16_t message, std::int16_t title, const Argument& first, const Argument& second,
+                                const Argument& third) {
   try {
     hadErrors_ = true;
     std::optional<std::u16string_view> caption;

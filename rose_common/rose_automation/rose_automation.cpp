@@ -1,12 +1,17 @@
 #include "rose_common/rose_automation/rose_automation.hpp"
 
 #include "rose_common/rose_automation/members.hpp"
+#include "rose_common/text/leading_number.hpp"
 
 #include <platform/com/errors.hpp>
 
 #include <limits>
 
 namespace rose_automation {
+
+using com::ComPtr;
+using com::DISPID;
+using com::IDispatch;
 
 std::u16string Text(IDispatch* object, DISPID id) {
   const com::Variant value = com::Get(object, id);
@@ -44,7 +49,8 @@ std::int32_t Count(IDispatch* collection) {
 }
 
 ComPtr<IDispatch> Item(IDispatch* collection, std::int32_t index, const com::IID& kind) {
-  const bool fits = index >= std::numeric_limits<std::int16_t>::min() && index <= std::numeric_limits<std::int16_t>::max();
+  const bool fits =
+      index >= std::numeric_limits<std::int16_t>::min() && index <= std::numeric_limits<std::int16_t>::max();
   const com::Variant at = fits ? com::Variant(static_cast<std::int16_t>(index)) : com::Variant(index);
   return Narrowed(com::Get(collection, dispid::Collection::Member, at), kind);
 }
@@ -60,14 +66,10 @@ void ForEach(IDispatch* collection, const com::IID& kind, const std::function<vo
 namespace {
 // The leading digits of a field, the blanks, tabs and line feeds among them passed over.
 std::int64_t FieldNumber(std::u16string_view field) {
-  std::int64_t number = 0;
-  for (const char16_t c : field) {
-    if (c == u' ' || c == u'\t' || c == u'\n') continue;
-    if (c < u'0' || c > u'9') break;
-    number = number * 10 + (c - u'0');
-    if (number > std::numeric_limits<std::int16_t>::max()) throw com::RuntimeError(6);
-  }
-  return number;
+  const rose_text::LeadingNumber number =
+      rose_text::ReadLeadingNumber(field, std::numeric_limits<std::int16_t>::max(), u" \t\n");
+  if (number.passedLimit) throw com::RuntimeError(6);
+  return number.value;
 }
 }  // namespace
 

@@ -15,26 +15,23 @@
 namespace rose_automation {
 
 namespace com = platform::com;
-using com::ComPtr;
-using com::DISPID;
-using com::IDispatch;
 
 // Empty results read as "", false and 0.
-std::u16string Text(IDispatch* object, DISPID id);
-bool Bool(IDispatch* object, DISPID id);
-std::int16_t I2(IDispatch* object, DISPID id);
+std::u16string Text(com::IDispatch* object, com::DISPID id);
+bool Bool(com::IDispatch* object, com::DISPID id);
+std::int16_t I2(com::IDispatch* object, com::DISPID id);
 // An object result narrowed to `kind`; empty or null gives none, a refusal throws.
-ComPtr<IDispatch> Object(IDispatch* object, DISPID id, const com::IID& kind);
+com::ComPtr<com::IDispatch> Object(com::IDispatch* object, com::DISPID id, const com::IID& kind);
 // A call's object result narrowed to `kind` in the same way.
-ComPtr<IDispatch> AsKind(const com::Variant& value, const com::IID& kind);
+com::ComPtr<com::IDispatch> AsKind(const com::Variant& value, const com::IID& kind);
 
 // A collection's count and its member at a 1-based index. Rose counts in 16 bits; a count that
 // does not fit is answered in 32 bits, and the members past 32767 are asked for by a 32-bit
 // index, so that such a collection is walked whole.
-std::int32_t Count(IDispatch* collection);
-ComPtr<IDispatch> Item(IDispatch* collection, std::int32_t index, const com::IID& kind);
+std::int32_t Count(com::IDispatch* collection);
+com::ComPtr<com::IDispatch> Item(com::IDispatch* collection, std::int32_t index, const com::IID& kind);
 // Calls `visit` for items 1..Count.
-void ForEach(IDispatch* collection, const com::IID& kind, const std::function<void(IDispatch*)>& visit);
+void ForEach(com::IDispatch* collection, const com::IID& kind, const std::function<void(com::IDispatch*)>& visit);
 
 // Ten times the first plus the second "."-separated field of Rose's version text, each read as
 // its leading digits (blanks, tabs and line feeds passed over; no digits is 0); the second field
@@ -45,15 +42,15 @@ std::int16_t VersionNumber(std::u16string_view text);
 bool Same(com::IUnknown* a, com::IUnknown* b);
 
 template <class... A>
-com::Variant Call(IDispatch* object, DISPID id, A&&... arguments) {
+com::Variant Call(com::IDispatch* object, com::DISPID id, A&&... arguments) {
   return com::Call(object, id, std::forward<A>(arguments)...);
 }
 template <class V>
-void Put(IDispatch* object, DISPID id, V&& value) {
+void Put(com::IDispatch* object, com::DISPID id, V&& value) {
   com::Put(object, id, std::forward<V>(value));
 }
 template <class V>
-void PutByName(IDispatch* object, std::u16string_view name, V&& value) {
+void PutByName(com::IDispatch* object, std::u16string_view name, V&& value) {
   com::PutByName(object, name, std::forward<V>(value));
 }
 

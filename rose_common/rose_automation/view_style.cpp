@@ -8,10 +8,14 @@ using namespace dispid;
 
 platform::com::DISPID GroupObject(StyleGroup group) {
   switch (group) {
-    case StyleGroup::Fill: return View::FillColor;
-    case StyleGroup::Font: return View::Font;
-    case StyleGroup::Line: return View::LineColor;
-    case StyleGroup::ClassView: break;
+    case StyleGroup::Fill:
+      return View::FillColor;
+    case StyleGroup::Font:
+      return View::Font;
+    case StyleGroup::Line:
+      return View::LineColor;
+    case StyleGroup::ClassView:
+      break;
   }
   return 0;
 }

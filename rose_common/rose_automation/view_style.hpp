@@ -13,8 +13,8 @@
 namespace rose_automation {
 
 // The geometry text's numbers x, y, w, h, in text order, and the view properties they go to.
-inline constexpr std::array<platform::com::DISPID, 4> kGeometryProperties{dispid::View::X, dispid::View::Y, dispid::View::Width,
-                                                                       dispid::View::Height};
+inline constexpr std::array<platform::com::DISPID, 4> kGeometryProperties{dispid::View::X, dispid::View::Y,
+                                                                          dispid::View::Width, dispid::View::Height};
 
 enum class StyleGroup { Fill, Font, Line, ClassView };
 enum class StyleValue { Number, Flag, Text };

@@ -2,6 +2,7 @@
 
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_common/text/leading_number.hpp"
 #include "rose_export/controller/model_builder.hpp"
 #include "rose_export/support/guard.hpp"
 #include "rose_export/support/module_data.hpp"
@@ -37,13 +38,10 @@ std::size_t LastSeparator(std::u16string_view path) {
   return slash == std::u16string_view::npos ? 0 : slash + 1;
 }
 
+// A version field: its digits are read while the value stays within kLargest.
 std::int32_t LeadingNumber(std::u16string_view text) {
-  std::int32_t value = 0;
-  for (char16_t c : text) {
-    if (c < u'0' || c > u'9' || value > 100000) break;
-    value = value * 10 + (c - u'0');
-  }
-  return value;
+  constexpr std::int64_t kLargest = 1000009;
+  return static_cast<std::int32_t>(rose_text::ReadLeadingNumber(text, kLargest).value);
 }
 
 template <class Statement>
@@ -81,7 +79,7 @@ std::int16_t ExportXML(platform::com::IDispatch* model, std::u16string_view xmlN
   const ExportRun run;
   if (model == nullptr) return kNoModel;
   ModuleData& data = Data();
-  data.gRoseModel = platform::com::ComPtr<platform::com::IDispatch>(model);
+  data.roseModel = platform::com::ComPtr<platform::com::IDispatch>(model);
 
   std::u16string base;
   if (!xmlName.empty()) {
@@ -93,7 +91,7 @@ std::int16_t ExportXML(platform::com::IDispatch* model, std::u16string_view xmlN
     base = OutputBasePath(modelPath, u".mdl");
     if (base.empty()) return kNoModelFile;
   }
-  data.gModelFileName = ModelFileNameOf(base);
+  data.modelFileName = ModelFileNameOf(base);
 
   win::OSVERSIONINFOA version{};
   version.dwOSVersionInfoSize = sizeof version;
@@ -118,17 +116,17 @@ std::int16_t ExportXML(platform::com::IDispatch* model, std::u16string_view xmlN
     versionText = rose_automation::Text(application.Get(), Application::Version);
   });
   Skipping([&] { TraceLine(u"Rose Version: " + versionText); });
-  data.gRoseVersion = 0;
+  data.roseVersion = 0;
   Skipping([&] {
     const std::int32_t number = RoseVersionNumber(versionText);
     if (number > INT16_MAX) throw platform::com::RuntimeError(6);
-    data.gRoseVersion = static_cast<std::int16_t>(number);
+    data.roseVersion = static_cast<std::int16_t>(number);
   });
-  if (data.gRoseVersion < 61) Skipping([] { TraceLine(u"**********State/Activity models NOT supported**********"); });
-  if (data.gRoseVersion < 60) Skipping([] { TraceLine(u"*********Collaboration Diagrams NOT exportable**********"); });
-  if (data.gRoseVersion < 70) Skipping([] { TraceLine(u"********Object Flows Not supported ***********"); });
+  if (data.roseVersion < 61) Skipping([] { TraceLine(u"**********State/Activity models NOT supported**********"); });
+  if (data.roseVersion < 60) Skipping([] { TraceLine(u"*********Collaboration Diagrams NOT exportable**********"); });
+  if (data.roseVersion < 70) Skipping([] { TraceLine(u"********Object Flows Not supported ***********"); });
 
-  data.gDummyElementId.clear();
+  data.dummyElementId.clear();
   Yield();
   Yield();
   Skipping([] { BuildSymbolTable(); });
@@ -138,7 +136,7 @@ std::int16_t ExportXML(platform::com::IDispatch* model, std::u16string_view xmlN
   Skipping([&] { WriteXmiDocument(u"Corvan.Orlavane.2", u"4.0.3", unicode, nt); });
   // The server's id index is process-wide: a model kept past the call would answer for its ids
   // in a later import in this process.
-  data.gUMLModel.Reset();
+  data.umlModel.Reset();
   // The files close before reporting ends, so a failure found at close is reported and logged.
   const bool written = CloseOutputFiles();
   Handlers().EndErrorHandling();

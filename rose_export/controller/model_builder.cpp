@@ -20,25 +20,25 @@ namespace ra = rose_automation;
 void CreateModel() {
   auto& data = Data();
   const Procedure& procedure = kSkipFailures;
-  data.gUMLNamespace.Reset();
-  data.gUMLModel.Reset();
-  data.gYelNamespace.Reset();
-  Guarded(procedure, [&] { data.gUMLNamespace = NewUml<lissow::IUMLNamespace>(lissow::CLSID_UMLNamespace); });
-  Guarded(procedure, [&] { data.gUMLModel = NewUml<lissow::IUMLModel>(lissow::CLSID_UMLModel); });
-  Guarded(procedure, [&] { TraceLine(u"Create Model: " + data.gModelFileName); });
+  data.umlNamespace.Reset();
+  data.umlModel.Reset();
+  data.yelNamespace.Reset();
+  Guarded(procedure, [&] { data.umlNamespace = NewUml<lissow::IUMLNamespace>(lissow::CLSID_UMLNamespace); });
+  Guarded(procedure, [&] { data.umlModel = NewUml<lissow::IUMLModel>(lissow::CLSID_UMLModel); });
+  Guarded(procedure, [&] { TraceLine(u"Create Model: " + data.modelFileName); });
   std::u16string id;
-  Guarded(procedure, [&] { id = GlobalId(Tables().FindGlobalSymbol(data.gModelFileName, u"Model")); });
-  Uml* const model = data.gUMLModel.Get();
-  Guarded(procedure, [&] { SetName(model, data.gModelFileName); });
+  Guarded(procedure, [&] { id = GlobalId(Tables().FindGlobalSymbol(data.modelFileName, u"Model")); });
+  Uml* const model = data.umlModel.Get();
+  Guarded(procedure, [&] { SetName(model, data.modelFileName); });
   Guarded(procedure, [&] { SetXid(model, id); });
   Guarded(procedure, [&] { SetQualifiedName(model, u""); });
-  Guarded(procedure, [&] { AddOwned(data.gUMLNamespace.Get(), model); });
-  Guarded(procedure, [&] { data.gYelNamespace = NewUml<sarnec::_YelNamespace>(com::CLSID_YelNamespace); });
-  Guarded(procedure, [&] { AddDocumentation(model, DocumentationOf(data.gRoseModel.Get())); });
+  Guarded(procedure, [&] { AddOwned(data.umlNamespace.Get(), model); });
+  Guarded(procedure, [&] { data.yelNamespace = NewUml<sarnec::_YelNamespace>(com::CLSID_YelNamespace); });
+  Guarded(procedure, [&] { AddDocumentation(model, DocumentationOf(data.roseModel.Get())); });
 
   auto root = [&](com::DISPID id, const com::IID& kind) {
     com::ComPtr<com::IDispatch> item;
-    Guarded(procedure, [&] { item = ra::Object(data.gRoseModel.Get(), id, kind); });
+    Guarded(procedure, [&] { item = ra::Object(data.roseModel.Get(), id, kind); });
     return item;
   };
   CreatePackageDependencies(root(Model::LogicalView, com::IID_Category).Get(), model);

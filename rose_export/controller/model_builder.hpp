@@ -4,7 +4,7 @@
 
 namespace dovrett {
 
-// Makes gUMLNamespace, gUMLModel and gYelNamespace anew and runs the build steps in their order.
+// Makes umlNamespace, umlModel and yelNamespace anew and runs the build steps in their order.
 void CreateModel();
 
 }  // namespace dovrett

@@ -1,8 +1,8 @@
 // The diagram pass: which Rose diagrams each UML package, subsystem and the model carry, their
 // extension elements, and one YelDiagram per exported diagram filled by the item view walk.
-#include "rose_common/rose_automation/members.hpp"
 #include "rose_export/diagrams/diagram_pass.hpp"
 
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_export/diagrams/diagram_views.hpp"
 #include "rose_export/model/dummy_class.hpp"
@@ -24,6 +24,10 @@ using com::ComPtr;
 using com::IDispatch;
 using Rose = com::IDispatch*;
 
+// The element's extension element, made and added to yelNamespace when it has none; none for
+// no element.
+ComPtr<sarnec::_YelModelElement> GetExtensionElement(IUMLModelElement* element);
+
 const com::IID& kItem = com::IID_IDispatch;
 
 Procedure Step(std::u16string_view procedure) { return Procedure{110, procedure}; }
@@ -31,7 +35,8 @@ Procedure Step(std::u16string_view procedure) { return Procedure{110, procedure}
 SymbolTables& Tables() { return Data().symbols; }
 
 std::u16string ScopedId(Rose item) {
-  const std::int32_t index = Tables().FindScopedSymbol(rose::Text(item, Item::QualifiedName), rose::Text(item, Item::KindText), u"");
+  const std::int32_t index =
+      Tables().FindScopedSymbol(rose::Text(item, Item::QualifiedName), rose::Text(item, Item::KindText), u"");
   return index == kNotFound ? std::u16string() : Tables().Scoped(index).Id;
 }
 
@@ -63,18 +68,28 @@ struct DiagramKind {
   bool contextDiagram;  // the views get the Rose diagram as their context
 };
 
-constexpr DiagramKind kClassDiagram{u"CreateClassDiagram", u"Generate Class Diagram: ", true, StyleOf::Kind, true,
-                                    false, false};
-constexpr DiagramKind kModuleDiagram{u"CreateModuleDiagram", u"Generate Module Diagram: ", false, StyleOf::Kind, true,
-                                     false, false};
-constexpr DiagramKind kDeploymentDiagram{u"CreateDeploymentDiagram", u"Generate Deployment Diagram: ", false,
-                                         StyleOf::Kind, true, true, false};
-constexpr DiagramKind kSequenceDiagram{u"CreateSequenceDiagram", u"Generate Sequence Diagram: ", true,
-                                       StyleOf::Sequence, true, false, true};
-constexpr DiagramKind kCollaborationDiagram{u"CreateCollaborationDiagram", u"Generate Collaboration Diagram: ", false,
-                                            StyleOf::Collaboration, true, false, true};
-constexpr DiagramKind kStateActivityDiagram{u"CreateStateActivityDiagram", u"Generate State/Activity Diagram: ", true,
-                                            StyleOf::StateOrActivity, false, false, true};
+constexpr DiagramKind kClassDiagram{
+    u"CreateClassDiagram", u"Generate Class Diagram: ", true, StyleOf::Kind, true, false, false};
+constexpr DiagramKind kModuleDiagram{
+    u"CreateModuleDiagram", u"Generate Module Diagram: ", false, StyleOf::Kind, true, false, false};
+constexpr DiagramKind kDeploymentDiagram{
+    u"CreateDeploymentDiagram", u"Generate Deployment Diagram: ", false, StyleOf::Kind, true, true, false};
+constexpr DiagramKind kSequenceDiagram{
+    u"CreateSequenceDiagram", u"Generate Sequence Diagram: ", true, StyleOf::Sequence, true, false, true};
+constexpr DiagramKind kCollaborationDiagram{u"CreateCollaborationDiagram",
+                                            u"Generate Collaboration Diagram: ",
+                                            false,
+                                            StyleOf::Collaboration,
+                                            true,
+                                            false,
+                                            true};
+constexpr DiagramKind kStateActivityDiagram{u"CreateStateActivityDiagram",
+                                            u"Generate State/Activity Diagram: ",
+                                            true,
+                                            StyleOf::StateOrActivity,
+                                            false,
+                                            false,
+                                            true};
 
 void CreateDiagram(const DiagramKind& kind, sarnec::_YelModelElement* extension, Rose roseDiagram) {
   const Procedure step = Step(kind.procedure);
@@ -97,11 +112,13 @@ void CreateDiagram(const DiagramKind& kind, sarnec::_YelModelElement* extension,
     std::u16string style = classText;
     if (kind.style == StyleOf::Sequence) style = u"SequenceDiagram";
     if (kind.style == StyleOf::Collaboration) style = u"CollaborationDiagram";
-    if (kind.style == StyleOf::StateOrActivity && rose::Bool(roseDiagram, StateDiagram::IsActivityDiagram)) style = u"ActivityDiagram";
+    if (kind.style == StyleOf::StateOrActivity && rose::Bool(roseDiagram, StateDiagram::IsActivityDiagram))
+      style = u"ActivityDiagram";
     PutText(diagram.Get(), &sarnec::_YelDiagram::put_style, style);
   });
   Guarded(step, [&] {
-    PutText(diagram.Get(), &sarnec::_YelModelElement::put_documentation, rose::Text(roseDiagram, Diagram::Documentation));
+    PutText(diagram.Get(), &sarnec::_YelModelElement::put_documentation,
+            rose::Text(roseDiagram, Diagram::Documentation));
   });
   Guarded(step, [&] { AttachDiagram(extension, diagram.Get()); });
   Guarded(step, [&] { TraceLine(std::u16string(kind.trace) + (kind.traceQualifiedName ? qualifiedName : name)); });
@@ -130,7 +147,7 @@ void ScenarioDiagramOf(sarnec::_YelModelElement* extension, Rose diagram) {
   const std::int16_t type = rose::I2(diagram, ScenarioDiagram::Type);
   if (type == 1) CreateDiagram(kSequenceDiagram, extension, diagram);
   // Like the model build, from 6.0 on: no presentation refers to an element never built.
-  if (type == 2 && Data().gRoseVersion >= 60) CreateDiagram(kCollaborationDiagram, extension, diagram);
+  if (type == 2 && Data().roseVersion >= 60) CreateDiagram(kCollaborationDiagram, extension, diagram);
 }
 
 constexpr OwnerDiagrams kClassDiagrams{u"GenerateClassDiagram",
@@ -176,9 +193,8 @@ void GenerateOwnerDiagrams(const OwnerDiagrams& kind, IUMLModelElement* element,
   if (count < 1) return;
   ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element);
   const com::DISPID taken = classText == u"UseCase" ? kind.useCaseDiagrams : kind.categoryDiagrams;
-  ForEachOf(step, roseItem, taken, kItem, [&](Rose diagram, std::int32_t) {
-    Guarded(step, [&] { kind.create(extension.Get(), diagram); });
-  });
+  ForEachOf(step, roseItem, taken, kItem,
+            [&](Rose diagram, std::int32_t) { Guarded(step, [&] { kind.create(extension.Get(), diagram); }); });
 }
 
 void GenerateModuleDiagram(IUMLModelElement* element, Rose roseSubsystem) {
@@ -189,7 +205,8 @@ void GenerateModuleDiagram(IUMLModelElement* element, Rose roseSubsystem) {
   ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element);
   ForEachOf(step, roseSubsystem, Subsystem::ModuleDiagrams, kItem, [&](Rose diagram, std::int32_t) {
     Guarded(step, [&] {
-      if (ParentIs(diagram, ModuleDiagram::Subsystem, kItem, roseSubsystem)) CreateDiagram(kModuleDiagram, extension.Get(), diagram);
+      if (ParentIs(diagram, ModuleDiagram::Subsystem, kItem, roseSubsystem))
+        CreateDiagram(kModuleDiagram, extension.Get(), diagram);
     });
   });
 }
@@ -238,9 +255,9 @@ void FindStatesAndActivitiesInStateMachines(Rose owner, Rose parentVertex) {
 struct StateOwnerRow {
   std::u16string_view classText;
   std::u16string_view trace;
-  com::DISPID firstChildren = 0;   // walked before the owner's own machines
+  com::DISPID firstChildren = 0;  // walked before the owner's own machines
   com::DISPID secondChildren = 0;
-  bool vertex = false;             // the item is the parent vertex of its machines
+  bool vertex = false;  // the item is the parent vertex of its machines
 };
 
 constexpr StateOwnerRow kStateOwners[] = {
@@ -274,41 +291,40 @@ void GenerateStateActivityDiagram(Rose roseItem) {
   Guarded(step, [&] { owner = rose::Object(roseItem, Item::StateMachineOwner, kItem); });
   if (!owner) return;
   bool hasMachines = false;
-  Guarded(step, [&] { hasMachines = static_cast<bool>(rose::Object(owner.Get(), StateMachineOwner::StateMachines, kItem)); });
+  Guarded(step,
+          [&] { hasMachines = static_cast<bool>(rose::Object(owner.Get(), StateMachineOwner::StateMachines, kItem)); });
   if (!hasMachines) return;
   Rose parentVertex = row->vertex ? roseItem : nullptr;
   FindStatesAndActivitiesInStateMachines(owner.Get(), parentVertex);
   ForEachOf(step, owner.Get(), StateMachineOwner::StateMachines, kItem, [&](Rose machine, std::int32_t index) {
-   Guarded(step, [&] {
-    std::u16string name;
-    std::int32_t symbol = kNotFound;
-    std::u16string id;
-    if (parentVertex == nullptr) {
-      name = rose::Text(machine, Item::Name);
-      if (name.empty()) name = u"StateMachine" + Decimal(index);
-      symbol = Tables().FindScopedSymbol(rose::Text(machine, Item::QualifiedName), rose::Text(machine, Item::KindText),
-                                        MachineUniqueKey(machine));
-      if (symbol != kNotFound) id = Tables().Scoped(symbol).Id;
-    } else {
-      name = MakeName1(parentVertex);
-      symbol = Tables().FindGlobalSymbol(name, rose::Text(parentVertex, Item::KindText));
-      if (symbol != kNotFound) id = Tables().Global(symbol).Id;
-    }
-    if (symbol == kNotFound) {
-      Box(u"Could not find SM: " + name);
-      return;
-    }
-    const auto element = ElementOf(id);
-    if (!element) return;
-    ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element.Get());
-    ForEachOf(step, machine, StateMachine::Diagrams, kItem, [&](Rose diagram, std::int32_t) {
-      Guarded(step, [&] { CreateDiagram(kStateActivityDiagram, extension.Get(), diagram); });
+    Guarded(step, [&] {
+      std::u16string name;
+      std::int32_t symbol = kNotFound;
+      std::u16string id;
+      if (parentVertex == nullptr) {
+        name = rose::Text(machine, Item::Name);
+        if (name.empty()) name = u"StateMachine" + Decimal(index);
+        symbol = Tables().FindScopedSymbol(rose::Text(machine, Item::QualifiedName),
+                                           rose::Text(machine, Item::KindText), MachineUniqueKey(machine));
+        if (symbol != kNotFound) id = Tables().Scoped(symbol).Id;
+      } else {
+        name = MakeName1(parentVertex);
+        symbol = Tables().FindGlobalSymbol(name, rose::Text(parentVertex, Item::KindText));
+        if (symbol != kNotFound) id = Tables().Global(symbol).Id;
+      }
+      if (symbol == kNotFound) {
+        Box(u"Could not find SM: " + name);
+        return;
+      }
+      const auto element = ElementOf(id);
+      if (!element) return;
+      ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element.Get());
+      ForEachOf(step, machine, StateMachine::Diagrams, kItem, [&](Rose diagram, std::int32_t) {
+        Guarded(step, [&] { CreateDiagram(kStateActivityDiagram, extension.Get(), diagram); });
+      });
     });
-   });
   });
 }
-
-}  // namespace
 
 ComPtr<sarnec::_YelModelElement> GetExtensionElement(IUMLModelElement* element) {
   if (element == nullptr) return nullptr;
@@ -322,22 +338,24 @@ ComPtr<sarnec::_YelModelElement> GetExtensionElement(IUMLModelElement* element) 
       PutText(extension.Get(), &sarnec::_YelModelElement::put_extId, id);
       PutText(element, &IUMLModelElement::put_extensionId, id);
       sarnec::_YelModelElement* added = extension.Get();
-      Check(Data().gYelNamespace->AddOwnedElement(&added));
+      Check(Data().yelNamespace->AddOwnedElement(&added));
       TraceLine(u"New YelModelElement created @ " + id + u", extends " + xid);
     } else {
       com::Variant key(current);
-      Check(Data().gYelNamespace->GetOwnedElement(&key, extension.Out()));
+      Check(Data().yelNamespace->GetOwnedElement(&key, extension.Out()));
       TraceLine(u"Using existing YelModelElement @ " + current + u", extends " + xid);
     }
   });
   return extension;
 }
 
+}  // namespace
+
 void CreatePackageDiagrams(lissow::IUMLPackage* package) {
   ModuleData& data = Data();
   ComPtr<com::IUnknown> current(package);
   const bool top = !current;
-  if (top) current = data.gUMLModel.As<com::IUnknown>();
+  if (top) current = data.umlModel.As<com::IUnknown>();
   const auto owned = Read<&lissow::IUMLNamespace::get_ownedElements>(current.Get());
   const com::LONG count = Count(owned.Get());
   for (com::LONG n = 1; n <= count; ++n) {
@@ -347,12 +365,12 @@ void CreatePackageDiagrams(lissow::IUMLPackage* package) {
   TraceLine(u"Create Package diagrams for " + QualifiedNameOf(current.Get()) + u"/" + NameOf(current.Get()));
   const auto element = Face<IUMLModelElement>(current.Get());
   if (top) {
-    const auto logical = rose::Object(data.gRoseModel.Get(), Model::LogicalView, kItem);
+    const auto logical = rose::Object(data.roseModel.Get(), Model::LogicalView, kItem);
     GenerateOwnerDiagrams(kClassDiagrams, element.Get(), logical.Get());
     GenerateOwnerDiagrams(kScenarioDiagrams, element.Get(), logical.Get());
-    if (data.gRoseVersion >= 61) GenerateStateActivityDiagram(logical.Get());
-    GenerateModuleDiagram(element.Get(), rose::Object(data.gRoseModel.Get(), Model::ComponentView, kItem).Get());
-    GenerateDeploymentDiagram(element.Get(), data.gRoseModel.Get());
+    if (data.roseVersion >= 61) GenerateStateActivityDiagram(logical.Get());
+    GenerateModuleDiagram(element.Get(), rose::Object(data.roseModel.Get(), Model::ComponentView, kItem).Get());
+    GenerateDeploymentDiagram(element.Get(), data.roseModel.Get());
     return;
   }
   const auto tool = Read<&IUMLModelElement::get_toolObject>(current.Get());
@@ -363,7 +381,7 @@ void CreatePackageDiagrams(lissow::IUMLPackage* package) {
   }
   GenerateOwnerDiagrams(kClassDiagrams, element.Get(), roseItem.Get());
   GenerateOwnerDiagrams(kScenarioDiagrams, element.Get(), roseItem.Get());
-  if (data.gRoseVersion >= 61) GenerateStateActivityDiagram(roseItem.Get());
+  if (data.roseVersion >= 61) GenerateStateActivityDiagram(roseItem.Get());
 }
 
 }  // namespace dovrett

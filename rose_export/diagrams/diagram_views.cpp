@@ -1,9 +1,10 @@
 // Presentations of Rose item views. The 29 presentation procedures share one routine; a row per
 // item kind gives how the model id is found, the traces, the style text and the order in which
 // the presentation is completed and added.
-#include "rose_common/rose_automation/members.hpp"
 #include "rose_export/diagrams/diagram_views.hpp"
 
+#include "rose_common/error_reporting/description.hpp"
+#include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/role_endpoint.hpp"
@@ -28,6 +29,15 @@ namespace rose = rose_automation;
 namespace win = platform::win;
 using com::ComPtr;
 using Rose = com::IDispatch*;
+
+// " x, y, w, h," with a leading blank before each number that is not negative.
+std::u16string FindDimensions(Rose view);
+std::u16string FindGeneralStyle(Rose view);
+std::u16string FindFontLineStyle(Rose view);
+std::u16string FindFontLineFillStyle(Rose view);
+std::u16string FindClassViewStyle(Rose classView);
+// A new comment element of umlModel holding the text; its id.
+std::u16string CreateComment(std::u16string_view text);
 
 const com::IID& kItem = com::IID_IDispatch;
 
@@ -82,18 +92,21 @@ constexpr StyleItem kFillItems[] = {{u"FillColor.Blue=", Form::Number, FillColor
                                     {u"FillColor.Green=", Form::Number, FillColor::Green},
                                     {u"FillColor.Red=", Form::Number, FillColor::Red},
                                     {u"FillColor.Transparent=", Form::Flag, FillColor::Transparent}};
-constexpr StyleItem kFontItems[] = {{u"Font.Blue=", Form::Number, Font::Blue},     {u"Font.Green=", Form::Number, Font::Green},
-                                    {u"Font.Red=", Form::Number, Font::Red},      {u"Font.FaceName=", Form::Text, Font::FaceName},
-                                    {u"Font.Size=", Form::Number, Font::Size},     {u"Font.Bold=", Form::Flag, Font::Bold},
-                                    {u"Font.Italic=", Form::Flag, Font::Italic},     {u"Font.Strikethrough=", Form::Flag, Font::Strikethrough},
-                                    {u"Font.Underline=", Form::Flag, Font::Underline}};
+constexpr StyleItem kFontItems[] = {
+    {u"Font.Blue=", Form::Number, Font::Blue},        {u"Font.Green=", Form::Number, Font::Green},
+    {u"Font.Red=", Form::Number, Font::Red},          {u"Font.FaceName=", Form::Text, Font::FaceName},
+    {u"Font.Size=", Form::Number, Font::Size},        {u"Font.Bold=", Form::Flag, Font::Bold},
+    {u"Font.Italic=", Form::Flag, Font::Italic},      {u"Font.Strikethrough=", Form::Flag, Font::Strikethrough},
+    {u"Font.Underline=", Form::Flag, Font::Underline}};
 constexpr StyleItem kLineItems[] = {{u"LineColor.Blue=", Form::Number, LineColor::Blue},
                                     {u"LineColor.Green=", Form::Number, LineColor::Green},
                                     {u"LineColor.Red=", Form::Number, LineColor::Red}};
-constexpr StyleItem kClassViewItems[] = {
-    {u"AutomaticResize=", Form::Flag, ClassView::AutomaticResize},        {u"ShowAllAttributes=", Form::Flag, ClassView::ShowAllAttributes},
-    {u"ShowAllOperations=", Form::Flag, ClassView::ShowAllOperations},      {u"ShowOperationSignature=", Form::Flag, ClassView::ShowOperationSignature},
-    {u"SuppressAttributes=", Form::Flag, ClassView::SuppressAttributes},     {u"SuppressOperations=", Form::Flag, ClassView::SuppressOperations}};
+constexpr StyleItem kClassViewItems[] = {{u"AutomaticResize=", Form::Flag, ClassView::AutomaticResize},
+                                         {u"ShowAllAttributes=", Form::Flag, ClassView::ShowAllAttributes},
+                                         {u"ShowAllOperations=", Form::Flag, ClassView::ShowAllOperations},
+                                         {u"ShowOperationSignature=", Form::Flag, ClassView::ShowOperationSignature},
+                                         {u"SuppressAttributes=", Form::Flag, ClassView::SuppressAttributes},
+                                         {u"SuppressOperations=", Form::Flag, ClassView::SuppressOperations}};
 
 constexpr StyleGroup kFill{View::FillColor, kFillItems};
 constexpr StyleGroup kFont{View::Font, kFontItems};
@@ -109,9 +122,15 @@ std::u16string Styled(Rose view, std::initializer_list<const StyleGroup*> groups
           group->object == 0 ? ComPtr<com::IDispatch>(view) : rose::Object(view, group->object, kItem);
       text += item.name;
       switch (item.form) {
-        case Form::Number: text += win::Str(rose::I2(source.Get(), item.id)); break;
-        case Form::Flag: text += rose::Bool(source.Get(), item.id) ? u"1" : u"0"; break;
-        case Form::Text: text += rose::Text(source.Get(), item.id); break;
+        case Form::Number:
+          text += win::Str(rose::I2(source.Get(), item.id));
+          break;
+        case Form::Flag:
+          text += rose::Bool(source.Get(), item.id) ? u"1" : u"0";
+          break;
+        case Form::Text:
+          text += rose::Text(source.Get(), item.id);
+          break;
       }
       text += u',';
     }
@@ -143,7 +162,8 @@ std::u16string Found(const std::optional<std::u16string>& id) { return id.value_
 
 std::u16string InheritanceId(Rose relation) {
   if (!HasBothEnds(relation)) return {};
-  const std::u16string key = MakeName3(relation, End(relation, Relation::Client).Get(), End(relation, Relation::Supplier).Get());
+  const std::u16string key =
+      MakeName3(relation, End(relation, Relation::Client).Get(), End(relation, Relation::Supplier).Get());
   const std::int32_t index = Tables().FindGlobalSymbol(key, u"Generalization");
   if (index != kNotFound) return Tables().Global(index).Id;
   return Found(GlobalId(MakeName1(relation), u"Generalization", u"Generalization"));
@@ -172,7 +192,8 @@ std::u16string NodeId(Rose node) {
 
 std::u16string ClassDependencyId(Rose dependency) {
   if (!HasBothEnds(dependency)) return {};
-  const std::u16string key = MakeName3(dependency, End(dependency, Relation::ClientClass).Get(), End(dependency, Relation::SupplierClass).Get());
+  const std::u16string key = MakeName3(dependency, End(dependency, Relation::ClientClass).Get(),
+                                       End(dependency, Relation::SupplierClass).Get());
   return Found(GlobalId(key, u"Dependency", u"Dependency"));
 }
 
@@ -183,7 +204,8 @@ std::u16string VisibilityId(Rose relation) {
   const std::int32_t index =
       Tables().FindGlobalSymbol(MakeName3(relation, client.Get(), supplier.Get()), u"Dependency");
   if (index != kNotFound) return Tables().Global(index).Id;
-  const std::u16string key = u"{" + rose::Text(client.Get(), Item::QualifiedName) + u"?" + rose::Text(supplier.Get(), Item::QualifiedName) + u"}";
+  const std::u16string key = u"{" + rose::Text(client.Get(), Item::QualifiedName) + u"?" +
+                             rose::Text(supplier.Get(), Item::QualifiedName) + u"}";
   return Found(GlobalId(key, u"Dependency", u"Dependency"));
 }
 
@@ -206,11 +228,11 @@ struct PresentationRow {
   Find find;
   Style style;
   std::u16string_view fixedStyle = {};
-  std::u16string_view noItem = {};  // trace line for a view without an item
-  std::u16string_view created = {};  // trace after adding, followed by the presentation's id
+  std::u16string_view noItem = {};       // trace line for a view without an item
+  std::u16string_view created = {};      // trace after adding, followed by the presentation's id
   std::u16string_view modelIdLine = {};  // trace after that, followed by the model id
-  bool addWhenComplete = false;  // add only after model reference, geometry and style are set
-  std::u16string_view added = {};  // trace after adding: + presentation id + addedFor + model id
+  bool addWhenComplete = false;          // add only after model reference, geometry and style are set
+  std::u16string_view added = {};        // trace after adding: + presentation id + addedFor + model id
   std::u16string_view addedFor = {};
   std::u16string_view symbolKind = {};  // the global symbol's kind of a scenario item
   std::u16string (*lookup)(Rose view) = nullptr;
@@ -238,93 +260,277 @@ constexpr char16_t kVisRelNoItem[] = u"*** No item for module visibility view";
 constexpr char16_t kObjectFlow[] = u"FindModelIdForObjectFlow";
 constexpr char16_t kObjectFlowNoItem[] = u"*** No item for Object Flow view";
 
-const PresentationRow kClassRow{u"AddPresentationForClass", Find::ScopedItem, Style::ClassOrGeneral, {},
+const PresentationRow kClassRow{u"AddPresentationForClass",    Find::ScopedItem,
+                                Style::ClassOrGeneral,         {},
                                 u"*** No item for class view", u"Create UMLPresentation for Class # ",
                                 u"** Class model id is "};
-const PresentationRow kAssociationRow{u"AddPresentationForAssociation", Find::Association, Style::Association, {},
-                                      u"*** No item for association view", u"Create UMLPresentation for Assn # ",
+const PresentationRow kAssociationRow{u"AddPresentationForAssociation",
+                                      Find::Association,
+                                      Style::Association,
+                                      {},
+                                      u"*** No item for association view",
+                                      u"Create UMLPresentation for Assn # ",
                                       u"**Association model id = "};
-const PresentationRow kRoleRow{u"AddPresentationForRole", Find::Role, Style::Fixed, u"Role",
-                               u"*** No item for Role view", u"Create UMLPresentation for Role # "};
-const PresentationRow kObjectFlowStateRow{
-    u"AddPresentationForObjectFlowState", Find::ObjectFlowState, Style::General, {},
-    u"*** No item for Object Flow State Instance View: ", {}, {}, true, {}, {}, u"ObjectFlowState"};
-const PresentationRow kObjectRow{u"AddPresentationForObject", Find::Scenario, Style::General, {},
-                                 u"*** No item for Object Instance View: ", {}, {}, true, {}, {}, u"ScenarioObject"};
+const PresentationRow kRoleRow{u"AddPresentationForRole",
+                               Find::Role,
+                               Style::Fixed,
+                               u"Role",
+                               u"*** No item for Role view",
+                               u"Create UMLPresentation for Role # "};
+const PresentationRow kObjectFlowStateRow{u"AddPresentationForObjectFlowState",
+                                          Find::ObjectFlowState,
+                                          Style::General,
+                                          {},
+                                          u"*** No item for Object Flow State Instance View: ",
+                                          {},
+                                          {},
+                                          true,
+                                          {},
+                                          {},
+                                          u"ObjectFlowState"};
+const PresentationRow kObjectRow{u"AddPresentationForObject",
+                                 Find::Scenario,
+                                 Style::General,
+                                 {},
+                                 u"*** No item for Object Instance View: ",
+                                 {},
+                                 {},
+                                 true,
+                                 {},
+                                 {},
+                                 u"ScenarioObject"};
 
 const std::unordered_map<std::u16string_view, PresentationRow>& PresentationRows() {
   static const std::unordered_map<std::u16string_view, PresentationRow> rows = {
       {u"Class", kClassRow},
       {u"Association", kAssociationRow},
       {u"InheritRelation",
-       {u"AddPresentationForInheritance", Find::Lookup, Style::Fixed, u"Inheritance", {},
-        u"Create UMLPresentation for Inheritance # ", {}, false, {}, {}, {},
+       {u"AddPresentationForInheritance",
+        Find::Lookup,
+        Style::Fixed,
+        u"Inheritance",
+        {},
+        u"Create UMLPresentation for Inheritance # ",
+        {},
+        false,
+        {},
+        {},
+        {},
         Lookup<InheritanceId, kInheritance, kInheritanceNoItem>}},
       {u"CategoryDependency",
-       {u"AddPresentationForCatDep", Find::Lookup, Style::Fixed, u"CategoryDependency", {},
-        u"Create UMLPresentation for CatDep # ", {}, false, {}, {}, {}, Lookup<CategoryDependencyId, kCatDep, kCatDepNoItem>}},
+       {u"AddPresentationForCatDep",
+        Find::Lookup,
+        Style::Fixed,
+        u"CategoryDependency",
+        {},
+        u"Create UMLPresentation for CatDep # ",
+        {},
+        false,
+        {},
+        {},
+        {},
+        Lookup<CategoryDependencyId, kCatDep, kCatDepNoItem>}},
       {u"Category",
-       {u"AddPresentationForCategory", Find::Lookup, Style::Fixed, u"Category", {}, u"Create UMLPresentation for Cat # ",
-        {}, false, {}, {}, {}, Lookup<CategoryId, kCategory, kCategoryNoItem>}},
+       {u"AddPresentationForCategory",
+        Find::Lookup,
+        Style::Fixed,
+        u"Category",
+        {},
+        u"Create UMLPresentation for Cat # ",
+        {},
+        false,
+        {},
+        {},
+        {},
+        Lookup<CategoryId, kCategory, kCategoryNoItem>}},
       {u"ClassDependency",
-       {u"AddPresentationForClassDep", Find::Lookup, Style::Fixed, u"ClassDependency", {},
-        u"Create UMLPresentation for Class Dep # ", {}, false, {}, {}, {},
+       {u"AddPresentationForClassDep",
+        Find::Lookup,
+        Style::Fixed,
+        u"ClassDependency",
+        {},
+        u"Create UMLPresentation for Class Dep # ",
+        {},
+        false,
+        {},
+        {},
+        {},
         Lookup<ClassDependencyId, kClassDep, kClassDepNoItem>}},
       {u"RealizeRelation",
-       {u"AddPresentationForRealizeRel", Find::Dummy, Style::Fixed, u"RealizeRelation", {},
+       {u"AddPresentationForRealizeRel",
+        Find::Dummy,
+        Style::Fixed,
+        u"RealizeRelation",
+        {},
         u"Create UMLPresentation for Realize Rel # "}},
       {u"UseCase",
        {u"AddPresentationForUseCase", Find::ScopedItem, Style::Fixed, u"UseCase", u"*** No item for use case view",
         u"Create UMLPresentation for Use Case # "}},
       {u"Module",
-       {u"AddPresentationForModule", Find::ScopedItem, Style::Fixed, u"Module", {},
+       {u"AddPresentationForModule",
+        Find::ScopedItem,
+        Style::Fixed,
+        u"Module",
+        {},
         u"Create UMLPresentation for Module # "}},
       {u"Subsystem",
-       {u"AddPresentationForSubsystem", Find::ScopedItem, Style::Fixed, u"Subsystem", {},
+       {u"AddPresentationForSubsystem",
+        Find::ScopedItem,
+        Style::Fixed,
+        u"Subsystem",
+        {},
         u"Create UMLPresentation for Subsystem # "}},
       {u"ModuleVisibilityRelationship",
-       {u"AddPresentationForVisRel", Find::Lookup, Style::Fixed, u"VisibilityRelation", {},
-        u"Create UMLPresentation for Vis Rel # ", {}, false, {}, {}, {}, Lookup<VisibilityId, kVisRel, kVisRelNoItem>}},
+       {u"AddPresentationForVisRel",
+        Find::Lookup,
+        Style::Fixed,
+        u"VisibilityRelation",
+        {},
+        u"Create UMLPresentation for Vis Rel # ",
+        {},
+        false,
+        {},
+        {},
+        {},
+        Lookup<VisibilityId, kVisRel, kVisRelNoItem>}},
       {u"Object", kObjectRow},
       {u"Message",
-       {u"AddPresentationForMessage", Find::Scenario, Style::Message, {}, u"*** No item for Message Object: ", {}, {},
-        true, {}, {}, u"ScenarioMessage"}},
+       {u"AddPresentationForMessage",
+        Find::Scenario,
+        Style::Message,
+        {},
+        u"*** No item for Message Object: ",
+        {},
+        {},
+        true,
+        {},
+        {},
+        u"ScenarioMessage"}},
       {u"Link",
-       {u"AddPresentationForLink", Find::Scenario, Style::Fixed, u"Link", u"*** No item for Link object: ", {}, {}, true,
-        {}, {}, u"ScenarioLink"}},
+       {u"AddPresentationForLink",
+        Find::Scenario,
+        Style::Fixed,
+        u"Link",
+        u"*** No item for Link object: ",
+        {},
+        {},
+        true,
+        {},
+        {},
+        u"ScenarioLink"}},
       {u"InstantiateRelation",
-       {u"AddPresentationForInstantiateRel", Find::Dummy, Style::Fixed, u"InstantiateRelation", {},
+       {u"AddPresentationForInstantiateRel",
+        Find::Dummy,
+        Style::Fixed,
+        u"InstantiateRelation",
+        {},
         u"Create UMLPresentation for Instantiate Rel @ "}},
       {u"DependencyRelation",
-       {u"AddPresentationForDependencyRel", Find::Dummy, Style::Fixed, u"DependencyRelation", {},
+       {u"AddPresentationForDependencyRel",
+        Find::Dummy,
+        Style::Fixed,
+        u"DependencyRelation",
+        {},
         u"Create UMLPresentation for Dependency Rel @ "}},
       {u"State",
-       {u"AddPresentationForState", Find::StateItem, Style::General, {}, u"*** No item for State object: ", {}, {},
+       {u"AddPresentationForState",
+        Find::StateItem,
+        Style::General,
+        {},
+        u"*** No item for State object: ",
+        {},
+        {},
         true}},
       {u"Activity",
-       {u"AddPresentationForActivity", Find::StateItem, Style::General, {}, u"*** No item for Activity object: ", {},
-        {}, true}},
+       {u"AddPresentationForActivity",
+        Find::StateItem,
+        Style::General,
+        {},
+        u"*** No item for Activity object: ",
+        {},
+        {},
+        true}},
       {u"Transition",
-       {u"AddPresentationForTransition", Find::StateItem, Style::Fixed, u"Transition",
-        u"*** No item for Transition object: ", {}, {}, true, u"Added Transition Presentation @ ", u" for trans @ "}},
+       {u"AddPresentationForTransition",
+        Find::StateItem,
+        Style::Fixed,
+        u"Transition",
+        u"*** No item for Transition object: ",
+        {},
+        {},
+        true,
+        u"Added Transition Presentation @ ",
+        u" for trans @ "}},
       {u"ObjectFlow",
-       {u"AddPresentationForObjectFlow", Find::Lookup, Style::Fixed, u"Transition", {}, {}, {}, true,
-        u"Added Transition Presentation @ ", u" for trans @ ", {}, Lookup<ObjectFlowId, kObjectFlow, kObjectFlowNoItem>}},
+       {u"AddPresentationForObjectFlow",
+        Find::Lookup,
+        Style::Fixed,
+        u"Transition",
+        {},
+        {},
+        {},
+        true,
+        u"Added Transition Presentation @ ",
+        u" for trans @ ",
+        {},
+        Lookup<ObjectFlowId, kObjectFlow, kObjectFlowNoItem>}},
       {u"Decision",
-       {u"AddPresentationForDecision", Find::StateItem, Style::General, {}, u"*** No item for Decision object: ", {},
-        {}, true, u"Added Decision Presentation @ ", u" for Decision @ "}},
+       {u"AddPresentationForDecision",
+        Find::StateItem,
+        Style::General,
+        {},
+        u"*** No item for Decision object: ",
+        {},
+        {},
+        true,
+        u"Added Decision Presentation @ ",
+        u" for Decision @ "}},
       {u"SyncItem",
-       {u"AddPresentationForSyncItem", Find::StateItem, Style::SyncItem, {},
-        u"*** No item for Synchronized Item object: ", {}, {}, true}},
+       {u"AddPresentationForSyncItem",
+        Find::StateItem,
+        Style::SyncItem,
+        {},
+        u"*** No item for Synchronized Item object: ",
+        {},
+        {},
+        true}},
       {u"SwimLane",
-       {u"AddPresentationForSwimLane", Find::StateItem, Style::Fixed, u"SwimLane", u"*** No item for SwimLane object: ",
-        {}, {}, true, u"Added SwimLane Presentation @ ", u" for Partition Item @ "}},
+       {u"AddPresentationForSwimLane",
+        Find::StateItem,
+        Style::Fixed,
+        u"SwimLane",
+        u"*** No item for SwimLane object: ",
+        {},
+        {},
+        true,
+        u"Added SwimLane Presentation @ ",
+        u" for Partition Item @ "}},
       {u"Device",
-       {u"AddPresentationForDevice", Find::Lookup, Style::General, {}, {}, u"Create UMLPresentation for Device @ ", {},
-        false, {}, {}, {}, Lookup<NodeId, kDevice, kDeviceNoItem>}},
+       {u"AddPresentationForDevice",
+        Find::Lookup,
+        Style::General,
+        {},
+        {},
+        u"Create UMLPresentation for Device @ ",
+        {},
+        false,
+        {},
+        {},
+        {},
+        Lookup<NodeId, kDevice, kDeviceNoItem>}},
       {u"Processor",
-       {u"AddPresentationForProcessor", Find::Lookup, Style::General, {}, {}, u"Create UMLPresentation for Processor @ ",
-        {}, false, {}, {}, {}, Lookup<NodeId, kProcessor, kNone>}},
+       {u"AddPresentationForProcessor",
+        Find::Lookup,
+        Style::General,
+        {},
+        {},
+        u"Create UMLPresentation for Processor @ ",
+        {},
+        false,
+        {},
+        {},
+        {},
+        Lookup<NodeId, kProcessor, kNone>}},
       {u"ConnectionRelation", {u"AddPresentationForConnRel", Find::None, Style::Fixed, u"ConnectionRelation"}},
   };
   return rows;
@@ -357,7 +563,9 @@ std::optional<Found_> FindModelId(const PresentationRow& row, Rose view, Rose co
   }
   std::optional<std::u16string> id;
   switch (row.find) {
-    case Find::ScopedItem: id = ScopedIdOfItem(item.Get()); break;
+    case Find::ScopedItem:
+      id = ScopedIdOfItem(item.Get());
+      break;
     case Find::Association: {
       const auto linkClass = rose::Object(item.Get(), Association::AssociationClass, kItem);
       if (linkClass) {
@@ -369,7 +577,9 @@ std::optional<Found_> FindModelId(const PresentationRow& row, Rose view, Rose co
       id = GlobalId(AssociationSymbolName(item.Get(), endA.Get(), endB.Get()), u"Association", u"Association");
       break;
     }
-    case Find::Role: id = GlobalId(MakeName1(item.Get()), u"Role", u"Role"); break;
+    case Find::Role:
+      id = GlobalId(MakeName1(item.Get()), u"Role", u"Role");
+      break;
     case Find::Scenario: {
       const std::u16string kind = rose::Text(item.Get(), Item::KindText);
       if (row.symbolKind == u"ScenarioLink") {
@@ -382,7 +592,8 @@ std::optional<Found_> FindModelId(const PresentationRow& row, Rose view, Rose co
       const std::u16string key = MakeName2(item.Get(), context);
       if (row.style == Style::Message) {
         const auto messages = rose::Object(context, ScenarioDiagram::Messages, kItem);
-        found.messageNumber = win::Str(rose::Call(messages.Get(), Collection::Position, com::Variant(item.Get())).AsI2());
+        found.messageNumber =
+            win::Str(rose::Call(messages.Get(), Collection::Position, com::Variant(item.Get())).AsI2());
       }
       id = GlobalId(key, row.symbolKind, kind);
       break;
@@ -398,7 +609,8 @@ std::optional<Found_> FindModelId(const PresentationRow& row, Rose view, Rose co
       id = GlobalId(MakeName2(item.Get(), machine.Get()), u"ObjectFlowState", kind);
       break;
     }
-    default: break;
+    default:
+      break;
   }
   if (!id) return std::nullopt;
   const bool emptyIdMakesNothing = row.addWhenComplete || row.procedure == u"AddPresentationForModule" ||
@@ -412,11 +624,16 @@ std::u16string StyleText(const PresentationRow& row, Rose view, const Found_& fo
   switch (row.style) {
     case Style::ClassOrGeneral:
       return rose::Text(view, Item::KindText) == u"ClassView" ? FindClassViewStyle(view) : FindGeneralStyle(view);
-    case Style::General: return FindGeneralStyle(view);
-    case Style::Fixed: return std::u16string(row.fixedStyle);
-    case Style::Association: return u"Association:" + FindFontLineStyle(view);
-    case Style::Message: return u"Message, SQN=" + found.messageNumber + u",";
-    case Style::SyncItem: return rose::Bool(view, SyncItemView::Horizontal) ? u"SyncItem, Horizontal=1," : u"SyncItem, Horizontal=0,";
+    case Style::General:
+      return FindGeneralStyle(view);
+    case Style::Fixed:
+      return std::u16string(row.fixedStyle);
+    case Style::Association:
+      return u"Association:" + FindFontLineStyle(view);
+    case Style::Message:
+      return u"Message, SQN=" + found.messageNumber + u",";
+    case Style::SyncItem:
+      return rose::Bool(view, SyncItemView::Horizontal) ? u"SyncItem, Horizontal=1," : u"SyncItem, Horizontal=0,";
   }
   return {};
 }
@@ -439,9 +656,7 @@ void AddTo(sarnec::_YelDiagram* diagram, lissow::IUMLPresentation* presentation)
   Check(diagram->AddPresentation(&added));
 }
 
-std::u16string CreateDummyElement() {
-  return CreateComment(u"Placeholder for relation presentations");
-}
+std::u16string CreateDummyElement() { return CreateComment(u"Placeholder for relation presentations"); }
 
 void ExploreItemView2(Rose view, sarnec::_YelDiagram* diagram);
 
@@ -477,8 +692,8 @@ void AddPresentation(const PresentationRow& row, Rose view, sarnec::_YelDiagram*
   }
   if (row.find == Find::Dummy) {
     Guarded(step, [&] {
-      if (Data().gDummyElementId.empty()) Data().gDummyElementId = CreateDummyElement();
-      found->modelId = Data().gDummyElementId;
+      if (Data().dummyElementId.empty()) Data().dummyElementId = CreateDummyElement();
+      found->modelId = Data().dummyElementId;
     });
   }
   if (row.find != Find::None) {
@@ -529,7 +744,8 @@ void AddPresentationForNoteView(Rose view, sarnec::_YelDiagram* diagram, bool is
   });
   Guarded(step, [&] { TraceLine(u"Create UMLPresentation for NoteView @ " + id); });
   Guarded(step, [&] { TraceLine(u"**Text=" + rose::Text(view, NoteView::Text)); });
-  Guarded(step, [&] { Check(presentation->SetModelRef(com::Bstr(CreateComment(rose::Text(view, NoteView::Text))).Get())); });
+  Guarded(step,
+          [&] { Check(presentation->SetModelRef(com::Bstr(CreateComment(rose::Text(view, NoteView::Text))).Get())); });
   Guarded(step, [&] { GiveGeometry(presentation.Get(), view); });
   Guarded(step, [&] { GiveStyle(presentation.Get(), u"Note:" + FindFontLineFillStyle(view)); });
 }
@@ -545,7 +761,7 @@ void ExploreItemView2(Rose view, sarnec::_YelDiagram* diagram) {
       TraceLine(u" <!!! ExploreItemView2: More views need to be processed: " + kind);
     }
   } catch (const std::exception& error) {
-    const std::u16string description = DescriptionOf(error);
+    const std::u16string description = error_reporting::DescriptionOf(error);
     ReportFailure(step, description);
     Guarded(kSkipFailures, [&] { TraceLine(u"Exception: " + description + u" during " + u", strModelId is "); });
   }
@@ -602,8 +818,8 @@ void ExploreItemView(Rose view, sarnec::_YelDiagram* diagram, bool isSubView, Ro
       return;
     }
     const PresentationRow* row = &found->second;
-    if (kind == u"Object" && platform::com::LowerAscii(Read<&sarnec::_YelDiagram::get_style>(diagram)) ==
-                                 u"activitydiagram") {
+    if (kind == u"Object" &&
+        platform::com::LowerAscii(Read<&sarnec::_YelDiagram::get_style>(diagram)) == u"activitydiagram") {
       row = &kObjectFlowStateRow;
     }
     AddPresentation(*row, view, diagram, contextDiagram);
@@ -617,6 +833,8 @@ void ExploreItemView(Rose view, sarnec::_YelDiagram* diagram, bool isSubView, Ro
     });
   });
 }
+
+namespace {
 
 std::u16string FindDimensions(Rose view) {
   std::u16string text;
@@ -636,8 +854,9 @@ std::u16string CreateComment(std::u16string_view text) {
   SetName(comment.Get(), text);
   SetXid(comment.Get(), Tables().NewId());
   const std::u16string id = XidOf(comment.Get());
-  AddOwned(Data().gUMLModel.Get(), comment.Get());
+  AddOwned(Data().umlModel.Get(), comment.Get());
   return id;
 }
 
+}  // namespace
 }  // namespace dovrett

@@ -21,7 +21,6 @@ using lissow::IUMLModelElement;
 using lissow::IUMLStateVertex;
 using lissow::IUMLTransition;
 
-
 UmlPtr<IUMLModelElement> ModelElementById(const std::u16string& id) { return FindById(id); }
 
 // The UML vertex built for a Rose item, or none when the item has no symbol.
@@ -43,8 +42,8 @@ void CreatePartitions(const Procedure& procedure, Disp* machineItem, lissow::IUM
       const std::int32_t index = Tables().EnterGlobalSymbol(key, key, ra::Text(lane, Item::KindText));
       SetXid(partition.Get(), Tables().Global(index).Id);
       SetVisibility(partition.Get(), u"public");
-      SetQualifiedName(partition.Get(), QualifiedNameOf(model) + u"::" +
-                  (name.empty() ? std::u16string(u"<unnamed>") : name));
+      SetQualifiedName(partition.Get(),
+                       QualifiedNameOf(model) + u"::" + (name.empty() ? std::u16string(u"<unnamed>") : name));
       AddTo(model, &lissow::IUMLActivityModel::get_ownedPartitions, partition.Get());
     });
     if (!partition) return;
@@ -141,7 +140,8 @@ void CreateFlowsIntoObjects(const Procedure& procedure, Disp* machineItem, lisso
       Guarded(procedure, [&] {
         if (!ra::Bool(object, Object::HasClass)) return;
         const Ptr cls = ra::Object(object, Object::Class, com::IID_Class);
-        const std::int32_t index = Tables().FindScopedSymbol(ra::Text(cls.Get(), Item::QualifiedName), ra::Text(cls.Get(), Item::KindText), u"");
+        const std::int32_t index = Tables().FindScopedSymbol(ra::Text(cls.Get(), Item::QualifiedName),
+                                                             ra::Text(cls.Get(), Item::KindText), u"");
         if (index == kNotFound) throw com::RuntimeError(9);  // the type stays unset
         PutText(inState.Get(), &lissow::IUMLClassifierInState::SetTypeRef, Tables().Scoped(index).Id);
       });
@@ -200,10 +200,8 @@ void CreateFlowsOutOfObjects(const Procedure& procedure, Disp* machineItem, liss
 
 void CreateActivityModel(Disp* machineItem, lissow::IUMLActivityModel* model, lissow::IUMLPackage* package) {
   const Procedure procedure{114, u"CreateActivityModel"};
-  const bool withObjects = Data().gRoseVersion >= 70;
-  Guarded(procedure, [&] {
-    TraceLine(u"Process Activity Model: " + QualifiedNameOf(model));
-  });
+  const bool withObjects = Data().roseVersion >= 70;
+  Guarded(procedure, [&] { TraceLine(u"Process Activity Model: " + QualifiedNameOf(model)); });
   if (withObjects && !AllObjectsHaveClasses(machineItem, StateMachine::Objects, {102, u"ExportableMachine"}) &&
       !MakeObjectsExportable(machineItem, StateMachine::Objects, {102, u"MakeMachineExportable"})) {
     Guarded(procedure, [&] { ReportError(85, 120, ra::Text(machineItem, Item::QualifiedName)); });

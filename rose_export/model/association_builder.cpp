@@ -105,9 +105,8 @@ void CreateAssociationEnd(Disp* role, Disp* otherRole, Uml* umlAssociation) {
   Guarded(procedure, [&] { SetXid(end, GlobalId(index)); });
   Guarded(procedure, [&] { SetQualifiedName(end, QualifiedNameOf(umlAssociation) + u"." + key); });
   Guarded(procedure, [&] { AddTo(umlAssociation, &lissow::IUMLAssociation::get_connections, end); });
-  Guarded(procedure, [&] {
-    TraceLine(u"  Association end: " + XidOf(end) + u" added to association " + XidOf(umlAssociation));
-  });
+  Guarded(procedure,
+          [&] { TraceLine(u"  Association end: " + XidOf(end) + u" added to association " + XidOf(umlAssociation)); });
   Guarded(procedure, [&] {
     const std::u16string stereotype = StereotypeOf(role);
     if (!stereotype.empty()) AddStereotypeRef(end, stereotype, u"AssociationEnd");
@@ -137,7 +136,8 @@ void CreateAssociationEnd(Disp* role, Disp* otherRole, Uml* umlAssociation) {
   Guarded(procedure, [&] { SetVisibility(end, VisibilityOfAccess(NamedValueText(role, Role::Access))); });
   Guarded(procedure, [&] {
     std::u16string aggregation = u"none";
-    if (ra::Bool(role, Role::Aggregate)) aggregation = NamedValueText(otherRole, Role::Containment) == u"ByValue" ? u"composite" : u"shared";
+    if (ra::Bool(role, Role::Aggregate))
+      aggregation = NamedValueText(otherRole, Role::Containment) == u"ByValue" ? u"composite" : u"shared";
     PutText(end, &IUMLAssociationEnd::put_aggregation, aggregation);
   });
   Guarded(procedure, [&] {

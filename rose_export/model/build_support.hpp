@@ -12,9 +12,8 @@
 
 namespace dovrett {
 
-
 inline SymbolTables& Tables() { return Data().symbols; }
-inline bool WithStateMachines() { return Data().gRoseVersion >= 61; }
+inline bool WithStateMachines() { return Data().roseVersion >= 61; }
 
 // The index itself; a missing one (kNotFound) throws "Subscript out of range".
 std::int32_t FoundOrThrow(std::int32_t index);

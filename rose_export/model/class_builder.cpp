@@ -58,7 +58,8 @@ void CreateClass(Disp* cls, Uml* owner) {
     kind.isActor = lower == u"actor";
     kind.isDataType = lower == u"type";
   });
-  Guarded(procedure, [&] { kind.isAssociationClass = bool(ra::Object(cls, Class::AssociationOfClass, com::IID_Association)); });
+  Guarded(procedure,
+          [&] { kind.isAssociationClass = bool(ra::Object(cls, Class::AssociationOfClass, com::IID_Association)); });
   Guarded(procedure, [&] { name = ra::Text(cls, Item::Name); });
   Guarded(procedure, [&] { qualifiedName = QualifiedNameOf(owner) + u"::" + name; });
   Guarded(procedure, [&] { kindText = ra::Text(cls, Item::KindText); });
@@ -102,8 +103,7 @@ void CreateClass(Disp* cls, Uml* owner) {
   Guarded(procedure, [&] { PutFlag(e, &IUMLGeneralizableElement::put_isRoot, isRoot); });
   if (!kind.isDataType) {
     ForEach(procedure, cls, Class::Modules, com::IID_Module, [&](Disp* item) {
-      Guarded(procedure,
-              [&] { AddRefTo(e, &IUMLModelElement::get_implementations, ScopedIdOr(item, u"X.Notfound")); });
+      Guarded(procedure, [&] { AddRefTo(e, &IUMLModelElement::get_implementations, ScopedIdOr(item, u"X.Notfound")); });
     });
   }
   Uml* const classifier = kind.isDataType ? nullptr : e;
@@ -111,9 +111,11 @@ void CreateClass(Disp* cls, Uml* owner) {
     Guarded(procedure, [&] { TraceLine(u"Create AssociationRef for Class: " + name); });
     CreateAssociationRef(classifier, cls, association);
   });
-  ForEach(procedure, cls, Class::Attributes, com::IID_Attribute, [&](Disp* attribute) { CreateAttribute(attribute, e); });
+  ForEach(procedure, cls, Class::Attributes, com::IID_Attribute,
+          [&](Disp* attribute) { CreateAttribute(attribute, e); });
   if (!kind.isDataType) {
-    ForEach(procedure, cls, Class::Operations, com::IID_Operation, [&](Disp* operation) { CreateOperation(operation, e); });
+    ForEach(procedure, cls, Class::Operations, com::IID_Operation,
+            [&](Disp* operation) { CreateOperation(operation, e); });
     if (kind.isActor) {
       Guarded(procedure, [&] {
         if (!IsEmptyCollection(cls, Class::NestedClasses)) ReportError(100, 120, NameOf(e));
@@ -138,7 +140,7 @@ void CreateClass(Disp* cls, Uml* owner) {
 
 void ParameterizeClass(Disp* cls, Uml* element) {
   const Procedure procedure{102, u"ParameterizeClass"};
-  Uml* const model = Data().gUMLModel.Get();
+  Uml* const model = Data().umlModel.Get();
   ForEach(procedure, cls, Class::Parameters, com::IID_Parameter,
           [&](Disp* parameter) { CreateParameter(parameter, model, element); });
 }
@@ -158,9 +160,8 @@ void InstantiatedClass(Disp* cls, Uml* /*element*/) {
     Guarded(procedure, [&] { SetName(binding.Get(), key); });
     Guarded(procedure, [&] { SetXid(binding.Get(), GlobalId(Tables().EnterGlobalSymbol(key, key, u"Binding"))); });
     Guarded(procedure, [&] { AddRefTo(binding.Get(), &IUMLBinding::get_clients, ScopedIdOf(cls)); });
-    Guarded(procedure,
-            [&] { AddRefTo(binding.Get(), &IUMLBinding::get_suppliers, ScopedIdOf(templateClass.Get())); });
-    Guarded(procedure, [&] { AddOwned(Data().gUMLModel.Get(), binding.Get()); });
+    Guarded(procedure, [&] { AddRefTo(binding.Get(), &IUMLBinding::get_suppliers, ScopedIdOf(templateClass.Get())); });
+    Guarded(procedure, [&] { AddOwned(Data().umlModel.Get(), binding.Get()); });
     ForEach(procedure, cls, Class::Parameters, com::IID_Parameter,
             [&](Disp* argument) { CreateParameter(argument, binding.Get(), nullptr); });
   });
@@ -188,8 +189,7 @@ void CreateAssociationRef(Uml* classifier, Disp* item, Disp* association) {
   bool navigable2 = false;
   if (q2 == q1) Guarded(kSkipFailures, [&] { navigable2 = ra::Bool(role2.Get(), Role::Navigable); });
   const bool switched = q1 != q || (q2 == q1 && !navigable2);
-  if (switched)
-    Guarded(kSkipFailures, [&] { TraceLine(u"Switch Roles: Role1Type = " + q1 + u" Role2Type = " + q2); });
+  if (switched) Guarded(kSkipFailures, [&] { TraceLine(u"Switch Roles: Role1Type = " + q1 + u" Role2Type = " + q2); });
   auto endOf = [&](Disp* role, std::u16string& key) {
     std::u16string id = u"X.Notfound";
     Guarded(kSkipFailures, [&] {

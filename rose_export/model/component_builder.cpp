@@ -18,16 +18,18 @@ using lissow::IUMLDependency;
 
 bool IsTopLevel(Disp* subsystem) { return ra::Bool(subsystem, Subsystem::TopLevel); }
 
-com::ComPtr<Disp> RootSubsystem() { return ra::Object(Data().gRoseModel.Get(), Model::ComponentView, com::IID_Subsystem); }
+com::ComPtr<Disp> RootSubsystem() {
+  return ra::Object(Data().roseModel.Get(), Model::ComponentView, com::IID_Subsystem);
+}
 
 std::u16string VisibilityKey(Disp* client, Disp* supplier) {
   return u"{" + RoseQualifiedName(client) + u"?" + RoseQualifiedName(supplier) + u"}";
 }
 
 // The dependency `id` in the owner, made with its supplier when it is not there yet.
-com::ComPtr<Uml> DependencyIn(const Procedure& procedure, Uml* owner, std::u16string_view key,
-                              std::u16string_view id, std::u16string_view createdLine,
-                              std::u16string_view existingLine, Disp* stereotyped, Disp* supplier) {
+com::ComPtr<Uml> DependencyIn(const Procedure& procedure, Uml* owner, std::u16string_view key, std::u16string_view id,
+                              std::u16string_view createdLine, std::u16string_view existingLine, Disp* stereotyped,
+                              Disp* supplier) {
   com::ComPtr<Uml> element;
   Guarded(procedure, [&] { element = FindById(id); });
   if (element) {
@@ -85,7 +87,8 @@ void CreateSubsystem(Disp* subsystem, Uml* owner) {
     Guarded(procedure, [&] { AddOwned(owner, s); });
     Guarded(procedure, [&] { Check(Face<IUMLModelElement>(s)->put_toolObject(subsystem)); });
     Guarded(procedure, [&] {
-      const bool isRoot = ra::Same(ra::Object(subsystem, Subsystem::ParentSubsystem, com::IID_Subsystem).Get(), RootSubsystem().Get());
+      const bool isRoot =
+          ra::Same(ra::Object(subsystem, Subsystem::ParentSubsystem, com::IID_Subsystem).Get(), RootSubsystem().Get());
       PutFlag(s, &lissow::IUMLGeneralizableElement::put_isRoot, isRoot);
     });
     Guarded(procedure, [&] { AddDocumentation(s, DocumentationOf(subsystem)); });
@@ -99,10 +102,10 @@ void CreateSubsystem(Disp* subsystem, Uml* owner) {
     AddSubsystemProvisionReferences(subsystem, s);
   }
   Uml* const s = space.Get();
-  ForEachOwned(procedure, subsystem, Subsystem::AllSubsystems, com::IID_Subsystem, Subsystem::ParentSubsystem, com::IID_Subsystem,
-               [&](Disp* child) { CreateSubsystem(child, s); });
-  ForEachOwned(procedure, subsystem, Subsystem::AllModules, com::IID_Module, Module::ParentSubsystem, com::IID_Subsystem,
-               [&](Disp* module) { CreateComponent(module, s); });
+  ForEachOwned(procedure, subsystem, Subsystem::AllSubsystems, com::IID_Subsystem, Subsystem::ParentSubsystem,
+               com::IID_Subsystem, [&](Disp* child) { CreateSubsystem(child, s); });
+  ForEachOwned(procedure, subsystem, Subsystem::AllModules, com::IID_Module, Module::ParentSubsystem,
+               com::IID_Subsystem, [&](Disp* module) { CreateComponent(module, s); });
 }
 
 void CreateComponent(Disp* module, Uml* owner) {
@@ -141,47 +144,50 @@ void CreateComponent(Disp* module, Uml* owner) {
   });
   Guarded(procedure, [&] { AddRoseProperties(module, c); });
   Guarded(procedure, [&] {
-    const bool isLeaf = ra::Same(ra::Object(module, Module::ParentSubsystem, com::IID_Subsystem).Get(), RootSubsystem().Get());
+    const bool isLeaf =
+        ra::Same(ra::Object(module, Module::ParentSubsystem, com::IID_Subsystem).Get(), RootSubsystem().Get());
     PutFlag(c, &lissow::IUMLGeneralizableElement::put_isLeaf, isLeaf);
   });
   CreateModuleClientReferences(module, c);
   AddProvisionReferences(module, c);
   ForEach(procedure, module, Module::Classes, com::IID_Class, [&](Disp* cls) {
-    Guarded(procedure,
-            [&] { AddRefTo(c, &lissow::IUMLComponent::get_modelElements, ScopedIdOr(cls, u"X.Notfound")); });
+    Guarded(procedure, [&] { AddRefTo(c, &lissow::IUMLComponent::get_modelElements, ScopedIdOr(cls, u"X.Notfound")); });
   });
 }
 
 void CreateModuleDependencies(Disp* top, Uml* owner) {
   const Procedure procedure{102, u"CreateModuleDependencies"};
   ForEach(procedure, top, Subsystem::AllModules, com::IID_Module, [&](Disp* module) {
-    ForEach(procedure, module, Module::VisibilityRelations, com::IID_ModuleVisibilityRelationship, [&](Disp* relation) {
-      bool used = false;
-      Guarded(procedure, [&] { used = HasBothEnds(relation); });
-      if (!used) return;
-      com::ComPtr<Disp> client;
-      com::ComPtr<Disp> supplier;
-      Guarded(procedure, [&] { client = ra::Object(relation, Relation::Client, com::IID_Module); });
-      Guarded(procedure, [&] { supplier = ra::Object(relation, Relation::Supplier, com::IID_Module); });
-      const char16_t* missing = !supplier ? u"supplier" : !client ? u"client" : nullptr;
-      if (missing != nullptr) {
-        Guarded(procedure, [&] {
-          TraceLine(u"****Create Module Dependencies--null " + std::u16string(missing) + u" for module: " +
-                    ra::Text(module, Item::Name));
-        });
-        return;
-      }
-      std::u16string key;
-      std::u16string id;
-      Guarded(procedure, [&] {
-        key = MakeName3(relation, client.Get(), supplier.Get());
-        id = GlobalId(Tables().FindGlobalSymbol(key, u"Dependency"));
-      });
-      if (id.empty()) return;  // no element can be made without its id
-      const auto dependency = DependencyIn(procedure, owner, key, id, u"Create Module Dependency: ",
-                                           u"Using Existing Module Dep: ", relation, supplier.Get());
-      AddClient(procedure, dependency.Get(), client.Get());
-    }, &kSkipFailures);
+    ForEach(
+        procedure, module, Module::VisibilityRelations, com::IID_ModuleVisibilityRelationship,
+        [&](Disp* relation) {
+          bool used = false;
+          Guarded(procedure, [&] { used = HasBothEnds(relation); });
+          if (!used) return;
+          com::ComPtr<Disp> client;
+          com::ComPtr<Disp> supplier;
+          Guarded(procedure, [&] { client = ra::Object(relation, Relation::Client, com::IID_Module); });
+          Guarded(procedure, [&] { supplier = ra::Object(relation, Relation::Supplier, com::IID_Module); });
+          const char16_t* missing = !supplier ? u"supplier" : !client ? u"client" : nullptr;
+          if (missing != nullptr) {
+            Guarded(procedure, [&] {
+              TraceLine(u"****Create Module Dependencies--null " + std::u16string(missing) + u" for module: " +
+                        ra::Text(module, Item::Name));
+            });
+            return;
+          }
+          std::u16string key;
+          std::u16string id;
+          Guarded(procedure, [&] {
+            key = MakeName3(relation, client.Get(), supplier.Get());
+            id = GlobalId(Tables().FindGlobalSymbol(key, u"Dependency"));
+          });
+          if (id.empty()) return;  // no element can be made without its id
+          const auto dependency = DependencyIn(procedure, owner, key, id, u"Create Module Dependency: ",
+                                               u"Using Existing Module Dep: ", relation, supplier.Get());
+          AddClient(procedure, dependency.Get(), client.Get());
+        },
+        &kSkipFailures);
   });
 }
 

@@ -17,15 +17,16 @@ const Procedure kProcedure{102, u"CreateDeploymentObjects"};
 
 // What tells a device from a processor.
 struct NodeKind {
-  std::u16string_view word;        // message 93 and the stereotype
+  std::u16string_view word;  // message 93 and the stereotype
   const com::IID* iid;
   com::DISPID characteristics;
-  com::DISPID devices;             // connected devices
-  com::DISPID processors;          // connected processors
+  com::DISPID devices;     // connected devices
+  com::DISPID processors;  // connected processors
 };
 
 constexpr NodeKind kDevice{u"Device", &com::IID_Device, Device::Characteristics, Device::Devices, Device::Processors};
-constexpr NodeKind kProcessor{u"Processor", &com::IID_Processor, Processor::Characteristics, Processor::Devices, Processor::Processors};
+constexpr NodeKind kProcessor{u"Processor", &com::IID_Processor, Processor::Characteristics, Processor::Devices,
+                              Processor::Processors};
 
 std::u16string NodeKey(Disp* item) { return ra::Text(item, Item::Name) + ra::Text(item, Item::UniqueId); }
 
@@ -96,7 +97,8 @@ void CreateDeploymentObjects(Disp* roseModel, Uml* model) {
   com::ComPtr<Disp> view;
   Guarded(kProcedure, [&] { view = ra::Object(roseModel, Model::DeploymentDiagram, com::IID_DeploymentDiagram); });
   if (!view) return;
-  ForEach(kProcedure, view.Get(), DeploymentDiagram::Devices, com::IID_Device, [&](Disp* device) { CreateNode(device, model, kDevice); });
+  ForEach(kProcedure, view.Get(), DeploymentDiagram::Devices, com::IID_Device,
+          [&](Disp* device) { CreateNode(device, model, kDevice); });
   ForEach(kProcedure, view.Get(), DeploymentDiagram::Processors, com::IID_Processor, [&](Disp* processor) {
     const auto node = CreateNode(processor, model, kProcessor);
     ForEach(kProcedure, processor, Processor::Processes, com::IID_Process, [&](Disp* process) {

@@ -20,7 +20,7 @@ constexpr std::u16string_view kDummyClass = u"<DummyClass>";
 
 bool EnsureDummyClass() {
   auto& data = Data();
-  const auto root = ra::Object(data.gRoseModel.Get(), Model::LogicalView, com::IID_Category);
+  const auto root = ra::Object(data.roseModel.Get(), Model::LogicalView, com::IID_Category);
   const std::u16string qualifiedName = RoseQualifiedName(root.Get()) + u"::" + std::u16string(kDummyClass);
   if (Tables().FindScopedSymbol(qualifiedName, u"Class", u"") != kNotFound) return true;
   const com::Variant created = ra::Call(root.Get(), Category::AddClass, kDummyClass);
@@ -29,7 +29,7 @@ bool EnsureDummyClass() {
   if (!cls) return false;
   ReportError(96, 120, std::u16string(kDummyClass));
   Tables().EnterScopedSymbol(kDummyClass, qualifiedName, u"Class", u"");
-  CreateClass(cls.Get(), data.gUMLModel.Get());
+  CreateClass(cls.Get(), data.umlModel.Get());
   return true;
 }
 

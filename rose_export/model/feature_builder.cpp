@@ -97,7 +97,8 @@ void CreateAttribute(Disp* attribute, Uml* owner) {
   Guarded(procedure, [&] { AddRoseProperties(attribute, a); });
   Guarded(procedure, [&] { SetVisibility(a, VisibilityOfAccess(NamedValueText(attribute, Attribute::Access))); });
   Guarded(procedure, [&] {
-    PutText(a, &IUMLAttribute::put_ownerScope, ra::Bool(attribute, Attribute::ClassifierScope) ? u"classifier" : u"instance");
+    PutText(a, &IUMLAttribute::put_ownerScope,
+            ra::Bool(attribute, Attribute::ClassifierScope) ? u"classifier" : u"instance");
   });
   Guarded(procedure, [&] {
     const auto multiplicity = NewUml<lissow::IUMLMultiplicity>(lissow::CLSID_UMLMultiplicity);
@@ -113,7 +114,9 @@ void CreateAttribute(Disp* attribute, Uml* owner) {
     }
     PutText(a, &IUMLAttribute::SetTypeRef, TypeReference(type));
   });
-  Guarded(procedure, [&] { Hold(a, &IUMLAttribute::SetInitialValue, Expression(ra::Text(attribute, Attribute::InitialValue)).Get()); });
+  Guarded(procedure, [&] {
+    Hold(a, &IUMLAttribute::SetInitialValue, Expression(ra::Text(attribute, Attribute::InitialValue)).Get());
+  });
 }
 
 void CreateOperation(Disp* operation, Uml* classifier) {
@@ -152,7 +155,8 @@ void CreateOperation(Disp* operation, Uml* classifier) {
   });
   if (WithStateMachines()) CreateStateMachines(operation, classifier, id);
   Guarded(procedure, [&] { SetVisibility(o, VisibilityOfAccess(NamedValueText(operation, Operation::Access))); });
-  Guarded(procedure, [&] { PutText(o, &IUMLOperation::put_specification, ra::Text(operation, Operation::Specification)); });
+  Guarded(procedure,
+          [&] { PutText(o, &IUMLOperation::put_specification, ra::Text(operation, Operation::Specification)); });
   Guarded(procedure, [&] {
     const std::u16string concurrency = com::LowerAscii(NamedValueText(operation, Operation::Concurrency));
     PutText(o, &IUMLOperation::put_concurrency, concurrency == u"guarded" ? u"guarded" : u"sequential");
@@ -198,10 +202,13 @@ bool CreateParameter(Disp* parameter, Uml* owner, Uml* templated) {
       platform::win::MsgBox(u"Invalid owner type for parameter", 0, type);
     }
   });
-  Guarded(procedure, [&] { Hold(p, &IUMLParameter::SetDefaultValue, Expression(ra::Text(parameter, Parameter::DefaultValue)).Get()); });
+  Guarded(procedure, [&] {
+    Hold(p, &IUMLParameter::SetDefaultValue, Expression(ra::Text(parameter, Parameter::DefaultValue)).Get());
+  });
   Guarded(procedure, [&] { AddDocumentation(p, DocumentationOf(parameter)); });
   Guarded(procedure, [&] { AddRoseProperties(parameter, p); });
-  Guarded(procedure, [&] { PutText(p, &IUMLParameter::put_kind, ra::Bool(parameter, Parameter::In) ? u"in" : u"inout"); });
+  Guarded(procedure,
+          [&] { PutText(p, &IUMLParameter::put_kind, ra::Bool(parameter, Parameter::In) ? u"in" : u"inout"); });
   bool typed = true;
   Guarded(procedure, [&] {
     std::u16string type = ra::Text(parameter, Parameter::Type);
@@ -234,10 +241,9 @@ void CreateExceptions(Disp* operation, Uml* umlOperation) {
       SetName(exception.Get(), name);
       SetXid(exception.Get(), id);
       SetVisibility(exception.Get(), GetText(umlOperation, &IUMLModelElement::get_elementVisibility));
-      AddOwned(Data().gUMLModel.Get(), exception.Get());
+      AddOwned(Data().umlModel.Get(), exception.Get());
     });
-    Guarded(procedure,
-            [&] { AddRefTo(exception.Get(), &lissow::IUMLException::get_contexts, XidOf(umlOperation)); });
+    Guarded(procedure, [&] { AddRefTo(exception.Get(), &lissow::IUMLException::get_contexts, XidOf(umlOperation)); });
     Guarded(procedure, [&] { AddRefTo(umlOperation, &IUMLOperation::get_raisedExceptions, id); });
   }
 }
@@ -259,7 +265,7 @@ void CreateConstraint(std::u16string_view text, Uml* element) {
     SetXid(constraint.Get(), id);
     SetName(constraint.Get(), u"Constraint-" + id);
     SetQualifiedName(constraint.Get(), u"Constraint-" + id);
-    AddOwned(Data().gUMLModel.Get(), constraint.Get());
+    AddOwned(Data().umlModel.Get(), constraint.Get());
     Hold(constraint.Get(), &lissow::IUMLConstraint::SetBody, Expression(text).Get());
   });
   Guarded(procedure, [&] { AddRefTo(element, &IUMLModelElement::get_constraints, id); });
@@ -287,7 +293,7 @@ void CreateDataType(std::u16string_view name, std::u16string_view id) {
   Guarded(kSkipFailures, [&] { SetName(type.Get(), name); });
   Guarded(kSkipFailures, [&] { SetQualifiedName(type.Get(), name); });
   Guarded(kSkipFailures, [&] { SetXid(type.Get(), id); });
-  Guarded(kSkipFailures, [&] { AddOwned(Data().gUMLModel.Get(), type.Get()); });
+  Guarded(kSkipFailures, [&] { AddOwned(Data().umlModel.Get(), type.Get()); });
 }
 
 }  // namespace dovrett

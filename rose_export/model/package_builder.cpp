@@ -24,14 +24,16 @@ using Disp = com::IDispatch;
 
 // The associations of the class and of its nested classes at every depth.
 void ProcessClassAssociations(const Procedure& procedure, Disp* cls, Uml* owner) {
-  ForEach(procedure, cls, Class::Associations, com::IID_Association, [&](Disp* association) { ProcessAssociation(association, owner); });
+  ForEach(procedure, cls, Class::Associations, com::IID_Association,
+          [&](Disp* association) { ProcessAssociation(association, owner); });
   ForEach(procedure, cls, Class::NestedClasses, com::IID_Class,
           [&](Disp* nested) { ProcessClassAssociations(procedure, nested, owner); });
 }
 
 void FinishClassTree(const Procedure& procedure, Disp* cls) {
   FinishClassBindings(cls);
-  ForEach(procedure, cls, Class::NestedClasses, com::IID_Class, [&](Disp* nested) { FinishClassTree(procedure, nested); });
+  ForEach(procedure, cls, Class::NestedClasses, com::IID_Class,
+          [&](Disp* nested) { FinishClassTree(procedure, nested); });
 }
 
 }  // namespace
@@ -81,8 +83,8 @@ void CreatePackage(Disp* category, Uml* owner) {
     Guarded(procedure, [&] { AddRoseProperties(category, p); });
   }
   Uml* const p = package.Get();
-  ForEachOwned(procedure, category, Category::AllCategories, com::IID_Category, Category::ParentCategory, com::IID_Category,
-               [&](Disp* sub) { CreatePackage(sub, p); });
+  ForEachOwned(procedure, category, Category::AllCategories, com::IID_Category, Category::ParentCategory,
+               com::IID_Category, [&](Disp* sub) { CreatePackage(sub, p); });
   ForEach(procedure, category, Category::UseCases, com::IID_UseCase, [&](Disp* useCase) { CreateUseCase(useCase, p); });
   ForEach(procedure, category, Category::UseCases, com::IID_UseCase, [&](Disp* useCase) {
     ForEach(procedure, useCase, UseCase::Associations, com::IID_Association,
@@ -90,9 +92,11 @@ void CreatePackage(Disp* category, Uml* owner) {
   });
   if (WithStateMachines()) CreateStateMachinesOf(procedure, category, p);
   ForEach(procedure, category, Category::Classes, com::IID_Class, [&](Disp* cls) { CreateClass(cls, p); });
-  ForEach(procedure, category, Category::Classes, com::IID_Class, [&](Disp* cls) { ProcessClassAssociations(procedure, cls, p); });
-  ForEach(procedure, category, Category::ScenarioDiagrams, com::IID_ScenarioDiagram, [&](Disp* diagram) { CreateScenario(diagram, p); });
-  if (topLevel) CreateDeploymentObjects(Data().gRoseModel.Get(), Data().gUMLModel.Get());
+  ForEach(procedure, category, Category::Classes, com::IID_Class,
+          [&](Disp* cls) { ProcessClassAssociations(procedure, cls, p); });
+  ForEach(procedure, category, Category::ScenarioDiagrams, com::IID_ScenarioDiagram,
+          [&](Disp* diagram) { CreateScenario(diagram, p); });
+  if (topLevel) CreateDeploymentObjects(Data().roseModel.Get(), Data().umlModel.Get());
 }
 
 void FinishBindings(Disp* category) {

@@ -49,11 +49,12 @@ bool CategoryEnds(const Procedure& procedure, Disp* dependency, com::ComPtr<Disp
 // The class and its nested classes at every depth.
 void ForClassTree(const Procedure& procedure, Disp* cls, const std::function<void(Disp*)>& visit) {
   visit(cls);
-  ForEach(procedure, cls, Class::NestedClasses, com::IID_Class, [&](Disp* nested) { ForClassTree(procedure, nested, visit); });
+  ForEach(procedure, cls, Class::NestedClasses, com::IID_Class,
+          [&](Disp* nested) { ForClassTree(procedure, nested, visit); });
 }
 
-com::ComPtr<Uml> NewDependency(const Procedure& procedure, std::u16string_view key, std::u16string_view id,
-                               Uml* owner, Disp* relation) {
+com::ComPtr<Uml> NewDependency(const Procedure& procedure, std::u16string_view key, std::u16string_view id, Uml* owner,
+                               Disp* relation) {
   com::ComPtr<Uml> dependency;
   Guarded(procedure, [&] { dependency = NewUml<Uml>(lissow::CLSID_UMLDependency); });
   Guarded(procedure, [&] { SetName(dependency.Get(), key); });
@@ -77,56 +78,67 @@ com::ComPtr<I> ElementAs(std::u16string_view id) {
 
 void CreatePackageDependencies(Disp* category, Uml* owner) {
   const Procedure procedure{102, u"CreatePackageDependencies"};
-  ForEachOwned(procedure, category, Category::AllCategories, com::IID_Category, Category::ParentCategory, com::IID_Category, [&](Disp* sub) {
-    ForEach(procedure, sub, Category::CategoryDependencies, com::IID_CategoryDependency, [&](Disp* dependency) {
-      bool used = false;
-      Guarded(procedure, [&] { used = HasBothEnds(dependency); });
-      if (!used) return;
-      com::ComPtr<Disp> client;
-      com::ComPtr<Disp> supplier;
-      if (!CategoryEnds(procedure, dependency, client, supplier, u"****Attempt to use Top Level Item in a Dependency -- skip",
-                        u"Client is ", u"  Supplier is "))
-        return;
-      std::u16string key;
-      std::u16string id;
-      Guarded(procedure, [&] {
-        key = MakeName3(dependency, client.Get(), supplier.Get());
-        id = GlobalId(Tables().FindGlobalSymbol(key, u"Dependency"));
-      });
-      if (id.empty()) return;  // no element can be made without its id
-      com::ComPtr<Uml> element;
-      Guarded(procedure, [&] { element = FindById(id); });
-      if (!element) {
-        Guarded(procedure, [&] { TraceLine(u"Create Package Dependency: " + key + u"--Id " + id); });
-        element = NewDependency(procedure, key, id, owner, dependency);
-        Guarded(procedure,
-                [&] { AddRefTo(element.Get(), &IUMLDependency::get_suppliers, CategoryId(supplier.Get())); });
-      } else {
-        Guarded(procedure, [&] { TraceLine(u"Using Existing Package Dep: " + key + u" --Id " + id); });
-      }
-      Guarded(procedure, [&] { AddRefTo(element.Get(), &IUMLDependency::get_clients, CategoryId(client.Get())); });
-    }, &kSkipFailures);
-    CreatePackageDependencies(sub, owner);
-  });
+  ForEachOwned(procedure, category, Category::AllCategories, com::IID_Category, Category::ParentCategory,
+               com::IID_Category, [&](Disp* sub) {
+                 ForEach(
+                     procedure, sub, Category::CategoryDependencies, com::IID_CategoryDependency,
+                     [&](Disp* dependency) {
+                       bool used = false;
+                       Guarded(procedure, [&] { used = HasBothEnds(dependency); });
+                       if (!used) return;
+                       com::ComPtr<Disp> client;
+                       com::ComPtr<Disp> supplier;
+                       if (!CategoryEnds(procedure, dependency, client, supplier,
+                                         u"****Attempt to use Top Level Item in a Dependency -- skip", u"Client is ",
+                                         u"  Supplier is "))
+                         return;
+                       std::u16string key;
+                       std::u16string id;
+                       Guarded(procedure, [&] {
+                         key = MakeName3(dependency, client.Get(), supplier.Get());
+                         id = GlobalId(Tables().FindGlobalSymbol(key, u"Dependency"));
+                       });
+                       if (id.empty()) return;  // no element can be made without its id
+                       com::ComPtr<Uml> element;
+                       Guarded(procedure, [&] { element = FindById(id); });
+                       if (!element) {
+                         Guarded(procedure, [&] { TraceLine(u"Create Package Dependency: " + key + u"--Id " + id); });
+                         element = NewDependency(procedure, key, id, owner, dependency);
+                         Guarded(procedure, [&] {
+                           AddRefTo(element.Get(), &IUMLDependency::get_suppliers, CategoryId(supplier.Get()));
+                         });
+                       } else {
+                         Guarded(procedure, [&] { TraceLine(u"Using Existing Package Dep: " + key + u" --Id " + id); });
+                       }
+                       Guarded(procedure, [&] {
+                         AddRefTo(element.Get(), &IUMLDependency::get_clients, CategoryId(client.Get()));
+                       });
+                     },
+                     &kSkipFailures);
+                 CreatePackageDependencies(sub, owner);
+               });
 }
 
 void CreatePackageClientReferences(Disp* category, Uml* package) {
   const Procedure procedure{102, u"CreatePackageClientReferences"};
-  ForEach(procedure, category, Category::CategoryDependencies, com::IID_CategoryDependency, [&](Disp* dependency) {
-    bool used = false;
-    Guarded(procedure, [&] { used = HasBothEnds(dependency); });
-    if (!used) return;
-    com::ComPtr<Disp> client;
-    com::ComPtr<Disp> supplier;
-    if (!CategoryEnds(procedure, dependency, client, supplier, u"****Didn't add supplier ref to toplevel item",
-                      u"Client: ", u"  Supplier: "))
-      return;
-    std::u16string id = u"X.Notfound";
-    Guarded(procedure, [&] {
-      id = GlobalId(Tables().FindGlobalSymbol(MakeName3(dependency, client.Get(), supplier.Get()), u"Dependency"));
-    });
-    Guarded(procedure, [&] { AddRefTo(package, &IUMLModelElement::get_requirements, id); });
-  }, &kSkipFailures);
+  ForEach(
+      procedure, category, Category::CategoryDependencies, com::IID_CategoryDependency,
+      [&](Disp* dependency) {
+        bool used = false;
+        Guarded(procedure, [&] { used = HasBothEnds(dependency); });
+        if (!used) return;
+        com::ComPtr<Disp> client;
+        com::ComPtr<Disp> supplier;
+        if (!CategoryEnds(procedure, dependency, client, supplier, u"****Didn't add supplier ref to toplevel item",
+                          u"Client: ", u"  Supplier: "))
+          return;
+        std::u16string id = u"X.Notfound";
+        Guarded(procedure, [&] {
+          id = GlobalId(Tables().FindGlobalSymbol(MakeName3(dependency, client.Get(), supplier.Get()), u"Dependency"));
+        });
+        Guarded(procedure, [&] { AddRefTo(package, &IUMLModelElement::get_requirements, id); });
+      },
+      &kSkipFailures);
 }
 
 void AddRelatedProvisions(std::int32_t scopedIndex, Uml* element) {
@@ -134,23 +146,20 @@ void AddRelatedProvisions(std::int32_t scopedIndex, Uml* element) {
   std::vector<std::int32_t> related = std::exchange(Tables().Scoped(scopedIndex).Related, {});
   for (auto entry = related.rbegin(); entry != related.rend(); ++entry) {
     if (*entry < 0) continue;
-    Guarded(kSkipFailures,
-            [&] { AddRefTo(element, &IUMLModelElement::get_provisions, Tables().Global(*entry).Id); });
+    Guarded(kSkipFailures, [&] { AddRefTo(element, &IUMLModelElement::get_provisions, Tables().Global(*entry).Id); });
   }
 }
 
 void AddPackageProvisionReferences(Disp* category, Uml* package) {
   std::int32_t index = kNotFound;
-  Guarded(kSkipFailures,
-          [&] { index = Tables().FindScopedSymbol(RoseQualifiedName(category), u"Category", u""); });
+  Guarded(kSkipFailures, [&] { index = Tables().FindScopedSymbol(RoseQualifiedName(category), u"Category", u""); });
   AddRelatedProvisions(index, package);
 }
 
 void CreateClassDependencies(Disp* rootCategory, Uml* owner) {
   const Procedure procedure{102, u"CreateClassDependencies"};
-  ForEach(procedure, rootCategory, Category::AllClasses, com::IID_Class, [&](Disp* cls) {
-    ForClassTree(procedure, cls, [&](Disp* each) { CreateAClassDependency(each, owner); });
-  });
+  ForEach(procedure, rootCategory, Category::AllClasses, com::IID_Class,
+          [&](Disp* cls) { ForClassTree(procedure, cls, [&](Disp* each) { CreateAClassDependency(each, owner); }); });
 }
 
 void CreateAClassDependency(Disp* cls, Uml* owner) {
@@ -192,8 +201,9 @@ void CreateAClassDependency(Disp* cls, Uml* owner) {
     if (!element) {
       Guarded(procedure, [&] { TraceLine(u"Create Class Dependency: " + key + u" @" + id); });
       element = NewDependency(procedure, key, id, owner, dependency);
-      Guarded(procedure,
-              [&] { SetVisibility(element.Get(), VisibilityOfAccess(NamedValueText(dependency, ClassDependency::Access))); });
+      Guarded(procedure, [&] {
+        SetVisibility(element.Get(), VisibilityOfAccess(NamedValueText(dependency, ClassDependency::Access)));
+      });
       Guarded(procedure, [&] { AddRefTo(element.Get(), &IUMLDependency::get_suppliers, supplierId); });
       Guarded(procedure, [&] { AddRefTo(supplierElement.Get(), &IUMLModelElement::get_provisions, id); });
     } else {
@@ -225,9 +235,8 @@ void AddClassSpecifications(Disp* cls, Uml* classifier) {
 
 void AddClassRealizations(Disp* cls, Uml* classifier) {
   std::int32_t index = kNotFound;
-  Guarded(kSkipFailures, [&] {
-    index = Tables().FindGlobalSymbol(u"{" + RoseQualifiedName(cls) + u"}", u"RealizeRelation");
-  });
+  Guarded(kSkipFailures,
+          [&] { index = Tables().FindGlobalSymbol(u"{" + RoseQualifiedName(cls) + u"}", u"RealizeRelation"); });
   if (index == kNotFound) return;
   std::vector<std::int32_t> related = std::exchange(Tables().Global(index).Related, {});
   for (auto entry = related.rbegin(); entry != related.rend(); ++entry) {
@@ -239,8 +248,7 @@ void AddClassRealizations(Disp* cls, Uml* classifier) {
 
 void CreateClassGeneralizations(Disp* category, Uml* owner) {
   const Procedure procedure{102, u"CreateClassGeneralizations"};
-  Guarded(procedure,
-          [&] { TraceLine(u"CreateClassGeneralizations for pkg: " + RoseQualifiedName(category)); });
+  Guarded(procedure, [&] { TraceLine(u"CreateClassGeneralizations for pkg: " + RoseQualifiedName(category)); });
   ForEach(procedure, category, Category::Classes, com::IID_Class, [&](Disp* cls) {
     ForClassTree(procedure, cls, [&](Disp* each) { CreateAClassGeneralization(each, owner); });
   });
@@ -262,8 +270,8 @@ void CreateAClassGeneralization(Disp* cls, Uml* owner) {
       const auto parent = ra::Object(relation, Relation::Supplier, com::IID_Class);
       const std::int32_t childIndex = ScopedIndexOf(child.Get());
       if (childIndex == kNotFound) {
-        TraceLine(u"CreateAClassGeneralization could not find child " + ra::Text(child.Get(), Item::KindText) +
-                  u" " + RoseQualifiedName(child.Get()));
+        TraceLine(u"CreateAClassGeneralization could not find child " + ra::Text(child.Get(), Item::KindText) + u" " +
+                  RoseQualifiedName(child.Get()));
         return;
       }
       const std::u16string childId = Tables().Scoped(childIndex).Id;
@@ -274,8 +282,8 @@ void CreateAClassGeneralization(Disp* cls, Uml* owner) {
       }
       const std::int32_t parentIndex = ScopedIndexOf(parent.Get());
       if (parentIndex == kNotFound) {
-        TraceLine(u"CreateAClassGeneralization could not find parent " + ra::Text(parent.Get(), Item::KindText) +
-                  u" " + RoseQualifiedName(parent.Get()));
+        TraceLine(u"CreateAClassGeneralization could not find parent " + ra::Text(parent.Get(), Item::KindText) + u" " +
+                  RoseQualifiedName(parent.Get()));
         return;
       }
       const std::u16string parentId = Tables().Scoped(parentIndex).Id;
@@ -287,19 +295,17 @@ void CreateAClassGeneralization(Disp* cls, Uml* owner) {
       const std::u16string key = MakeName3(relation, child.Get(), parent.Get());
       const std::u16string id = GlobalId(Tables().EnterGlobalSymbol(key, key, u"Generalization"));
       com::ComPtr<lissow::IUMLGeneralization> generalization;
-      Guarded(procedure, [&] {
-        generalization = NewUml<lissow::IUMLGeneralization>(lissow::CLSID_UMLGeneralization);
-      });
+      Guarded(procedure, [&] { generalization = NewUml<lissow::IUMLGeneralization>(lissow::CLSID_UMLGeneralization); });
       Uml* const g = generalization.Get();
       Guarded(procedure, [&] { SetName(g, key); });
       Guarded(procedure, [&] { SetXid(g, id); });
       Guarded(procedure, [&] { AddOwned(owner, g); });
-      Guarded(procedure, [&] { SetVisibility(g, VisibilityOfAccess(NamedValueText(relation, InheritRelation::Access))); });
+      Guarded(procedure,
+              [&] { SetVisibility(g, VisibilityOfAccess(NamedValueText(relation, InheritRelation::Access))); });
       Guarded(procedure, [&] { PutText(g, &lissow::IUMLGeneralization::SetSubtypeRef, childId); });
       Guarded(procedure, [&] { PutText(g, &lissow::IUMLGeneralization::SetSupertypeRef, parentId); });
       Guarded(procedure, [&] { AddRefTo(childElement.Get(), &IUMLGeneralizableElement::get_generalizations, id); });
-      Guarded(procedure,
-              [&] { AddRefTo(parentElement.Get(), &IUMLGeneralizableElement::get_specializations, id); });
+      Guarded(procedure, [&] { AddRefTo(parentElement.Get(), &IUMLGeneralizableElement::get_specializations, id); });
     });
   });
 }

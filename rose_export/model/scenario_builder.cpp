@@ -48,10 +48,14 @@ com::ComPtr<lissow::IUMLMultiplicity> NewMultiplicity(com::LONG lower, com::LONG
 
 std::u16string PersistenceWord(std::int16_t number) {
   switch (number) {
-    case 0: return u"persistent";
-    case 1: return u"static";
-    case 2: return u"transient";
-    default: return {};
+    case 0:
+      return u"persistent";
+    case 1:
+      return u"static";
+    case 2:
+      return u"transient";
+    default:
+      return {};
   }
 }
 
@@ -73,7 +77,8 @@ void CreateClassifierRoles(Disp* diagram, Uml* collaboration, const std::u16stri
     Guarded(kProcedure, [&] { AddDocumentation(role, DocumentationOf(object)); });
     Guarded(kProcedure, [&] { TraceLine(u"Object: " + key + u" added to collaboration: " + collaborationName); });
     Guarded(kProcedure, [&] {
-      Hold(role, &IUMLClassifierRole::SetMultiplicity, NewMultiplicity(1, ra::Bool(object, Object::MultipleInstances) ? -1 : 1).Get());
+      Hold(role, &IUMLClassifierRole::SetMultiplicity,
+           NewMultiplicity(1, ra::Bool(object, Object::MultipleInstances) ? -1 : 1).Get());
     });
     Guarded(kProcedure, [&] {
       const std::u16string word = PersistenceWord(ra::I2(object, Object::Persistence));
@@ -81,7 +86,8 @@ void CreateClassifierRoles(Disp* diagram, Uml* collaboration, const std::u16stri
     });
     Guarded(kProcedure, [&] {
       if (ra::Bool(object, Object::HasClass))
-        PutText(role, &IUMLClassifierRole::SetBaseRef, ScopedIdOf(ra::Object(object, Object::Class, com::IID_Class).Get()));
+        PutText(role, &IUMLClassifierRole::SetBaseRef,
+                ScopedIdOf(ra::Object(object, Object::Class, com::IID_Class).Get()));
     });
   });
 }
@@ -131,7 +137,8 @@ void CreateAssociationRoles(Disp* diagram, Uml* collaboration, const std::u16str
         Guarded(kProcedure, [&] {
           if (ra::Count(ra::Object(link, Link::Messages, com::IID_Collection).Get()) == 0) return;
           std::u16string name = ra::Text(object, Item::Name);
-          if (ra::Bool(object, Object::HasClass)) name += u":" + ra::Text(ra::Object(object, Object::Class, com::IID_Class).Get(), Item::Name);
+          if (ra::Bool(object, Object::HasClass))
+            name += u":" + ra::Text(ra::Object(object, Object::Class, com::IID_Class).Get(), Item::Name);
           if (name.empty()) name = u"<unnamed>";
           ReportError(107, 108, Decimal(j), name, RoseQualifiedName(diagram));
         });
@@ -175,12 +182,18 @@ void CreateAssociationRoles(Disp* diagram, Uml* collaboration, const std::u16str
 // The stereotype word of a synchronization number; other numbers keep the previous word.
 std::u16string SynchronizationWord(std::int16_t number, const std::u16string& previous) {
   switch (number) {
-    case 0: return {};
-    case 1: return u"synchronous";
-    case 2: return u"balking";
-    case 3: return u"timeout";
-    case 4: return u"asynchronous";
-    default: return previous;
+    case 0:
+      return {};
+    case 1:
+      return u"synchronous";
+    case 2:
+      return u"balking";
+    case 3:
+      return u"timeout";
+    case 4:
+      return u"asynchronous";
+    default:
+      return previous;
   }
 }
 
@@ -254,16 +267,17 @@ void CreateMessages(Disp* diagram, Uml* owner, Uml* collaboration) {
       return role;
     };
     endRole(Message::Sender, &IUMLMessage::SetSenderRef, &IUMLClassifierRole::get_messages);
-    const auto receiver = endRole(Message::Receiver, &IUMLMessage::SetReceiverRef, &IUMLClassifierRole::get_receivedMessages);
+    const auto receiver =
+        endRole(Message::Receiver, &IUMLMessage::SetReceiverRef, &IUMLClassifierRole::get_receivedMessages);
     bool callsOperation = false;
     std::u16string operationId;
     Guarded(kProcedure, [&] {
       callsOperation = ra::Bool(message, Message::IsOperation);
       if (!callsOperation) return;
       const auto operation = ra::Object(message, Message::Operation, com::IID_Operation);
-      const std::int32_t index = Tables().FindScopedSymbol(RoseQualifiedName(operation.Get()),
-                                                           ra::Text(operation.Get(), Item::KindText),
-                                                           ra::Text(operation.Get(), Item::UniqueId));
+      const std::int32_t index =
+          Tables().FindScopedSymbol(RoseQualifiedName(operation.Get()), ra::Text(operation.Get(), Item::KindText),
+                                    ra::Text(operation.Get(), Item::UniqueId));
       if (index == kNotFound) return;
       operationId = Tables().Scoped(index).Id;
       AddRefTo(receiver.Get(), &IUMLClassifierRole::get_availableFeatures, operationId);
@@ -309,7 +323,7 @@ void CreateScenario(Disp* diagram, Uml* owner) {
     }
     Guarded(kProcedure, [&] { ReportError(95, 120, word, qualifiedName); });
   }
-  if (Data().gRoseVersion < 60 && !sequence) {
+  if (Data().roseVersion < 60 && !sequence) {
     Guarded(kProcedure, [&] {
       Handlers().LogMessage(99, std::u16string(u"Collaboration"), ra::Text(diagram, Item::Name));
       TraceLine(u"**** " + qualifiedName + u" is a collaboration diagram, not supported in Rose 98--skipped");

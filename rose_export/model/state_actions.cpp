@@ -42,8 +42,10 @@ void AddToSequence(const Procedure& procedure, Disp* item, com::DISPID actions, 
 
 void CreateStateActions(Disp* item, IUMLState* state) {
   const Procedure procedure{114, u"CreateStateActions"};
-  AddToSequence(procedure, item, State::EntryActions, state, &IUMLState::get_entryActionSequence, u"Added to entry action seq: # ");
-  AddToSequence(procedure, item, State::ExitActions, state, &IUMLState::get_exitActionSequence, u"Added to exit action seq: # ");
+  AddToSequence(procedure, item, State::EntryActions, state, &IUMLState::get_entryActionSequence,
+                u"Added to entry action seq: # ");
+  AddToSequence(procedure, item, State::ExitActions, state, &IUMLState::get_exitActionSequence,
+                u"Added to exit action seq: # ");
   AddToSequence(procedure, item, State::DoActions, state, &IUMLState::get_entryActionSequence,
                 u"Added to entry (do) action seq: # ");
   ForEach(procedure, item, State::InternalEvents, com::IID_Event, [&](Disp* event) {
@@ -63,14 +65,14 @@ void CreateStateActions(Disp* item, IUMLState* state) {
       SetVisibility(effect.Get(), u"public");
       Hold(transition.Get(), &IUMLTransition::put_effect, effect.Get());
     });
-    Guarded(procedure, [&] {
-      PutText(transition.Get(), &IUMLTransition::SetTriggerRef, XidOf(GetTriggerEvent(event).Get()));
-    });
+    Guarded(procedure,
+            [&] { PutText(transition.Get(), &IUMLTransition::SetTriggerRef, XidOf(GetTriggerEvent(event).Get())); });
     Guarded(procedure, [&] {
       const Ptr roseAction = ra::Object(event, Event::Action, com::IID_Action);
       if (!roseAction) return;
       const UmlPtr<IUMLAction> action = CreateAction(roseAction.Get(), false);
-      if (!ra::Text(event, Event::Arguments).empty()) ReportError(118, 120, ra::Text(event, Event::Name), ra::Text(item, Item::Name));
+      if (!ra::Text(event, Event::Arguments).empty())
+        ReportError(118, 120, ra::Text(event, Event::Name), ra::Text(item, Item::Name));
       TraceLine(u"Added to effect action seq: " + XidOf(action.Get()));
       AddTo(effect.Get(), &IUMLActionSequence::get_actions, action.Get());
     });
@@ -105,7 +107,7 @@ UmlPtr<lissow::IUMLSignalEvent> GetTriggerEvent(Disp* event) {
     SetXid(trigger.Get(), Tables().Global(index).Id);
     SetVisibility(trigger.Get(), u"public");
     TraceLine(u"Create Trigger Event: " + name);
-    AddOwned(Data().gUMLModel.Get(), trigger.Get());
+    AddOwned(Data().umlModel.Get(), trigger.Get());
     PutText(trigger.Get(), &lissow::IUMLSignalEvent::SetSignalRef, XidOf(GetSignal(name).Get()));
   });
   return trigger;
@@ -127,7 +129,7 @@ UmlPtr<lissow::IUMLSignal> GetSignal(const std::u16string& name) {
     SetXid(signal.Get(), Tables().Global(index).Id);
     TraceLine(u"Create Signal: " + name);
     SetVisibility(signal.Get(), u"public");
-    AddOwned(Data().gUMLModel.Get(), signal.Get());
+    AddOwned(Data().umlModel.Get(), signal.Get());
   });
   return signal;
 }

@@ -26,18 +26,19 @@ using lissow::IUMLState;
 using lissow::IUMLStateMachine;
 using lissow::IUMLStateVertex;
 
-
 // The four vertex collections of one level: states, activities, decisions, synchronizations.
 using VertexSets = std::array<com::DISPID, 4>;
 using VertexCollections = std::array<Ptr, 4>;
 constexpr VertexSets kMachineVertices{StateMachine::States, StateMachine::Activities, StateMachine::Decisions,
-                                     StateMachine::Synchronizations};
+                                      StateMachine::Synchronizations};
 constexpr VertexSets kNestedVertices{State::SubStates, State::SubActivities, State::SubDecisions,
-                                    State::SubSynchronizations};
+                                     State::SubSynchronizations};
 constexpr std::array<const com::IID*, 4> kVertexKinds{&com::IID_State, &com::IID_Activity, &com::IID_Decision,
                                                       &com::IID_SyncItem};
 
-std::int32_t RoseCount(Disp* item, com::DISPID id) { return ra::Count(ra::Object(item, id, com::IID_Collection).Get()); }
+std::int32_t RoseCount(Disp* item, com::DISPID id) {
+  return ra::Count(ra::Object(item, id, com::IID_Collection).Get());
+}
 
 bool HasNested(Disp* item, std::initializer_list<com::DISPID> sets) {
   for (const com::DISPID id : sets)
@@ -56,9 +57,8 @@ UmlPtr<lissow::IUMLPackage> EnclosingPackage(Uml* owner) {
     if (element->GetNamespace(next.Out()) < 0) next = nullptr;
     element = next;
   }
-  TraceLine(u"No enclosing package for " + QualifiedNameOf(owner) +
-            u"; the state machines go into the model");
-  return Face<lissow::IUMLPackage>(Data().gUMLModel.Get());
+  TraceLine(u"No enclosing package for " + QualifiedNameOf(owner) + u"; the state machines go into the model");
+  return Face<lissow::IUMLPackage>(Data().umlModel.Get());
 }
 
 // The UML vertex of a Rose state, activity, decision or synchronization, in `parent`.
@@ -67,9 +67,8 @@ UmlPtr<IUMLStateVertex> CreateStateMachineState(Disp* item, IUMLCompositeState* 
   ItemSymbol symbol;
   Guarded(procedure, [&] { symbol = FindItemSymbol(item); });
   if (!symbol.found()) {
-    Guarded(procedure, [&] {
-      TraceLine(u"****Error: Failed to find symbol table index for " + symbol.kind + u" " + symbol.key);
-    });
+    Guarded(procedure,
+            [&] { TraceLine(u"****Error: Failed to find symbol table index for " + symbol.kind + u" " + symbol.key); });
     return {};
   }
   UmlPtr<IUMLStateVertex> vertex;
@@ -81,13 +80,15 @@ UmlPtr<IUMLStateVertex> CreateStateMachineState(Disp* item, IUMLCompositeState* 
       return Face<IUMLStateVertex>(NewUml<IUMLPseudoState>(lissow::CLSID_UMLPseudoState));
     };
     if (kind == u"State") {
-      const std::u16string stateKind = ra::Text(ra::Object(item, State::Kind, com::IID_NamedValue).Get(), NamedValue::Value);
+      const std::u16string stateKind =
+          ra::Text(ra::Object(item, State::Kind, com::IID_NamedValue).Get(), NamedValue::Value);
       if (stateKind == u"Normal") {
         // Nested activities, decisions or synchronizations make a composite too, so that
         // their vertices get built.
-        vertex = HasNested(item, {State::SubStates, State::SubActivities, State::SubDecisions, State::SubSynchronizations})
-                     ? Face<IUMLStateVertex>(NewUml<IUMLCompositeState>(lissow::CLSID_UMLCompositeState))
-                     : NewUml<IUMLStateVertex>(lissow::CLSID_UMLSimpleState);
+        vertex =
+            HasNested(item, {State::SubStates, State::SubActivities, State::SubDecisions, State::SubSynchronizations})
+                ? Face<IUMLStateVertex>(NewUml<IUMLCompositeState>(lissow::CLSID_UMLCompositeState))
+                : NewUml<IUMLStateVertex>(lissow::CLSID_UMLSimpleState);
       } else if (stateKind == u"Initial") {
         vertex = pseudo(u"initial");
       } else if (stateKind == u"Final") {
@@ -124,8 +125,7 @@ UmlPtr<IUMLStateVertex> CreateStateMachineState(Disp* item, IUMLCompositeState* 
     const std::u16string stereotype = ra::Text(item, Item::Stereotype);
     if (!stereotype.empty()) AddStereotypeRef(element.Get(), stereotype, symbol.kind);
   });
-  Guarded(procedure,
-          [&] { AddTo(parent, &IUMLCompositeState::get_subStates, vertex.Get()); });
+  Guarded(procedure, [&] { AddTo(parent, &IUMLCompositeState::get_subStates, vertex.Get()); });
   Guarded(procedure, [&] {
     auto& pending = Data().pendingClassifiersInState;
     const auto [first, last] = pending.equal_range(symbol.id());
@@ -136,8 +136,7 @@ UmlPtr<IUMLStateVertex> CreateStateMachineState(Disp* item, IUMLCompositeState* 
   Guarded(procedure, [&] { SetVisibility(vertex.Get(), u"public"); });
   Guarded(procedure, [&] { AddDocumentation(element.Get(), ra::Text(item, Item::Documentation)); });
   Guarded(procedure, [&] {
-    TraceLine(u"Create " + TypeUMLOf(vertex.Get()) + u": " + NameOf(vertex.Get()) +
-              u" @ " + XidOf(vertex.Get()));
+    TraceLine(u"Create " + TypeUMLOf(vertex.Get()) + u": " + NameOf(vertex.Get()) + u" @ " + XidOf(vertex.Get()));
   });
   if (!pseudoKind.empty()) {
     Guarded(procedure, [&] {
@@ -242,8 +241,7 @@ UmlPtr<lissow::IUMLExpression> NewExpression(std::u16string_view body) {
 
 void CreateStateMachine(Disp* machineItem, IUMLStateMachine* machine) {
   const Procedure procedure{114, u"CreateStateMachine"};
-  Guarded(procedure,
-          [&] { TraceLine(u"Create State Machine: " + QualifiedNameOf(machine)); });
+  Guarded(procedure, [&] { TraceLine(u"Create State Machine: " + QualifiedNameOf(machine)); });
   const VertexCollections collections = ReadVertexSets(procedure, machineItem, kMachineVertices);
   UmlPtr<IUMLCompositeState> top;
   Guarded(procedure, [&] {
@@ -259,64 +257,64 @@ void CreateStateMachine(Disp* machineItem, IUMLStateMachine* machine) {
 void CreateStateMachines(Disp* ownerItem, Uml* owner, std::u16string_view ownerId) {
   const Procedure procedure{114, u"CreateStateMachines"};
   Ptr machineOwner;
-  Guarded(procedure, [&] { machineOwner = ra::Object(ownerItem, Item::StateMachineOwner, com::IID_StateMachineOwner); });
+  Guarded(procedure,
+          [&] { machineOwner = ra::Object(ownerItem, Item::StateMachineOwner, com::IID_StateMachineOwner); });
   if (!machineOwner) return;
   UmlPtr<lissow::IUMLPackage> package;
   Guarded(procedure, [&] {
-    if (ra::Count(ra::Object(machineOwner.Get(), StateMachineOwner::StateMachines, com::IID_Collection).Get()) > 0) package = EnclosingPackage(owner);
+    if (ra::Count(ra::Object(machineOwner.Get(), StateMachineOwner::StateMachines, com::IID_Collection).Get()) > 0)
+      package = EnclosingPackage(owner);
   });
-  ForEachOf(procedure, machineOwner.Get(), StateMachineOwner::StateMachines, com::IID_StateMachine, [&](Disp* machineItem, std::int32_t i) {
-    std::u16string name;
-    std::u16string qualifiedName;
-    std::int32_t index = kNotFound;
-    bool activities = false;
-    bool states = false;
-    Guarded(procedure, [&] {
-      name = ra::Text(machineItem, Item::Name);
-      qualifiedName = ra::Text(machineItem, Item::QualifiedName);
-      const std::u16string kind = ra::Text(machineItem, Item::KindText);
-      if (name.empty()) name = u"StateMachine" + Decimal(i);
-      index = Tables().FindScopedSymbol(qualifiedName, kind, MachineUniqueKey(machineItem));
-      if (index == kNotFound) {
-        TraceLine(u"Error***Failed to find symbol table entry for state machine: " + qualifiedName);
-        return;
-      }
-      activities = RoseCount(machineItem, 12730) >= 1;
-      states = !activities && RoseCount(machineItem, 222) >= 1;
-      if (!activities && !states)
-        TraceLine(u"StateChart/Activity Diagram with no states not exported: " + qualifiedName);
-    });
-    if (!activities && !states) return;
-    UmlPtr<IUMLStateMachine> machine;
-    Guarded(procedure, [&] {
-      machine = NewUml<IUMLStateMachine>(activities ? lissow::CLSID_UMLActivityModel : lissow::CLSID_UMLStateMachine);
-    });
-    if (!machine) return;
-    UmlPtr<IUMLModelElement> element;
-    Guarded(procedure, [&] { element = Face<IUMLModelElement>(machine); });
-    Guarded(procedure, [&] { SetName(machine.Get(), name); });
-    Guarded(procedure, [&] {
-      SetQualifiedName(machine.Get(), QualifiedNameOf(owner) + u"::" + name);
-    });
-    Guarded(procedure, [&] { SetXid(machine.Get(), Tables().Scoped(index).Id); });
-    Guarded(procedure, [&] { SetVisibility(machine.Get(), u"public"); });
-    Guarded(procedure, [&] {
-      const std::u16string stereotype = ra::Text(machineItem, Item::Stereotype);
-      if (!stereotype.empty()) AddStereotypeRef(element.Get(), stereotype, u"StateMachine");
-    });
-    Guarded(procedure, [&] {
-      AddOwned(package.Get(), machine.Get());
-    });
-    Guarded(procedure, [&] { PutText(machine.Get(), &IUMLStateMachine::SetContextRef, ownerId); });
-    Guarded(procedure, [&] { AddDocumentation(element.Get(), ra::Text(machineItem, Item::Documentation)); });
-    if (activities) {
-      UmlPtr<lissow::IUMLActivityModel> model;
-      Guarded(procedure, [&] { model = Face<lissow::IUMLActivityModel>(machine); });
-      if (model) CreateActivityModel(machineItem, model.Get(), package.Get());
-    } else {
-      CreateStateMachine(machineItem, machine.Get());
-    }
-  });
+  ForEachOf(procedure, machineOwner.Get(), StateMachineOwner::StateMachines, com::IID_StateMachine,
+            [&](Disp* machineItem, std::int32_t i) {
+              std::u16string name;
+              std::u16string qualifiedName;
+              std::int32_t index = kNotFound;
+              bool activities = false;
+              bool states = false;
+              Guarded(procedure, [&] {
+                name = ra::Text(machineItem, Item::Name);
+                qualifiedName = ra::Text(machineItem, Item::QualifiedName);
+                const std::u16string kind = ra::Text(machineItem, Item::KindText);
+                if (name.empty()) name = u"StateMachine" + Decimal(i);
+                index = Tables().FindScopedSymbol(qualifiedName, kind, MachineUniqueKey(machineItem));
+                if (index == kNotFound) {
+                  TraceLine(u"Error***Failed to find symbol table entry for state machine: " + qualifiedName);
+                  return;
+                }
+                activities = RoseCount(machineItem, StateMachine::Activities) >= 1;
+                states = !activities && RoseCount(machineItem, StateMachine::States) >= 1;
+                if (!activities && !states)
+                  TraceLine(u"StateChart/Activity Diagram with no states not exported: " + qualifiedName);
+              });
+              if (!activities && !states) return;
+              UmlPtr<IUMLStateMachine> machine;
+              Guarded(procedure, [&] {
+                machine = NewUml<IUMLStateMachine>(activities ? lissow::CLSID_UMLActivityModel
+                                                              : lissow::CLSID_UMLStateMachine);
+              });
+              if (!machine) return;
+              UmlPtr<IUMLModelElement> element;
+              Guarded(procedure, [&] { element = Face<IUMLModelElement>(machine); });
+              Guarded(procedure, [&] { SetName(machine.Get(), name); });
+              Guarded(procedure, [&] { SetQualifiedName(machine.Get(), QualifiedNameOf(owner) + u"::" + name); });
+              Guarded(procedure, [&] { SetXid(machine.Get(), Tables().Scoped(index).Id); });
+              Guarded(procedure, [&] { SetVisibility(machine.Get(), u"public"); });
+              Guarded(procedure, [&] {
+                const std::u16string stereotype = ra::Text(machineItem, Item::Stereotype);
+                if (!stereotype.empty()) AddStereotypeRef(element.Get(), stereotype, u"StateMachine");
+              });
+              Guarded(procedure, [&] { AddOwned(package.Get(), machine.Get()); });
+              Guarded(procedure, [&] { PutText(machine.Get(), &IUMLStateMachine::SetContextRef, ownerId); });
+              Guarded(procedure, [&] { AddDocumentation(element.Get(), ra::Text(machineItem, Item::Documentation)); });
+              if (activities) {
+                UmlPtr<lissow::IUMLActivityModel> model;
+                Guarded(procedure, [&] { model = Face<lissow::IUMLActivityModel>(machine); });
+                if (model) CreateActivityModel(machineItem, model.Get(), package.Get());
+              } else {
+                CreateStateMachine(machineItem, machine.Get());
+              }
+            });
 }
 
 void CreateStateMachinesOf(const Procedure& procedure, Disp* ownerItem, Uml* element) {

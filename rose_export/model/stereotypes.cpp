@@ -26,9 +26,8 @@ void CreateUMLStereotypes(Uml* owner) {
     Guarded(kSkipFailures, [&] { stereotype = NewUml<IUMLStereotype>(lissow::CLSID_UMLStereotype); });
     if (!stereotype) continue;
     Guarded(kSkipFailures, [&] { SetName(stereotype.Get(), entry.Name); });
-    Guarded(kSkipFailures, [&] {
-      SetQualifiedName(stereotype.Get(), QualifiedNameOf(owner) + u"." + NameOf(stereotype.Get()));
-    });
+    Guarded(kSkipFailures,
+            [&] { SetQualifiedName(stereotype.Get(), QualifiedNameOf(owner) + u"." + NameOf(stereotype.Get())); });
     Guarded(kSkipFailures, [&] { SetXid(stereotype.Get(), entry.Id); });
     Guarded(kSkipFailures, [&] { AddOwned(owner, stereotype.Get()); });
     Guarded(kSkipFailures, [&] {

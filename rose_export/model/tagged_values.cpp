@@ -126,7 +126,7 @@ void AddRoseProperties(com::IDispatch* item, Uml* element) {
 }
 
 void AddToolName(std::u16string_view tool) {
-  Uml* model = Data().gUMLModel.Get();
+  Uml* model = Data().umlModel.Get();
   const auto values = TaggedValues(model);
   com::LONG count = 0;
   Check(values->Count(&count));

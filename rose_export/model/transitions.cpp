@@ -95,9 +95,7 @@ void CreateStateMachineTransitions(IUMLStateVertex* vertex, Disp* item, lissow::
     }
     Guarded(procedure, [&] { AddRefTo(vertex, &IUMLStateVertex::get_outgoing, symbol.id()); });
     Guarded(procedure, [&] { PutText(transition.Get(), &IUMLTransition::SetSourceRef, vertexId); });
-    Guarded(procedure, [&] {
-      AddTo(machine, &lissow::IUMLStateMachine::get_transitions, transition.Get());
-    });
+    Guarded(procedure, [&] { AddTo(machine, &lissow::IUMLStateMachine::get_transitions, transition.Get()); });
     Guarded(procedure, [&] {
       const ItemSymbol targetSymbol = FindItemSymbol(target.Get());
       if (!targetSymbol.found()) return;
@@ -135,9 +133,8 @@ void AddAllIncomingTransitions(lissow::IUMLCompositeState* composite) {
   Guarded(procedure, [&] { count = CountOf(composite, &lissow::IUMLCompositeState::get_subStates); });
   for (com::LONG i = 1; i <= count; ++i) {
     UmlPtr<IUMLStateVertex> vertex;
-    Guarded(procedure, [&] {
-      vertex = Face<IUMLStateVertex>(ItemOf(composite, &lissow::IUMLCompositeState::get_subStates, i));
-    });
+    Guarded(procedure,
+            [&] { vertex = Face<IUMLStateVertex>(ItemOf(composite, &lissow::IUMLCompositeState::get_subStates, i)); });
     if (!vertex) continue;
     AddIncomingTransitions(vertex.Get());
     UmlPtr<lissow::IUMLCompositeState> inner;

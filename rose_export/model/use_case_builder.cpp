@@ -43,13 +43,15 @@ void CreateUseCase(Disp* useCase, Uml* owner) {
   Guarded(procedure, [&] { AddRoseProperties(useCase, u); });
   ForEach(procedure, useCase, UseCase::Associations, com::IID_Association,
           [&](Disp* association) { Guarded(procedure, [&] { CreateAssociationRef(u, useCase, association); }); });
-  ForEach(procedure, useCase, UseCase::ScenarioDiagrams, com::IID_ScenarioDiagram, [&](Disp* diagram) { CreateScenario(diagram, u); });
+  ForEach(procedure, useCase, UseCase::ScenarioDiagrams, com::IID_ScenarioDiagram,
+          [&](Disp* diagram) { CreateScenario(diagram, u); });
   if (WithStateMachines()) CreateStateMachines(useCase, u, id);
 }
 
 void CreateUseCaseGeneralizations(Disp* category, Uml* owner) {
   const Procedure procedure{102, u"CreateUseCaseGeneralizations"};
-  ForEach(procedure, category, Category::UseCases, com::IID_UseCase, [&](Disp* useCase) { CreateAUseCaseGeneralization(useCase, owner); });
+  ForEach(procedure, category, Category::UseCases, com::IID_UseCase,
+          [&](Disp* useCase) { CreateAUseCaseGeneralization(useCase, owner); });
   ForEachSubPackage(procedure, category, [](Disp* sub, Uml* package) { CreateUseCaseGeneralizations(sub, package); });
 }
 
@@ -77,7 +79,8 @@ void CreateAUseCaseGeneralization(Disp* useCase, Uml* owner) {
     Guarded(procedure, [&] { SetXid(g, id); });
     Guarded(procedure, [&] { SetQualifiedName(g, QualifiedNameOf(owner) + u"." + key); });
     Guarded(procedure, [&] { AddOwned(owner, g); });
-    Guarded(procedure, [&] { SetVisibility(g, VisibilityOfAccess(NamedValueText(relation, InheritRelation::Access))); });
+    Guarded(procedure,
+            [&] { SetVisibility(g, VisibilityOfAccess(NamedValueText(relation, InheritRelation::Access))); });
     if (!relationName.empty()) {
       Guarded(procedure, [&] { SetName(g, relationName); });
       Guarded(procedure, [&] { SetQualifiedName(g, QualifiedNameOf(owner) + u"." + relationName); });

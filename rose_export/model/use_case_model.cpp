@@ -27,7 +27,9 @@ using lissow::IUMLGeneralization;
 
 constexpr std::u16string_view kUseCaseView = u"Use Case View";
 
-std::int32_t CountOf(Disp* owner, com::DISPID id) { return ra::Count(ra::Object(owner, id, com::IID_Collection).Get()); }
+std::int32_t CountOf(Disp* owner, com::DISPID id) {
+  return ra::Count(ra::Object(owner, id, com::IID_Collection).Get());
+}
 
 // Visits the members of `id` whose parent (`parentId`) is the category.
 void ForOwn(const Procedure& procedure, Disp* category, com::DISPID id, const com::IID& kind, com::DISPID parentId,
@@ -55,7 +57,7 @@ void CreateUseCaseModel(Disp* topCategory, Uml* owner) {
   const Procedure procedure{102, u"CreateUseCaseModel"};
   bool empty = false;
   Guarded(procedure, [&] {
-    empty = CountOf(Data().gRoseModel.Get(), Model::AllUseCases) == 0 && CountOf(topCategory, Category::AllClasses) == 0;
+    empty = CountOf(Data().roseModel.Get(), Model::AllUseCases) == 0 && CountOf(topCategory, Category::AllClasses) == 0;
   });
   if (empty) return;
   com::ComPtr<Uml> model;
@@ -103,17 +105,22 @@ void CreateUseCasePackage(Disp* category, Uml* owner) {
   }
   Uml* const p = package.Get();
   if (WithStateMachines()) CreateStateMachinesOf(procedure, category, p);
-  ForOwn(procedure, category, Category::AllCategories, com::IID_Category, Category::ParentCategory, [&](Disp* sub) { CreateUseCasePackage(sub, p); });
-  ForOwn(procedure, category, Category::AllUseCases, com::IID_UseCase, UseCase::ParentCategory, [&](Disp* useCase) { CreateUseCase(useCase, p); });
-  ForOwn(procedure, category, Category::AllClasses, com::IID_Class, Class::ParentCategory, [&](Disp* cls) { CreateClass(cls, p); });
+  ForOwn(procedure, category, Category::AllCategories, com::IID_Category, Category::ParentCategory,
+         [&](Disp* sub) { CreateUseCasePackage(sub, p); });
+  ForOwn(procedure, category, Category::AllUseCases, com::IID_UseCase, UseCase::ParentCategory,
+         [&](Disp* useCase) { CreateUseCase(useCase, p); });
+  ForOwn(procedure, category, Category::AllClasses, com::IID_Class, Class::ParentCategory,
+         [&](Disp* cls) { CreateClass(cls, p); });
   ForOwn(procedure, category, Category::AllUseCases, com::IID_UseCase, UseCase::ParentCategory, [&](Disp* useCase) {
     ForEach(procedure, useCase, UseCase::Associations, com::IID_Association,
             [&](Disp* association) { ProcessAssociation(association, p); });
   });
   ForOwn(procedure, category, Category::AllClasses, com::IID_Class, Class::ParentCategory, [&](Disp* cls) {
-    ForEach(procedure, cls, Class::Associations, com::IID_Association, [&](Disp* association) { ProcessAssociation(association, p); });
+    ForEach(procedure, cls, Class::Associations, com::IID_Association,
+            [&](Disp* association) { ProcessAssociation(association, p); });
   });
-  ForEach(procedure, category, Category::ScenarioDiagrams, com::IID_ScenarioDiagram, [&](Disp* diagram) { CreateScenario(diagram, p); });
+  ForEach(procedure, category, Category::ScenarioDiagrams, com::IID_ScenarioDiagram,
+          [&](Disp* diagram) { CreateScenario(diagram, p); });
 }
 
 void LinkUseCaseGeneralizations(Uml* owner) {

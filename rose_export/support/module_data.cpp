@@ -59,16 +59,8 @@ std::vector<std::u16string> TakeTrace() {
   return std::exchange(*trace.record, {});
 }
 
-void ReportFailure(const Procedure& procedure, std::u16string_view description) {
-  if (procedure.onFailure != OnFailure::Report) return;
-  ReportError(procedure.message, 120, std::u16string(procedure.name), std::u16string(description));
-}
-
-std::u16string DescriptionOf(const std::exception& error) {
-  if (const auto* automation = dynamic_cast<const platform::com::AutomationError*>(&error))
-    return automation->description();
-  if (dynamic_cast<const std::bad_alloc*>(&error)) return u"Out of memory";
-  return platform::com::ToUtf16(error.what());
-}
-
 }  // namespace dovrett
+
+void rose_guard::ReportMessage(std::int16_t message, std::u16string_view name, std::u16string_view description) {
+  dovrett::ReportError(message, 120, std::u16string(name), std::u16string(description));
+}

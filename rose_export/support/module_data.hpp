@@ -7,8 +7,8 @@
 #include "rose_export/support/symbol_tables.hpp"
 
 #include <lissow/interfaces.hpp>
-#include <sarnec/interfaces.hpp>
 #include <platform/com/ptr.hpp>
+#include <sarnec/interfaces.hpp>
 
 #include <cstdint>
 #include <map>
@@ -24,18 +24,18 @@ class TextStream;
 namespace dovrett {
 
 struct ModuleData {
-  platform::com::ComPtr<platform::com::IDispatch> gRoseModel;
-  std::int16_t gRoseVersion = 0;  // ten times the major plus the minor version
-  std::u16string gModelFileName;
-  platform::com::ComPtr<lissow::IUMLNamespace> gUMLNamespace;  // holds gUMLModel only
-  platform::com::ComPtr<lissow::IUMLModel> gUMLModel;
-  platform::com::ComPtr<sarnec::_YelNamespace> gYelNamespace;
+  platform::com::ComPtr<platform::com::IDispatch> roseModel;
+  std::int16_t roseVersion = 0;  // ten times the major plus the minor version
+  std::u16string modelFileName;
+  platform::com::ComPtr<lissow::IUMLNamespace> umlNamespace;  // holds umlModel only
+  platform::com::ComPtr<lissow::IUMLModel> umlModel;
+  platform::com::ComPtr<sarnec::_YelNamespace> yelNamespace;
   SymbolTables symbols;
   // The XMI header's texts and the diagram pass's placeholder comment.
-  std::u16string gEncoding;
-  std::u16string gExporter;
-  std::u16string gExporterVersion;
-  std::u16string gDummyElementId;
+  std::u16string encoding;
+  std::u16string exporter;
+  std::u16string exporterVersion;
+  std::u16string dummyElementId;
   // Classifiers in state whose state is built later: state xid -> classifier-in-state xids.
   std::multimap<std::u16string, std::u16string> pendingClassifiersInState;
 };

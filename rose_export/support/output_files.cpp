@@ -1,5 +1,6 @@
 #include "rose_export/support/output_files.hpp"
 
+#include "rose_common/error_reporting/description.hpp"
 #include "rose_export/support/guard.hpp"
 #include "rose_export/support/module_data.hpp"
 
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 
 struct XmlOutput {
   std::optional<platform::win::TextStream> stream;
-  std::u16string target;  // the XMI file's name
+  std::u16string target;   // the XMI file's name
   std::u16string partial;  // the name it is written under until complete
   std::u16string trace;    // the trace file's name
   std::optional<std::u16string> record;
@@ -84,7 +85,7 @@ bool OpenOutputFiles(std::u16string_view basePath, bool unicode) {
     OpenTraceFile(xml.trace, unicode);
     return true;
   } catch (const std::exception& error) {
-    ReportFileFailure(failedFile, DescriptionOf(error));
+    ReportFileFailure(failedFile, error_reporting::DescriptionOf(error));
   }
   if (xml.stream) {
     Guarded(kSkipFailures, [] { xml.stream->Close(); });
@@ -102,7 +103,7 @@ bool CloseOutputFiles() {
     try {
       stream->Close();
     } catch (const std::exception& error) {
-      ReportFileFailure(xml.target, DescriptionOf(error));
+      ReportFileFailure(xml.target, error_reporting::DescriptionOf(error));
       DiscardPartial();
       complete = false;
     }
@@ -110,7 +111,7 @@ bool CloseOutputFiles() {
   try {
     CloseTraceFile();
   } catch (const std::exception& error) {
-    ReportFileFailure(xml.trace, DescriptionOf(error));
+    ReportFileFailure(xml.trace, error_reporting::DescriptionOf(error));
     complete = false;
   }
   if (!xml.partial.empty()) {

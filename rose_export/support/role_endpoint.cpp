@@ -54,13 +54,12 @@ com::HRESULT RoleEndpoint::IsNull(com::VARIANT_BOOL* isNull) {
 
 const com::DispatchTable& RoleEndpoint::Dispatch() {
   using D = com::DispatchMembers<RoleEndpoint>;
-  static const com::DispatchTable table{
-      D::Put<&RoleEndpoint::put_Role>(kRole, u"Role"),
-      D::Get<&RoleEndpoint::get_QualifiedName>(kQualifiedName, u"QualifiedName"),
-      D::Get<&RoleEndpoint::get_Name>(kName, u"Name"),
-      D::Get<&RoleEndpoint::get_TheType>(kTheType, u"TheType"),
-      D::Get<&RoleEndpoint::get_Stereotype>(kStereotype, u"Stereotype"),
-      D::MethodResult<&RoleEndpoint::IsNull, com::VT_BOOL>(kIsNull, u"IsNull")};
+  static const com::DispatchTable table{D::Put<&RoleEndpoint::put_Role>(kRole, u"Role"),
+                                        D::Get<&RoleEndpoint::get_QualifiedName>(kQualifiedName, u"QualifiedName"),
+                                        D::Get<&RoleEndpoint::get_Name>(kName, u"Name"),
+                                        D::Get<&RoleEndpoint::get_TheType>(kTheType, u"TheType"),
+                                        D::Get<&RoleEndpoint::get_Stereotype>(kStereotype, u"Stereotype"),
+                                        D::MethodResult<&RoleEndpoint::IsNull, com::VT_BOOL>(kIsNull, u"IsNull")};
   return table;
 }
 

@@ -31,7 +31,8 @@ void ForEachOf(const Procedure& procedure, com::IDispatch* owner, com::DISPID id
 
 void ForEach(const Procedure& procedure, com::IDispatch* owner, com::DISPID id, const com::IID& kind,
              const std::function<void(com::IDispatch*)>& visit, const Procedure* fetch) {
-  ForEachOf(procedure, owner, id, kind, [&](com::IDispatch* item, std::int32_t) { visit(item); }, fetch);
+  ForEachOf(
+      procedure, owner, id, kind, [&](com::IDispatch* item, std::int32_t) { visit(item); }, fetch);
 }
 
 bool ParentIs(com::IDispatch* item, com::DISPID parentId, const com::IID& parentKind, com::IDispatch* owner) {
@@ -39,8 +40,7 @@ bool ParentIs(com::IDispatch* item, com::DISPID parentId, const com::IID& parent
 }
 
 void ForEachOwned(const Procedure& procedure, com::IDispatch* owner, com::DISPID id, const com::IID& kind,
-                  com::DISPID parentId, const com::IID& parentKind,
-                  const std::function<void(com::IDispatch*)>& visit) {
+                  com::DISPID parentId, const com::IID& parentKind, const std::function<void(com::IDispatch*)>& visit) {
   ForEach(procedure, owner, id, kind, [&](com::IDispatch* item) {
     bool owned = false;
     Guarded(procedure, [&] { owned = ParentIs(item, parentId, parentKind, owner); });
@@ -48,7 +48,9 @@ void ForEachOwned(const Procedure& procedure, com::IDispatch* owner, com::DISPID
   });
 }
 
-bool HasBothEnds(com::IDispatch* relation) { return ra::Bool(relation, Relation::HasClient) && ra::Bool(relation, Relation::HasSupplier); }
+bool HasBothEnds(com::IDispatch* relation) {
+  return ra::Bool(relation, Relation::HasClient) && ra::Bool(relation, Relation::HasSupplier);
+}
 
 std::u16string NamedValueText(com::IDispatch* item, com::DISPID id) {
   return ra::Text(ra::Object(item, id, com::IID_NamedValue).Get(), NamedValue::Value);

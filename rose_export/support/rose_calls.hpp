@@ -28,8 +28,7 @@ void ForEachItem(const Procedure& procedure, com::IDispatch* collection, const c
 bool ParentIs(com::IDispatch* item, com::DISPID parentId, const com::IID& parentKind, com::IDispatch* owner);
 // ForEach over the items whose parent is `owner` itself (ParentIs, a guarded statement).
 void ForEachOwned(const Procedure& procedure, com::IDispatch* owner, com::DISPID id, const com::IID& kind,
-                  com::DISPID parentId, const com::IID& parentKind,
-                  const std::function<void(com::IDispatch*)>& visit);
+                  com::DISPID parentId, const com::IID& parentKind, const std::function<void(com::IDispatch*)>& visit);
 // Both presence flags (12606, 12607) of a relation are set.
 bool HasBothEnds(com::IDispatch* relation);
 // The text (203) of the named value that `id` of `item` gives.

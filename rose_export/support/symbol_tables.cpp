@@ -171,7 +171,6 @@ std::int32_t SymbolTables::EnterStereotype(std::u16string_view name, std::u16str
     return present;
   }
   const std::int32_t index = StereotypeCount();
-  Grow(index, stereotypeCapacity_);
   StereotypeEntry& record = stereotypes_.emplace_back();
   record.Name = name;
   record.BaseClass = baseClass;

@@ -52,8 +52,8 @@ class SymbolTables {
                                 std::u16string_view uniqueKey) const;
   std::int32_t FindClassSymbol(std::u16string_view name) const;
   // A duplicate (qualified name, kind, unique key) gives message 113 and the present index.
-  std::int32_t EnterScopedSymbol(std::u16string_view name, std::u16string_view qualifiedName,
-                                 std::u16string_view kind, std::u16string_view uniqueKey);
+  std::int32_t EnterScopedSymbol(std::u16string_view name, std::u16string_view qualifiedName, std::u16string_view kind,
+                                 std::u16string_view uniqueKey);
 
   std::int32_t FindGlobalSymbol(std::u16string_view key, std::u16string_view kind) const;
   std::int32_t EnterGlobalSymbol(std::u16string_view key, std::u16string_view name, std::u16string_view kind);
@@ -69,7 +69,9 @@ class SymbolTables {
   const ScopedSymbol& Scoped(std::int32_t index) const { return scoped_.at(static_cast<std::size_t>(index)); }
   GlobalSymbol& Global(std::int32_t index) { return global_.at(static_cast<std::size_t>(index)); }
   const GlobalSymbol& Global(std::int32_t index) const { return global_.at(static_cast<std::size_t>(index)); }
-  const StereotypeEntry& Stereotype(std::int32_t index) const { return stereotypes_.at(static_cast<std::size_t>(index)); }
+  const StereotypeEntry& Stereotype(std::int32_t index) const {
+    return stereotypes_.at(static_cast<std::size_t>(index));
+  }
 
   // Records in use; the capacities grow in steps of 50 records.
   std::int32_t ScopedCount() const { return Size(scoped_); }
@@ -77,11 +79,12 @@ class SymbolTables {
   std::int32_t StereotypeCount() const { return Size(stereotypes_); }
   std::int32_t ScopedCapacity() const { return scopedCapacity_; }
   std::int32_t GlobalCapacity() const { return globalCapacity_; }
-  std::int32_t StereotypeCapacity() const { return stereotypeCapacity_; }
 
  private:
   template <class T>
-  static std::int32_t Size(const std::vector<T>& table) { return static_cast<std::int32_t>(table.size()); }
+  static std::int32_t Size(const std::vector<T>& table) {
+    return static_cast<std::int32_t>(table.size());
+  }
   std::u16string FindScopingSymbol(std::u16string_view qualifiedName, std::u16string_view kind);
   std::u16string ScopedId();
 
@@ -90,18 +93,17 @@ class SymbolTables {
   std::vector<StereotypeEntry> stereotypes_;
   std::int32_t scopedCapacity_ = 0;
   std::int32_t globalCapacity_ = 0;
-  std::int32_t stereotypeCapacity_ = 0;
   std::int32_t scopedIdCounter_ = 10000;
   std::int32_t unscopedIdCounter_ = 1;
   std::int32_t generatedIdCounter_ = 1;
 
   // Composite keys -> newest record.
-  std::unordered_map<std::u16string, std::int32_t> scopedByName_;     // (qualified name, kind)
-  std::unordered_map<std::u16string, std::int32_t> scopedByUnique_;   // (qualified name, kind, unique key)
-  std::unordered_map<std::u16string, std::int32_t> classByName_;      // name of a "Class"
-  std::unordered_map<std::u16string, std::int32_t> globalByKey_;      // (key, kind)
-  std::unordered_map<std::u16string, std::int32_t> basicTypeByName_;  // lower-cased name
-  std::unordered_map<std::u16string, std::int32_t> stereotypeByName_; // (name, base class)
+  std::unordered_map<std::u16string, std::int32_t> scopedByName_;      // (qualified name, kind)
+  std::unordered_map<std::u16string, std::int32_t> scopedByUnique_;    // (qualified name, kind, unique key)
+  std::unordered_map<std::u16string, std::int32_t> classByName_;       // name of a "Class"
+  std::unordered_map<std::u16string, std::int32_t> globalByKey_;       // (key, kind)
+  std::unordered_map<std::u16string, std::int32_t> basicTypeByName_;   // lower-cased name
+  std::unordered_map<std::u16string, std::int32_t> stereotypeByName_;  // (name, base class)
 };
 
 }  // namespace dovrett

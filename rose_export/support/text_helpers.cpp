@@ -1,5 +1,6 @@
 #include "rose_export/support/text_helpers.hpp"
 
+#include "rose_common/text/leading_number.hpp"
 #include "rose_export/support/guard.hpp"
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/rose_calls.hpp"
@@ -14,16 +15,31 @@ namespace {
 
 void AppendEscaped(std::u16string& out, char16_t c) {
   switch (c) {
-    case u'<': out += u"&lt;"; return;
-    case u'&': out += u"&amp;"; return;
-    case u'>': out += u"&gt;"; return;
-    case 8: out += u"%bs;"; return;
-    case 11: out += u"%vt;"; return;
-    case 12: out += u"%ff;"; return;
+    case u'<':
+      out += u"&lt;";
+      return;
+    case u'&':
+      out += u"&amp;";
+      return;
+    case u'>':
+      out += u"&gt;";
+      return;
+    case 8:
+      out += u"%bs;";
+      return;
+    case 11:
+      out += u"%vt;";
+      return;
+    case 12:
+      out += u"%ff;";
+      return;
     case 9:
     case 10:
-    case 13: out += c; return;
-    default: out += c < 32 ? u'?' : c;
+    case 13:
+      out += c;
+      return;
+    default:
+      out += c < 32 ? u'?' : c;
   }
 }
 
@@ -48,13 +64,9 @@ bool IsMany(std::u16string_view text) { return text == u"*" || text == u"n" || t
 
 // The leading decimal number (blanks before it skipped), 0 when there is none; held in 32 bits.
 std::int32_t LeadingNumber(std::u16string_view text) {
-  std::int64_t value = 0;
-  for (char16_t c : Trimmed(text)) {
-    if (c < u'0' || c > u'9') break;
-    value = value * 10 + (c - u'0');
-    if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  }
-  return static_cast<std::int32_t>(value);
+  constexpr std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
+  const rose_text::LeadingNumber number = rose_text::ReadLeadingNumber(Trimmed(text), kLargest);
+  return number.passedLimit ? kLargest : static_cast<std::int32_t>(number.value);
 }
 
 std::int32_t Bound(std::u16string_view part) { return IsMany(part) ? -1 : LeadingNumber(part); }

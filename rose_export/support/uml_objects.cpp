@@ -27,15 +27,13 @@ void SetQualifiedName(Uml* element, std::u16string_view name) {
 void SetVisibility(Uml* element, std::u16string_view visibility) {
   PutText(element, &IUMLModelElement::put_elementVisibility, visibility);
 }
-void SetNamespaceRef(Uml* element, std::u16string_view id) {
-  PutText(element, &IUMLModelElement::SetNamespaceRef, id);
-}
+void SetNamespaceRef(Uml* element, std::u16string_view id) { PutText(element, &IUMLModelElement::SetNamespaceRef, id); }
 void AddOwned(Uml* owner, Uml* element) { AddTo(owner, &IUMLNamespace::get_ownedElements, element); }
 
 com::ComPtr<IUMLModelElement> FindById(std::u16string_view id) {
   const com::Bstr key(id);
   com::ComPtr<IUMLModelElement> found;
-  Check(Face<lissow::IUMLModel>(Data().gUMLModel.Get())->FindById(key.Get(), found.Out()));
+  Check(Face<lissow::IUMLModel>(Data().umlModel.Get())->FindById(key.Get(), found.Out()));
   return found;
 }
 

@@ -104,7 +104,8 @@ com::ComPtr<IUMLModelElement> ItemOf(Uml* element, com::HRESULT (I::*list)(IUMLO
   return item;
 }
 template <class I>
-com::ComPtr<IUMLModelElement> ItemOf(Uml* element, com::HRESULT (I::*list)(IUMLReferenceCollection**), com::LONG index) {
+com::ComPtr<IUMLModelElement> ItemOf(Uml* element, com::HRESULT (I::*list)(IUMLReferenceCollection**),
+                                     com::LONG index) {
   com::ComPtr<IUMLModelElement> item;
   Check(Face<IUMLReferenceCollection>(Held(element, list).Get())->ReferencedItem(com::Variant(index), item.Out()));
   return item;

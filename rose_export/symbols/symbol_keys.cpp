@@ -15,7 +15,6 @@ namespace {
 
 namespace ra = rose_automation;
 
-
 std::u16string Braced(const std::u16string& text) { return u"{" + text + u"}"; }
 
 template <std::size_t N>
@@ -48,10 +47,11 @@ std::u16string InheritanceKey(com::IDispatch* relation) {
 
 std::u16string MakeName1(com::IDispatch* item) {
   constexpr std::array<std::u16string_view, 8> kNamedWithId{u"State", u"Activity", u"Transition", u"Role",
-                                                            u"Event", u"Decision", u"SyncItem", u"SwimLane"};
+                                                            u"Event", u"Decision", u"SyncItem",   u"SwimLane"};
   const std::u16string kind = ra::Text(item, Item::KindText);
   if (OneOf(kind, kNamedWithId)) return ra::Text(item, Item::Name) + Braced(ra::Text(item, Item::UniqueId));
-  if (kind == u"ScenarioDiagram") return u"(" + ra::Text(item, Item::Name) + u":" + ra::Text(item, Item::UniqueId) + u"}";
+  if (kind == u"ScenarioDiagram")
+    return u"(" + ra::Text(item, Item::Name) + u":" + ra::Text(item, Item::UniqueId) + u"}";
   if (kind == u"InheritRelation") return InheritanceKey(item);
   const std::u16string name = ra::Text(item, Item::Name);
   ReportError(115, 120, kind, name);
@@ -68,8 +68,9 @@ std::u16string MakeName2(com::IDispatch* item, com::IDispatch* context) {
   }
   const std::u16string contextKind = ra::Text(context, Item::KindText);
   if (contextKind == u"ScenarioDiagram" || contextKind == u"StateMachine")
-    return Braced(ra::Text(context, Item::QualifiedName)) + ra::Text(item, Item::Name) + Braced(ra::Text(item, Item::UniqueId));
-  if (Data().gRoseVersion < 70) {
+    return Braced(ra::Text(context, Item::QualifiedName)) + ra::Text(item, Item::Name) +
+           Braced(ra::Text(item, Item::UniqueId));
+  if (Data().roseVersion < 70) {
     ReportError(117, 120, contextKind, ra::Text(context, Item::Name));
     return ra::Text(item, Item::Name);
   }

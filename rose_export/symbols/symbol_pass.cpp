@@ -23,11 +23,11 @@ namespace ra = rose_automation;
 using Disp = com::IDispatch;
 using Ptr = com::ComPtr<Disp>;
 
-
 SymbolTables& Tables() { return Data().symbols; }
-bool WithStateMachines() { return Data().gRoseVersion >= 61; }
+bool WithStateMachines() { return Data().roseVersion >= 61; }
 
-void EnterStereotypeOf(const Procedure& procedure, Disp* item, std::u16string_view baseClass, const std::u16string* id) {
+void EnterStereotypeOf(const Procedure& procedure, Disp* item, std::u16string_view baseClass,
+                       const std::u16string* id) {
   if (id == nullptr) return;
   Guarded(procedure, [&] {
     const std::u16string stereotype = ra::Text(item, Item::Stereotype);
@@ -35,12 +35,8 @@ void EnterStereotypeOf(const Procedure& procedure, Disp* item, std::u16string_vi
   });
 }
 
-const std::u16string* ScopedId(std::int32_t index) {
-  return index == kNotFound ? nullptr : &Tables().Scoped(index).Id;
-}
-const std::u16string* GlobalId(std::int32_t index) {
-  return index == kNotFound ? nullptr : &Tables().Global(index).Id;
-}
+const std::u16string* ScopedId(std::int32_t index) { return index == kNotFound ? nullptr : &Tables().Scoped(index).Id; }
+const std::u16string* GlobalId(std::int32_t index) { return index == kNotFound ? nullptr : &Tables().Global(index).Id; }
 
 // Enters the item as a scoped symbol (with its unique id as key when asked); an item whose
 // texts cannot be read is left out.
@@ -49,8 +45,8 @@ std::int32_t EnterScoped(const Procedure& procedure, Disp* item, bool keyedByUni
   Guarded(procedure, [&] {
     const std::u16string kind = ra::Text(item, Item::KindText);
     const std::u16string uniqueKey = keyedByUniqueId ? ra::Text(item, Item::UniqueId) : ScopedUniqueKey(item, kind);
-    index = Tables().EnterScopedSymbol(ra::Text(item, Item::Name), ra::Text(item, Item::QualifiedName), kind,
-                                       uniqueKey);
+    index =
+        Tables().EnterScopedSymbol(ra::Text(item, Item::Name), ra::Text(item, Item::QualifiedName), kind, uniqueKey);
   });
   return index;
 }
@@ -124,23 +120,25 @@ void EnterStateMachines(Disp* item) {
   Ptr owner;
   Guarded(procedure, [&] { owner = ra::Object(item, Item::StateMachineOwner, com::IID_StateMachineOwner); });
   if (!owner) return;
-  ForEachOf(procedure, owner.Get(), StateMachineOwner::StateMachines, com::IID_StateMachine, [&](Disp* machine, std::int32_t i) {
-    std::int32_t index = kNotFound;
-    Guarded(procedure, [&] {
-      std::u16string name = ra::Text(machine, Item::Name);
-      if (name.empty()) name = u"StateMachine" + Decimal(i);
-      index = Tables().EnterScopedSymbol(name, ra::Text(machine, Item::QualifiedName), ra::Text(machine, Item::KindText),
-                                         MachineUniqueKey(machine));
-    });
-    EnterStereotypeOf(procedure, machine, u"StateMachine", ScopedId(index));
-    EnterStateMachine(machine);
-  });
+  ForEachOf(procedure, owner.Get(), StateMachineOwner::StateMachines, com::IID_StateMachine,
+            [&](Disp* machine, std::int32_t i) {
+              std::int32_t index = kNotFound;
+              Guarded(procedure, [&] {
+                std::u16string name = ra::Text(machine, Item::Name);
+                if (name.empty()) name = u"StateMachine" + Decimal(i);
+                index = Tables().EnterScopedSymbol(name, ra::Text(machine, Item::QualifiedName),
+                                                   ra::Text(machine, Item::KindText), MachineUniqueKey(machine));
+              });
+              EnterStereotypeOf(procedure, machine, u"StateMachine", ScopedId(index));
+              EnterStateMachine(machine);
+            });
 }
 
 void EnterScenario(Disp* diagram) {
   const Procedure procedure{109, u"EnterScenario"};
   auto& tables = Tables();
-  EnterGlobal(procedure, [&] { return MakeName1(diagram); }, u"Collaboration");
+  EnterGlobal(
+      procedure, [&] { return MakeName1(diagram); }, u"Collaboration");
   ForEach(procedure, diagram, ScenarioDiagram::Objects, com::IID_Object, [&](Disp* object) {
     std::int32_t index = kNotFound;
     Guarded(procedure, [&] {
@@ -161,12 +159,14 @@ void EnterScenario(Disp* diagram) {
     });
     EnterStereotypeOf(procedure, object, u"ClassifierRole", GlobalId(index));
     ForEach(procedure, object, Object::Links, com::IID_Link, [&](Disp* link) {
-      const std::int32_t linkIndex = EnterGlobal(procedure, [&] { return MakeName2(link, diagram); }, u"ScenarioLink");
+      const std::int32_t linkIndex = EnterGlobal(
+          procedure, [&] { return MakeName2(link, diagram); }, u"ScenarioLink");
       EnterStereotypeOf(procedure, link, u"AssociationRole", GlobalId(linkIndex));
     });
   });
   ForEach(procedure, diagram, ScenarioDiagram::Messages, com::IID_Message, [&](Disp* message) {
-    const std::int32_t index = EnterGlobal(procedure, [&] { return MakeName2(message, diagram); }, u"ScenarioMessage");
+    const std::int32_t index = EnterGlobal(
+        procedure, [&] { return MakeName2(message, diagram); }, u"ScenarioMessage");
     EnterStereotypeOf(procedure, message, u"Message", GlobalId(index));
   });
 }
@@ -204,7 +204,8 @@ void EnterClassHierarchy(Disp* cls) {
     EnterScopedWithStereotype(procedure, operation, u"Operation", true);
     if (WithStateMachines()) EnterStateMachines(operation);
   });
-  ForEachOwned(procedure, cls, Class::Subclasses, com::IID_Class, Class::EnclosingClass, com::IID_Class, EnterClassHierarchy);
+  ForEachOwned(procedure, cls, Class::Subclasses, com::IID_Class, Class::EnclosingClass, com::IID_Class,
+               EnterClassHierarchy);
   ForEach(procedure, cls, Class::NestedClasses, com::IID_Class, EnterClassHierarchy);
 }
 
@@ -223,10 +224,12 @@ void EnterAssociation(Disp* association) {
     valid = !EndpointIsNull(endA.Get()) && !EndpointIsNull(endB.Get());
   }
   if (!valid) Guarded(procedure, [&] { TraceLine(u"Bad Role in Association " + key); });
-  const std::int32_t index = EnterGlobal(procedure, [&] { return key; }, u"Association");
+  const std::int32_t index = EnterGlobal(
+      procedure, [&] { return key; }, u"Association");
   if (valid) EnterStereotypeOf(procedure, association, u"Association", GlobalId(index));
   for (const Ptr& role : {roleA, roleB}) {
-    const std::int32_t roleIndex = EnterGlobal(procedure, [&] { return MakeName1(role.Get()); }, u"Role");
+    const std::int32_t roleIndex = EnterGlobal(
+        procedure, [&] { return MakeName1(role.Get()); }, u"Role");
     EnterStereotypeOf(procedure, role.Get(), u"AssociationEnd", GlobalId(roleIndex));
     ForEach(procedure, role.Get(), Role::Qualifiers, com::IID_Attribute,
             [&](Disp* qualifier) { EnterScoped(procedure, qualifier); });
@@ -236,24 +239,26 @@ void EnterAssociation(Disp* association) {
 void EnterCategoryHierarchy(Disp* category) {
   const Procedure procedure{109, u"EnterCategoryHierarchy"};
   EnterScopedWithStereotype(procedure, category, u"Package");
-  ForEachOwned(procedure, category, Category::Classes, com::IID_Class, Class::ParentCategory, com::IID_Category, EnterClassHierarchy);
+  ForEachOwned(procedure, category, Category::Classes, com::IID_Class, Class::ParentCategory, com::IID_Category,
+               EnterClassHierarchy);
   ForEach(procedure, category, Category::UseCases, com::IID_UseCase, EnterUseCase);
   ForEach(procedure, category, Category::Associations, com::IID_Association, EnterAssociation);
   ForEach(procedure, category, Category::ScenarioDiagrams, com::IID_ScenarioDiagram, EnterScenario);
   if (WithStateMachines()) EnterStateMachines(category);
-  ForEachOwned(procedure, category, Category::Categories, com::IID_Category, Category::ParentCategory, com::IID_Category, EnterCategoryHierarchy);
+  ForEachOwned(procedure, category, Category::Categories, com::IID_Category, Category::ParentCategory,
+               com::IID_Category, EnterCategoryHierarchy);
 }
 
 void EnterSubsystemHierarchy(Disp* subsystem) {
   const Procedure procedure{109, u"EnterSubsystemHierarchy"};
   EnterScopedWithStereotype(procedure, subsystem, u"Subsystem");
-  ForEachOwned(procedure, subsystem, Subsystem::AllSubsystems, com::IID_Subsystem, Subsystem::ParentSubsystem, com::IID_Subsystem, EnterSubsystemHierarchy);
-  ForEachOwned(procedure, subsystem, Subsystem::AllModules, com::IID_Module, Module::ParentSubsystem, com::IID_Subsystem,
-               [&](Disp* module) { EnterScopedWithStereotype(procedure, module, u"Component"); });
+  ForEachOwned(procedure, subsystem, Subsystem::AllSubsystems, com::IID_Subsystem, Subsystem::ParentSubsystem,
+               com::IID_Subsystem, EnterSubsystemHierarchy);
+  ForEachOwned(procedure, subsystem, Subsystem::AllModules, com::IID_Module, Module::ParentSubsystem,
+               com::IID_Subsystem, [&](Disp* module) { EnterScopedWithStereotype(procedure, module, u"Component"); });
 }
 
 // ---- dependencies and realizations
-
 
 void AddRelated(std::vector<std::int32_t>& related, std::int32_t index) { related.push_back(index); }
 
@@ -312,7 +317,8 @@ void DoSubsystemDependencies(Disp* subsystem) {
   ForEach(procedure, subsystem, Subsystem::SupplierSubsystems, com::IID_Subsystem, [&](Disp* other) {
     Guarded(procedure, [&] {
       if (ra::Bool(other, Subsystem::TopLevel)) return;
-      const std::u16string key = u"{" + ra::Text(subsystem, Item::QualifiedName) + u"?" + ra::Text(other, Item::QualifiedName) + u"}";
+      const std::u16string key =
+          u"{" + ra::Text(subsystem, Item::QualifiedName) + u"?" + ra::Text(other, Item::QualifiedName) + u"}";
       EnterDependency(procedure, other, other, key, ra::Text(other, Item::UniqueId), false);
     });
   });
@@ -320,8 +326,9 @@ void DoSubsystemDependencies(Disp* subsystem) {
 
 void DoAClassDependency(Disp* cls) {
   const Procedure procedure{109, u"DoAClassDependency"};
-  ForEach(procedure, cls, Class::ClassDependencies, com::IID_ClassDependency,
-          [&](Disp* relation) { EnterRelation(procedure, relation, Relation::ClientClass, Relation::SupplierClass, com::IID_Class); });
+  ForEach(procedure, cls, Class::ClassDependencies, com::IID_ClassDependency, [&](Disp* relation) {
+    EnterRelation(procedure, relation, Relation::ClientClass, Relation::SupplierClass, com::IID_Class);
+  });
 }
 
 void DoClassDependencies(Disp* cls) {
@@ -342,9 +349,7 @@ void DoModuleDependencies(Disp* module) {
   });
   for (std::int32_t i = 1; i <= count; ++i) {
     Ptr relation;
-    Guarded(kSkipFailures, [&] {
-      relation = ra::Item(dependencies.Get(), i, com::IID_IRoseRelation);
-    });
+    Guarded(kSkipFailures, [&] { relation = ra::Item(dependencies.Get(), i, com::IID_IRoseRelation); });
     if (relation) EnterRelation(procedure, relation.Get(), Relation::Client, Relation::Supplier, com::IID_IRoseItem);
   }
 }
@@ -377,11 +382,13 @@ void DoClassRealizations(Disp* cls) {
 
 void EnterLogicalOrUseCaseView(const Procedure& procedure, Disp* root, bool associationsFirst) {
   EnterScoped(procedure, root);
-  ForEachOwned(procedure, root, Category::AllClasses, com::IID_Class, Class::ParentCategory, com::IID_Category, EnterClassHierarchy);
+  ForEachOwned(procedure, root, Category::AllClasses, com::IID_Class, Class::ParentCategory, com::IID_Category,
+               EnterClassHierarchy);
   if (associationsFirst) ForEach(procedure, root, Category::Associations, com::IID_Association, EnterAssociation);
   ForEach(procedure, root, Category::UseCases, com::IID_UseCase, EnterUseCase);
   if (!associationsFirst) ForEach(procedure, root, Category::Associations, com::IID_Association, EnterAssociation);
-  ForEachOwned(procedure, root, Category::AllCategories, com::IID_Category, Category::ParentCategory, com::IID_Category, EnterCategoryHierarchy);
+  ForEachOwned(procedure, root, Category::AllCategories, com::IID_Category, Category::ParentCategory, com::IID_Category,
+               EnterCategoryHierarchy);
   ForEach(procedure, root, Category::AllCategories, com::IID_Category, DoCatDependencies);
   ForEach(procedure, root, Category::AllClasses, com::IID_Class, [&](Disp* cls) {
     DoClassDependencies(cls);
@@ -393,7 +400,8 @@ void EnterLogicalOrUseCaseView(const Procedure& procedure, Disp* root, bool asso
 
 void EnterComponentView(const Procedure& procedure, Disp* root) {
   EnterScoped(procedure, root);
-  ForEachOwned(procedure, root, Subsystem::AllSubsystems, com::IID_Subsystem, Subsystem::ParentSubsystem, com::IID_Subsystem, EnterSubsystemHierarchy);
+  ForEachOwned(procedure, root, Subsystem::AllSubsystems, com::IID_Subsystem, Subsystem::ParentSubsystem,
+               com::IID_Subsystem, EnterSubsystemHierarchy);
   ForEach(procedure, root, Subsystem::AllSubsystems, com::IID_Subsystem, DoSubsystemDependencies);
   ForEachOwned(procedure, root, Subsystem::AllModules, com::IID_Module, Module::ParentSubsystem, com::IID_Subsystem,
                [&](Disp* module) { EnterScopedWithStereotype(procedure, module, u"Component"); });
@@ -406,8 +414,8 @@ void BuildSymbolTable() {
   auto& data = Data();
   data.symbols.Reset();
   const Procedure procedure{109, u"BuildSymbolTable"};
-  Guarded(procedure, [&] { data.symbols.EnterGlobalSymbol(data.gModelFileName, data.gModelFileName, u"Model"); });
-  Disp* model = data.gRoseModel.Get();
+  Guarded(procedure, [&] { data.symbols.EnterGlobalSymbol(data.modelFileName, data.modelFileName, u"Model"); });
+  Disp* model = data.roseModel.Get();
   Ptr logical;
   Guarded(procedure, [&] { logical = ra::Object(model, Model::LogicalView, com::IID_Category); });
   if (logical) EnterLogicalOrUseCaseView(procedure, logical.Get(), false);

@@ -1,5 +1,6 @@
 #include "rose_export/xmi/xmi_document.hpp"
 
+#include "rose_common/error_reporting/description.hpp"
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/output_files.hpp"
 #include "rose_export/support/registry_string.hpp"
@@ -89,18 +90,18 @@ void OutputElement(sarnec::_YelModelElement* element, Indent indent) {
 
 void WriteXmiDocument(std::u16string_view exporter, std::u16string_view exporterVersion, bool unicode, bool nt) {
   ModuleData& data = Data();
-  data.gExporter = exporter;
-  data.gExporterVersion = exporterVersion;
+  data.exporter = exporter;
+  data.exporterVersion = exporterVersion;
   WriteXmiHeader(unicode, nt);
   try {
-    WriteModel(data.gUMLModel.Get(), 4);
+    WriteModel(data.umlModel.Get(), 4);
   } catch (const std::exception& error) {
-    ReportError(124, 120, std::u16string(u"Model"), DescriptionOf(error));
+    ReportError(124, 120, std::u16string(u"Model"), error_reporting::DescriptionOf(error));
   }
   WriteXmlLine(EndTag(frame::XMI_content), 2);
-  OutputExtensions(data.gYelNamespace.Get(), exporter, 2);
-  data.gUMLNamespace.Reset();
-  data.gYelNamespace.Reset();
+  OutputExtensions(data.yelNamespace.Get(), exporter, 2);
+  data.umlNamespace.Reset();
+  data.yelNamespace.Reset();
   WriteXmlLine(u"</XMI>", 0);
 }
 
@@ -109,11 +110,11 @@ void WriteXmiHeader(bool unicode, bool nt) {
   const std::u16string locale(
       Trimmed(GetRegistryString(com::HKEY_CURRENT_USER, u"Control Panel\\International", u"Locale", nt)));
   if (unicode) {
-    data.gEncoding = u"UTF-16";
+    data.encoding = u"UTF-16";
   } else {
-    data.gEncoding = locale.ends_with(u"0411") ? u"Shift-JIS" : u"ISO-8859-1";
+    data.encoding = locale.ends_with(u"0411") ? u"Shift-JIS" : u"ISO-8859-1";
   }
-  WriteXmlLine(u"<?xml version = '1.0' encoding = '" + data.gEncoding + u"' ?>", 0);
+  WriteXmlLine(u"<?xml version = '1.0' encoding = '" + data.encoding + u"' ?>", 0);
   WriteXmlLine(u"<!DOCTYPE XMI SYSTEM 'uml.dtd' [", 0);
   OutputExtensionDtd();
   WriteXmlLine(u"<!ENTITY bs \"&#38;#08;\">", 0);
@@ -123,8 +124,8 @@ void WriteXmiHeader(bool unicode, bool nt) {
   WriteXmlLine(u"<XMI xmi.version = '1.0'>", 0);
   WriteXmlLine(StartTag(frame::XMI_header), 2);
   WriteXmlLine(StartTag(frame::XMI_documentation), 4);
-  WriteXmlLine(StartTag(frame::XMI_exporter) + data.gExporter + EndTag(frame::XMI_exporter), 6);
-  WriteXmlLine(StartTag(frame::XMI_exporterVersion) + data.gExporterVersion + EndTag(frame::XMI_exporterVersion), 6);
+  WriteXmlLine(StartTag(frame::XMI_exporter) + data.exporter + EndTag(frame::XMI_exporter), 6);
+  WriteXmlLine(StartTag(frame::XMI_exporterVersion) + data.exporterVersion + EndTag(frame::XMI_exporterVersion), 6);
   WriteXmlLine(EndTag(frame::XMI_documentation), 4);
   WriteXmlLine(EmptyTag(frame::XMI_metamodel, u"xmi.name = 'UML' xmi.version = '1.1'"), 4);
   WriteXmlLine(EndTag(frame::XMI_header), 2);
@@ -152,8 +153,7 @@ void OutputExtensions(sarnec::_YelNamespace* root, std::u16string_view extender,
   ExtensionStep(kOutputExtensions, [&] { count = Read<&sarnec::_YelNamespace::CountOwnedElements>(root); });
   if (count < 1) return;
   WriteEnclosed(StartTag(frame::XMI_extensions, u"xmi.extender = '" + std::u16string(extender) + u"'"),
-                EndTag(frame::XMI_extensions), indent,
-                [&] {
+                EndTag(frame::XMI_extensions), indent, [&] {
                   for (com::LONG n = 1; n <= count; ++n) {
                     ExtensionStep(kOutputExtensions, [&] {
                       com::Variant index(n);
@@ -169,33 +169,34 @@ void OutputDiagram(sarnec::_YelDiagram* diagram, std::int16_t indent) {
   const std::u16string id = Read<&sarnec::_YelDiagram::get_extId>(diagram);
   WriteEnclosed(StartTag(diagram_extension::YelDiagram, u"xmi.id = '" + id + u"'"),
                 EndTag(diagram_extension::YelDiagram), indent, [&] {
-    WriteTextElement(diagram_extension::yelDiagramName, Read<&sarnec::_YelDiagram::get_diagramName>(diagram),
-                     In(indent));
-    WriteTextElement(diagram_extension::yelToolName, Read<&sarnec::_YelDiagram::get_toolName>(diagram), In(indent));
-    WriteTextElement(diagram_extension::yelDiagramStyle, Read<&sarnec::_YelDiagram::get_style>(diagram), In(indent));
-    ExtensionStep(u"OutputDiagram", [&] {
-      const com::LONG count = Read<&sarnec::_YelDiagram::CountPresentations>(diagram);
-      if (count < 1) return;
-      WriteElementLines(diagram_extension::yelDiagramPresentation, In(indent), [&] {
-        for (com::LONG n = 1; n <= count; ++n) {
-          ExtensionStep(u"OutputDiagram", [&] {
-            com::Variant index(n);
-            com::ComPtr<lissow::IUMLPresentation> presentation;
-            Check(diagram->GetPresentation(&index, presentation.Out()));
-            OutputPresentation(presentation.Get(), In(indent, 2));
-          });
-        }
-      });
-    });
-  });
+                  WriteTextElement(diagram_extension::yelDiagramName,
+                                   Read<&sarnec::_YelDiagram::get_diagramName>(diagram), In(indent));
+                  WriteTextElement(diagram_extension::yelToolName, Read<&sarnec::_YelDiagram::get_toolName>(diagram),
+                                   In(indent));
+                  WriteTextElement(diagram_extension::yelDiagramStyle, Read<&sarnec::_YelDiagram::get_style>(diagram),
+                                   In(indent));
+                  ExtensionStep(u"OutputDiagram", [&] {
+                    const com::LONG count = Read<&sarnec::_YelDiagram::CountPresentations>(diagram);
+                    if (count < 1) return;
+                    WriteElementLines(diagram_extension::yelDiagramPresentation, In(indent), [&] {
+                      for (com::LONG n = 1; n <= count; ++n) {
+                        ExtensionStep(u"OutputDiagram", [&] {
+                          com::Variant index(n);
+                          com::ComPtr<lissow::IUMLPresentation> presentation;
+                          Check(diagram->GetPresentation(&index, presentation.Out()));
+                          OutputPresentation(presentation.Get(), In(indent, 2));
+                        });
+                      }
+                    });
+                  });
+                });
 }
 
 void OutputPresentation(lissow::IUMLPresentation* presentation, std::int16_t indent) {
   const std::u16string id = XidOf(presentation);
   constexpr std::u16string_view kProcedure = u"OutputPresentation";
-  ExtensionStep(kProcedure, [&] {
-    WriteXmlLine(StartTag(auxiliary_elements::Presentation, u"xmi.id='" + id + u"'"), indent);
-  });
+  ExtensionStep(kProcedure,
+                [&] { WriteXmlLine(StartTag(auxiliary_elements::Presentation, u"xmi.id='" + id + u"'"), indent); });
   ExtensionStep(kProcedure, [&] { OutputPresentationProps(presentation, In(indent)); });
   ExtensionStep(kProcedure, [&] { OutputPresentationAssns(presentation, In(indent)); });
   ExtensionStep(kProcedure, [&] { WriteXmlLine(EndTag(auxiliary_elements::Presentation), indent); });

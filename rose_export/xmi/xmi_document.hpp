@@ -10,8 +10,8 @@
 
 namespace dovrett {
 
-// Writes the whole file through the open XMI stream: gUMLModel as the content, gYelNamespace
-// as the extension block; releases gUMLNamespace and gYelNamespace.
+// Writes the whole file through the open XMI stream: umlModel as the content, yelNamespace
+// as the extension block; releases umlNamespace and yelNamespace.
 void WriteXmiDocument(std::u16string_view exporter, std::u16string_view exporterVersion, bool unicode, bool nt);
 void WriteXmiHeader(bool unicode, bool nt);
 

@@ -1,5 +1,6 @@
 // The element writers of the XMI file as tables: features of a few forms, feature chains that
 // begin with their superclass's chain, and one row per metaclass naming its element and chains.
+#include "rose_common/error_reporting/description.hpp"
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/output_files.hpp"
 #include "rose_export/support/text_helpers.hpp"
@@ -39,7 +40,7 @@ void WriteValue(std::u16string_view element, std::u16string_view value, Indent i
 }
 
 void ReportWriteError(std::u16string_view word, const std::exception& error) {
-  ReportError(124, 120, std::u16string(word), DescriptionOf(error));
+  ReportError(124, 120, std::u16string(word), error_reporting::DescriptionOf(error));
 }
 
 // How the steps of a chain meet a failure: passed on to the element writer, skipped, or
@@ -214,9 +215,12 @@ struct Chain {
 
 bool Holds(const Row& row, Object object) {
   switch (row.when) {
-    case When::Always: return true;
-    case When::TypeIs: return TypeUMLOf(object) == row.type;
-    case When::Answers: return IsUMLType(object, row.type);
+    case When::Always:
+      return true;
+    case When::TypeIs:
+      return TypeUMLOf(object) == row.type;
+    case When::Answers:
+      return IsUMLType(object, row.type);
   }
   return false;
 }
@@ -242,9 +246,9 @@ void RunChain(const Chain* chain, Object object, Indent indent) {
 
 // Names that the model builder makes from symbol keys carry brace spans; only those lose them.
 bool NamedBySymbolKey(Object object) {
-  static const std::unordered_set<std::u16string_view> types = {
-      u"UMLAssociation", u"UMLAssociationEnd", u"UMLGeneralization",
-      u"UMLDependency",  u"UMLBinding",        u"UMLObjectFlowState"};
+  static const std::unordered_set<std::u16string_view> types = {u"UMLAssociation",    u"UMLAssociationEnd",
+                                                                u"UMLGeneralization", u"UMLDependency",
+                                                                u"UMLBinding",        u"UMLObjectFlowState"};
   return types.contains(TypeUMLOf(object));
 }
 
@@ -257,7 +261,7 @@ void NameLine(Object object, Indent indent) {
 void ExtensionLink(Object object, Indent indent) {
   const std::u16string extension = Read<&IUMLModelElement::get_extensionId>(object);
   if (extension.empty()) return;
-  WriteXmlLine(StartTag(frame::XMI_extension, u"xmi.extender = '" + Data().gExporter + u"'"), indent);
+  WriteXmlLine(StartTag(frame::XMI_extension, u"xmi.extender = '" + Data().exporter + u"'"), indent);
   WriteXmlLine(EmptyTag(frame::XMI_reference, u"xmi.idref = '" + extension + u"'"), In(indent));
   WriteXmlLine(EndTag(frame::XMI_extension), indent);
 }
@@ -268,7 +272,7 @@ void NamespaceReference(Object object, Indent indent) {
   try {
     space = Read<&IUMLModelElement::GetNamespace>(object);
   } catch (const std::exception&) {
-    space = Data().gUMLModel.As<IUMLModelElement>();
+    space = Data().umlModel.As<IUMLModelElement>();
   }
   if (!space) return;
   WriteElementLines(core::ModelElement_namespace, indent, [&] { WriteReference(space.Get(), In(indent)); });
@@ -327,13 +331,21 @@ void Dispatch(std::u16string_view element, Indent indent, Fetch&& fetch, Handle&
 const std::unordered_map<std::u16string_view, std::u16string_view>& OwnedElementWriters() {
   static const std::unordered_map<std::u16string_view, std::u16string_view> writers = [] {
     std::unordered_map<std::u16string_view, std::u16string_view> result;
-    for (std::u16string_view type :
-         {u"UMLPackage", u"UMLModel", u"UMLSubsystem", u"UMLClass", u"UMLInterface", u"UMLComponent", u"UMLUseCase",
-          u"UMLActor", u"UMLAssociation", u"UMLAssociationClass", u"UMLGeneralization", u"UMLStereotype",
-          u"UMLDependency", u"UMLConstraint", u"UMLDataType", u"UMLEnumeration", u"UMLCollaboration",
-          u"UMLClassifierRole", u"UMLAssociationRole", u"UMLStateMachine", u"UMLActivityModel", u"UMLSignal",
-          u"UMLException", u"UMLReception", u"UMLParameter", u"UMLBinding", u"UMLComment", u"UMLNode",
-          u"UMLClassifierInState"}) {
+    for (std::u16string_view type : {u"UMLPackage",          u"UMLModel",
+                                     u"UMLSubsystem",        u"UMLClass",
+                                     u"UMLInterface",        u"UMLComponent",
+                                     u"UMLUseCase",          u"UMLActor",
+                                     u"UMLAssociation",      u"UMLAssociationClass",
+                                     u"UMLGeneralization",   u"UMLStereotype",
+                                     u"UMLDependency",       u"UMLConstraint",
+                                     u"UMLDataType",         u"UMLEnumeration",
+                                     u"UMLCollaboration",    u"UMLClassifierRole",
+                                     u"UMLAssociationRole",  u"UMLStateMachine",
+                                     u"UMLActivityModel",    u"UMLSignal",
+                                     u"UMLException",        u"UMLReception",
+                                     u"UMLParameter",        u"UMLBinding",
+                                     u"UMLComment",          u"UMLNode",
+                                     u"UMLClassifierInState"}) {
       result.emplace(type, type.substr(3));
     }
     for (std::u16string_view type : {u"UMLCallAction", u"UMLUninterpretedAction"}) result.emplace(type, u"Action");
@@ -352,57 +364,57 @@ const std::unordered_map<std::u16string_view, std::u16string_view>& OwnedElement
 }
 
 void OwnedElements(Object object, Indent indent) {
-  Dispatch(core::Namespace_ownedElement, indent,
-           [&] { return Read<&IUMLNamespace::get_ownedElements>(object); },
-           [](Object member, Indent inner) {
-             const std::u16string type = TypeUMLOf(member);
-             const auto& writers = OwnedElementWriters();
-             if (const auto found = writers.find(type); found != writers.end()) {
-               WriteWith(found->second, member, inner);
-               return;
-             }
-             const std::u16string comment = u"<!-- Unknown ownedElement: " + type + u" -->";
-             WriteXmlLine(comment, 0);
-             TraceLine(comment);
-           });
+  Dispatch(
+      core::Namespace_ownedElement, indent, [&] { return Read<&IUMLNamespace::get_ownedElements>(object); },
+      [](Object member, Indent inner) {
+        const std::u16string type = TypeUMLOf(member);
+        const auto& writers = OwnedElementWriters();
+        if (const auto found = writers.find(type); found != writers.end()) {
+          WriteWith(found->second, member, inner);
+          return;
+        }
+        const std::u16string comment = u"<!-- Unknown ownedElement: " + type + u" -->";
+        WriteXmlLine(comment, 0);
+        TraceLine(comment);
+      });
 }
 
 void ClassifierFeatures(Object object, Indent indent) {
-  Dispatch(core::Classifier_feature, indent,
-           [&] { return Read<&IUMLClassifier::get_features>(object); },
-           [](Object member, Indent inner) {
-             const std::u16string type = TypeUMLOf(member);
-             if (type == u"UMLAttribute" || type == u"UMLOperation" || type == u"UMLMethod") {
-               WriteWith(std::u16string_view(type).substr(3), member, inner);
-             } else {
-               WriteXmlLine(u"<!-- Unknown Classifier feature: " + type + u" -->", inner);
-             }
-           });
+  Dispatch(
+      core::Classifier_feature, indent, [&] { return Read<&IUMLClassifier::get_features>(object); },
+      [](Object member, Indent inner) {
+        const std::u16string type = TypeUMLOf(member);
+        if (type == u"UMLAttribute" || type == u"UMLOperation" || type == u"UMLMethod") {
+          WriteWith(std::u16string_view(type).substr(3), member, inner);
+        } else {
+          WriteXmlLine(u"<!-- Unknown Classifier feature: " + type + u" -->", inner);
+        }
+      });
 }
 
 void BehavioralParameters(Object object, Indent indent) {
-  Dispatch(core::BehavioralFeature_parameter, indent,
-           [&] { return Read<&IUMLBehavioralFeature::get_parameters>(object); },
-           [](Object member, Indent inner) { WriteWith(u"Parameter", member, inner); });
+  Dispatch(
+      core::BehavioralFeature_parameter, indent, [&] { return Read<&IUMLBehavioralFeature::get_parameters>(object); },
+      [](Object member, Indent inner) { WriteWith(u"Parameter", member, inner); });
 }
 
 void AssociationConnections(Object object, Indent indent) {
-  Dispatch(core::Association_connection, indent,
-           [&] { return Read<&IUMLAssociation::get_connections>(object); },
-           [](Object member, Indent inner) { WriteWith(u"AssociationEnd", member, inner); });
+  Dispatch(
+      core::Association_connection, indent, [&] { return Read<&IUMLAssociation::get_connections>(object); },
+      [](Object member, Indent inner) { WriteWith(u"AssociationEnd", member, inner); });
 }
 
 void AssociationEndQualifiers(Object object, Indent indent) {
-  Dispatch(core::AssociationEnd_qualifier, indent,
-           [&] { return Read<&IUMLAssociationEnd::get_qualifiers>(object); },
-           [](Object member, Indent inner) {
-             const std::u16string type = TypeUMLOf(member);
-             if (type == u"UMLAttribute") {
-               WriteWith(u"Attribute", member, inner);
-             } else {
-               WriteXmlLine(u"<!-- Unknown AssociationEnd qualifier: " + type + u" -->", inner);
-             }
-           });
+  Dispatch(
+      core::AssociationEnd_qualifier, indent, [&] { return Read<&IUMLAssociationEnd::get_qualifiers>(object); },
+      [](Object member, Indent inner) {
+        const std::u16string type = TypeUMLOf(member);
+        if (type == u"UMLAttribute") {
+          WriteWith(u"Attribute", member, inner);
+        } else {
+          WriteXmlLine(u"<!-- Unknown AssociationEnd qualifier: " + type + u" -->", inner);
+        }
+      });
 }
 
 // Features of single metaclasses that fit no form.
@@ -1008,7 +1020,8 @@ const ElementRow* FindElement(std::u16string_view metaclass) {
 
 std::u16string ElementName(const ElementRow& row, Object object) {
   switch (row.naming) {
-    case Naming::Fixed: return std::u16string(row.name);
+    case Naming::Fixed:
+      return std::u16string(row.name);
     case Naming::ByKind: {
       const std::u16string type = TypeUMLOf(object);
       return std::u16string(row.name) + (type.size() > 3 ? type.substr(3) : u"");
@@ -1033,9 +1046,7 @@ void Write(const ElementRow& row, Object object, Indent indent) {
   Scoped<std::u16string_view> word(tElementWord, row.reportedWord.empty() ? row.metaclass : row.reportedWord);
   std::u16string id;
   std::u16string name;
-  const auto startTag = [&] {
-    WriteXmlLine(StartTag(name, row.hasId ? u"xmi.id = '" + id + u"'" : u""), indent);
-  };
+  const auto startTag = [&] { WriteXmlLine(StartTag(name, row.hasId ? u"xmi.id = '" + id + u"'" : u""), indent); };
   const auto content = [&] {
     RunChain(row.attributes, object, In(indent));
     RunChain(row.references, object, In(indent));

@@ -35,17 +35,17 @@ const std::unordered_map<std::u16string_view, std::u16string>& ReferenceTags() {
         {collaborations::kPrefix,
          {u"UMLAssociationEndRole", u"UMLClassifierRole", u"UMLAssociationRole", u"UMLMessage"}},
         {common_behavior::kPrefix,
-         {u"UMLAction", u"UMLCallAction", u"UMLUninterpretedAction", u"UMLSignal", u"UMLException",
-          u"UMLReception"}},
+         {u"UMLAction", u"UMLCallAction", u"UMLUninterpretedAction", u"UMLSignal", u"UMLException", u"UMLReception"}},
         {state_machines::kPrefix,
-         {u"UMLTransition", u"UMLStateVertex", u"UMLPseudoState", u"UMLState", u"UMLCompositeState",
-          u"UMLSimpleState", u"UMLSubmachineState", u"UMLActivityState", u"UMLActionState", u"UMLObjectFlowState",
-          u"UMLEvent", u"UMLSignalEvent", u"UMLCallEvent", u"UMLTimeEvent", u"UMLChangeEvent", u"UMLActivityModel",
+         {u"UMLTransition", u"UMLStateVertex", u"UMLPseudoState", u"UMLState", u"UMLCompositeState", u"UMLSimpleState",
+          u"UMLSubmachineState", u"UMLActivityState", u"UMLActionState", u"UMLObjectFlowState", u"UMLEvent",
+          u"UMLSignalEvent", u"UMLCallEvent", u"UMLTimeEvent", u"UMLChangeEvent", u"UMLActivityModel",
           u"UMLStateMachine", u"UMLClassifierInState"}},
     };
     std::unordered_map<std::u16string_view, std::u16string> result;
     for (const TagPrefix& row : prefixes) {
-      for (std::u16string_view type : row.types) result.emplace(type, std::u16string(row.prefix) + std::u16string(type.substr(3)));
+      for (std::u16string_view type : row.types)
+        result.emplace(type, std::u16string(row.prefix) + std::u16string(type.substr(3)));
     }
     result.emplace(u"UMLPartition", core::ModelElement);
     return result;

@@ -1,5 +1,6 @@
 #include "rose_import/controller/controller.hpp"
 
+#include "rose_common/error_reporting/description.hpp"
 #include "rose_common/results/results.hpp"
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
@@ -89,37 +90,38 @@ std::int16_t ParseFailure(vendle::IXMLDOMDocument& document, Opened& opened) {
   Trace(u"Error: " + std::u16string(reason.View()));
   Trace(u"Parsing: " + std::u16string(source.View()));
   opened.Close();
-  State().gXMLDoc.Reset();
+  State().xmlDoc.Reset();
   return kNotParsed;
 }
 
-// Starts or attaches to Rose when neither object was passed; kNoCurrentModel or kModelOrApplication when Rose cannot be used.
+// Starts or attaches to Rose when neither object was passed; kNoCurrentModel or
+// kModelOrApplication when Rose cannot be used.
 std::int16_t ObtainRose(IDispatch* model, IDispatch* app, bool attach) {
   ImportState& state = State();
   if (model && app) {
-    state.gRoseModel = ComPtr<IDispatch>(model);
-    state.gRoseApp = ComPtr<IDispatch>(app);
-    state.gStartedRose = false;
+    state.roseModel = ComPtr<IDispatch>(model);
+    state.roseApp = ComPtr<IDispatch>(app);
+    state.startedRose = false;
     return kImportDone;
   }
   if (model || app) return kModelOrApplication;
-  state.gRoseApp = attach ? win::GetObject(u"Rose.Application") : win::CreateObject(u"Rose.Application");
-  state.gRoseModel = ra::Object(state.gRoseApp.Get(), Application::CurrentModel, com::IID_Model);
-  if (!state.gRoseModel) return kNoCurrentModel;
-  state.gStartedRose = true;
+  state.roseApp = attach ? win::GetObject(u"Rose.Application") : win::CreateObject(u"Rose.Application");
+  state.roseModel = ra::Object(state.roseApp.Get(), Application::CurrentModel, com::IID_Model);
+  if (!state.roseModel) return kNoCurrentModel;
+  state.startedRose = true;
   return kImportDone;
 }
 
 void ReadRoseVersion() {
   ImportState& state = State();
-  const std::u16string version = ra::Text(state.gRoseApp.Get(), Application::Version);
+  const std::u16string version = ra::Text(state.roseApp.Get(), Application::Version);
   Trace(u"Rose Version: " + version);
-  state.gRoseVersion = ra::VersionNumber(version);
-  if (state.gRoseVersion < 61) {
+  state.roseVersion = ra::VersionNumber(version);
+  if (state.roseVersion < 61) {
     Trace(u"**** This is an old version of Rose (Rose 98)");
     Trace(u"**********State/Activity models NOT supported**********");
   }
-  if (state.gRoseVersion < 70) Trace(u"********Object Flows Not supported ***********");
+  if (state.roseVersion < 70) Trace(u"********Object Flows Not supported ***********");
 }
 
 void HandBack(IDispatch** variable, const ComPtr<IDispatch>& object) {
@@ -138,39 +140,39 @@ std::int16_t Import(IDispatch** model, IDispatch** app, std::u16string_view xmlN
   opened.trace = true;
   Errors().InitErrorHandling(files.base + u"log", version.dwPlatformId == win::VER_PLATFORM_WIN32_NT);
   opened.errorReporting = true;
-  state.gXMLDoc.Reset();
+  state.xmlDoc.Reset();
   dom::Check(com::CoCreateInstance(com::CLSID_XMLDOMDocument, nullptr, com::CLSCTX_INPROC_SERVER,
-                                   vendle::IXMLDOMDocument::iid, state.gXMLDoc.OutVoid()));
-  if ((flags & 1) == 0) dom::Check(state.gXMLDoc->put_validateOnParse(com::VARIANT_TRUE));
+                                   vendle::IXMLDOMDocument::iid, state.xmlDoc.OutVoid()));
+  if ((flags & 1) == 0) dom::Check(state.xmlDoc->put_validateOnParse(com::VARIANT_TRUE));
   com::VARIANT_BOOL loaded = com::VARIANT_FALSE;
-  dom::Check(state.gXMLDoc->load(Bstr(xmlName).Get(), &loaded));
-  if (!loaded) return ParseFailure(*state.gXMLDoc, opened);
+  dom::Check(state.xmlDoc->load(Bstr(xmlName).Get(), &loaded));
+  if (!loaded) return ParseFailure(*state.xmlDoc, opened);
   const std::int16_t obtained = ObtainRose(*model, *app, attach);
   if (obtained != 0) {
     opened.Close();
-    state.gXMLDoc.Reset();
+    state.xmlDoc.Reset();
     return obtained;
   }
   ReadRoseVersion();
   win::DoEvents();
-  std::int16_t result = LoadSymbols(*state.gXMLDoc, kExtenders, u"Logical View");
+  std::int16_t result = LoadSymbols(*state.xmlDoc, kExtenders, u"Logical View");
   if (result >= 0) {
     win::DoEvents();
     result = LoadData();
   }
-  state.gXMLDoc.Reset();
+  state.xmlDoc.Reset();
   opened.trace = false;
   CloseTrace();
   if (result >= 0) {
-    if (state.gStartedRose) {
-      HandBack(model, state.gRoseModel);
-      HandBack(app, state.gRoseApp);
+    if (state.startedRose) {
+      HandBack(model, state.roseModel);
+      HandBack(app, state.roseApp);
     }
-    com::Variant path(files.folder + ModelFileName(state.gModelFileName) + u".mdl");
-    ra::Call(state.gRoseApp.Get(), Application::Save, com::ByRef(path), true);
-    if (!attach) ra::Call(state.gRoseApp.Get(), Application::Close);
-    state.gRoseApp.Reset();
-    state.gRoseModel.Reset();
+    com::Variant path(files.folder + ModelFileName(state.modelFileName) + u".mdl");
+    ra::Call(state.roseApp.Get(), Application::Save, com::ByRef(path), true);
+    if (!attach) ra::Call(state.roseApp.Get(), Application::Close);
+    state.roseApp.Reset();
+    state.roseModel.Reset();
   }
   opened.Close();
   return result;
@@ -184,11 +186,11 @@ std::int16_t DoImport(IDispatch** model, IDispatch** app, std::u16string_view xm
     if (xmlName.empty()) return kNoFileName;
     ImportFiles files;
     if (!DeriveFiles(xmlName, files)) return kNotXmlName;
-    State().gModelFileName.clear();
+    State().modelFileName.clear();
     return Import(model, app, xmlName, flags, attach, files, opened);
   } catch (const std::exception& failure) {
-    win::MsgBox(u"Failure in import controller: " + DescriptionOf(failure), win::MB_OK | win::MB_ICONSTOP,
-                u"Rose XMI Import");
+    win::MsgBox(u"Failure in import controller: " + error_reporting::DescriptionOf(failure),
+                win::MB_OK | win::MB_ICONSTOP, u"Rose XMI Import");
     try {
       opened.Close();
     } catch (const std::exception&) {

@@ -7,9 +7,9 @@
 #include "rose_import/pass2/activity_models.hpp"
 #include "rose_import/pass2/builders.hpp"
 #include "rose_import/pass2/relationship_steps.hpp"
-#include "rose_import/pass2/statement.hpp"
 #include "rose_import/pass2/walk.hpp"
 #include "rose_import/support/dom.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/uml.hpp"
 
@@ -31,32 +31,36 @@ namespace {
 
 using Step = void (*)(lissow::IUMLNamespace*);
 
-constexpr Step kRelationshipSteps[] = {AddInheritance, AddAssociations, AddClassParameters, AddDependencies,
-                                       AddImplementations, AddRealizations, AddMethods, AddExceptionLinks,
-                                       AddScenarios};
+constexpr Step kRelationshipSteps[] = {AddInheritance,  AddAssociations,    AddClassParameters,
+                                       AddDependencies, AddImplementations, AddRealizations,
+                                       AddMethods,      AddExceptionLinks,  AddScenarios};
 constexpr Step kActivityModelSteps[] = {AddActivityModelClassifierInStates, AddActivityModelObjectFlowStates};
 constexpr std::int16_t kActivityModelVersion = 70;
 
 }  // namespace
 
 std::int16_t LoadData() {
-  constexpr std::u16string_view procedure = u"LoadData";
+  constexpr Procedure procedure = Pass2Procedure(u"LoadData");
   ImportState& state = State();
-  Statement(procedure, [&] { state.gRoseUseCaseRoot = ra::Object(state.gRoseModel.Get(), Model::UseCaseView, com::IID_Category); });
-  Statement(procedure, [&] { state.gRoseLogicalRoot = ra::Object(state.gRoseModel.Get(), Model::LogicalView, com::IID_Category); });
-  Statement(procedure, [&] { state.gRoseComponentRoot = ra::Object(state.gRoseModel.Get(), Model::ComponentView, com::IID_Subsystem); });
+  Guarded(procedure,
+          [&] { state.roseUseCaseRoot = ra::Object(state.roseModel.Get(), Model::UseCaseView, com::IID_Category); });
+  Guarded(procedure,
+          [&] { state.roseLogicalRoot = ra::Object(state.roseModel.Get(), Model::LogicalView, com::IID_Category); });
+  Guarded(procedure, [&] {
+    state.roseComponentRoot = ra::Object(state.roseModel.Get(), Model::ComponentView, com::IID_Subsystem);
+  });
   ComPtr<vendle::IXMLDOMNodeList> children;
-  Statement(procedure, [&] {
-    uml::Require(state.gXMLDoc.Get());
-    const ComPtr<vendle::IXMLDOMElement> root = dom::DocumentElement(*state.gXMLDoc);
+  Guarded(procedure, [&] {
+    uml::Require(state.xmlDoc.Get());
+    const ComPtr<vendle::IXMLDOMElement> root = dom::DocumentElement(*state.xmlDoc);
     children = com::Narrow<vendle::IXMLDOMNodeList>(com::GetByName(root.Get(), u"childNodes").AsUnknown().Get());
   });
   if (!children) return kImportDone;
   std::int16_t result = kNoContent;
   std::int32_t length = 0;
-  Statement(procedure, [&] { length = dom::Length(*children); });
+  Guarded(procedure, [&] { length = dom::Length(*children); });
   for (std::int32_t position = 0; position < length && result != 0; ++position) {
-    Statement(procedure, [&] {
+    Guarded(procedure, [&] {
       const ComPtr<vendle::IXMLDOMElement> child = dom::AsElement(*dom::Item(*children, position));
       if (!child || dom::TagName(*child) != frame::XMI_content) return;
       ProcessData(*child);
@@ -64,22 +68,22 @@ std::int16_t LoadData() {
     });
   }
   ComPtr<lissow::IUMLNamespace> model;
-  Statement(procedure, [&] { model = uml::As<lissow::IUMLNamespace>(state.gUMLModel.Get()); });
-  for (const Step step : kRelationshipSteps) Statement(procedure, [&] { step(model.Get()); });
-  if (state.gRoseVersion >= kActivityModelVersion) {
-    for (const Step step : kActivityModelSteps) Statement(procedure, [&] { step(model.Get()); });
+  Guarded(procedure, [&] { model = uml::As<lissow::IUMLNamespace>(state.umlModel.Get()); });
+  for (const Step step : kRelationshipSteps) Guarded(procedure, [&] { step(model.Get()); });
+  if (state.roseVersion >= kActivityModelVersion) {
+    for (const Step step : kActivityModelSteps) Guarded(procedure, [&] { step(model.Get()); });
   }
-  Statement(procedure, [&] { AddDiagrams(uml::As<lissow::IUMLModelElement>(state.gUMLModel.Get()).Get()); });
-  state.gUMLNamespace.Reset();
-  state.gYelNamespace.Reset();
-  state.gRoseUseCaseRoot.Reset();
-  state.gRoseLogicalRoot.Reset();
-  state.gRoseComponentRoot.Reset();
+  Guarded(procedure, [&] { AddDiagrams(uml::As<lissow::IUMLModelElement>(state.umlModel.Get()).Get()); });
+  state.umlNamespace.Reset();
+  state.yelNamespace.Reset();
+  state.roseUseCaseRoot.Reset();
+  state.roseLogicalRoot.Reset();
+  state.roseComponentRoot.Reset();
   return result;
 }
 
 void ProcessData(vendle::IXMLDOMElement& content) {
-  constexpr std::u16string_view procedure = u"ProcessData";
+  constexpr Procedure procedure = Pass2Procedure(u"ProcessData");
   bool modelFound = false;
   bool partial = false;
   ForEachElementChild(procedure, &content, [&](vendle::IXMLDOMElement& child, const std::u16string& tag) {
@@ -93,9 +97,8 @@ void ProcessData(vendle::IXMLDOMElement& content) {
   });
   if (modelFound || !partial) return;
   const ImportState& state = State();
-  Statement(procedure, [&] {
-    PackageComps2(&content, state.gRoseLogicalRoot.Get(),
-                  uml::As<lissow::IUMLNamespace>(state.gUMLModel.Get()).Get());
+  Guarded(procedure, [&] {
+    PackageComps2(&content, state.roseLogicalRoot.Get(), uml::As<lissow::IUMLNamespace>(state.umlModel.Get()).Get());
   });
 }
 

@@ -2,9 +2,9 @@
 
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
-#include "rose_import/diagrams/diagram_statement.hpp"
 #include "rose_import/diagrams/geometry_style.hpp"
 #include "rose_import/diagrams/presentations.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/rose_item.hpp"
 #include "rose_import/support/uml.hpp"
@@ -25,12 +25,12 @@ using com::Variant;
 
 namespace {
 
-constexpr std::u16string_view kCreateClassDiagram = u"CreateClassDiagram";
-constexpr std::u16string_view kClassPresentation = u"ClassPresentation";
-constexpr std::u16string_view kClassAssociations = u"ClassAssociations";
-constexpr std::u16string_view kCreateModuleDiagram = u"CreateModuleDiagram";
-constexpr std::u16string_view kModulePresentation = u"ModulePresentation";
-constexpr std::u16string_view kModulePresentation2 = u"ModulePresentation2";
+constexpr Procedure kCreateClassDiagram = DiagramRoutine(u"CreateClassDiagram");
+constexpr Procedure kClassPresentation = DiagramRoutine(u"ClassPresentation");
+constexpr Procedure kClassAssociations = DiagramRoutine(u"ClassAssociations");
+constexpr Procedure kCreateModuleDiagram = DiagramRoutine(u"CreateModuleDiagram");
+constexpr Procedure kModulePresentation = DiagramRoutine(u"ModulePresentation");
+constexpr Procedure kModulePresentation2 = DiagramRoutine(u"ModulePresentation2");
 
 // How one kind of item goes onto a diagram: the list of shown items, the add operation and
 // the trace lines, the word in them being the kind's.
@@ -42,24 +42,24 @@ struct Showing {
 };
 
 // The Rose item of the element, or message 109 with the element's type and none.
-ComPtr<IDispatch> ItemOrReport(std::u16string_view routine, lissow::IUMLModelElement* element,
-                               const std::u16string& type, const com::IID& kind) {
+ComPtr<IDispatch> ItemOrReport(const Procedure& routine, lissow::IUMLModelElement* element, const std::u16string& type,
+                               const com::IID& kind) {
   ComPtr<IDispatch> item;
-  DiagramStatement(routine, [&] { item = RoseItemOf(element, kind); });
+  Guarded(routine, [&] { item = RoseItemOf(element, kind); });
   if (!item) Errors().ReportError(109, 122, type);
   return item;
 }
 
 // Adds the item unless the diagram shows it already (by qualified name); true when added.
 template <class Add>
-bool Show(std::u16string_view routine, IDispatch* diagram, IDispatch* item, const Showing& showing, Add&& add) {
+bool Show(const Procedure& routine, IDispatch* diagram, IDispatch* item, const Showing& showing, Add&& add) {
   std::u16string name;
-  DiagramStatement(routine, [&] { name = ra::Text(item, Item::Name); });
-  if (DiagramCondition(routine, [&] { return diagrams::Holds(diagram, showing.shown, ra::Text(item, Item::QualifiedName)); })) {
+  Guarded(routine, [&] { name = ra::Text(item, Item::Name); });
+  if (GuardedTest(routine, [&] { return Holds(diagram, showing.shown, ra::Text(item, Item::QualifiedName)); })) {
     Trace(std::u16string(showing.alreadyShown) + name);
     return false;
   }
-  if (DiagramCondition(routine, add)) return true;
+  if (GuardedTest(routine, add)) return true;
   Trace(std::u16string(showing.failed) + name);
   return false;
 }
@@ -68,7 +68,8 @@ bool StartsWith(std::u16string_view text, std::u16string_view prefix) { return t
 
 // The association of an association class's Rose class, else the item itself.
 ComPtr<IDispatch> AssociationOf(IDispatch* item) {
-  if (ra::Text(item, Item::KindText) == u"Class") return ra::Object(item, Class::AssociationOfClass, com::IID_Association);
+  if (ra::Text(item, Item::KindText) == u"Class")
+    return ra::Object(item, Class::AssociationOfClass, com::IID_Association);
   return ComPtr<IDispatch>(item);
 }
 
@@ -82,17 +83,19 @@ bool AddedByName(IDispatch* diagram, std::u16string_view member, IDispatch* item
 
 void CreateClassDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner) {
   std::u16string name, kind;
-  DiagramStatement(kCreateClassDiagram, [&] { name = diagrams::DiagramName(diagram); });
-  DiagramStatement(kCreateClassDiagram, [&] { kind = ra::Text(owner, Item::KindText); });
+  Guarded(kCreateClassDiagram, [&] { name = DiagramName(diagram); });
+  Guarded(kCreateClassDiagram, [&] { kind = ra::Text(owner, Item::KindText); });
   ComPtr<IDispatch> classDiagram;
   if (kind == u"Category" || kind == u"UseCase") {
     const bool category = kind == u"Category";
-    classDiagram = diagrams::FindOrAdd(kCreateClassDiagram, owner, category ? Category::ClassDiagrams : UseCase::ClassDiagrams, name, [&] {
-      return ra::AsKind(ra::Call(owner, category ? Category::AddClassDiagram : UseCase::AddClassDiagram, name), com::IID_ClassDiagram);
-    });
+    classDiagram =
+        FindOrAdd(kCreateClassDiagram, owner, category ? Category::ClassDiagrams : UseCase::ClassDiagrams, name, [&] {
+          return ra::AsKind(ra::Call(owner, category ? Category::AddClassDiagram : UseCase::AddClassDiagram, name),
+                            com::IID_ClassDiagram);
+        });
   }
-  diagrams::Processing(u"Class Diagram", name, [&] {
-    diagrams::ForEachPresentation(kCreateClassDiagram, diagram, [&](lissow::IUMLPresentation* presentation) {
+  Processing(u"Class Diagram", name, [&] {
+    ForEachPresentation(kCreateClassDiagram, diagram, [&](lissow::IUMLPresentation* presentation) {
       ClassPresentation(presentation, classDiagram.Get());
     });
     ClassAssociations(diagram, classDiagram.Get());
@@ -100,14 +103,14 @@ void CreateClassDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner) {
 }
 
 void ClassPresentation(lissow::IUMLPresentation* presentation, IDispatch* classDiagram) {
-  const diagrams::ShownElement shown =
-      diagrams::ShownBy(kClassPresentation, presentation, u"Class diagram presentation skipped -- no model element: ");
+  const ShownElement shown =
+      ShownBy(kClassPresentation, presentation, u"Class diagram presentation skipped -- no model element: ");
   // References, not a structured binding, so that the lambdas below may capture them.
   const ComPtr<lissow::IUMLModelElement>& element = shown.element;
   const std::u16string& type = shown.type;
   if (!element) return;
   std::u16string style;
-  DiagramStatement(kClassPresentation, [&] { style = LowerStyleText(*presentation); });
+  Guarded(kClassPresentation, [&] { style = LowerStyleText(*presentation); });
 
   if (type == u"UMLClass" || type == u"UMLInterface" || type == u"UMLActor" || type == u"UMLAssociationClass") {
     const ComPtr<IDispatch> cls = ItemOrReport(kClassPresentation, element.Get(), type, com::IID_Class);
@@ -123,24 +126,28 @@ void ClassPresentation(lissow::IUMLPresentation* presentation, IDispatch* classD
       return;
     }
     ComPtr<IDispatch> view;
-    DiagramStatement(kClassPresentation, [&] {
+    Guarded(kClassPresentation, [&] {
       view = ra::AsKind(ra::Call(classDiagram, ClassDiagram::ClassViewOf, Variant(cls.Get())), com::IID_ClassView);
     });
     SetViewGeometry(view.Get(), *presentation);
     SetClassViewStyle(view.Get(), *presentation);
   } else if (type == u"UMLPackage" || type == u"UMLUseCase") {
     const bool package = type == u"UMLPackage";
-    const Showing showing = package ? Showing{&com::IID_Category, ClassDiagram::Categories, u"Did not add Category--already in diagram: ",
-                                              u"ClassPresentation--Failed adding category: "}
-                                    : Showing{&com::IID_UseCase, ClassDiagram::UseCases, u"Did not add Use case--already in diagram: ",
-                                              u"ClassPresentation--Failed adding use case: "};
+    const Showing showing =
+        package ? Showing{&com::IID_Category, ClassDiagram::Categories, u"Did not add Category--already in diagram: ",
+                          u"ClassPresentation--Failed adding category: "}
+                : Showing{&com::IID_UseCase, ClassDiagram::UseCases, u"Did not add Use case--already in diagram: ",
+                          u"ClassPresentation--Failed adding use case: "};
     const ComPtr<IDispatch> item = ItemOrReport(kClassPresentation, element.Get(), type, *showing.kind);
     if (!item) return;
-    if (!Show(kClassPresentation, classDiagram, item.Get(), showing,
-              [&] { return ra::Call(classDiagram, package ? ClassDiagram::AddCategory : ClassDiagram::AddUseCase, Variant(item.Get())).AsBool(); })) {
+    if (!Show(kClassPresentation, classDiagram, item.Get(), showing, [&] {
+          return ra::Call(classDiagram, package ? ClassDiagram::AddCategory : ClassDiagram::AddUseCase,
+                          Variant(item.Get()))
+              .AsBool();
+        })) {
       return;
     }
-    SetViewGeometry(diagrams::ViewOf(kClassPresentation, classDiagram, item.Get()).Get(), *presentation);
+    SetViewGeometry(ViewOf(kClassPresentation, classDiagram, item.Get()).Get(), *presentation);
   } else if (type == u"UMLComment") {
     CommentPresentation(presentation, classDiagram);
   } else if (type != u"UMLAssociation" && type != u"UMLAssociationEnd" && type != u"UMLGeneralization" &&
@@ -151,16 +158,16 @@ void ClassPresentation(lissow::IUMLPresentation* presentation, IDispatch* classD
 
 void ClassAssociations(sarnec::_YelDiagram* diagram, IDispatch* classDiagram) {
   std::vector<ComPtr<lissow::IUMLModelElement>> wanted;
-  diagrams::ForEachPresentation(kClassAssociations, diagram, [&](lissow::IUMLPresentation* presentation) {
+  ForEachPresentation(kClassAssociations, diagram, [&](lissow::IUMLPresentation* presentation) {
     std::u16string style;
-    DiagramStatement(kClassAssociations, [&] { style = LowerStyleText(*presentation); });
-    const ComPtr<lissow::IUMLModelElement> element = diagrams::ModelOf(kClassAssociations, presentation);
+    Guarded(kClassAssociations, [&] { style = LowerStyleText(*presentation); });
+    const ComPtr<lissow::IUMLModelElement> element = ModelOf(kClassAssociations, presentation);
     if (!element || !StartsWith(style, u"association") ||
-        !DiagramCondition(kClassAssociations, [&] { return uml::IsType(element.Get(), u"UMLAssociation"); })) {
+        !GuardedTest(kClassAssociations, [&] { return uml::IsType(element.Get(), u"UMLAssociation"); })) {
       return;
     }
     ComPtr<IDispatch> view;
-    DiagramStatement(kClassAssociations, [&] {
+    Guarded(kClassAssociations, [&] {
       const ComPtr<IDispatch> association = AssociationOf(RoseItemOf(element.Get(), com::IID_IRoseItem).Get());
       view = ra::AsKind(ra::Call(classDiagram, Diagram::ViewOf, Variant(association.Get())), com::IID_IRoseItemView);
     });
@@ -169,29 +176,30 @@ void ClassAssociations(sarnec::_YelDiagram* diagram, IDispatch* classDiagram) {
   });
 
   ComPtr<IDispatch> shown;
-  DiagramStatement(kClassAssociations, [&] { shown = ra::Object(classDiagram, ClassDiagram::Associations, com::IID_Collection); });
+  Guarded(kClassAssociations,
+          [&] { shown = ra::Object(classDiagram, ClassDiagram::Associations, com::IID_Collection); });
   for (const auto& element : wanted) {
     ComPtr<IDispatch> item;
-    DiagramStatement(kClassAssociations, [&] { item = uml::ToolObject(element.Get()); });
+    Guarded(kClassAssociations, [&] { item = uml::ToolObject(element.Get()); });
     if (!item) {
       std::u16string xid;
-      DiagramStatement(kClassAssociations, [&] { xid = uml::Xid(element.Get()); });
+      Guarded(kClassAssociations, [&] { xid = uml::Xid(element.Get()); });
       Errors().ReportError(112, 122, xid);
       continue;
     }
-    DiagramStatement(kClassAssociations, [&] {
+    Guarded(kClassAssociations, [&] {
       const ComPtr<IDispatch> association = AssociationOf(item.Get());
       const ComPtr<IDispatch> member =
-          ra::AsKind(ra::Call(shown.Get(), Collection::ByUniqueId, ra::Text(association.Get(), Item::UniqueId)), com::IID_Association);
+          ra::AsKind(ra::Call(shown.Get(), Collection::ByUniqueId, ra::Text(association.Get(), Item::UniqueId)),
+                     com::IID_Association);
       if (member) ra::Call(shown.Get(), Collection::Remove, Variant(member.Get()));
     });
   }
   std::int32_t count = 0;
-  DiagramStatement(kClassAssociations, [&] { count = ra::Count(shown.Get()); });
+  Guarded(kClassAssociations, [&] { count = ra::Count(shown.Get()); });
   for (std::int32_t index = 1; index <= count; ++index) {
-    DiagramStatement(kClassAssociations, [&] {
-      const ComPtr<IDispatch> association =
-          ra::Item(shown.Get(), index, com::IID_Association);
+    Guarded(kClassAssociations, [&] {
+      const ComPtr<IDispatch> association = ra::Item(shown.Get(), index, com::IID_Association);
       if (!ra::Call(classDiagram, ClassDiagram::RemoveAssociation, Variant(association.Get())).AsBool()) {
         Trace(u"**** ClassAssociations failed removing assn: " + ra::Text(association.Get(), Item::UniqueId));
       }
@@ -201,18 +209,19 @@ void ClassAssociations(sarnec::_YelDiagram* diagram, IDispatch* classDiagram) {
 
 void CreateModuleDiagram(sarnec::_YelDiagram* diagram, IDispatch* subsystem) {
   std::u16string name;
-  DiagramStatement(kCreateModuleDiagram, [&] { name = diagrams::DiagramName(diagram); });
-  const ComPtr<IDispatch> moduleDiagram = diagrams::FindOrAdd(kCreateModuleDiagram, subsystem, Subsystem::ModuleDiagrams, name, [&] {
-    return ra::AsKind(ra::Call(subsystem, Subsystem::AddModuleDiagram, name), com::IID_ModuleDiagram);
-  });
-  diagrams::ProcessingInPasses(
+  Guarded(kCreateModuleDiagram, [&] { name = DiagramName(diagram); });
+  const ComPtr<IDispatch> moduleDiagram = FindOrAdd(
+      kCreateModuleDiagram, subsystem, Subsystem::ModuleDiagrams, name,
+      [&] { return ra::AsKind(ra::Call(subsystem, Subsystem::AddModuleDiagram, name), com::IID_ModuleDiagram); });
+  ProcessingInPasses(
       u"Module Diagram", name, kCreateModuleDiagram, diagram,
       {[&](lissow::IUMLPresentation* presentation) { ModulePresentation(presentation, moduleDiagram.Get()); },
        [&](lissow::IUMLPresentation* presentation) { ModulePresentation2(presentation, moduleDiagram.Get()); }});
 }
 
 void ModulePresentation(lissow::IUMLPresentation* presentation, IDispatch* moduleDiagram) {
-  const diagrams::ShownElement shown = diagrams::ShownBy(kModulePresentation, presentation, u"Module diagram presentation skipped -- no model element: ");
+  const ShownElement shown =
+      ShownBy(kModulePresentation, presentation, u"Module diagram presentation skipped -- no model element: ");
   // References, not a structured binding, so that the lambdas below may capture them.
   const ComPtr<lissow::IUMLModelElement>& element = shown.element;
   const std::u16string& type = shown.type;
@@ -220,10 +229,11 @@ void ModulePresentation(lissow::IUMLPresentation* presentation, IDispatch* modul
   if (type == u"UMLComponent" || type == u"UMLSubsystem") {
     const bool component = type == u"UMLComponent";
     const Showing showing =
-        component ? Showing{&com::IID_Module, ModuleDiagram::Modules, u"Did not add module--already in diagram: ",
-                            u"ModulePresentation--Failed adding module: "}
-                  : Showing{&com::IID_Subsystem, ModuleDiagram::Subsystems, u"Did not add subsystem--already in diagram: ",
-                            u"ModulePresentation--Failed adding subsystem: "};
+        component
+            ? Showing{&com::IID_Module, ModuleDiagram::Modules, u"Did not add module--already in diagram: ",
+                      u"ModulePresentation--Failed adding module: "}
+            : Showing{&com::IID_Subsystem, ModuleDiagram::Subsystems, u"Did not add subsystem--already in diagram: ",
+                      u"ModulePresentation--Failed adding subsystem: "};
     const ComPtr<IDispatch> item = ItemOrReport(kModulePresentation, element.Get(), type, *showing.kind);
     if (!item) return;
     if (!Show(kModulePresentation, moduleDiagram, item.Get(), showing, [&] {
@@ -231,7 +241,7 @@ void ModulePresentation(lissow::IUMLPresentation* presentation, IDispatch* modul
         })) {
       return;
     }
-    const ComPtr<IDispatch> view = diagrams::ViewOf(kModulePresentation, moduleDiagram, item.Get());
+    const ComPtr<IDispatch> view = ViewOf(kModulePresentation, moduleDiagram, item.Get());
     if (view) SetViewGeometry(view.Get(), *presentation);
   } else if (type == u"UMLComment") {
     CommentPresentation(presentation, moduleDiagram);
@@ -241,7 +251,8 @@ void ModulePresentation(lissow::IUMLPresentation* presentation, IDispatch* modul
 }
 
 void ModulePresentation2(lissow::IUMLPresentation* presentation, IDispatch* moduleDiagram) {
-  const diagrams::ShownElement shown = diagrams::ShownBy(kModulePresentation2, presentation, u"Module diagram presentation skipped -- no model element: ");
+  const ShownElement shown =
+      ShownBy(kModulePresentation2, presentation, u"Module diagram presentation skipped -- no model element: ");
   // References, not a structured binding, so that the lambdas below may capture them.
   const ComPtr<lissow::IUMLModelElement>& element = shown.element;
   const std::u16string& type = shown.type;
@@ -249,7 +260,7 @@ void ModulePresentation2(lissow::IUMLPresentation* presentation, IDispatch* modu
   if (type == u"UMLInterface") {
     const ComPtr<IDispatch> cls = ItemOrReport(kModulePresentation2, element.Get(), type, com::IID_Class);
     if (!cls) return;
-    const ComPtr<IDispatch> view = diagrams::ViewOf(kModulePresentation2, moduleDiagram, cls.Get());
+    const ComPtr<IDispatch> view = ViewOf(kModulePresentation2, moduleDiagram, cls.Get());
     if (view) SetViewGeometry(view.Get(), *presentation);
   } else if (type != u"UMLComponent" && type != u"UMLSubsystem" && type != u"UMLDependency" &&
              type != u"UMLComment") {
@@ -259,7 +270,7 @@ void ModulePresentation2(lissow::IUMLPresentation* presentation, IDispatch* modu
 
 void CommentPresentation(lissow::IUMLPresentation* presentation, IDispatch* diagram) {
   std::u16string style;
-  DiagramStatement(kClassPresentation, [&] { style = LowerStyleText(*presentation); });
+  Guarded(kClassPresentation, [&] { style = LowerStyleText(*presentation); });
   const std::size_t colon = style.find(u':');
   if (colon == std::u16string::npos) {
     Trace(u"Comment presentation skipped -- malformed Comment style");
@@ -273,14 +284,15 @@ void CommentPresentation(lissow::IUMLPresentation* presentation, IDispatch* diag
   const bool note = prefix == u"note:";
   const std::u16string_view rest = std::u16string_view(style).substr(colon + 1);
   std::u16string text;
-  DiagramStatement(kClassPresentation, [&] {
+  Guarded(kClassPresentation, [&] {
     uml::Require(presentation);
     text = uml::Name(uml::Get(*presentation, &lissow::IUMLPresentation::GetModel).Get());
   });
   if (text.empty()) return;
   ComPtr<IDispatch> view;
-  DiagramStatement(kClassPresentation, [&] {
-    view = ra::AsKind(ra::Call(diagram, Diagram::AddNoteView, text, static_cast<std::int16_t>(note ? 2 : 1)), com::IID_NoteView);
+  Guarded(kClassPresentation, [&] {
+    view = ra::AsKind(ra::Call(diagram, Diagram::AddNoteView, text, static_cast<std::int16_t>(note ? 2 : 1)),
+                      com::IID_NoteView);
   });
   SetViewGeometry(view.Get(), *presentation);
   if (note) {
@@ -288,9 +300,8 @@ void CommentPresentation(lissow::IUMLPresentation* presentation, IDispatch* diag
     return;
   }
   SetLabelViewStyle(view.Get(), rest);
-  DiagramStatement(kClassPresentation, [&] {
-    ra::Put(view.Get(), View::X, static_cast<std::int16_t>(ra::I2(view.Get(), View::X) / 2));
-  });
+  Guarded(kClassPresentation,
+          [&] { ra::Put(view.Get(), View::X, static_cast<std::int16_t>(ra::I2(view.Get(), View::X) / 2)); });
 }
 
 }  // namespace palmund

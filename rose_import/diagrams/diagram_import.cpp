@@ -3,14 +3,13 @@
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/diagrams/class_diagrams.hpp"
-#include "rose_import/diagrams/diagram_statement.hpp"
 #include "rose_import/diagrams/other_diagrams.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/uml.hpp"
 
 #include <platform/com/variant.hpp>
 #include <platform/win/text.hpp>
-
 #include <sarnec/interfaces.hpp>
 
 namespace palmund {
@@ -24,17 +23,17 @@ using com::IDispatch;
 
 namespace {
 
-constexpr std::u16string_view kAddDiagrams = u"AddDiagrams";
-constexpr std::u16string_view kYelModelElement22 = u"YelModelElement22";
-constexpr std::u16string_view kYelDiagram2 = u"YelDiagram2";
+constexpr Procedure kAddDiagrams = DiagramRoutine(u"AddDiagrams");
+constexpr Procedure kYelModelElement22 = DiagramRoutine(u"YelModelElement22");
+constexpr Procedure kYelDiagram2 = DiagramRoutine(u"YelDiagram2");
 
 // Runs AddDiagrams on each member of a collection, the count read once.
 void AddDiagramsOf(const ComPtr<lissow::IUMLObjectCollection>& members) {
   std::int32_t count = 0;
-  DiagramStatement(kAddDiagrams, [&] { count = uml::Count(members.Get()); });
+  Guarded(kAddDiagrams, [&] { count = uml::Count(members.Get()); });
   for (std::int32_t position = 1; position <= count; ++position) {
     ComPtr<lissow::IUMLModelElement> member;
-    DiagramStatement(kAddDiagrams, [&] { member = uml::Member(members.Get(), position); });
+    Guarded(kAddDiagrams, [&] { member = uml::Member(members.Get(), position); });
     AddDiagrams(member.Get());
   }
 }
@@ -43,17 +42,17 @@ void AddDiagramsOf(const ComPtr<lissow::IUMLObjectCollection>& members) {
 // the owner itself otherwise; none with message 114 for another category.
 bool ModuleDiagramSubsystem(IDispatch* owner, ComPtr<IDispatch>& subsystem) {
   std::u16string kind;
-  DiagramStatement(kYelDiagram2, [&] { kind = ra::Text(owner, Item::KindText); });
+  Guarded(kYelDiagram2, [&] { kind = ra::Text(owner, Item::KindText); });
   if (kind != u"Category") {
-    DiagramStatement(kYelDiagram2, [&] { subsystem = com::Narrow<IDispatch>(owner, com::IID_Subsystem); });
+    Guarded(kYelDiagram2, [&] { subsystem = com::Narrow<IDispatch>(owner, com::IID_Subsystem); });
     return true;
   }
-  if (DiagramCondition(kYelDiagram2, [&] { return ra::Bool(owner, Category::TopLevel); })) {
+  if (GuardedTest(kYelDiagram2, [&] { return ra::Bool(owner, Category::TopLevel); })) {
     subsystem = RoseComponentRoot();
     return true;
   }
   std::u16string name;
-  DiagramStatement(kYelDiagram2, [&] { name = ra::Text(owner, Item::Name); });
+  Guarded(kYelDiagram2, [&] { name = ra::Text(owner, Item::Name); });
   Errors().ReportError(114, 122, name);
   return false;
 }
@@ -62,20 +61,20 @@ bool ModuleDiagramSubsystem(IDispatch* owner, ComPtr<IDispatch>& subsystem) {
 
 void AddDiagrams(lissow::IUMLModelElement* element) {
   std::u16string extensionId;
-  DiagramStatement(kAddDiagrams, [&] {
+  Guarded(kAddDiagrams, [&] {
     uml::Require(element);
     extensionId = uml::Text(*element, &lissow::IUMLModelElement::get_extensionId);
   });
-  const bool machine = DiagramCondition(kAddDiagrams, [&] { return uml::IsType(element, u"UMLStateMachine"); });
+  const bool machine = GuardedTest(kAddDiagrams, [&] { return uml::IsType(element, u"UMLStateMachine"); });
   if (!extensionId.empty()) {
     ComPtr<sarnec::_YelModelElement> extension;
-    DiagramStatement(kAddDiagrams, [&] {
-      const ComPtr<sarnec::_YelNamespace> extensions = uml::As<sarnec::_YelNamespace>(State().gYelNamespace.Get());
+    Guarded(kAddDiagrams, [&] {
+      const ComPtr<sarnec::_YelNamespace> extensions = uml::As<sarnec::_YelNamespace>(State().yelNamespace.Get());
       com::Variant key(extensionId);
       uml::Check(extensions->GetOwnedElement(&key, extension.Out()));
     });
     ComPtr<IDispatch> owner;
-    DiagramStatement(kAddDiagrams, [&] {
+    Guarded(kAddDiagrams, [&] {
       if (!machine) {
         owner = uml::ToolObject(element);
         return;
@@ -87,9 +86,9 @@ void AddDiagrams(lissow::IUMLModelElement* element) {
     });
     YelModelElement22(extension.Get(), owner.Get());
   }
-  if (DiagramCondition(kAddDiagrams, [&] { return uml::IsType(element, u"UMLNamespace"); })) {
+  if (GuardedTest(kAddDiagrams, [&] { return uml::IsType(element, u"UMLNamespace"); })) {
     ComPtr<lissow::IUMLObjectCollection> owned;
-    DiagramStatement(kAddDiagrams, [&] {
+    Guarded(kAddDiagrams, [&] {
       owned = uml::Get(*uml::As<lissow::IUMLNamespace>(element), &lissow::IUMLNamespace::get_ownedElements);
     });
     AddDiagramsOf(owned);
@@ -97,15 +96,15 @@ void AddDiagrams(lissow::IUMLModelElement* element) {
   // The substates of a machine's top state and of every composite state below it.
   ComPtr<lissow::IUMLState> composite;
   if (machine) {
-    DiagramStatement(kAddDiagrams, [&] {
+    Guarded(kAddDiagrams, [&] {
       composite = uml::Get(*uml::As<lissow::IUMLStateMachine>(element), &lissow::IUMLStateMachine::get_top);
     });
-  } else if (DiagramCondition(kAddDiagrams, [&] { return uml::IsType(element, u"UMLCompositeState"); })) {
-    DiagramStatement(kAddDiagrams, [&] { composite = uml::As<lissow::IUMLState>(element); });
+  } else if (GuardedTest(kAddDiagrams, [&] { return uml::IsType(element, u"UMLCompositeState"); })) {
+    Guarded(kAddDiagrams, [&] { composite = uml::As<lissow::IUMLState>(element); });
   }
   if (composite) {
     ComPtr<lissow::IUMLObjectCollection> subStates;
-    DiagramStatement(kAddDiagrams, [&] {
+    Guarded(kAddDiagrams, [&] {
       subStates = uml::Get(*uml::As<lissow::IUMLCompositeState>(composite.Get()),
                            &lissow::IUMLCompositeState::get_subStates);
     });
@@ -115,14 +114,14 @@ void AddDiagrams(lissow::IUMLModelElement* element) {
 
 void YelModelElement22(sarnec::_YelModelElement* extension, IDispatch* owner) {
   std::int32_t count = 0;
-  DiagramStatement(kYelModelElement22, [&] {
+  Guarded(kYelModelElement22, [&] {
     uml::Require(extension);
     count = uml::Number(*extension, &sarnec::_YelModelElement::CountOwneddiagrams);
   });
   for (std::int32_t index = 1; index <= count; ++index) {
     ComPtr<sarnec::_YelDiagram> diagram;
     std::u16string tool;
-    DiagramStatement(kYelModelElement22, [&] {
+    Guarded(kYelModelElement22, [&] {
       com::Variant position(index);
       uml::Check(extension->GetOwnedDiagram(&position, diagram.Out()));
       uml::Require(diagram.Get());
@@ -138,12 +137,12 @@ void YelModelElement22(sarnec::_YelModelElement* extension, IDispatch* owner) {
 
 void YelDiagram2(sarnec::_YelDiagram* diagram, IDispatch* owner) {
   std::u16string style;
-  DiagramStatement(kYelDiagram2, [&] {
+  Guarded(kYelDiagram2, [&] {
     uml::Require(diagram);
     style = uml::Text(*diagram, &sarnec::_YelDiagram::get_style);
   });
   const std::u16string kind = platform::win::LCase(style);
-  const std::int16_t version = State().gRoseVersion;
+  const std::int16_t version = State().roseVersion;
   if (kind == u"modulediagram") {
     ComPtr<IDispatch> subsystem;
     if (ModuleDiagramSubsystem(owner, subsystem)) CreateModuleDiagram(diagram, subsystem.Get());
@@ -154,7 +153,7 @@ void YelDiagram2(sarnec::_YelDiagram* diagram, IDispatch* owner) {
   } else if (kind == u"statediagram" || kind == u"activitydiagram") {
     if (version >= 61) CreateStateActivityDiagram(diagram, owner, kind == u"statediagram");
   } else if (kind == u"deploymentdiagram") {
-    CreateDeploymentDiagram(diagram, State().gRoseModel.Get());
+    CreateDeploymentDiagram(diagram, State().roseModel.Get());
   } else {
     Trace(u"**** Unexpected diagram type: " + style);
   }

@@ -2,7 +2,7 @@
 
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_common/rose_automation/view_style.hpp"
-#include "rose_import/diagrams/diagram_statement.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/uml.hpp"
 
 #include <platform/win/text.hpp>
@@ -19,12 +19,12 @@ using ra::StyleGroup;
 
 namespace {
 
-constexpr std::u16string_view kGetDimensions = u"GetDimensions";
-constexpr std::u16string_view kSetViewGeometry = u"SetViewGeometry";
-constexpr std::u16string_view kSetLabelViewStyle = u"SetLabelViewStyle";
-constexpr std::u16string_view kSetNotViewStyle = u"SetNotViewStyle";
-constexpr std::u16string_view kSetClassViewStyle = u"SetClassViewStyle";
-constexpr std::u16string_view kSetItemViewStyle = u"SetItemViewStyle";
+constexpr Procedure kGetDimensions = DiagramRoutine(u"GetDimensions");
+constexpr Procedure kSetViewGeometry = DiagramRoutine(u"SetViewGeometry");
+constexpr Procedure kSetLabelViewStyle = DiagramRoutine(u"SetLabelViewStyle");
+constexpr Procedure kSetNotViewStyle = DiagramRoutine(u"SetNotViewStyle");
+constexpr Procedure kSetClassViewStyle = DiagramRoutine(u"SetClassViewStyle");
+constexpr Procedure kSetItemViewStyle = DiagramRoutine(u"SetItemViewStyle");
 
 // Which items a routine's loop applies.
 enum class Items { FontAndLine, Fill, ClassView };
@@ -51,7 +51,7 @@ void Apply(IDispatch* view, const ra::StyleItem& item, std::u16string_view value
 // One pass over the "key=value," items. Only the first pass of a style chain reports an item
 // without "=", so it is reported once; nothing of it is applied. A last item without its
 // comma is applied and ends the text.
-void ApplyItems(IDispatch* view, std::u16string_view text, Items items, std::u16string_view procedure,
+void ApplyItems(IDispatch* view, std::u16string_view text, Items items, const Procedure& procedure,
                 bool reportMalformed) {
   std::size_t position = 0;
   while (position < text.size()) {
@@ -62,8 +62,7 @@ void ApplyItems(IDispatch* view, std::u16string_view text, Items items, std::u16
     const std::size_t equals = item.find(u'=');
     if (equals == std::u16string_view::npos) {
       if (reportMalformed && !item.empty()) {
-        ReportDiagramFailure(procedure, com::AutomationError(com::E_INVALIDARG,
-                                                             u"Style item without \"=\": " + std::u16string(item)));
+        ReportFailure(procedure, u"Style item without \"=\": " + std::u16string(item));
       }
       continue;
     }
@@ -71,7 +70,7 @@ void ApplyItems(IDispatch* view, std::u16string_view text, Items items, std::u16
     const std::u16string_view value = item.substr(equals + 1);
     for (const ra::StyleItem& known : ra::StyleItems()) {
       if (Applies(items, known.group) && com::EqualNoCaseAscii(known.key, key)) {
-        DiagramStatement(procedure, [&] { Apply(view, known, value); });
+        Guarded(procedure, [&] { Apply(view, known, value); });
         break;
       }
     }
@@ -89,7 +88,7 @@ std::u16string LowerStyleText(lissow::IUMLPresentation& presentation) {
 bool GetDimensions(lissow::IUMLPresentation& presentation, std::int16_t& x, std::int16_t& y, std::int16_t& w,
                    std::int16_t& h) {
   std::u16string body;
-  DiagramStatement(kGetDimensions, [&] {
+  Guarded(kGetDimensions, [&] {
     const ComPtr<lissow::IUMLGeometry> geometry = uml::Get(presentation, &lissow::IUMLPresentation::GetGeometry);
     uml::Require(geometry.Get());
     body = uml::Text(*geometry, &lissow::IUMLGeometry::get_body);
@@ -99,7 +98,7 @@ bool GetDimensions(lissow::IUMLPresentation& presentation, std::int16_t& x, std:
   for (std::int16_t* field : {&x, &y, &w, &h}) {
     const std::size_t comma = rest.find(u',');
     if (comma == std::u16string_view::npos) return false;
-    DiagramStatement(kGetDimensions, [&] { *field = platform::win::CInt(platform::win::Val(rest.substr(0, comma))); });
+    Guarded(kGetDimensions, [&] { *field = platform::win::CInt(platform::win::Val(rest.substr(0, comma))); });
     rest.remove_prefix(comma + 1);
   }
   return true;
@@ -109,7 +108,7 @@ void SetViewGeometry(IDispatch* view, lissow::IUMLPresentation& presentation) {
   std::array<std::int16_t, 4> values{};
   if (!GetDimensions(presentation, values[0], values[1], values[2], values[3])) return;
   for (std::size_t field = 0; field < values.size(); ++field) {
-    DiagramStatement(kSetViewGeometry, [&] { ra::Put(view, ra::kGeometryProperties[field], values[field]); });
+    Guarded(kSetViewGeometry, [&] { ra::Put(view, ra::kGeometryProperties[field], values[field]); });
   }
 }
 
@@ -124,14 +123,14 @@ void SetNotViewStyle(IDispatch* view, std::u16string_view style) {
 
 void SetClassViewStyle(IDispatch* classView, lissow::IUMLPresentation& presentation) {
   std::u16string style;
-  DiagramStatement(kSetClassViewStyle, [&] { style = LowerStyleText(presentation); });
+  Guarded(kSetClassViewStyle, [&] { style = LowerStyleText(presentation); });
   SetNotViewStyle(classView, style);
   ApplyItems(classView, style, Items::ClassView, kSetClassViewStyle, false);
 }
 
 void SetItemViewStyle(IDispatch* view, lissow::IUMLPresentation& presentation) {
   std::u16string style;
-  DiagramStatement(kSetItemViewStyle, [&] { style = LowerStyleText(presentation); });
+  Guarded(kSetItemViewStyle, [&] { style = LowerStyleText(presentation); });
   SetNotViewStyle(view, style);
 }
 

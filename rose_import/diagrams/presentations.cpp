@@ -2,15 +2,17 @@
 
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
-#include "rose_import/diagrams/diagram_statement.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/uml.hpp"
 
 #include <platform/com/variant.hpp>
 
-namespace palmund::diagrams {
+namespace palmund {
 
 using namespace rose_automation::dispid;
+using platform::com::ComPtr;
+using platform::com::IDispatch;
 
 namespace com = platform::com;
 namespace ra = rose_automation;
@@ -20,16 +22,16 @@ std::u16string DiagramName(sarnec::_YelDiagram* diagram) {
   return uml::Text(*diagram, &sarnec::_YelDiagram::get_diagramName);
 }
 
-void ForEachPresentation(std::u16string_view routine, sarnec::_YelDiagram* diagram,
+void ForEachPresentation(const Procedure& routine, sarnec::_YelDiagram* diagram,
                          const std::function<void(lissow::IUMLPresentation*)>& visit) {
   std::int32_t count = 0;
-  DiagramStatement(routine, [&] {
+  Guarded(routine, [&] {
     uml::Require(diagram);
     count = uml::Number(*diagram, &sarnec::_YelDiagram::CountPresentations);
   });
   for (std::int32_t index = 1; index <= count; ++index) {
     ComPtr<lissow::IUMLPresentation> presentation;
-    DiagramStatement(routine, [&] {
+    Guarded(routine, [&] {
       com::Variant position(index);
       uml::Check(diagram->GetPresentation(&position, presentation.Out()));
     });
@@ -37,28 +39,28 @@ void ForEachPresentation(std::u16string_view routine, sarnec::_YelDiagram* diagr
   }
 }
 
-ComPtr<lissow::IUMLModelElement> ModelOf(std::u16string_view routine, lissow::IUMLPresentation* presentation) {
+ComPtr<lissow::IUMLModelElement> ModelOf(const Procedure& routine, lissow::IUMLPresentation* presentation) {
   ComPtr<lissow::IUMLModelElement> element;
-  DiagramStatement(routine, [&] {
+  Guarded(routine, [&] {
     uml::Require(presentation);
     element = uml::Get(*presentation, &lissow::IUMLPresentation::GetModel);
   });
   return element;
 }
 
-std::u16string PresentationId(std::u16string_view routine, lissow::IUMLPresentation* presentation) {
+std::u16string PresentationId(const Procedure& routine, lissow::IUMLPresentation* presentation) {
   std::u16string id;
-  DiagramStatement(routine, [&] { id = uml::Xid(presentation); });
+  Guarded(routine, [&] { id = uml::Xid(presentation); });
   return id;
 }
 
-ShownElement ShownBy(std::u16string_view routine, lissow::IUMLPresentation* presentation, std::u16string_view skipped) {
+ShownElement ShownBy(const Procedure& routine, lissow::IUMLPresentation* presentation, std::u16string_view skipped) {
   ShownElement shown{ModelOf(routine, presentation), {}};
   if (!shown.element) {
     Trace(std::u16string(skipped) + PresentationId(routine, presentation));
     return shown;
   }
-  DiagramStatement(routine, [&] { shown.type = uml::TypeName(shown.element.Get()); });
+  Guarded(routine, [&] { shown.type = uml::TypeName(shown.element.Get()); });
   return shown;
 }
 
@@ -68,7 +70,7 @@ void Processing(std::u16string_view kind, const std::u16string& name, const std:
   Trace(u"Finish Processing " + std::u16string(kind) + u": " + name);
 }
 
-void ProcessingInPasses(std::u16string_view kind, const std::u16string& name, std::u16string_view routine,
+void ProcessingInPasses(std::u16string_view kind, const std::u16string& name, const Procedure& routine,
                         sarnec::_YelDiagram* diagram,
                         std::initializer_list<std::function<void(lissow::IUMLPresentation*)>> passes) {
   Processing(kind, name, [&] {
@@ -76,11 +78,10 @@ void ProcessingInPasses(std::u16string_view kind, const std::u16string& name, st
   });
 }
 
-ComPtr<IDispatch> ViewOf(std::u16string_view routine, IDispatch* diagram, IDispatch* item) {
+ComPtr<IDispatch> ViewOf(const Procedure& routine, IDispatch* diagram, IDispatch* item) {
   ComPtr<IDispatch> view;
-  DiagramStatement(routine, [&] {
-    view = ra::AsKind(ra::Call(diagram, Diagram::ViewOf, com::Variant(item)), com::IID_IRoseItemView);
-  });
+  Guarded(routine,
+          [&] { view = ra::AsKind(ra::Call(diagram, Diagram::ViewOf, com::Variant(item)), com::IID_IRoseItemView); });
   return view;
 }
 
@@ -93,18 +94,18 @@ bool Holds(IDispatch* owner, com::DISPID collection, std::u16string_view text) {
   return IndexOf(ra::Object(owner, collection, com::IID_Collection).Get(), text) > 0;
 }
 
-ComPtr<IDispatch> FindOrAdd(std::u16string_view routine, IDispatch* owner, com::DISPID collection,
+ComPtr<IDispatch> FindOrAdd(const Procedure& routine, IDispatch* owner, com::DISPID collection,
                             std::u16string_view name, const std::function<ComPtr<IDispatch>()>& add) {
   ComPtr<IDispatch> diagrams, diagram;
   std::int16_t index = 0;
-  DiagramStatement(routine, [&] { diagrams = ra::Object(owner, collection, com::IID_Collection); });
-  DiagramStatement(routine, [&] { index = IndexOf(diagrams.Get(), name); });
+  Guarded(routine, [&] { diagrams = ra::Object(owner, collection, com::IID_Collection); });
+  Guarded(routine, [&] { index = IndexOf(diagrams.Get(), name); });
   if (index > 0) {
-    DiagramStatement(routine, [&] { diagram = ra::Item(diagrams.Get(), index, com::IID_IRoseDiagram); });
+    Guarded(routine, [&] { diagram = ra::Item(diagrams.Get(), index, com::IID_IRoseDiagram); });
   } else {
-    DiagramStatement(routine, [&] { diagram = add(); });
+    Guarded(routine, [&] { diagram = add(); });
   }
   return diagram;
 }
 
-}  // namespace palmund::diagrams
+}  // namespace palmund

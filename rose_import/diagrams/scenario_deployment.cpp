@@ -1,10 +1,10 @@
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/diagrams/class_diagrams.hpp"
-#include "rose_import/diagrams/diagram_statement.hpp"
 #include "rose_import/diagrams/geometry_style.hpp"
 #include "rose_import/diagrams/other_diagrams.hpp"
 #include "rose_import/diagrams/presentations.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/rose_item.hpp"
 #include "rose_import/support/uml.hpp"
@@ -24,21 +24,22 @@ using com::Variant;
 
 namespace {
 
-constexpr std::u16string_view kCreateScenarioDiagram = u"CreateScenarioDiagram";
-constexpr std::u16string_view kScenarioPresentation = u"ScenarioPresentation";
-constexpr std::u16string_view kCreateDeploymentDiagram = u"CreateDeploymentDiagram";
-constexpr std::u16string_view kDeploymenPresentation = u"DeploymenPresentation";
-constexpr std::u16string_view kDeploymenPresentation2 = u"DeploymenPresentation2";
+constexpr Procedure kCreateScenarioDiagram = DiagramRoutine(u"CreateScenarioDiagram");
+constexpr Procedure kScenarioPresentation = DiagramRoutine(u"ScenarioPresentation");
+constexpr Procedure kCreateDeploymentDiagram = DiagramRoutine(u"CreateDeploymentDiagram");
+constexpr Procedure kDeploymenPresentation = DiagramRoutine(u"DeploymenPresentation");
+constexpr Procedure kDeploymenPresentation2 = DiagramRoutine(u"DeploymenPresentation2");
 
 // Connects the node to the one of that name that the diagram shows in the list.
 void ConnectTo(IDispatch* node, bool fromDevice, IDispatch* deploymentDiagram, bool toDevice,
                std::u16string_view name) {
-  const ComPtr<IDispatch> shown = ra::Object(deploymentDiagram, toDevice ? DeploymentDiagram::Devices : DeploymentDiagram::Processors, com::IID_Collection);
-  const std::int16_t index = diagrams::IndexOf(shown.Get(), name);
+  const ComPtr<IDispatch> shown = ra::Object(
+      deploymentDiagram, toDevice ? DeploymentDiagram::Devices : DeploymentDiagram::Processors, com::IID_Collection);
+  const std::int16_t index = IndexOf(shown.Get(), name);
   if (index < 1) return;
   const ComPtr<IDispatch> other = ra::Item(shown.Get(), index, toDevice ? com::IID_Device : com::IID_Processor);
   const com::DISPID connect = fromDevice ? (toDevice ? Device::ConnectDevice : Device::ConnectProcessor)
-                                          : (toDevice ? Processor::ConnectDevice : Processor::ConnectProcessor);
+                                         : (toDevice ? Processor::ConnectDevice : Processor::ConnectProcessor);
   ra::Call(node, connect, Variant(other.Get()));
 }
 
@@ -46,50 +47,54 @@ void ConnectTo(IDispatch* node, bool fromDevice, IDispatch* deploymentDiagram, b
 
 void CreateScenarioDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, std::int16_t kind) {
   std::u16string name, ownerKind;
-  DiagramStatement(kCreateScenarioDiagram, [&] { name = diagrams::DiagramName(diagram); });
-  DiagramStatement(kCreateScenarioDiagram, [&] { ownerKind = ra::Text(owner, Item::KindText); });
+  Guarded(kCreateScenarioDiagram, [&] { name = DiagramName(diagram); });
+  Guarded(kCreateScenarioDiagram, [&] { ownerKind = ra::Text(owner, Item::KindText); });
   ComPtr<IDispatch> scenarioDiagram;
   if (ownerKind == u"Category" || ownerKind == u"UseCase") {
     const bool category = ownerKind == u"Category";
-    scenarioDiagram = diagrams::FindOrAdd(kCreateScenarioDiagram, owner, category ? Category::ScenarioDiagrams : UseCase::ScenarioDiagrams, name, [&] {
-      Variant type(kind);
-      return ra::AsKind(ra::Call(owner, category ? Category::AddScenarioDiagram : UseCase::AddScenarioDiagram, name, com::ByRef(type)), com::IID_ScenarioDiagram);
-    });
+    scenarioDiagram = FindOrAdd(
+        kCreateScenarioDiagram, owner, category ? Category::ScenarioDiagrams : UseCase::ScenarioDiagrams, name, [&] {
+          Variant type(kind);
+          return ra::AsKind(ra::Call(owner, category ? Category::AddScenarioDiagram : UseCase::AddScenarioDiagram, name,
+                                     com::ByRef(type)),
+                            com::IID_ScenarioDiagram);
+        });
   }
-  diagrams::ProcessingInPasses(u"Scenario Diagram", name, kCreateScenarioDiagram, diagram,
-                               {[&](lissow::IUMLPresentation* presentation) {
-                                 if (presentation && scenarioDiagram) {
-                                   ScenarioPresentation(presentation, scenarioDiagram.Get());
-                                 }
-                               }});
+  ProcessingInPasses(u"Scenario Diagram", name, kCreateScenarioDiagram, diagram,
+                     {[&](lissow::IUMLPresentation* presentation) {
+                       if (presentation && scenarioDiagram) {
+                         ScenarioPresentation(presentation, scenarioDiagram.Get());
+                       }
+                     }});
 }
 
 void ScenarioPresentation(lissow::IUMLPresentation* presentation, IDispatch* scenarioDiagram) {
-  const diagrams::ShownElement shown = diagrams::ShownBy(kScenarioPresentation, presentation, u"Scenario diagram presentation skipped -- no model element: ");
+  const ShownElement shown =
+      ShownBy(kScenarioPresentation, presentation, u"Scenario diagram presentation skipped -- no model element: ");
   // References, not a structured binding, so that the lambdas below may capture them.
   const ComPtr<lissow::IUMLModelElement>& element = shown.element;
   const std::u16string& type = shown.type;
   if (!element) return;
   if (type == u"UMLClassifierRole") {
     std::u16string role;
-    DiagramStatement(kScenarioPresentation, [&] { role = uml::Name(element.Get()); });
+    Guarded(kScenarioPresentation, [&] { role = uml::Name(element.Get()); });
     ComPtr<IDispatch> object;
-    DiagramStatement(kScenarioPresentation, [&] { object = RoseItemOf(element.Get(), com::IID_Object); });
+    Guarded(kScenarioPresentation, [&] { object = RoseItemOf(element.Get(), com::IID_Object); });
     if (!object) {
       Trace(u"Object instance is unavailable in diagram: " + role);
       return;
     }
-    const ComPtr<IDispatch> view = diagrams::ViewOf(kScenarioPresentation, scenarioDiagram, object.Get());
+    const ComPtr<IDispatch> view = ViewOf(kScenarioPresentation, scenarioDiagram, object.Get());
     if (!view) {
       std::u16string objectName;
-      DiagramStatement(kScenarioPresentation, [&] { objectName = ra::Text(object.Get(), Item::Name); });
+      Guarded(kScenarioPresentation, [&] { objectName = ra::Text(object.Get(), Item::Name); });
       Trace(u"Object instance view was not added in diagram: " + objectName);
       return;
     }
     SetViewGeometry(view.Get(), *presentation);
     std::int16_t x = 0, y = 0;
-    DiagramStatement(kScenarioPresentation, [&] { x = ra::I2(view.Get(), View::X); });
-    DiagramStatement(kScenarioPresentation, [&] { y = ra::I2(view.Get(), View::Y); });
+    Guarded(kScenarioPresentation, [&] { x = ra::I2(view.Get(), View::X); });
+    Guarded(kScenarioPresentation, [&] { y = ra::I2(view.Get(), View::Y); });
     Trace(u"Placed view for " + role + u" at (" + platform::win::Str(x) + u"," + platform::win::Str(y) + u")");
     SetItemViewStyle(view.Get(), *presentation);
   } else if (type == u"UMLComment") {
@@ -102,18 +107,18 @@ void ScenarioPresentation(lissow::IUMLPresentation* presentation, IDispatch* sce
 void CreateDeploymentDiagram(sarnec::_YelDiagram* diagram, IDispatch* roseModel) {
   ComPtr<IDispatch> deploymentDiagram;
   std::u16string name;
-  DiagramStatement(kCreateDeploymentDiagram, [&] {
-    deploymentDiagram = ra::Object(roseModel, Model::DeploymentDiagram, com::IID_DeploymentDiagram);
-  });
-  DiagramStatement(kCreateDeploymentDiagram, [&] { name = diagrams::DiagramName(diagram); });
-  diagrams::ProcessingInPasses(
+  Guarded(kCreateDeploymentDiagram,
+          [&] { deploymentDiagram = ra::Object(roseModel, Model::DeploymentDiagram, com::IID_DeploymentDiagram); });
+  Guarded(kCreateDeploymentDiagram, [&] { name = DiagramName(diagram); });
+  ProcessingInPasses(
       u"Deployment Diagram", name, kCreateDeploymentDiagram, diagram,
       {[&](lissow::IUMLPresentation* presentation) { DeploymenPresentation(presentation, deploymentDiagram.Get()); },
        [&](lissow::IUMLPresentation* presentation) { DeploymenPresentation2(presentation, deploymentDiagram.Get()); }});
 }
 
 void DeploymenPresentation(lissow::IUMLPresentation* presentation, IDispatch* deploymentDiagram) {
-  const diagrams::ShownElement shown = diagrams::ShownBy(kDeploymenPresentation, presentation, u"Deployment diagram presentation skipped -- no model element: ");
+  const ShownElement shown =
+      ShownBy(kDeploymenPresentation, presentation, u"Deployment diagram presentation skipped -- no model element: ");
   // References, not a structured binding, so that the lambdas below may capture them.
   const ComPtr<lissow::IUMLModelElement>& element = shown.element;
   const std::u16string& type = shown.type;
@@ -122,7 +127,7 @@ void DeploymenPresentation(lissow::IUMLPresentation* presentation, IDispatch* de
     ComPtr<IDispatch> node;
     std::u16string kind;
     bool read = false;
-    DiagramStatement(kDeploymenPresentation, [&] {
+    Guarded(kDeploymenPresentation, [&] {
       node = RoseItemOf(element.Get(), com::IID_IRoseItem);
       kind = ra::Text(node.Get(), Item::KindText);
       read = true;
@@ -134,18 +139,20 @@ void DeploymenPresentation(lissow::IUMLPresentation* presentation, IDispatch* de
     }
     const bool device = kind == u"Device";
     std::u16string name;
-    DiagramStatement(kDeploymenPresentation, [&] { name = ra::Text(node.Get(), Item::Name); });
-    if (DiagramCondition(kDeploymenPresentation,
-                         [&] { return diagrams::Holds(deploymentDiagram, device ? DeploymentDiagram::Devices : DeploymentDiagram::Processors, name); })) {
+    Guarded(kDeploymenPresentation, [&] { name = ra::Text(node.Get(), Item::Name); });
+    if (GuardedTest(kDeploymenPresentation, [&] {
+          return Holds(deploymentDiagram, device ? DeploymentDiagram::Devices : DeploymentDiagram::Processors, name);
+        })) {
       Trace((device ? u"Did not add device--already in diagram: " : u"Did not add processor--already in diagram: ") +
             name);
       return;
     }
     ComPtr<IDispatch> view;
-    DiagramStatement(kDeploymenPresentation, [&] {
-      view = ra::AsKind(ra::Call(deploymentDiagram, device ? DeploymentDiagram::AddDeviceView : DeploymentDiagram::AddProcessorView, Variant(node.Get()), std::int16_t{0},
-                                   std::int16_t{0}),
-                          com::IID_IRoseItemView);
+    Guarded(kDeploymenPresentation, [&] {
+      view = ra::AsKind(
+          ra::Call(deploymentDiagram, device ? DeploymentDiagram::AddDeviceView : DeploymentDiagram::AddProcessorView,
+                   Variant(node.Get()), std::int16_t{0}, std::int16_t{0}),
+          com::IID_IRoseItemView);
     });
     SetViewGeometry(view.Get(), *presentation);
     SetItemViewStyle(view.Get(), *presentation);
@@ -157,25 +164,25 @@ void DeploymenPresentation(lissow::IUMLPresentation* presentation, IDispatch* de
 }
 
 void DeploymenPresentation2(lissow::IUMLPresentation* presentation, IDispatch* deploymentDiagram) {
-  const ComPtr<lissow::IUMLModelElement> element = diagrams::ModelOf(kDeploymenPresentation2, presentation);
+  const ComPtr<lissow::IUMLModelElement> element = ModelOf(kDeploymenPresentation2, presentation);
   if (!element) return;
-  if (!DiagramCondition(kDeploymenPresentation2, [&] { return uml::IsType(element.Get(), u"UMLNode"); })) {
+  if (!GuardedTest(kDeploymenPresentation2, [&] { return uml::IsType(element.Get(), u"UMLNode"); })) {
     std::u16string type;
-    DiagramStatement(kDeploymenPresentation2, [&] { type = uml::TypeName(element.Get()); });
+    Guarded(kDeploymenPresentation2, [&] { type = uml::TypeName(element.Get()); });
     Trace(u"**** unexpected type for DeploymentPresentation2: " + type);
     return;
   }
-  if (!DiagramCondition(kDeploymenPresentation2, [&] { return uml::TypeName(element.Get()) == u"UMLNode"; })) return;
+  if (!GuardedTest(kDeploymenPresentation2, [&] { return uml::TypeName(element.Get()) == u"UMLNode"; })) return;
   ComPtr<IDispatch> node;
   ComPtr<lissow::IUMLObjectCollection> owned;
   std::int32_t count = 0;
-  DiagramStatement(kDeploymenPresentation2, [&] { node = uml::ToolObject(element.Get()); });
-  DiagramStatement(kDeploymenPresentation2, [&] {
+  Guarded(kDeploymenPresentation2, [&] { node = uml::ToolObject(element.Get()); });
+  Guarded(kDeploymenPresentation2, [&] {
     owned = uml::Get(*uml::As<lissow::IUMLNamespace>(element.Get()), &lissow::IUMLNamespace::get_ownedElements);
     count = uml::Count(owned.Get());
   });
   for (std::int32_t position = 1; position <= count; ++position) {
-    DiagramStatement(kDeploymenPresentation2, [&] {
+    Guarded(kDeploymenPresentation2, [&] {
       const ComPtr<lissow::IUMLModelElement> comment = uml::Member(owned.Get(), position);
       if (!uml::IsType(comment.Get(), u"UMLComment")) return;
       const std::u16string kind = ra::Text(node.Get(), Item::KindText);

@@ -1,10 +1,10 @@
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/diagrams/class_diagrams.hpp"
-#include "rose_import/diagrams/diagram_statement.hpp"
 #include "rose_import/diagrams/geometry_style.hpp"
 #include "rose_import/diagrams/other_diagrams.hpp"
 #include "rose_import/diagrams/presentations.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/rose_item.hpp"
 #include "rose_import/support/uml.hpp"
@@ -26,16 +26,16 @@ using com::Variant;
 
 namespace {
 
-constexpr std::u16string_view kCreateStateActivityDiagram = u"CreateStateActivityDiagram";
-constexpr std::u16string_view kStateActivityPresentation = u"StateActivityPresentation";
-constexpr std::u16string_view kStateActivityPresentation2 = u"StateActivityPresentation2";
+constexpr Procedure kCreateStateActivityDiagram = DiagramRoutine(u"CreateStateActivityDiagram");
+constexpr Procedure kStateActivityPresentation = DiagramRoutine(u"StateActivityPresentation");
+constexpr Procedure kStateActivityPresentation2 = DiagramRoutine(u"StateActivityPresentation2");
 
 // The item's view on the diagram, else a new one that `add` makes; none without an item.
 template <class Add>
 ComPtr<IDispatch> Place(IDispatch* stateDiagram, IDispatch* item, Add&& add) {
   if (!item) return {};
-  ComPtr<IDispatch> view = diagrams::ViewOf(kStateActivityPresentation, stateDiagram, item);
-  if (!view) DiagramStatement(kStateActivityPresentation, [&] { view = ra::AsKind(add(), com::IID_IRoseItemView); });
+  ComPtr<IDispatch> view = ViewOf(kStateActivityPresentation, stateDiagram, item);
+  if (!view) Guarded(kStateActivityPresentation, [&] { view = ra::AsKind(add(), com::IID_IRoseItemView); });
   return view;
 }
 
@@ -64,67 +64,67 @@ std::u16string NoteText(lissow::IUMLPresentation* presentation) {
 
 void CreateStateActivityDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, bool stateDiagram) {
   std::u16string name, kind, ownerName;
-  DiagramStatement(kCreateStateActivityDiagram, [&] { name = diagrams::DiagramName(diagram); });
-  DiagramStatement(kCreateStateActivityDiagram, [&] { kind = ra::Text(owner, Item::KindText); });
-  DiagramStatement(kCreateStateActivityDiagram, [&] { ownerName = ra::Text(owner, Item::QualifiedName); });
+  Guarded(kCreateStateActivityDiagram, [&] { name = DiagramName(diagram); });
+  Guarded(kCreateStateActivityDiagram, [&] { kind = ra::Text(owner, Item::KindText); });
+  Guarded(kCreateStateActivityDiagram, [&] { ownerName = ra::Text(owner, Item::QualifiedName); });
   if (!CanOwnStateDiagrams(kind)) {
     Trace(u"State Diagram " + platform::win::Trim(name) + u" is not processed for this Rose item: " + ownerName +
           u", " + kind);
     return;
   }
   ComPtr<IDispatch> machineOwner, machines, machine;
-  DiagramStatement(kCreateStateActivityDiagram, [&] {
-    machineOwner = ra::Object(owner, Item::StateMachineOwner, com::IID_StateMachineOwner);
-  });
+  Guarded(kCreateStateActivityDiagram,
+          [&] { machineOwner = ra::Object(owner, Item::StateMachineOwner, com::IID_StateMachineOwner); });
   if (!machineOwner) {
     Trace(u"The rose item, " + ownerName + u" is not a valid state machine owner.  No further process.");
     return;
   }
-  DiagramStatement(kCreateStateActivityDiagram, [&] {
-    machines = ra::Object(machineOwner.Get(), StateMachineOwner::StateMachines, com::IID_Collection);
-  });
+  Guarded(kCreateStateActivityDiagram,
+          [&] { machines = ra::Object(machineOwner.Get(), StateMachineOwner::StateMachines, com::IID_Collection); });
   if (!machines) {
     Trace(u"The rose item, " + ownerName + u" does not have valid state machines.  No further process.");
     return;
   }
   std::int32_t count = 0;
-  DiagramStatement(kCreateStateActivityDiagram, [&] { count = ra::Count(machines.Get()); });
+  Guarded(kCreateStateActivityDiagram, [&] { count = ra::Count(machines.Get()); });
   if (count == 0) {
     Trace(u"The rose item, " + ownerName + u" does not have a single state machine.  No further process.");
     return;
   }
-  DiagramStatement(kCreateStateActivityDiagram, [&] {
-    machine = ra::Item(machines.Get(), 1, com::IID_StateMachine);
-  });
+  Guarded(kCreateStateActivityDiagram, [&] { machine = ra::Item(machines.Get(), 1, com::IID_StateMachine); });
   const ComPtr<IDispatch> roseDiagram =
-      diagrams::FindOrAdd(kCreateStateActivityDiagram, machine.Get(), StateMachine::Diagrams, name, [&] {
-        return ra::AsKind(ra::Call(machine.Get(), stateDiagram ? StateMachine::AddStateDiagram : StateMachine::AddActivityDiagram, name), com::IID_StateDiagram);
+      FindOrAdd(kCreateStateActivityDiagram, machine.Get(), StateMachine::Diagrams, name, [&] {
+        return ra::AsKind(
+            ra::Call(machine.Get(), stateDiagram ? StateMachine::AddStateDiagram : StateMachine::AddActivityDiagram,
+                     name),
+            com::IID_StateDiagram);
       });
-  diagrams::ProcessingInPasses(u"State/Activity Diagram", name, kCreateStateActivityDiagram, diagram,
-                               {[&](lissow::IUMLPresentation* presentation) {
-                                  if (presentation && roseDiagram) StateActivityPresentation(presentation, roseDiagram.Get());
-                                },
-                                [&](lissow::IUMLPresentation* presentation) {
-                                  if (presentation && roseDiagram) StateActivityPresentation2(presentation, roseDiagram.Get());
-                                }});
+  ProcessingInPasses(u"State/Activity Diagram", name, kCreateStateActivityDiagram, diagram,
+                     {[&](lissow::IUMLPresentation* presentation) {
+                        if (presentation && roseDiagram) StateActivityPresentation(presentation, roseDiagram.Get());
+                      },
+                      [&](lissow::IUMLPresentation* presentation) {
+                        if (presentation && roseDiagram) StateActivityPresentation2(presentation, roseDiagram.Get());
+                      }});
 }
 
 void StateActivityPresentation(lissow::IUMLPresentation* presentation, IDispatch* stateDiagram) {
   std::u16string style;
-  DiagramStatement(kStateActivityPresentation, [&] { style = LowerStyleText(*presentation); });
-  const ComPtr<lissow::IUMLModelElement> element = diagrams::ModelOf(kStateActivityPresentation, presentation);
+  Guarded(kStateActivityPresentation, [&] { style = LowerStyleText(*presentation); });
+  const ComPtr<lissow::IUMLModelElement> element = ModelOf(kStateActivityPresentation, presentation);
   if (!element) {
     const std::size_t colon = style.find(u':');
     if (colon == std::u16string::npos) {
       Trace(u"State/Activity diagram presentation skipped -- no model element: " +
-            diagrams::PresentationId(kStateActivityPresentation, presentation));
+            PresentationId(kStateActivityPresentation, presentation));
       return;
     }
     const std::u16string_view prefix = std::u16string_view(style).substr(0, colon + 1);
     if (prefix == u"note:") {
       ComPtr<IDispatch> note;
-      DiagramStatement(kStateActivityPresentation, [&] {
-        note = ra::AsKind(ra::Call(stateDiagram, Diagram::AddNoteView, NoteText(presentation), std::int16_t{2}), com::IID_NoteView);
+      Guarded(kStateActivityPresentation, [&] {
+        note = ra::AsKind(ra::Call(stateDiagram, Diagram::AddNoteView, NoteText(presentation), std::int16_t{2}),
+                          com::IID_NoteView);
       });
       SetViewGeometry(note.Get(), *presentation);
     } else if (prefix != u"label:") {
@@ -133,28 +133,29 @@ void StateActivityPresentation(lissow::IUMLPresentation* presentation, IDispatch
     return;
   }
   std::u16string type;
-  DiagramStatement(kStateActivityPresentation, [&] { type = uml::TypeName(element.Get()); });
+  Guarded(kStateActivityPresentation, [&] { type = uml::TypeName(element.Get()); });
   ComPtr<IDispatch> item, view;
-  DiagramStatement(kStateActivityPresentation, [&] { item = uml::ToolObject(element.Get()); });
+  Guarded(kStateActivityPresentation, [&] { item = uml::ToolObject(element.Get()); });
   bool styled = true;
   if (type == u"UMLPseudoState") {
     styled = false;
     std::u16string kind;
-    if (item) DiagramStatement(kStateActivityPresentation, [&] { kind = ra::Text(item.Get(), Item::KindText); });
+    if (item) Guarded(kStateActivityPresentation, [&] { kind = ra::Text(item.Get(), Item::KindText); });
     if (kind == u"State") view = PlaceWith(stateDiagram, item.Get(), StateDiagram::AddStateView);
     if (kind == u"Decision") view = PlaceWith(stateDiagram, item.Get(), StateDiagram::AddDecisionView);
     if (kind == u"SyncItem") {
-      view = Place(stateDiagram, item.Get(),
-                   [&] { return ra::Call(stateDiagram, StateDiagram::AddSynchronizationView, Variant(item.Get()), IsHorizontal(style)); });
+      view = Place(stateDiagram, item.Get(), [&] {
+        return ra::Call(stateDiagram, StateDiagram::AddSynchronizationView, Variant(item.Get()), IsHorizontal(style));
+      });
     }
   } else if (type == u"UMLCompositeState" || type == u"UMLSimpleState") {
     view = PlaceWith(stateDiagram, item.Get(), StateDiagram::AddStateView);
   } else if (type == u"UMLActionState") {
     view = PlaceWith(stateDiagram, item.Get(), StateDiagram::AddActivityView);
   } else if (type == u"UMLObjectFlowState") {
-    if (State().gRoseVersion < 70) {
+    if (State().roseVersion < 70) {
       std::u16string diagramName;
-      DiagramStatement(kStateActivityPresentation, [&] { diagramName = ra::Text(stateDiagram, Item::QualifiedName); });
+      Guarded(kStateActivityPresentation, [&] { diagramName = ra::Text(stateDiagram, Item::QualifiedName); });
       Errors().ReportError(101, 122, diagramName);
       return;
     }
@@ -175,13 +176,13 @@ void StateActivityPresentation(lissow::IUMLPresentation* presentation, IDispatch
 }
 
 void StateActivityPresentation2(lissow::IUMLPresentation* presentation, IDispatch* stateDiagram) {
-  if (State().gRoseVersion < 65) return;
-  const ComPtr<lissow::IUMLModelElement> element = diagrams::ModelOf(kStateActivityPresentation2, presentation);
+  if (State().roseVersion < 65) return;
+  const ComPtr<lissow::IUMLModelElement> element = ModelOf(kStateActivityPresentation2, presentation);
   if (!element ||
-      !DiagramCondition(kStateActivityPresentation2, [&] { return uml::TypeName(element.Get()) == u"UMLTransition"; })) {
+      !GuardedTest(kStateActivityPresentation2, [&] { return uml::TypeName(element.Get()) == u"UMLTransition"; })) {
     return;
   }
-  DiagramStatement(kStateActivityPresentation2, [&] {
+  Guarded(kStateActivityPresentation2, [&] {
     const ComPtr<IDispatch> transition = uml::ToolObject(element.Get());
     if (!transition || ra::Text(transition.Get(), Item::KindText) != u"Transition") return;
     if (ra::AsKind(ra::Call(stateDiagram, Diagram::ViewOf, Variant(transition.Get())), com::IID_IRoseItemView)) return;

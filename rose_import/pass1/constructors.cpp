@@ -1,7 +1,6 @@
 // The element constructors: each makes the object of one XMI element, gives it the element's
 // id, attaches it to its owner and hands every child element to its readers in order.
 #include "rose_import/pass1/readers.hpp"
-
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/utilities.hpp"
 
@@ -13,6 +12,8 @@
 namespace palmund::pass1 {
 
 using namespace xmi::uml_tags;
+using platform::com::ComPtr;
+using platform::com::IUnknown;
 
 namespace {
 
@@ -356,21 +357,21 @@ const Constructor ClassifierInStatePass1{u"ClassifierInStatePass1", &CLSID_UMLCl
 
 void Construct(const Constructor& constructor, vendle::IXMLDOMElement& element, IUnknown& owner,
                std::u16string_view prefix, bool entry) {
-  const std::u16string_view procedure = constructor.name;
+  const Procedure procedure = Pass1Procedure(constructor.name);
   ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
   if (!children) return;
   ImportState& state = State();
-  const bool topModel = constructor.mode == Q::Model && state.gUMLNamespace && SameObject(owner, *state.gUMLNamespace);
+  const bool topModel = constructor.mode == Q::Model && state.umlNamespace && SameObject(owner, *state.umlNamespace);
   std::u16string tag;
-  if (constructor.tagInTrace || constructor.clsid == nullptr) Statement(procedure, [&] { tag = dom::TagName(element); });
+  if (constructor.tagInTrace || constructor.clsid == nullptr) Guarded(procedure, [&] { tag = dom::TagName(element); });
   std::u16string id;
-  Statement(procedure, [&] { id = dom::Attribute(element, u"xmi.id"); });
+  Guarded(procedure, [&] { id = dom::Attribute(element, u"xmi.id"); });
   const std::u16string named = constructor.tagInTrace ? tag + u": " : std::u16string();
   Trace(std::u16string(constructor.start) + named + id);
   ComPtr<IUnknown> object;
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     if (topModel) {
-      object = ComPtr<IUnknown>(state.gUMLModel);
+      object = ComPtr<IUnknown>(state.umlModel);
     } else if (constructor.clsid != nullptr) {
       object = NewObject(*constructor.clsid);
     } else {
@@ -383,12 +384,12 @@ void Construct(const Constructor& constructor, vendle::IXMLDOMElement& element, 
     }
   });
   if (!object) return;
-  Statement(procedure, [&] { Put(*View<IUMLElement>(*object), &IUMLElement::put_xid, id); });
-  Statement(procedure, [&] { constructor.attach(owner, *object, id, entry); });
+  Guarded(procedure, [&] { Put(*View<IUMLElement>(*object), &IUMLElement::put_xid, id); });
+  Guarded(procedure, [&] { constructor.attach(owner, *object, id, entry); });
   std::u16string ownerName;
-  if (constructor.mode == Q::Prefix) Statement(procedure, [&] { ownerName = QualifiedNameOf(owner); });
+  if (constructor.mode == Q::Prefix) Guarded(procedure, [&] { ownerName = QualifiedNameOf(owner); });
   if (constructor.mode == Q::Preset || constructor.mode == Q::Own) {
-    Statement(procedure, [&] {
+    Guarded(procedure, [&] {
       Put(*View<IUMLModelElement>(*object), &IUMLModelElement::put_qualifiedName, QualifiedNameOf(owner));
     });
   }
@@ -406,23 +407,23 @@ void Construct(const Constructor& constructor, vendle::IXMLDOMElement& element, 
       Errors().ReportError(121, 122, std::u16string(constructor.kind), childTag);
     } else if (topModel && childTag == core::ModelElement_name) {
       const ComPtr<IUMLModelElement> model = View<IUMLModelElement>(*object);
-      state.gModelFileName = Get(*model, &IUMLModelElement::get_name);
+      state.modelFileName = Get(*model, &IUMLModelElement::get_name);
       Put(*model, &IUMLModelElement::put_qualifiedName, prefix);
     }
     return true;
   });
   if (!constructor.completion.empty()) {
     std::u16string name;
-    Statement(procedure, [&] { name = Get(*View<IUMLModelElement>(*object), &IUMLModelElement::get_name); });
+    Guarded(procedure, [&] { name = Get(*View<IUMLModelElement>(*object), &IUMLModelElement::get_name); });
     Trace(std::u16string(constructor.completion) + named + name);
   }
 }
 
 void TaggedValuePass1(vendle::IXMLDOMElement& element, IUnknown& owner) {
-  constexpr std::u16string_view procedure = u"TaggedValuePass1";
+  constexpr Procedure procedure = Pass1Procedure(u"TaggedValuePass1");
   ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
   if (!children) return;
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     const ComPtr<IUMLTaggedValue> value = NewObject<IUMLTaggedValue>(CLSID_UMLTaggedValue);
     Put(*value, &IUMLTaggedValue::put_tag,
         TrimString(GetString(children.Get(), extension_mechanisms::TaggedValue_tag)));
@@ -437,9 +438,9 @@ void TaggedValuePass1(vendle::IXMLDOMElement& element, IUnknown& owner) {
 }
 
 void EnumerationLiteralPass1(vendle::IXMLDOMElement& element, IUnknown& owner) {
-  constexpr std::u16string_view procedure = u"EnumerationLiteralPass1";
+  constexpr Procedure procedure = Pass1Procedure(u"EnumerationLiteralPass1");
   ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     const ComPtr<IUMLEnumerationLiteral> literal = NewObject<IUMLEnumerationLiteral>(CLSID_UMLEnumerationLiteral);
     Put(*literal, &IUMLEnumerationLiteral::put_name,
         TrimString(GetString(children.Get(), data_types::EnumerationLiteral_name)));
@@ -448,14 +449,14 @@ void EnumerationLiteralPass1(vendle::IXMLDOMElement& element, IUnknown& owner) {
 }
 
 void ArgumentPass1(vendle::IXMLDOMElement& element, IUnknown& owner) {
-  constexpr std::u16string_view procedure = u"ArgumentPass1";
+  constexpr Procedure procedure = Pass1Procedure(u"ArgumentPass1");
   ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
   if (!children) return;
   std::u16string actionId;
-  Statement(procedure, [&] { actionId = XidOf(owner); });
+  Guarded(procedure, [&] { actionId = XidOf(owner); });
   Trace(u"Pass 1 Processing ActualArgument of action @ " + actionId);
   ComPtr<IUMLArgument> argument;
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     argument = NewObject<IUMLArgument>(CLSID_UMLArgument);
     IntoSimple<IUMLAction, &IUMLAction::get_actualArguments>(owner, *argument);
   });
@@ -470,11 +471,11 @@ void ArgumentPass1(vendle::IXMLDOMElement& element, IUnknown& owner) {
 }
 
 ComPtr<IUMLExpression> ExpressionPass1(vendle::IXMLDOMElement& element) {
-  constexpr std::u16string_view procedure = u"ExpressionPass1";
+  constexpr Procedure procedure = Pass1Procedure(u"ExpressionPass1");
   ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
   if (!children) return {};
   ComPtr<IUMLExpression> expression;
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     expression = NewObject<IUMLExpression>(CLSID_UMLExpression);
     Put(*expression, &IUMLExpression::put_language,
         TrimString(GetString(children.Get(), data_types::Expression_language)));

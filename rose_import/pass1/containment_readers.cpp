@@ -2,7 +2,6 @@
 // of its kind, with the composition's owner; the owned-element table says what a namespace may
 // hold. Also the two readers of values written as nested elements or as a list in text.
 #include "rose_import/pass1/readers.hpp"
-
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/utilities.hpp"
 
@@ -13,6 +12,8 @@
 namespace palmund::pass1 {
 
 using namespace xmi::uml_tags;
+using platform::com::ComPtr;
+using platform::com::IUnknown;
 
 namespace {
 
@@ -174,10 +175,10 @@ const ContainmentReader ActionComposition{u"ActionComposition", u"action", kActi
 const ContainmentReader ActualArgumentComposition{u"ActualArgumentComposition", u"actualArgument", kActualArgument};
 
 bool ReadContainment(const ContainmentReader& reader, vendle::IXMLDOMElement& container, IUnknown& owner) {
-  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(reader.name, container);
+  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(Pass1Procedure(reader.name), container);
   if (!children) return true;
   bool result = true;
-  ForEachElement(reader.name, *children, [&](vendle::IXMLDOMElement& child) {
+  ForEachElement(Pass1Procedure(reader.name), *children, [&](vendle::IXMLDOMElement& child) {
     const std::u16string tag = dom::TagName(child);
     const auto row =
         std::find_if(reader.rows.begin(), reader.rows.end(), [&](const ContainmentRow& r) { return r.tag == tag; });
@@ -193,7 +194,7 @@ bool ReadContainment(const ContainmentReader& reader, vendle::IXMLDOMElement& co
 }
 
 ComPtr<IUMLExpression> ExpressionValue(vendle::IXMLDOMElement& property, std::u16string_view kind) {
-  constexpr std::u16string_view procedure = u"ExpressionValue";
+  constexpr Procedure procedure = Pass1Procedure(u"ExpressionValue");
   const std::u16string expected = data_types::kPrefix + std::u16string(kind) + u"Expression";
   ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, property);
   if (!children) return {};
@@ -201,7 +202,7 @@ ComPtr<IUMLExpression> ExpressionValue(vendle::IXMLDOMElement& property, std::u1
   ForEachElement(procedure, *children, [&](vendle::IXMLDOMElement& child) {
     if (dom::TagName(child) != expected) return true;
     expression = ExpressionPass1(child);
-    if (!expression) Errors().ReportError(120, 122, std::u16string(procedure), u"ExpressionPass1 failed");
+    if (!expression) ReportFailure(procedure, u"ExpressionPass1 failed");
     return false;
   });
   return expression;

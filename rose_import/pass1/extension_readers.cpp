@@ -2,7 +2,6 @@
 // extension namespace, each with its diagrams and their presentations. Texts and ids are
 // copied as they stand; nothing is compared with the model here.
 #include "rose_import/pass1/element_readers.hpp"
-
 #include "rose_import/pass1/readers.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/utilities.hpp"
@@ -13,6 +12,8 @@
 namespace palmund {
 
 using namespace xmi::uml_tags;
+using platform::com::ComPtr;
+using platform::com::IUnknown;
 
 namespace {
 
@@ -23,10 +24,10 @@ using lissow::IUMLPresentation;
 // presentation by the setter.
 template <class Interface, const platform::com::CLSID& clsid, const char16_t* bodyTag,
           lissow::HRESULT (IUMLPresentation::*attach)(Interface*)>
-void BodyPass1(std::u16string_view procedure, vendle::IXMLDOMElement& element, IUnknown& owner) {
+void BodyPass1(const Procedure& procedure, vendle::IXMLDOMElement& element, IUnknown& owner) {
   ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
   if (!children) return;
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     const ComPtr<Interface> body = NewObject<Interface>(clsid);
     Put(*body, &Interface::put_body, TrimString(GetString(children.Get(), bodyTag)));
     Check((View<IUMLPresentation>(owner).Get()->*attach)(body.Get()));
@@ -35,12 +36,12 @@ void BodyPass1(std::u16string_view procedure, vendle::IXMLDOMElement& element, I
 
 void GeometryPass1(vendle::IXMLDOMElement& element, IUnknown& presentation) {
   BodyPass1<lissow::IUMLGeometry, lissow::CLSID_UMLGeometry, data_types::Geometry_body, &IUMLPresentation::SetGeometry>(
-      u"GeometryPass1", element, presentation);
+      Pass1Procedure(u"GeometryPass1"), element, presentation);
 }
 
 void GraphicMarkerPass1(vendle::IXMLDOMElement& element, IUnknown& presentation) {
   BodyPass1<lissow::IUMLGraphicMarker, lissow::CLSID_UMLGraphicMarker, data_types::GraphicMarker_body,
-            &IUMLPresentation::SetStyle>(u"GraphicMarkerPass1", element, presentation);
+            &IUMLPresentation::SetStyle>(Pass1Procedure(u"GraphicMarkerPass1"), element, presentation);
 }
 
 constexpr ContainmentRow kGeometry[] = {{data_types::Geometry, GeometryPass1}};
@@ -49,9 +50,9 @@ const ContainmentReader ProcessGeometry{u"ProcessGeometry", u"geometry", kGeomet
 const ContainmentReader ProcessStyle{u"ProcessStyle", u"style", kStyle};
 
 void ProcessPresentationDetail(vendle::IXMLDOMElement& element, sarnec::_YelDiagram& diagram) {
-  constexpr std::u16string_view procedure = u"ProcessPresentationDetail";
+  constexpr Procedure procedure = Pass1Procedure(u"ProcessPresentationDetail");
   ComPtr<IUMLPresentation> presentation;
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     presentation = NewObject<IUMLPresentation>(lissow::CLSID_UMLPresentation);
     Put(*presentation, &IUMLPresentation::put_xid, dom::Attribute(element, u"xmi.id"));
     if (Get(*presentation, &IUMLPresentation::get_xid).empty()) {
@@ -59,7 +60,7 @@ void ProcessPresentationDetail(vendle::IXMLDOMElement& element, sarnec::_YelDiag
     }
   });
   if (!presentation) return;
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     IUMLPresentation* added = presentation.Get();
     Check(diagram.AddPresentation(&added));
   });
@@ -79,7 +80,7 @@ void ProcessPresentationDetail(vendle::IXMLDOMElement& element, sarnec::_YelDiag
 }
 
 void ProcessPresentation(vendle::IXMLDOMElement& element, sarnec::_YelDiagram& diagram) {
-  constexpr std::u16string_view procedure = u"ProcessPresentation";
+  constexpr Procedure procedure = Pass1Procedure(u"ProcessPresentation");
   ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
   if (!children) return;
   ForEachElement(procedure, *children, [&](vendle::IXMLDOMElement& child) {
@@ -89,11 +90,11 @@ void ProcessPresentation(vendle::IXMLDOMElement& element, sarnec::_YelDiagram& d
 }
 
 bool ProcessYelDiagram(vendle::IXMLDOMElement& element, sarnec::_YelDiagram& diagram) {
-  constexpr std::u16string_view procedure = u"ProcessYelDiagram";
+  constexpr Procedure procedure = Pass1Procedure(u"ProcessYelDiagram");
   bool isDiagram = false;
-  Statement(procedure, [&] { isDiagram = dom::TagName(element) == diagram_extension::YelDiagram; });
+  Guarded(procedure, [&] { isDiagram = dom::TagName(element) == diagram_extension::YelDiagram; });
   if (!isDiagram) return false;
-  Statement(procedure, [&] { Put(diagram, &sarnec::_YelDiagram::put_extId, dom::Attribute(element, u"xmi.id")); });
+  Guarded(procedure, [&] { Put(diagram, &sarnec::_YelDiagram::put_extId, dom::Attribute(element, u"xmi.id")); });
   ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
   if (!children) return true;
   ForEachElement(procedure, *children, [&](vendle::IXMLDOMElement& child) {
@@ -113,11 +114,11 @@ bool ProcessYelDiagram(vendle::IXMLDOMElement& element, sarnec::_YelDiagram& dia
 }
 
 bool ProcessYelModelElementSymbols(vendle::IXMLDOMElement& child, sarnec::_YelModelElement& element) {
-  constexpr std::u16string_view procedure = u"ProcessYelModelElementSymbols";
+  constexpr Procedure procedure = Pass1Procedure(u"ProcessYelModelElementSymbols");
   std::u16string tag;
-  Statement(procedure, [&] { tag = dom::TagName(child); });
+  Guarded(procedure, [&] { tag = dom::TagName(child); });
   if (tag == diagram_extension::documentation) {
-    Statement(procedure, [&] { Put(element, &sarnec::_YelModelElement::put_documentation, dom::Text(child)); });
+    Guarded(procedure, [&] { Put(element, &sarnec::_YelModelElement::put_documentation, dom::Text(child)); });
     return true;
   }
   if (tag != diagram_extension::yelOwnedDiagram) return false;
@@ -136,21 +137,21 @@ bool ProcessYelModelElementSymbols(vendle::IXMLDOMElement& child, sarnec::_YelMo
 
 // YelModelElementPass1 and YelPackagePass1.
 template <class Interface>
-void YelElementPass1(std::u16string_view procedure, std::u16string_view kind, const platform::com::CLSID& clsid,
+void YelElementPass1(const Procedure& procedure, std::u16string_view kind, const platform::com::CLSID& clsid,
                      vendle::IXMLDOMElement& element, sarnec::_YelNamespace& space) {
   ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
   if (!children) return;
   std::u16string id;
-  Statement(procedure, [&] { id = dom::Attribute(element, u"xmi.id"); });
+  Guarded(procedure, [&] { id = dom::Attribute(element, u"xmi.id"); });
   ComPtr<sarnec::_YelModelElement> extension;
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     extension = NewObject<Interface>(clsid).template As<sarnec::_YelModelElement>();
     if (!extension) throw platform::com::AutomationError(platform::com::E_NOINTERFACE);
     Put(*extension, &sarnec::_YelModelElement::put_extId, id);
   });
   Trace(u"Pass 1 Processing " + std::u16string(kind) + u": " + id);
   if (!extension) return;
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     // A second element under a held id would be refused and its diagrams lost: said so.
     platform::com::Variant key(id);
     ComPtr<sarnec::_YelModelElement> held;
@@ -173,17 +174,18 @@ void YelElementPass1(std::u16string_view procedure, std::u16string_view kind, co
 }  // namespace
 
 void XMI_Extensions(vendle::IXMLDOMElement& element) {
-  constexpr std::u16string_view procedure = u"XMI_Extensions";
+  constexpr Procedure procedure = Pass1Procedure(u"XMI_Extensions");
   ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
-  sarnec::_YelNamespace* space = State().gYelNamespace.Get();
+  sarnec::_YelNamespace* space = State().yelNamespace.Get();
   if (!children || space == nullptr) return;
   ForEachElement(procedure, *children, [&](vendle::IXMLDOMElement& child) {
     const std::u16string tag = dom::TagName(child);
     if (tag == diagram_extension::YelModelElement) {
-      YelElementPass1<sarnec::_YelModelElement>(u"YelModelElementPass1", diagram_extension::YelModelElement,
+      YelElementPass1<sarnec::_YelModelElement>(Pass1Procedure(u"YelModelElementPass1"),
+                                                diagram_extension::YelModelElement,
                                                 platform::com::CLSID_YelModelElement, child, *space);
     } else if (tag == diagram_extension::YelPackage) {
-      YelElementPass1<sarnec::_YelPackage>(u"YelPackagePass1", diagram_extension::YelPackage,
+      YelElementPass1<sarnec::_YelPackage>(Pass1Procedure(u"YelPackagePass1"), diagram_extension::YelPackage,
                                            platform::com::CLSID_YelPackage, child, *space);
     }
     return true;

@@ -11,8 +11,8 @@
 #include <platform/win/text.hpp>
 #include <xmi/uml_tags.hpp>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -22,11 +22,10 @@ using namespace rose_results;
 
 using namespace xmi::uml_tags;
 
-using platform::com::ComPtr;
 using pass1::ChildrenOf;
 using pass1::ForEachChild;
 using pass1::NewObject;
-using pass1::Statement;
+using platform::com::ComPtr;
 
 namespace {
 
@@ -37,15 +36,16 @@ constexpr std::array<std::u16string_view, 8> kDocumentationTags = {
 
 void SetUpFirstPass(const std::vector<std::u16string>& extenderIds) {
   ImportState& state = State();
-  Statement(u"LoadSymbols", [&] { state.gUMLNamespace = NewObject<lissow::IUMLNamespace>(lissow::CLSID_UMLNamespace); });
-  Statement(u"LoadSymbols", [&] { state.gUMLModel = NewObject<lissow::IUMLModel>(lissow::CLSID_UMLModel); });
-  Statement(u"LoadSymbols", [&] {
-    state.gYelNamespace = NewObject<sarnec::_YelNamespace>(platform::com::CLSID_YelNamespace);
-  });
-  state.gOpenDelim = u"{";
-  state.gCloseDelim = u"}";
-  state.gIdCounter = 1;
-  state.gExtenders = extenderIds;
+  Guarded(Pass1Procedure(u"LoadSymbols"),
+          [&] { state.umlNamespace = NewObject<lissow::IUMLNamespace>(lissow::CLSID_UMLNamespace); });
+  Guarded(Pass1Procedure(u"LoadSymbols"),
+          [&] { state.umlModel = NewObject<lissow::IUMLModel>(lissow::CLSID_UMLModel); });
+  Guarded(Pass1Procedure(u"LoadSymbols"),
+          [&] { state.yelNamespace = NewObject<sarnec::_YelNamespace>(platform::com::CLSID_YelNamespace); });
+  state.openDelim = u"{";
+  state.closeDelim = u"}";
+  state.idCounter = 1;
+  state.extenders = extenderIds;
   state.refusedPseudostateKinds.clear();
   state.heldIds.clear();
   state.documentIds.clear();
@@ -74,12 +74,12 @@ void CollectDocumentIds(vendle::IXMLDOMElement& root) {
 
 std::int16_t LoadSymbols(vendle::IXMLDOMDocument& document, const std::vector<std::u16string>& extenderIds,
                          std::u16string_view defaultCategory) {
-  constexpr std::u16string_view procedure = u"LoadSymbols";
+  constexpr Procedure procedure = Pass1Procedure(u"LoadSymbols");
   ComPtr<vendle::IXMLDOMElement> root;
-  Statement(procedure, [&] { root = dom::DocumentElement(document); });
+  Guarded(procedure, [&] { root = dom::DocumentElement(document); });
   SetUpFirstPass(extenderIds);
   if (!root) return kImportDone;
-  Statement(procedure, [&] { CollectDocumentIds(*root); });
+  Guarded(procedure, [&] { CollectDocumentIds(*root); });
   ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, *root);
   if (!children) return kImportDone;
   std::int16_t result = kNoContentRead;
@@ -111,7 +111,7 @@ std::int16_t LoadSymbols(vendle::IXMLDOMDocument& document, const std::vector<st
 }
 
 std::int16_t XMI_Header(vendle::IXMLDOMElement& header) {
-  constexpr std::u16string_view procedure = u"XMI_Header";
+  constexpr Procedure procedure = Pass1Procedure(u"XMI_Header");
   ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, header);
   if (!children) return kHeaderUnreadable;
   std::int16_t result = kImportDone;
@@ -130,7 +130,7 @@ std::int16_t XMI_Header(vendle::IXMLDOMElement& header) {
 }
 
 std::int16_t XMI_Documentation(vendle::IXMLDOMElement& documentation) {
-  constexpr std::u16string_view procedure = u"XMI_Documentation";
+  constexpr Procedure procedure = Pass1Procedure(u"XMI_Documentation");
   ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, documentation);
   if (!children) return kImportDone;
   std::int16_t result = kImportDone;
@@ -156,7 +156,7 @@ std::int16_t XMI_Documentation(vendle::IXMLDOMElement& documentation) {
 }
 
 void XMI_Importer(vendle::IXMLDOMElement& exporter) {
-  constexpr std::u16string_view procedure = u"XMI_Importer";
+  constexpr Procedure procedure = Pass1Procedure(u"XMI_Importer");
   ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, exporter);
   if (!children) return;
   ForEachChild(procedure, *children, [&](vendle::IXMLDOMNode& node) {
@@ -168,17 +168,17 @@ void XMI_Importer(vendle::IXMLDOMElement& exporter) {
 }
 
 std::int16_t XMI_Metamodel(vendle::IXMLDOMElement& metamodel) {
-  constexpr std::u16string_view procedure = u"XMI_Metamodel";
+  constexpr Procedure procedure = Pass1Procedure(u"XMI_Metamodel");
   std::u16string name;
-  Statement(procedure, [&] { name = dom::Attribute(metamodel, u"xmi.name"); });
+  Guarded(procedure, [&] { name = dom::Attribute(metamodel, u"xmi.name"); });
   Trace(u"Metamodel Name: " + name);
   if (platform::win::LCase(name) != u"uml") return kNotUml;
   std::u16string version;
-  Statement(procedure, [&] { version = dom::Attribute(metamodel, u"xmi.version"); });
+  Guarded(procedure, [&] { version = dom::Attribute(metamodel, u"xmi.version"); });
   Trace(u"Metamodel Version: " + version);
   if (platform::win::LCase(version) != u"1.1") return kNotUml11;
   std::u16string href;
-  Statement(procedure, [&] { href = dom::Attribute(metamodel, u"href"); });
+  Guarded(procedure, [&] { href = dom::Attribute(metamodel, u"href"); });
   if (!href.empty()) Trace(u"Metamodel href: " + href);
   ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, metamodel);
   if (children) {
@@ -193,7 +193,7 @@ std::int16_t XMI_Metamodel(vendle::IXMLDOMElement& metamodel) {
 }
 
 bool XMI_Content(vendle::IXMLDOMElement& content, std::u16string_view defaultCategory) {
-  constexpr std::u16string_view procedure = u"XMI_Content";
+  constexpr Procedure procedure = Pass1Procedure(u"XMI_Content");
   ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, content);
   if (!children) return false;
   ImportState& state = State();
@@ -208,16 +208,16 @@ bool XMI_Content(vendle::IXMLDOMElement& content, std::u16string_view defaultCat
       Errors().ReportError(130, 122, u"The element " + tag + u" after the first top model is not imported.");
     } else if (tag == model_management::Model) {
       modelFound = true;
-      if (state.gUMLNamespace) ModelPass1(*element, *state.gUMLNamespace, defaultCategory);
+      if (state.umlNamespace) ModelPass1(*element, *state.umlNamespace, defaultCategory);
     } else {
       otherFound = true;
     }
     return true;
   });
   if (modelFound || !otherFound) return modelFound;
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     MakeDummyModel();
-    if (OwnedElementComposition(content, *state.gUMLModel)) {
+    if (OwnedElementComposition(content, *state.umlModel)) {
       modelFound = true;
     } else {
       Errors().ReportError(123, 122, dom::TagName(content));
@@ -227,7 +227,7 @@ bool XMI_Content(vendle::IXMLDOMElement& content, std::u16string_view defaultCat
 }
 
 std::u16string XMI_Reference(vendle::IXMLDOMElement& element) {
-  constexpr std::u16string_view procedure = u"XMI_Reference";
+  constexpr Procedure procedure = Pass1Procedure(u"XMI_Reference");
   ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
   if (!children) return {};
   std::u16string id = u"0";

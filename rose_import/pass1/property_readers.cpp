@@ -1,8 +1,7 @@
 // The property readers: per metaclass, the child tags it knows and what each stores. A chained
 // reader asks its parents first; the first reader that knows a tag handles it.
-#include "rose_import/pass1/readers.hpp"
-
 #include "rose_import/pass1/load_symbols.hpp"
+#include "rose_import/pass1/readers.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/utilities.hpp"
 
@@ -14,6 +13,9 @@
 namespace palmund::pass1 {
 
 using namespace xmi::uml_tags;
+using platform::com::Bstr;
+using platform::com::ComPtr;
+using platform::com::IUnknown;
 
 namespace {
 
@@ -386,7 +388,7 @@ constexpr PropertyRow kArgument[] = {
 constexpr std::span<const PropertyRow> kClassifier2 = std::span(kClassifier).first(std::size(kClassifier) - 1);
 
 bool IsAcceptedExtender(std::u16string_view extender) {
-  const std::vector<std::u16string>& extenders = State().gExtenders;
+  const std::vector<std::u16string>& extenders = State().extenders;
   return std::find(extenders.begin(), extenders.end(), extender) != extenders.end();
 }
 
@@ -525,11 +527,11 @@ bool ReadProperty(const PropertyReader& reader, vendle::IXMLDOMElement& child, I
     if (parent != nullptr && ReadProperty(*parent, child, target)) return true;
   }
   std::u16string tag;
-  Statement(reader.name, [&] { tag = dom::TagName(child); });
+  Guarded(Pass1Procedure(reader.name), [&] { tag = dom::TagName(child); });
   const auto row = std::find_if(reader.rows.begin(), reader.rows.end(), [&](const PropertyRow& r) { return r.tag == tag; });
   if (row == reader.rows.end()) return false;
   bool answer = true;
-  Statement(reader.name, [&] {
+  Guarded(Pass1Procedure(reader.name), [&] {
     if (!row->onlyFor.empty() && !IsUMLType(target, row->onlyFor)) {
       answer = false;
       return;

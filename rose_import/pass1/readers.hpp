@@ -16,7 +16,7 @@ namespace palmund::pass1 {
 
 struct ReferenceRow {
   std::u16string_view tag;
-  void (*record)(IUnknown& target, const Bstr& id);  // none: recognised, nothing recorded
+  void (*record)(platform::com::IUnknown& target, const platform::com::Bstr& id);  // none: recognised, nothing recorded
 };
 
 struct ReferenceReader {
@@ -25,7 +25,7 @@ struct ReferenceReader {
   std::span<const ReferenceRow> rows;
 };
 
-void ReadReferences(const ReferenceReader& reader, vendle::IXMLDOMElement& element, IUnknown& target);
+void ReadReferences(const ReferenceReader& reader, vendle::IXMLDOMElement& element, platform::com::IUnknown& target);
 
 extern const ReferenceReader ModelElementAssn, DependencyAssn, GeneralizationAssn, ClassifierAssn,
     GeneralizableElementAssn, AttributeAssn, BehavioralFeatureAssn, OperationAssn, ParamAssn, MethodAssn,
@@ -38,7 +38,7 @@ extern const ReferenceReader ModelElementAssn, DependencyAssn, GeneralizationAss
 
 struct ContainmentRow {
   std::u16string_view tag;
-  void (*build)(vendle::IXMLDOMElement& child, IUnknown& owner);
+  void (*build)(vendle::IXMLDOMElement& child, platform::com::IUnknown& owner);
 };
 
 struct ContainmentReader {
@@ -48,7 +48,8 @@ struct ContainmentReader {
 };
 
 // True when every element child had a row.
-bool ReadContainment(const ContainmentReader& reader, vendle::IXMLDOMElement& container, IUnknown& owner);
+bool ReadContainment(const ContainmentReader& reader, vendle::IXMLDOMElement& container,
+                     platform::com::IUnknown& owner);
 
 extern const ContainmentReader OwnedElementComposition, FeatureComposition, ConnectionComposition,
     TaggedValueComposition, ParameterComposition, QualifierComposition, LiteralComposition, DependencyComposition,
@@ -58,7 +59,8 @@ extern const ContainmentReader OwnedElementComposition, FeatureComposition, Conn
 
 // The expression in the property element's first child tagged "Foundation.Data_Types." kind
 // "Expression"; none without one.
-ComPtr<lissow::IUMLExpression> ExpressionValue(vendle::IXMLDOMElement& property, std::u16string_view kind);
+platform::com::ComPtr<lissow::IUMLExpression> ExpressionValue(vendle::IXMLDOMElement& property,
+                                                              std::u16string_view kind);
 // One extension point per comma-separated piece of text.
 void ExtensionPointValue(vendle::IXMLDOMElement& property, lissow::IUMLUseCase& useCase, std::u16string_view text);
 
@@ -74,7 +76,7 @@ struct PropertyReader {
 };
 
 // True when the child is one of the reader's tags (or of its parents').
-bool ReadProperty(const PropertyReader& reader, vendle::IXMLDOMElement& child, IUnknown& target,
+bool ReadProperty(const PropertyReader& reader, vendle::IXMLDOMElement& child, platform::com::IUnknown& target,
                   std::u16string_view prefix = {});
 
 extern const PropertyReader ModelElementSymbol, ModelElementSymbol2, NamespaceSymbol, NamespaceSymbol2,
@@ -101,15 +103,12 @@ extern const Constructor ModelPass1, PackagePass1, SubsystemPass1, ClassPass1, I
 
 // Builds the element's object under owner. prefix is the qualified name a nested model's name
 // joins; entry tells an action sequence under a state whether it is the entry action.
-void Construct(const Constructor& constructor, vendle::IXMLDOMElement& element, IUnknown& owner,
+void Construct(const Constructor& constructor, vendle::IXMLDOMElement& element, platform::com::IUnknown& owner,
                std::u16string_view prefix = {}, bool entry = false);
 
-void TaggedValuePass1(vendle::IXMLDOMElement& element, IUnknown& owner);
-void EnumerationLiteralPass1(vendle::IXMLDOMElement& element, IUnknown& owner);
-void ArgumentPass1(vendle::IXMLDOMElement& element, IUnknown& owner);
-ComPtr<lissow::IUMLExpression> ExpressionPass1(vendle::IXMLDOMElement& element);
-
-// The reported name of a failing step: message 120.
-inline constexpr std::int16_t kFirstPassError = 120;
+void TaggedValuePass1(vendle::IXMLDOMElement& element, platform::com::IUnknown& owner);
+void EnumerationLiteralPass1(vendle::IXMLDOMElement& element, platform::com::IUnknown& owner);
+void ArgumentPass1(vendle::IXMLDOMElement& element, platform::com::IUnknown& owner);
+platform::com::ComPtr<lissow::IUMLExpression> ExpressionPass1(vendle::IXMLDOMElement& element);
 
 }  // namespace palmund::pass1

@@ -1,7 +1,6 @@
 // The reference readers: the ids under a reference element, appended to the target's reference
 // collection or stored by its Set...Ref member. Nothing is resolved here.
 #include "rose_import/pass1/readers.hpp"
-
 #include "rose_import/support/import_state.hpp"
 
 #include <xmi/uml_tags.hpp>
@@ -9,6 +8,9 @@
 namespace palmund::pass1 {
 
 using namespace xmi::uml_tags;
+using platform::com::Bstr;
+using platform::com::ComPtr;
+using platform::com::IUnknown;
 
 using lissow::HRESULT;
 using lissow::IUMLReferenceCollection;
@@ -199,15 +201,15 @@ const ReferenceReader ExceptionAssn{u"ExceptionAssn", false, kException};
 const ReferenceReader PartitionAssn{u"PartitionAssn", false, kPartition};
 
 void ReadReferences(const ReferenceReader& reader, vendle::IXMLDOMElement& element, IUnknown& target) {
-  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(reader.name, element);
+  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(Pass1Procedure(reader.name), element);
   if (!children) return;
-  ForEachElement(reader.name, *children, [&](vendle::IXMLDOMElement& child) {
+  ForEachElement(Pass1Procedure(reader.name), *children, [&](vendle::IXMLDOMElement& child) {
     const Bstr id(dom::Attribute(child, u"xmi.idref"));
     if (id.View().empty()) return true;
     const std::u16string tag = dom::TagName(element);
     for (const ReferenceRow& row : reader.rows) {
       if (row.tag != tag) continue;
-      if (row.record != nullptr) Statement(reader.name, [&] { row.record(target, id); });
+      if (row.record != nullptr) Guarded(Pass1Procedure(reader.name), [&] { row.record(target, id); });
       break;
     }
     if (reader.traced) Trace(tag + u" " + std::u16string(id.View()));

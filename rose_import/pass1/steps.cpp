@@ -4,32 +4,28 @@
 
 namespace palmund::pass1 {
 
-void Statement(std::u16string_view procedure, const std::function<void()>& statement) {
-  try {
-    statement();
-  } catch (const std::exception& failure) {
-    ReportPass1Failure(procedure, failure);
-  }
-}
+using platform::com::Bstr;
+using platform::com::ComPtr;
+using platform::com::IUnknown;
 
-ComPtr<vendle::IXMLDOMNodeList> ChildrenOf(std::u16string_view procedure, vendle::IXMLDOMElement& element) {
+ComPtr<vendle::IXMLDOMNodeList> ChildrenOf(const Procedure& procedure, vendle::IXMLDOMElement& element) {
   ComPtr<vendle::IXMLDOMNodeList> children;
-  Statement(procedure, [&] { children = dom::ChildNodes(element); });
+  Guarded(procedure, [&] { children = dom::ChildNodes(element); });
   return children;
 }
 
-void ForEachChild(std::u16string_view procedure, vendle::IXMLDOMNodeList& children,
+void ForEachChild(const Procedure& procedure, vendle::IXMLDOMNodeList& children,
                   const std::function<bool(vendle::IXMLDOMNode&)>& visit) {
   std::int32_t length = 0;
-  Statement(procedure, [&] { length = dom::Length(children); });
+  Guarded(procedure, [&] { length = dom::Length(children); });
   for (std::int32_t index = 0; index < length; ++index) {
     bool goOn = true;
-    Statement(procedure, [&] { goOn = visit(*dom::Item(children, index)); });
+    Guarded(procedure, [&] { goOn = visit(*dom::Item(children, index)); });
     if (!goOn) return;
   }
 }
 
-void ForEachElement(std::u16string_view procedure, vendle::IXMLDOMNodeList& children,
+void ForEachElement(const Procedure& procedure, vendle::IXMLDOMNodeList& children,
                     const std::function<bool(vendle::IXMLDOMElement&)>& visit) {
   ForEachChild(procedure, children, [&](vendle::IXMLDOMNode& node) {
     ComPtr<vendle::IXMLDOMElement> element = dom::AsElement(node);

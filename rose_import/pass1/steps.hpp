@@ -1,8 +1,9 @@
-// What every first-pass procedure does alike: statements whose failure is reported under the
-// procedure's name, walks over child lists, new server objects, interface views and strings.
+// What every first-pass procedure does alike: walks over child lists whose failures are reported
+// under the procedure's name, new server objects, interface views and strings.
 #pragma once
 
 #include "rose_import/support/dom.hpp"
+#include "rose_import/support/guard.hpp"
 
 #include <lissow/interfaces.hpp>
 #include <platform/com/activation.hpp>
@@ -18,40 +19,33 @@
 
 namespace palmund::pass1 {
 
-using platform::com::Bstr;
-using platform::com::ComPtr;
-using platform::com::IUnknown;
 using dom::Check;
 
-// Runs one statement; a failure is reported as message 120 under the procedure's name and the
-// procedure goes on.
-void Statement(std::u16string_view procedure, const std::function<void()>& statement);
-
 // The element's child list; none when the DOM gives none or the call failed (reported).
-ComPtr<vendle::IXMLDOMNodeList> ChildrenOf(std::u16string_view procedure, vendle::IXMLDOMElement& element);
+platform::com::ComPtr<vendle::IXMLDOMNodeList> ChildrenOf(const Procedure& procedure, vendle::IXMLDOMElement& element);
 
 // Calls visit for each node of the list, by index; a failing step is reported and the walk goes
 // on with the next node. visit answers false to stop the walk.
-void ForEachChild(std::u16string_view procedure, vendle::IXMLDOMNodeList& children,
+void ForEachChild(const Procedure& procedure, vendle::IXMLDOMNodeList& children,
                   const std::function<bool(vendle::IXMLDOMNode&)>& visit);
 // The same over the element children only.
-void ForEachElement(std::u16string_view procedure, vendle::IXMLDOMNodeList& children,
+void ForEachElement(const Procedure& procedure, vendle::IXMLDOMNodeList& children,
                     const std::function<bool(vendle::IXMLDOMElement&)>& visit);
 
-ComPtr<IUnknown> NewObject(const platform::com::CLSID& clsid);
+platform::com::ComPtr<platform::com::IUnknown> NewObject(const platform::com::CLSID& clsid);
 
 template <class Interface>
-ComPtr<Interface> NewObject(const platform::com::CLSID& clsid) {
-  ComPtr<Interface> object;
+platform::com::ComPtr<Interface> NewObject(const platform::com::CLSID& clsid) {
+  platform::com::ComPtr<Interface> object;
   Check(NewObject(clsid).As(object));
   return object;
 }
 
 // The object seen through Interface; a missing view raises the interface-query failure.
 template <class Interface, class From>
-ComPtr<Interface> View(From& object) {
-  ComPtr<Interface> view;
-  Check(ComPtr<From>(&object).As(view));
+platform::com::ComPtr<Interface> View(From& object) {
+  platform::com::ComPtr<Interface> view;
+  Check(platform::com::ComPtr<From>(&object).As(view));
   if (!view) throw platform::com::AutomationError(platform::com::E_NOINTERFACE);
   return view;
 }
@@ -59,7 +53,7 @@ ComPtr<Interface> View(From& object) {
 // A string property read through a get member.
 template <class Interface>
 std::u16string Get(Interface& object, platform::com::HRESULT (Interface::*get)(platform::com::BSTR*)) {
-  Bstr value;
+  platform::com::Bstr value;
   Check((object.*get)(value.Out()));
   return std::u16string(value.View());
 }
@@ -67,7 +61,7 @@ std::u16string Get(Interface& object, platform::com::HRESULT (Interface::*get)(p
 // A string property stored through a put member.
 template <class Interface>
 void Put(Interface& object, platform::com::HRESULT (Interface::*put)(platform::com::BSTR), std::u16string_view value) {
-  const Bstr text(value);
+  const platform::com::Bstr text(value);
   Check((object.*put)(text.Get()));
 }
 
@@ -79,9 +73,9 @@ inline constexpr std::size_t kMaxNameLength = 4096;
 // is of.
 std::u16string BoundedName(std::u16string name, const std::function<std::u16string()>& of);
 
-std::u16string XidOf(IUnknown& object);
-std::u16string QualifiedNameOf(IUnknown& object);
+std::u16string XidOf(platform::com::IUnknown& object);
+std::u16string QualifiedNameOf(platform::com::IUnknown& object);
 // True when the object's class is className or one derived from it.
-bool IsUMLType(IUnknown& object, std::u16string_view className);
+bool IsUMLType(platform::com::IUnknown& object, std::u16string_view className);
 
 }  // namespace palmund::pass1

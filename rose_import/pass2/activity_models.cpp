@@ -2,8 +2,8 @@
 
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
-#include "rose_import/pass2/statement.hpp"
 #include "rose_import/pass2/tagged_values.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/rose_item.hpp"
 #include "rose_import/support/uml.hpp"
 #include "rose_import/support/utilities.hpp"
@@ -24,60 +24,60 @@ using com::Variant;
 
 namespace {
 
-constexpr std::u16string_view kClassifierInStates = u"AddActivityModelClassifierInStates";
-constexpr std::u16string_view kObjectFlowStates = u"AddActivityModelObjectFlowStates";
-constexpr std::u16string_view kAdClassifierInsStates = u"AdClassifierInsStates";
-constexpr std::u16string_view kClassifierInState2 = u"ClassifierInState2";
-constexpr std::u16string_view kAddObjectFlowStates = u"AddObjectFlowStates";
+constexpr Procedure kClassifierInStates = Pass2Procedure(u"AddActivityModelClassifierInStates");
+constexpr Procedure kObjectFlowStates = Pass2Procedure(u"AddActivityModelObjectFlowStates");
+constexpr Procedure kAdClassifierInsStates = Pass2Procedure(u"AdClassifierInsStates");
+constexpr Procedure kClassifierInState2 = Pass2Procedure(u"ClassifierInState2");
+constexpr Procedure kAddObjectFlowStates = Pass2Procedure(u"AddObjectFlowStates");
 
 // Calls visit with each activity model of the namespace and of its packages, at any depth.
-void ForEachActivityModel(std::u16string_view procedure, lissow::IUMLNamespace* ns,
+void ForEachActivityModel(const Procedure& procedure, lissow::IUMLNamespace* ns,
                           const std::function<void(lissow::IUMLStateMachine*)>& visit) {
   ComPtr<lissow::IUMLObjectCollection> owned;
   std::int32_t count = 0;
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     uml::Require(ns);
     owned = uml::Get(*ns, &lissow::IUMLNamespace::get_ownedElements);
     count = uml::Count(owned.Get());
   });
   for (std::int32_t position = 1; position <= count; ++position) {
     ComPtr<lissow::IUMLModelElement> element;
-    Statement(procedure, [&] { element = uml::Member(owned.Get(), position); });
-    if (Condition(procedure, [&] { return uml::IsType(element.Get(), u"UMLActivityModel"); })) {
+    Guarded(procedure, [&] { element = uml::Member(owned.Get(), position); });
+    if (GuardedTest(procedure, [&] { return uml::IsType(element.Get(), u"UMLActivityModel"); })) {
       ComPtr<lissow::IUMLStateMachine> model;
-      Statement(procedure, [&] { model = uml::As<lissow::IUMLStateMachine>(element.Get()); });
+      Guarded(procedure, [&] { model = uml::As<lissow::IUMLStateMachine>(element.Get()); });
       if (model) visit(model.Get());
-    } else if (Condition(procedure, [&] { return uml::IsType(element.Get(), u"UMLPackage"); })) {
+    } else if (GuardedTest(procedure, [&] { return uml::IsType(element.Get(), u"UMLPackage"); })) {
       ComPtr<lissow::IUMLNamespace> package;
-      Statement(procedure, [&] { package = uml::As<lissow::IUMLNamespace>(element.Get()); });
+      Guarded(procedure, [&] { package = uml::As<lissow::IUMLNamespace>(element.Get()); });
       if (package) ForEachActivityModel(procedure, package.Get(), visit);
     }
   }
 }
 
 // The top state of the activity model when it is a composite state; none otherwise.
-ComPtr<lissow::IUMLCompositeState> CompositeTop(std::u16string_view procedure, lissow::IUMLStateMachine* model) {
+ComPtr<lissow::IUMLCompositeState> CompositeTop(const Procedure& procedure, lissow::IUMLStateMachine* model) {
   ComPtr<lissow::IUMLState> top;
-  Statement(procedure, [&] { top = uml::Get(*model, &lissow::IUMLStateMachine::get_top); });
+  Guarded(procedure, [&] { top = uml::Get(*model, &lissow::IUMLStateMachine::get_top); });
   ComPtr<lissow::IUMLCompositeState> composite;
-  if (Condition(procedure, [&] { return uml::IsType(top.Get(), u"UMLCompositeState"); })) {
-    Statement(procedure, [&] { composite = uml::As<lissow::IUMLCompositeState>(top.Get()); });
+  if (GuardedTest(procedure, [&] { return uml::IsType(top.Get(), u"UMLCompositeState"); })) {
+    Guarded(procedure, [&] { composite = uml::As<lissow::IUMLCompositeState>(top.Get()); });
   }
   return composite;
 }
 
 template <class Visit>
-void ForEachSubState(std::u16string_view procedure, lissow::IUMLCompositeState* state, Visit&& visit) {
+void ForEachSubState(const Procedure& procedure, lissow::IUMLCompositeState* state, Visit&& visit) {
   ComPtr<lissow::IUMLObjectCollection> subStates;
   std::int32_t count = 0;
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     uml::Require(state);
     subStates = uml::Get(*state, &lissow::IUMLCompositeState::get_subStates);
     count = uml::Count(subStates.Get());
   });
   for (std::int32_t position = 1; position <= count; ++position) {
     ComPtr<lissow::IUMLModelElement> vertex;
-    Statement(procedure, [&] { vertex = uml::Member(subStates.Get(), position); });
+    Guarded(procedure, [&] { vertex = uml::Member(subStates.Get(), position); });
     if (vertex) visit(vertex.Get());
   }
 }
@@ -86,18 +86,17 @@ template <class Visit>
 void ForEachOutgoing(lissow::IUMLModelElement* vertex, Visit&& visit) {
   ComPtr<lissow::IUMLReferenceCollection> outgoing;
   std::int32_t count = 0;
-  Statement(kAddObjectFlowStates, [&] {
+  Guarded(kAddObjectFlowStates, [&] {
     outgoing = uml::Get(*uml::As<lissow::IUMLStateVertex>(vertex), &lissow::IUMLStateVertex::get_outgoing);
     count = uml::Count(outgoing.Get());
   });
   for (std::int32_t position = 1; position <= count; ++position) {
     ComPtr<lissow::IUMLTransition> transition;
-    Statement(kAddObjectFlowStates, [&] {
-      transition = uml::As<lissow::IUMLTransition>(uml::Member(outgoing.Get(), position).Get());
-    });
+    Guarded(kAddObjectFlowStates,
+            [&] { transition = uml::As<lissow::IUMLTransition>(uml::Member(outgoing.Get(), position).Get()); });
     if (!transition) continue;
     ComPtr<lissow::IUMLModelElement> target;
-    Statement(kAddObjectFlowStates, [&] { target = uml::Get(*transition, &lissow::IUMLTransition::GetTarget); });
+    Guarded(kAddObjectFlowStates, [&] { target = uml::Get(*transition, &lissow::IUMLTransition::GetTarget); });
     visit(transition.Get(), target.Get());
   }
 }
@@ -111,9 +110,9 @@ ComPtr<lissow::IUMLClassifierInState> TypeState(lissow::IUMLModelElement* flowSt
 
 // Names the new flow after the transition, gives it the transition's attributes and links it.
 void KeepFlow(lissow::IUMLTransition* transition, IDispatch* flow) {
-  Statement(kAddObjectFlowStates, [&] { ra::Put(flow, Item::Name, uml::Name(transition)); });
+  Guarded(kAddObjectFlowStates, [&] { ra::Put(flow, Item::Name, uml::Name(transition)); });
   SetModelElementAttribs(uml::As<lissow::IUMLModelElement>(transition).Get(), flow);
-  Statement(kAddObjectFlowStates, [&] { uml::SetToolObject(transition, flow); });
+  Guarded(kAddObjectFlowStates, [&] { uml::SetToolObject(transition, flow); });
 }
 
 }  // namespace
@@ -121,9 +120,8 @@ void KeepFlow(lissow::IUMLTransition* transition, IDispatch* flow) {
 void AddActivityModelClassifierInStates(lissow::IUMLNamespace* ns) {
   ForEachActivityModel(kClassifierInStates, ns, [](lissow::IUMLStateMachine* model) {
     ComPtr<IDispatch> roseMachine;
-    Statement(kClassifierInStates, [&] {
-      roseMachine = RoseItemOf(uml::As<lissow::IUMLModelElement>(model).Get(), com::IID_StateMachine);
-    });
+    Guarded(kClassifierInStates,
+            [&] { roseMachine = RoseItemOf(uml::As<lissow::IUMLModelElement>(model).Get(), com::IID_StateMachine); });
     const ComPtr<lissow::IUMLCompositeState> top = CompositeTop(kClassifierInStates, model);
     if (top) AdClassifierInsStates(top.Get(), roseMachine.Get());
   });
@@ -138,27 +136,25 @@ void AddActivityModelObjectFlowStates(lissow::IUMLNamespace* ns) {
 
 void AdClassifierInsStates(lissow::IUMLCompositeState* state, IDispatch* roseMachine) {
   ForEachSubState(kAdClassifierInsStates, state, [&](lissow::IUMLModelElement* vertex) {
-    if (Condition(kAdClassifierInsStates, [&] { return uml::IsType(vertex, u"UMLObjectFlowState"); })) {
+    if (GuardedTest(kAdClassifierInsStates, [&] { return uml::IsType(vertex, u"UMLObjectFlowState"); })) {
       ComPtr<lissow::IUMLClassifierInState> typeState;
-      Statement(kAdClassifierInsStates, [&] { typeState = TypeState(vertex); });
+      Guarded(kAdClassifierInsStates, [&] { typeState = TypeState(vertex); });
       const ComPtr<IDispatch> object = ClassifierInState2(typeState.Get(), roseMachine);
-      Statement(kAdClassifierInsStates, [&] { uml::SetToolObject(vertex, object.Get()); });
-    } else if (Condition(kAdClassifierInsStates, [&] { return uml::IsType(vertex, u"UMLCompositeState"); })) {
+      Guarded(kAdClassifierInsStates, [&] { uml::SetToolObject(vertex, object.Get()); });
+    } else if (GuardedTest(kAdClassifierInsStates, [&] { return uml::IsType(vertex, u"UMLCompositeState"); })) {
       ComPtr<IDispatch> machines;
       std::int32_t count = 0;
-      Statement(kAdClassifierInsStates, [&] {
-        const ComPtr<IDispatch> owner =
-            ra::Object(RoseItemOf(vertex, com::IID_IRoseItem).Get(), Item::StateMachineOwner, com::IID_StateMachineOwner);
+      Guarded(kAdClassifierInsStates, [&] {
+        const ComPtr<IDispatch> owner = ra::Object(RoseItemOf(vertex, com::IID_IRoseItem).Get(),
+                                                   Item::StateMachineOwner, com::IID_StateMachineOwner);
         machines = ra::Object(owner.Get(), StateMachineOwner::StateMachines, com::IID_Collection);
         count = ra::Count(machines.Get());
       });
       ComPtr<lissow::IUMLCompositeState> composite;
-      Statement(kAdClassifierInsStates, [&] { composite = uml::As<lissow::IUMLCompositeState>(vertex); });
+      Guarded(kAdClassifierInsStates, [&] { composite = uml::As<lissow::IUMLCompositeState>(vertex); });
       for (std::int32_t position = 1; position <= count; ++position) {
         ComPtr<IDispatch> nested;
-        Statement(kAdClassifierInsStates, [&] {
-          nested = ra::Item(machines.Get(), position, com::IID_StateMachine);
-        });
+        Guarded(kAdClassifierInsStates, [&] { nested = ra::Item(machines.Get(), position, com::IID_StateMachine); });
         AdClassifierInsStates(composite.Get(), nested.Get());
       }
     }
@@ -167,17 +163,17 @@ void AdClassifierInsStates(lissow::IUMLCompositeState* state, IDispatch* roseMac
 
 ComPtr<IDispatch> ClassifierInState2(lissow::IUMLClassifierInState* classifierInState, IDispatch* roseMachine) {
   ComPtr<IDispatch> object;
-  Statement(kClassifierInState2, [&] {
+  Guarded(kClassifierInState2, [&] {
     object = ra::AsKind(ra::Call(roseMachine, StateMachine::AddObject, uml::Name(classifierInState)), com::IID_Object);
   });
-  Statement(kClassifierInState2, [&] {
+  Guarded(kClassifierInState2, [&] {
     uml::Require(classifierInState);
     const ComPtr<lissow::IUMLModelElement> type =
         uml::Get(*classifierInState, &lissow::IUMLClassifierInState::GetType);
     ra::Put(object.Get(), Object::ClassName, uml::Name(type.Get()));
   });
-  Statement(kClassifierInState2, [&] { uml::SetToolObject(classifierInState, object.Get()); });
-  Statement(kClassifierInState2, [&] {
+  Guarded(kClassifierInState2, [&] { uml::SetToolObject(classifierInState, object.Get()); });
+  Guarded(kClassifierInState2, [&] {
     const std::u16string persistence =
         GetTaggedValue(*uml::As<lissow::IUMLModelElement>(classifierInState), u"persistence");
     std::int16_t value = -1;
@@ -191,39 +187,42 @@ ComPtr<IDispatch> ClassifierInState2(lissow::IUMLClassifierInState* classifierIn
 
 void AddObjectFlowStates(lissow::IUMLCompositeState* state) {
   ForEachSubState(kAddObjectFlowStates, state, [&](lissow::IUMLModelElement* vertex) {
-    if (Condition(kAddObjectFlowStates, [&] { return uml::IsType(vertex, u"UMLObjectFlowState"); })) {
+    if (GuardedTest(kAddObjectFlowStates, [&] { return uml::IsType(vertex, u"UMLObjectFlowState"); })) {
       ComPtr<IDispatch> object;
-      Statement(kAddObjectFlowStates, [&] { object = RoseItemOf(vertex, com::IID_Object); });
+      Guarded(kAddObjectFlowStates, [&] { object = RoseItemOf(vertex, com::IID_Object); });
       ForEachOutgoing(vertex, [&](lissow::IUMLTransition* transition, lissow::IUMLModelElement* target) {
-        if (!Condition(kAddObjectFlowStates, [&] { return uml::IsType(target, u"UMLActionState"); })) return;
+        if (!GuardedTest(kAddObjectFlowStates, [&] { return uml::IsType(target, u"UMLActionState"); })) return;
         ComPtr<IDispatch> flow;
-        Statement(kAddObjectFlowStates, [&] {
+        Guarded(kAddObjectFlowStates, [&] {
           const ComPtr<IDispatch> activity = RoseItemOf(target, com::IID_Activity);
-          flow = ra::AsKind(ra::Call(object.Get(), Object::AddObjectFlow, Variant(activity.Get())), com::IID_ObjectFlow);
+          flow =
+              ra::AsKind(ra::Call(object.Get(), Object::AddObjectFlow, Variant(activity.Get())), com::IID_ObjectFlow);
         });
         KeepFlow(transition, flow.Get());
       });
-    } else if (Condition(kAddObjectFlowStates, [&] { return uml::IsType(vertex, u"UMLActionState"); })) {
+    } else if (GuardedTest(kAddObjectFlowStates, [&] { return uml::IsType(vertex, u"UMLActionState"); })) {
       ComPtr<IDispatch> activity;
-      Statement(kAddObjectFlowStates, [&] { activity = RoseItemOf(vertex, com::IID_Activity); });
+      Guarded(kAddObjectFlowStates, [&] { activity = RoseItemOf(vertex, com::IID_Activity); });
       ForEachOutgoing(vertex, [&](lissow::IUMLTransition* transition, lissow::IUMLModelElement* target) {
-        if (!Condition(kAddObjectFlowStates, [&] { return uml::IsType(target, u"UMLObjectFlowState"); })) return;
+        if (!GuardedTest(kAddObjectFlowStates, [&] { return uml::IsType(target, u"UMLObjectFlowState"); })) return;
         ComPtr<IDispatch> inState, object, flow;
-        Statement(kAddObjectFlowStates, [&] {
+        Guarded(kAddObjectFlowStates, [&] {
           const ComPtr<lissow::IUMLModelElement> in =
               uml::Get(*TypeState(target), &lissow::IUMLClassifierInState::GetInState);
           inState = RoseItemOf(in.Get(), com::IID_State);
         });
-        Statement(kAddObjectFlowStates, [&] { object = RoseItemOf(target, com::IID_Object); });
-        Statement(kAddObjectFlowStates, [&] {
-          flow = ra::AsKind(ra::Call(activity.Get(), Activity::AddObjectFlow, Variant(object.Get())), com::IID_ObjectFlow);
+        Guarded(kAddObjectFlowStates, [&] { object = RoseItemOf(target, com::IID_Object); });
+        Guarded(kAddObjectFlowStates, [&] {
+          flow =
+              ra::AsKind(ra::Call(activity.Get(), Activity::AddObjectFlow, Variant(object.Get())), com::IID_ObjectFlow);
         });
         KeepFlow(transition, flow.Get());
-        Statement(kAddObjectFlowStates, [&] { ra::Call(flow.Get(), ObjectFlow::SetDeliveredState, Variant(inState.Get())); });
+        Guarded(kAddObjectFlowStates,
+                [&] { ra::Call(flow.Get(), ObjectFlow::SetDeliveredState, Variant(inState.Get())); });
       });
-    } else if (Condition(kAddObjectFlowStates, [&] { return uml::IsType(vertex, u"UMLCompositeState"); })) {
+    } else if (GuardedTest(kAddObjectFlowStates, [&] { return uml::IsType(vertex, u"UMLCompositeState"); })) {
       ComPtr<lissow::IUMLCompositeState> composite;
-      Statement(kAddObjectFlowStates, [&] { composite = uml::As<lissow::IUMLCompositeState>(vertex); });
+      Guarded(kAddObjectFlowStates, [&] { composite = uml::As<lissow::IUMLCompositeState>(vertex); });
       if (composite) AddObjectFlowStates(composite.Get());
     }
   });

@@ -2,15 +2,16 @@
 // the attributes, operations and parameters of classes.
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_import/pass2/builders.hpp"
-
 #include "rose_import/pass2/rose_kinds.hpp"
-#include "rose_import/pass2/statement.hpp"
 #include "rose_import/pass2/tagged_values.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 
 namespace palmund {
 
 using namespace rose_automation::dispid;
+using platform::com::IDispatch;
+using vendle::IXMLDOMElement;
 
 namespace ra = rose_automation;
 namespace com = platform::com;
@@ -20,7 +21,7 @@ namespace {
 
 // How one member of the class-like family differs from Class2.
 struct ClassFamily {
-  std::u16string_view procedure;
+  Procedure procedure;
   std::u16string_view unknownOwner;  // reported when the Rose parent is neither category nor class
   std::u16string_view stereotype;    // set right after creation when not empty
   bool classifierTags;               // SetClassifierTaggedAttribs
@@ -28,11 +29,14 @@ struct ClassFamily {
   bool walksContents;                // ClassifierOwnedElements afterwards
 };
 
-constexpr ClassFamily kClass{u"Class2", u"Unknown Owner for Class", u"", true, false, true};
-constexpr ClassFamily kInterface{u"Interface2", u"Unknown Owner for Interface", u"Interface", false, false, true};
-constexpr ClassFamily kDataType{u"DataType2", u"Unknown owner for datatype", u"type", true, true, false};
-constexpr ClassFamily kEnumeration{u"Enumeration2", u"Unknown owner for enumeration", u"type", true, true, false};
-constexpr ClassFamily kActor{u"ActorPass2", u"", u"Actor", true, false, true};
+constexpr ClassFamily kClass{Pass2Procedure(u"Class2"), u"Unknown Owner for Class", u"", true, false, true};
+constexpr ClassFamily kInterface{
+    Pass2Procedure(u"Interface2"), u"Unknown Owner for Interface", u"Interface", false, false, true};
+constexpr ClassFamily kDataType{
+    Pass2Procedure(u"DataType2"), u"Unknown owner for datatype", u"type", true, true, false};
+constexpr ClassFamily kEnumeration{
+    Pass2Procedure(u"Enumeration2"), u"Unknown owner for enumeration", u"type", true, true, false};
+constexpr ClassFamily kActor{Pass2Procedure(u"ActorPass2"), u"", u"Actor", true, false, true};
 
 // True when the classifier takes part in a relationship of any of the five kinds.
 bool IsConnected(lissow::IUMLModelElement& element) {
@@ -52,12 +56,12 @@ bool IsConnected(lissow::IUMLModelElement& element) {
 // Creates the Rose class of a class-like element under a category (421) or a class (447); with
 // `anyParent` false (actors) always under the category.
 void BuildClass(const ClassFamily& family, com::IUnknown* object, IDispatch* parent, bool anyParent) {
-  const std::u16string_view procedure = family.procedure;
+  const Procedure& procedure = family.procedure;
   ComPtr<lissow::IUMLModelElement> element;
   std::u16string name;
-  Statement(procedure, [&] { element = uml::As<lissow::IUMLModelElement>(object); });
-  Statement(procedure, [&] { name = uml::Name(element.Get()); });
-  if (family.connectedOnly && !Condition(procedure, [&] {
+  Guarded(procedure, [&] { element = uml::As<lissow::IUMLModelElement>(object); });
+  Guarded(procedure, [&] { name = uml::Name(element.Get()); });
+  if (family.connectedOnly && !GuardedTest(procedure, [&] {
         uml::Require(element.Get());
         return IsConnected(*element);
       })) {
@@ -66,36 +70,39 @@ void BuildClass(const ClassFamily& family, com::IUnknown* object, IDispatch* par
   ComPtr<IDispatch> cls;
   if (anyParent) {
     std::u16string kind;
-    Statement(procedure, [&] { kind = ra::Text(parent, Item::KindText); });
+    Guarded(procedure, [&] { kind = ra::Text(parent, Item::KindText); });
     if (kind == u"Category") {
-      Statement(procedure, [&] { cls = Create(com::IID_Class, parent, Category::AddClass, name); });
+      Guarded(procedure, [&] { cls = Create(com::IID_Class, parent, Category::AddClass, name); });
     } else if (kind == u"Class") {
-      Statement(procedure, [&] { cls = Create(com::IID_Class, parent, Class::AddNestedClass, name); });
+      Guarded(procedure, [&] { cls = Create(com::IID_Class, parent, Class::AddNestedClass, name); });
     } else {
-      Errors().ReportError(103, 122, std::u16string(procedure), std::u16string(family.unknownOwner));
+      Errors().ReportError(103, 122, std::u16string(procedure.name), std::u16string(family.unknownOwner));
       return;
     }
   } else {
-    Statement(procedure, [&] { cls = Create(com::IID_Class, parent, Category::AddClass, name); });
+    Guarded(procedure, [&] { cls = Create(com::IID_Class, parent, Category::AddClass, name); });
   }
-  if (!family.stereotype.empty()) Statement(procedure, [&] { ra::Put(cls.Get(), Item::Stereotype, family.stereotype); });
-  Statement(procedure, [&] { uml::SetToolObject(element.Get(), cls.Get()); });
-  Statement(procedure, [&] { SetModelElementAttribs(element.Get(), cls.Get()); });
-  if (family.classifierTags) Statement(procedure, [&] { SetClassifierTaggedAttribs(element.Get(), cls.Get()); });
-  Statement(procedure, [&] {
+  if (!family.stereotype.empty()) Guarded(procedure, [&] { ra::Put(cls.Get(), Item::Stereotype, family.stereotype); });
+  Guarded(procedure, [&] { uml::SetToolObject(element.Get(), cls.Get()); });
+  Guarded(procedure, [&] { SetModelElementAttribs(element.Get(), cls.Get()); });
+  if (family.classifierTags) Guarded(procedure, [&] { SetClassifierTaggedAttribs(element.Get(), cls.Get()); });
+  Guarded(procedure, [&] {
     const ComPtr<lissow::IUMLGeneralizableElement> general = uml::As<lissow::IUMLGeneralizableElement>(element.Get());
-    ra::Put(cls.Get(), Class::Abstract, static_cast<std::int32_t>(uml::Number(*general, &lissow::IUMLGeneralizableElement::get_isAbstract) ? -1 : 0));
+    ra::Put(
+        cls.Get(), Class::Abstract,
+        static_cast<std::int32_t>(uml::Number(*general, &lissow::IUMLGeneralizableElement::get_isAbstract) ? -1 : 0));
   });
-  Quietly([&] { SetNamedValue(cls.Get(), Class::Access, ClassAccess(uml::Visibility(element.Get()))); });
+  Guarded(kSkipFailures, [&] { SetNamedValue(cls.Get(), Class::Access, ClassAccess(uml::Visibility(element.Get()))); });
   if (family.walksContents) {
-    Statement(procedure, [&] { ClassifierOwnedElements(uml::As<lissow::IUMLClassifier>(element.Get()).Get(), cls.Get()); });
+    Guarded(procedure,
+            [&] { ClassifierOwnedElements(uml::As<lissow::IUMLClassifier>(element.Get()).Get(), cls.Get()); });
   }
 }
 
 template <class T>
-ComPtr<T> Found(std::u16string_view procedure, IXMLDOMElement* element, lissow::IUMLNamespace* ns) {
+ComPtr<T> Found(const Procedure& procedure, IXMLDOMElement* element, lissow::IUMLNamespace* ns) {
   ComPtr<T> object;
-  Statement(procedure, [&] { object = OwnedObject<T>(element, ns); });
+  Guarded(procedure, [&] { object = OwnedObject<T>(element, ns); });
   return object;
 }
 
@@ -116,22 +123,25 @@ std::u16string NameOf(I& object, com::HRESULT (I::*getter)(lissow::IUMLModelElem
 }  // namespace
 
 void ClassPass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLNamespace* ns) {
-  const ComPtr<lissow::IUMLClass> cls = Found<lissow::IUMLClass>(u"ClassPass2", element, ns);
+  const ComPtr<lissow::IUMLClass> cls = Found<lissow::IUMLClass>(Pass2Procedure(u"ClassPass2"), element, ns);
   Class2(cls.Get(), parent);
 }
 
 void InterfacePass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLNamespace* ns) {
-  const ComPtr<lissow::IUMLInterface> interface = Found<lissow::IUMLInterface>(u"InterfacePass2", element, ns);
+  const ComPtr<lissow::IUMLInterface> interface =
+      Found<lissow::IUMLInterface>(Pass2Procedure(u"InterfacePass2"), element, ns);
   Interface2(interface.Get(), parent);
 }
 
 void DataTypePass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLNamespace* ns) {
-  const ComPtr<lissow::IUMLDataType> dataType = Found<lissow::IUMLDataType>(u"DataTypePass2", element, ns);
+  const ComPtr<lissow::IUMLDataType> dataType =
+      Found<lissow::IUMLDataType>(Pass2Procedure(u"DataTypePass2"), element, ns);
   DataType2(dataType.Get(), parent);
 }
 
 void EnumerationPass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLNamespace* ns) {
-  const ComPtr<lissow::IUMLEnumeration> enumeration = Found<lissow::IUMLEnumeration>(u"EnumerationPass2", element, ns);
+  const ComPtr<lissow::IUMLEnumeration> enumeration =
+      Found<lissow::IUMLEnumeration>(Pass2Procedure(u"EnumerationPass2"), element, ns);
   Enumeration2(enumeration.Get(), parent);
 }
 
@@ -143,52 +153,52 @@ void Enumeration2(lissow::IUMLEnumeration* enumeration, IDispatch* parent) {
 }
 
 void ActorPass2(IXMLDOMElement* element, IDispatch* category, lissow::IUMLNamespace* ns) {
-  const ComPtr<lissow::IUMLActor> actor = Found<lissow::IUMLActor>(u"ActorPass2", element, ns);
+  const ComPtr<lissow::IUMLActor> actor = Found<lissow::IUMLActor>(Pass2Procedure(u"ActorPass2"), element, ns);
   BuildClass(kActor, actor.Get(), category, false);
 }
 
 void UseCasePass2(IXMLDOMElement* element, IDispatch* category, lissow::IUMLNamespace* ns) {
-  constexpr std::u16string_view procedure = u"UseCasePass2";
+  constexpr Procedure procedure = Pass2Procedure(u"UseCasePass2");
   const ComPtr<lissow::IUMLModelElement> useCase = Found<lissow::IUMLModelElement>(procedure, element, ns);
   std::u16string name;
   ComPtr<IDispatch> roseUseCase;
-  Statement(procedure, [&] { name = uml::Name(useCase.Get()); });
-  Statement(procedure, [&] { roseUseCase = Create(com::IID_UseCase, category, Category::AddUseCase, name); });
-  Statement(procedure, [&] { uml::SetToolObject(useCase.Get(), roseUseCase.Get()); });
-  Statement(procedure, [&] { SetModelElementAttribs(useCase.Get(), roseUseCase.Get()); });
-  Statement(procedure, [&] {
-    OwnedElementsPass2(uml::As<lissow::IUMLNamespace>(useCase.Get()).Get(), roseUseCase.Get());
-  });
+  Guarded(procedure, [&] { name = uml::Name(useCase.Get()); });
+  Guarded(procedure, [&] { roseUseCase = Create(com::IID_UseCase, category, Category::AddUseCase, name); });
+  Guarded(procedure, [&] { uml::SetToolObject(useCase.Get(), roseUseCase.Get()); });
+  Guarded(procedure, [&] { SetModelElementAttribs(useCase.Get(), roseUseCase.Get()); });
+  Guarded(procedure,
+          [&] { OwnedElementsPass2(uml::As<lissow::IUMLNamespace>(useCase.Get()).Get(), roseUseCase.Get()); });
 }
 
 void Attribute2(lissow::IUMLAttribute* attribute, IDispatch* cls) {
-  constexpr std::u16string_view procedure = u"Attribute2";
+  constexpr Procedure procedure = Pass2Procedure(u"Attribute2");
   std::u16string name;
   std::u16string initial;
   std::u16string type;
-  Statement(procedure, [&] { name = uml::Name(attribute); });
-  Statement(procedure, [&] { initial = BodyOf(*attribute, &lissow::IUMLAttribute::GetInitialValue); });
-  Statement(procedure, [&] { type = NameOf(*attribute, &lissow::IUMLAttribute::GetType); });
+  Guarded(procedure, [&] { name = uml::Name(attribute); });
+  Guarded(procedure, [&] { initial = BodyOf(*attribute, &lissow::IUMLAttribute::GetInitialValue); });
+  Guarded(procedure, [&] { type = NameOf(*attribute, &lissow::IUMLAttribute::GetType); });
   const bool derived = !name.empty() && name.front() == u'/';
   if (derived) name.erase(0, 1);
   ComPtr<IDispatch> roseAttribute;
-  Statement(procedure, [&] { roseAttribute = Create(com::IID_Attribute, cls, Class::AddAttribute, name, type, initial); });
-  Statement(procedure, [&] { uml::SetToolObject(attribute, roseAttribute.Get()); });
-  Statement(procedure, [&] { ra::Put(roseAttribute.Get(), Attribute::Derived, derived); });
-  Statement(procedure, [&] {
-    SetModelElementAttribs(uml::As<lissow::IUMLModelElement>(attribute).Get(), roseAttribute.Get());
-  });
-  Statement(procedure, [&] { SetNamedValue(roseAttribute.Get(), Attribute::Access, ClassAccess(uml::Visibility(attribute))); });
+  Guarded(procedure,
+          [&] { roseAttribute = Create(com::IID_Attribute, cls, Class::AddAttribute, name, type, initial); });
+  Guarded(procedure, [&] { uml::SetToolObject(attribute, roseAttribute.Get()); });
+  Guarded(procedure, [&] { ra::Put(roseAttribute.Get(), Attribute::Derived, derived); });
+  Guarded(procedure,
+          [&] { SetModelElementAttribs(uml::As<lissow::IUMLModelElement>(attribute).Get(), roseAttribute.Get()); });
+  Guarded(procedure,
+          [&] { SetNamedValue(roseAttribute.Get(), Attribute::Access, ClassAccess(uml::Visibility(attribute))); });
 }
 
 void Operation2(lissow::IUMLOperation* operation, IDispatch* cls) {
-  constexpr std::u16string_view procedure = u"Operation2";
+  constexpr Procedure procedure = Pass2Procedure(u"Operation2");
   std::u16string name;
   std::u16string returnType;
   ComPtr<lissow::IUMLObjectCollection> parameters;
   std::int16_t count = 0;
-  Statement(procedure, [&] { name = uml::Name(operation); });
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] { name = uml::Name(operation); });
+  Guarded(procedure, [&] {
     uml::Require(operation);
     parameters = uml::Get(*operation, &lissow::IUMLOperation::get_parameters);
     count = static_cast<std::int16_t>(uml::Count(parameters.Get()));
@@ -197,7 +207,7 @@ void Operation2(lissow::IUMLOperation* operation, IDispatch* cls) {
     return uml::As<lissow::IUMLParameter>(uml::Member(parameters.Get(), position).Get());
   };
   for (std::int16_t position = 1; position <= count; ++position) {
-    Statement(procedure, [&] {
+    Guarded(procedure, [&] {
       const ComPtr<lissow::IUMLParameter> parameter = parameterAt(position);
       if (uml::Text(*parameter, &lissow::IUMLParameter::get_kind) != u"return") return;
       const ComPtr<lissow::IUMLModelElement> type = uml::Get(*parameter, &lissow::IUMLParameter::GetType);
@@ -206,13 +216,14 @@ void Operation2(lissow::IUMLOperation* operation, IDispatch* cls) {
   }
   ComPtr<IDispatch> roseOperation;
   ComPtr<lissow::IUMLModelElement> element;
-  Statement(procedure, [&] { roseOperation = Create(com::IID_Operation, cls, Class::AddOperation, name, returnType); });
-  Statement(procedure, [&] { uml::SetToolObject(operation, roseOperation.Get()); });
-  Statement(procedure, [&] { element = uml::As<lissow::IUMLModelElement>(operation); });
-  Statement(procedure, [&] { SetModelElementAttribs(element.Get(), roseOperation.Get()); });
-  Statement(procedure, [&] { SetOperationTaggedAttribs(element.Get(), roseOperation.Get()); });
-  Statement(procedure, [&] { SetNamedValue(roseOperation.Get(), Operation::Access, ClassAccess(uml::Visibility(operation))); });
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] { roseOperation = Create(com::IID_Operation, cls, Class::AddOperation, name, returnType); });
+  Guarded(procedure, [&] { uml::SetToolObject(operation, roseOperation.Get()); });
+  Guarded(procedure, [&] { element = uml::As<lissow::IUMLModelElement>(operation); });
+  Guarded(procedure, [&] { SetModelElementAttribs(element.Get(), roseOperation.Get()); });
+  Guarded(procedure, [&] { SetOperationTaggedAttribs(element.Get(), roseOperation.Get()); });
+  Guarded(procedure,
+          [&] { SetNamedValue(roseOperation.Get(), Operation::Access, ClassAccess(uml::Visibility(operation))); });
+  Guarded(procedure, [&] {
     const std::u16string specification = uml::Text(*operation, &lissow::IUMLOperation::get_specification);
     if (!specification.empty()) ra::Put(roseOperation.Get(), Operation::Specification, specification);
   });
@@ -220,30 +231,30 @@ void Operation2(lissow::IUMLOperation* operation, IDispatch* cls) {
   for (std::int16_t position = 1; position <= count; ++position) {
     ComPtr<lissow::IUMLParameter> parameter;
     std::u16string kind;
-    Statement(procedure, [&] {
+    Guarded(procedure, [&] {
       parameter = parameterAt(position);
       kind = uml::Text(*parameter, &lissow::IUMLParameter::get_kind);
     });
     if (!parameter || kind == u"return") continue;
     std::u16string typeName;
     std::u16string defaultValue;
-    Statement(procedure, [&] {
+    Guarded(procedure, [&] {
       const ComPtr<lissow::IUMLModelElement> type = uml::Get(*parameter, &lissow::IUMLParameter::GetType);
       if (!type) return;
       typeName = uml::Name(type.Get());
       defaultValue = BodyOf(*parameter, &lissow::IUMLParameter::GetDefaultValue);
     });
     ComPtr<IDispatch> roseParameter;
-    Statement(procedure, [&] {
+    Guarded(procedure, [&] {
       com::Variant at(counter);
-      roseParameter = Create(com::IID_Parameter, roseOperation.Get(), Operation::AddParameter, uml::Name(parameter.Get()), typeName,
-                             defaultValue, com::ByRef(at));
+      roseParameter = Create(com::IID_Parameter, roseOperation.Get(), Operation::AddParameter,
+                             uml::Name(parameter.Get()), typeName, defaultValue, com::ByRef(at));
     });
-    Statement(procedure, [&] {
+    Guarded(procedure, [&] {
       SetModelElementAttribs(uml::As<lissow::IUMLModelElement>(parameter.Get()).Get(), roseParameter.Get());
     });
     ++counter;
-    Statement(procedure, [&] { ra::Put(roseParameter.Get(), Parameter::In, kind == u"in"); });
+    Guarded(procedure, [&] { ra::Put(roseParameter.Get(), Parameter::In, kind == u"in"); });
   }
 }
 

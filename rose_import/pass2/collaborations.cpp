@@ -2,9 +2,8 @@
 // interactions and messages are only found here.
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_import/pass2/builders.hpp"
-
 #include "rose_import/pass2/rose_kinds.hpp"
-#include "rose_import/pass2/statement.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/utilities.hpp"
 
@@ -13,6 +12,8 @@
 namespace palmund {
 
 using namespace rose_automation::dispid;
+using platform::com::IDispatch;
+using vendle::IXMLDOMElement;
 
 namespace ra = rose_automation;
 namespace com = platform::com;
@@ -35,48 +36,48 @@ ComPtr<IDispatch> NewScenarioDiagram(IDispatch* parent, com::DISPID id, std::u16
 }  // namespace
 
 void CollaborationPass2(IXMLDOMElement* element, IDispatch* category, lissow::IUMLNamespace* ns) {
-  constexpr std::u16string_view procedure = u"CollaborationPass2";
+  constexpr Procedure procedure = Pass2Procedure(u"CollaborationPass2");
   ComPtr<lissow::IUMLCollaboration> collaboration;
   std::u16string name;
   std::int16_t type = 1;
   ComPtr<IDispatch> diagram;
-  Statement(procedure, [&] { collaboration = OwnedObject<lissow::IUMLCollaboration>(element, ns); });
-  Statement(procedure, [&] { name = uml::Name(collaboration.Get()); });
-  Statement(procedure, [&] { type = DiagramTypeOf(collaboration.Get()); });
-  Statement(procedure, [&] { diagram = NewScenarioDiagram(category, Category::AddScenarioDiagram, name, type); });
-  Statement(procedure, [&] { uml::SetToolObject(collaboration.Get(), diagram.Get()); });
+  Guarded(procedure, [&] { collaboration = OwnedObject<lissow::IUMLCollaboration>(element, ns); });
+  Guarded(procedure, [&] { name = uml::Name(collaboration.Get()); });
+  Guarded(procedure, [&] { type = DiagramTypeOf(collaboration.Get()); });
+  Guarded(procedure, [&] { diagram = NewScenarioDiagram(category, Category::AddScenarioDiagram, name, type); });
+  Guarded(procedure, [&] { uml::SetToolObject(collaboration.Get(), diagram.Get()); });
   ForEachElementChild(procedure, element, [&](IXMLDOMElement& child, const std::u16string&) {
     CollaborationComps2(&child, diagram.Get(), collaboration.Get());
   });
 }
 
 void Collaboration2(lissow::IUMLCollaboration* collaboration, IDispatch* parent) {
-  constexpr std::u16string_view procedure = u"Collaboration2";
+  constexpr Procedure procedure = Pass2Procedure(u"Collaboration2");
   std::int16_t type = 1;
   std::u16string name;
   std::u16string kind;
-  Statement(procedure, [&] { type = DiagramTypeOf(collaboration); });
-  Statement(procedure, [&] { name = uml::Name(collaboration); });
-  Statement(procedure, [&] { kind = ra::Text(parent, Item::KindText); });
+  Guarded(procedure, [&] { type = DiagramTypeOf(collaboration); });
+  Guarded(procedure, [&] { name = uml::Name(collaboration); });
+  Guarded(procedure, [&] { kind = ra::Text(parent, Item::KindText); });
   com::DISPID creator = 0;
   if (kind == u"Category") {
     creator = Category::AddScenarioDiagram;
   } else if (kind == u"UseCase") {
     creator = UseCase::AddScenarioDiagram;
   } else {
-    Errors().ReportError(103, 122, std::u16string(procedure), u"Unexpected owner for Collaboration");
+    Errors().ReportError(103, 122, std::u16string(procedure.name), u"Unexpected owner for Collaboration");
     return;
   }
   ComPtr<IDispatch> diagram;
-  Statement(procedure, [&] { diagram = NewScenarioDiagram(parent, creator, name, type); });
-  Statement(procedure, [&] { uml::SetToolObject(collaboration, diagram.Get()); });
-  Statement(procedure, [&] { OwnedElementsPass2(uml::As<lissow::IUMLNamespace>(collaboration).Get(), diagram.Get()); });
+  Guarded(procedure, [&] { diagram = NewScenarioDiagram(parent, creator, name, type); });
+  Guarded(procedure, [&] { uml::SetToolObject(collaboration, diagram.Get()); });
+  Guarded(procedure, [&] { OwnedElementsPass2(uml::As<lissow::IUMLNamespace>(collaboration).Get(), diagram.Get()); });
 }
 
 void InteractionPass2(IXMLDOMElement* element, IDispatch* diagram, lissow::IUMLCollaboration* collaboration) {
-  constexpr std::u16string_view procedure = u"InteractionPass2";
+  constexpr Procedure procedure = Pass2Procedure(u"InteractionPass2");
   ComPtr<lissow::IUMLInteraction> interaction;
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     uml::Require(collaboration);
     const ComPtr<lissow::IUMLModelElement> found = uml::MemberById(
         uml::Get(*collaboration, &lissow::IUMLCollaboration::get_interactions).Get(), IdOf(element));
@@ -89,7 +90,7 @@ void InteractionPass2(IXMLDOMElement* element, IDispatch* diagram, lissow::IUMLC
 
 // An interaction owns elements only when it is a namespace; otherwise there is nothing to walk.
 void Interaction2(lissow::IUMLInteraction* interaction, IDispatch* diagram) {
-  Statement(u"Interaction2", [&] {
+  Guarded(Pass2Procedure(u"Interaction2"), [&] {
     uml::Require(interaction);
     ComPtr<lissow::IUMLNamespace> ns;
     if (platform::com::SUCCEEDED(interaction->QueryInterface(lissow::IUMLNamespace::iid, ns.OutVoid()))) {
@@ -99,36 +100,37 @@ void Interaction2(lissow::IUMLInteraction* interaction, IDispatch* diagram) {
 }
 
 void ClassifierRolePass2(IXMLDOMElement* element, IDispatch* diagram, lissow::IUMLCollaboration* collaboration) {
-  constexpr std::u16string_view procedure = u"ClassifierRolePass2";
+  constexpr Procedure procedure = Pass2Procedure(u"ClassifierRolePass2");
   ComPtr<lissow::IUMLClassifierRole> role;
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     role = OwnedObject<lissow::IUMLClassifierRole>(element, uml::As<lissow::IUMLNamespace>(collaboration).Get());
   });
-  Statement(procedure, [&] { ClassifierRole2(role.Get(), diagram); });
+  Guarded(procedure, [&] { ClassifierRole2(role.Get(), diagram); });
 }
 
 void ClassifierRole2(lissow::IUMLClassifierRole* role, IDispatch* diagram) {
-  constexpr std::u16string_view procedure = u"ClassifierRole2";
+  constexpr Procedure procedure = Pass2Procedure(u"ClassifierRole2");
   std::u16string className;
   std::u16string name;
   ComPtr<IDispatch> object;
-  Quietly([&] {
+  Guarded(kSkipFailures, [&] {
     uml::Require(role);
     const ComPtr<lissow::IUMLModelElement> base = uml::Get(*role, &lissow::IUMLClassifierRole::GetBase);
     if (base) className = uml::Name(base.Get());
   });
-  Statement(procedure, [&] { name = uml::Name(role); });
-  Statement(procedure, [&] { object = Create(com::IID_Object, diagram, ScenarioDiagram::AddObject, name, className); });
-  if (State().gRoseVersion < 60) Statement(procedure, [&] { ra::Call(diagram, ScenarioDiagram::AddObjectView, object.Get(), false); });
-  Statement(procedure, [&] { uml::SetToolObject(role, object.Get()); });
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] { name = uml::Name(role); });
+  Guarded(procedure, [&] { object = Create(com::IID_Object, diagram, ScenarioDiagram::AddObject, name, className); });
+  if (State().roseVersion < 60)
+    Guarded(procedure, [&] { ra::Call(diagram, ScenarioDiagram::AddObjectView, object.Get(), false); });
+  Guarded(procedure, [&] { uml::SetToolObject(role, object.Get()); });
+  Guarded(procedure, [&] {
     uml::Require(role);
     const ComPtr<lissow::IUMLMultiplicity> multiplicity = uml::Get(*role, &lissow::IUMLClassifierRole::GetMultiplicity);
     if (!multiplicity) return;
     const std::int32_t upper = uml::Number(*multiplicity, &lissow::IUMLMultiplicity::get_upper);
     if (upper < 0 || upper > 1) ra::Put(object.Get(), Object::MultipleInstances, true);
   });
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     const std::u16string persistence = GetTaggedValue(*uml::As<lissow::IUMLModelElement>(role), u"persistence");
     constexpr std::u16string_view kPersistence[] = {u"persistent", u"static", u"transient"};
     for (std::int16_t value = 0; value < 3; ++value) {
@@ -138,7 +140,7 @@ void ClassifierRole2(lissow::IUMLClassifierRole* role, IDispatch* diagram) {
 }
 
 void MessagePass2(IXMLDOMElement* element, IDispatch*, lissow::IUMLInteraction* interaction) {
-  Statement(u"MessagePass2", [&] {
+  Guarded(Pass2Procedure(u"MessagePass2"), [&] {
     uml::Require(interaction);
     uml::MemberById(uml::Get(*interaction, &lissow::IUMLInteraction::get_messages).Get(), IdOf(element));
   });

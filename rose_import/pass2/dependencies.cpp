@@ -2,11 +2,10 @@
 // attribute dependencies as Rose properties, class-to-module assignments and realize relations.
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_import/pass2/relationship_steps.hpp"
-
 #include "rose_import/pass2/rose_kinds.hpp"
-#include "rose_import/pass2/statement.hpp"
 #include "rose_import/pass2/step_walk.hpp"
 #include "rose_import/pass2/tagged_values.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/import_strings.hpp"
 #include "rose_import/support/utilities.hpp"
@@ -33,21 +32,22 @@ Requirements RequirementsOf(lissow::IUMLModelElement* element) {
 }
 
 // Calls visit(dependency, supplier) for each supplier of each requirement, in order.
-void ForEachSupplier(std::u16string_view procedure, lissow::IUMLReferenceCollection* requirements,
-                     const std::function<void(lissow::IUMLModelElement* dependency, lissow::IUMLModelElement* supplier)>& visit) {
+void ForEachSupplier(
+    const Procedure& procedure, lissow::IUMLReferenceCollection* requirements,
+    const std::function<void(lissow::IUMLModelElement* dependency, lissow::IUMLModelElement* supplier)>& visit) {
   std::int32_t dependencies = 0;
-  Statement(procedure, [&] { dependencies = uml::Count(requirements); });
+  Guarded(procedure, [&] { dependencies = uml::Count(requirements); });
   for (std::int32_t d = 1; d <= dependencies; ++d) {
     ComPtr<lissow::IUMLModelElement> dependency;
     Requirements suppliers;
     std::int32_t count = 0;
-    Statement(procedure, [&] {
+    Guarded(procedure, [&] {
       dependency = uml::Member(requirements, d);
       suppliers = uml::Get(*uml::As<lissow::IUMLDependency>(dependency.Get()), &lissow::IUMLDependency::get_suppliers);
       count = uml::Count(suppliers.Get());
     });
     for (std::int32_t s = 1; s <= count; ++s) {
-      Statement(procedure, [&] { visit(dependency.Get(), uml::Member(suppliers.Get(), s).Get()); });
+      Guarded(procedure, [&] { visit(dependency.Get(), uml::Member(suppliers.Get(), s).Get()); });
     }
   }
 }
@@ -61,12 +61,12 @@ struct ModuleClient {
 };
 
 constexpr ModuleClient kComponentClient{u"Setting module ", com::IID_Module, Module::AddModuleVisibility,
-                                          Module::AddSubsystemVisibility};
+                                        Module::AddSubsystemVisibility};
 constexpr ModuleClient kSubsystemClient{u"Setting subsystem ", com::IID_Subsystem, Subsystem::AddModuleVisibility,
-                                            Subsystem::AddSubsystemVisibility};
+                                        Subsystem::AddSubsystemVisibility};
 
 void AddModuleDependencies(const ModuleClient& client, lissow::IUMLModelElement* element) {
-  constexpr std::u16string_view procedure = u"AddDependencies";
+  constexpr Procedure procedure = Pass2Procedure(u"AddDependencies");
   const Requirements requirements = RequirementsOf(element);
   if (uml::Count(requirements.Get()) <= 0) return;
   const ComPtr<IDispatch> item = com::Narrow<IDispatch>(uml::ToolObject(element).Get(), client.kind);
@@ -97,13 +97,13 @@ void AddModuleDependencies(const ModuleClient& client, lissow::IUMLModelElement*
 
 // The three service packages of Rose before 6.0; empty from 6.0 on.
 std::array<std::u16string, 3> ThreeTierNames() {
-  if (State().gRoseVersion >= 60) return {};
+  if (State().roseVersion >= 60) return {};
   const platform::win::StringTable& strings = ImportStrings();
   return {strings.LoadResString(81), strings.LoadResString(82), strings.LoadResString(83)};
 }
 
 bool IsThreeTier(const std::array<std::u16string, 3>& names, std::u16string_view name) {
-  if (State().gRoseVersion >= 60) return false;
+  if (State().roseVersion >= 60) return false;
   for (const std::u16string& tier : names) {
     if (tier == name) return true;
   }
@@ -123,7 +123,7 @@ void ReportMissingDependency(std::u16string_view client, std::u16string_view sup
 }
 
 void AddCategoryDependencies(lissow::IUMLModelElement* element) {
-  constexpr std::u16string_view procedure = u"AddDependencies";
+  constexpr Procedure procedure = Pass2Procedure(u"AddDependencies");
   const std::array<std::u16string, 3> tiers = ThreeTierNames();
   const Requirements requirements = RequirementsOf(element);
   if (uml::Count(requirements.Get()) <= 0) return;
@@ -140,7 +140,8 @@ void AddCategoryDependencies(lissow::IUMLModelElement* element) {
     Trace(u"Setting category " + categoryName + u" to be dependent on " + supplierName + u" with name '" + name + u"'");
     com::Variant dependencyName(name);
     const ComPtr<IDispatch> created =
-        Create(com::IID_CategoryDependency, category.Get(), Category::AddCategoryDependency, com::ByRef(dependencyName), SupplierText(supplier));
+        Create(com::IID_CategoryDependency, category.Get(), Category::AddCategoryDependency, com::ByRef(dependencyName),
+               SupplierText(supplier));
     if (!created) {
       ReportMissingDependency(categoryName, supplierName);
       return;
@@ -150,14 +151,14 @@ void AddCategoryDependencies(lissow::IUMLModelElement* element) {
 }
 
 void Instantiate(IDispatch* cls, lissow::IUMLModelElement* binding, lissow::IUMLModelElement* templateElement) {
-  constexpr std::u16string_view procedure = u"AddDependencies";
+  constexpr Procedure procedure = Pass2Procedure(u"AddDependencies");
   SetNamedValue(cls, Class::ClassKind, u"InstantiatedClass");
   const ComPtr<IDispatch> templateClass = com::Narrow<IDispatch>(uml::ToolObject(templateElement).Get(), com::IID_Class);
   const ComPtr<lissow::IUMLObjectCollection> arguments =
       uml::Get(*uml::As<lissow::IUMLBinding>(binding), &lissow::IUMLBinding::get_arguments);
   const std::int32_t count = uml::Count(arguments.Get());
   for (std::int32_t position = 1; position <= count; ++position) {
-    Statement(procedure, [&] {
+    Guarded(procedure, [&] {
       const ComPtr<lissow::IUMLParameter> argument =
           uml::As<lissow::IUMLParameter>(uml::Member(arguments.Get(), position).Get());
       const ComPtr<lissow::IUMLExpression> value = uml::Get(*argument, &lissow::IUMLParameter::GetDefaultValue);
@@ -171,7 +172,7 @@ void Instantiate(IDispatch* cls, lissow::IUMLModelElement* binding, lissow::IUML
 }
 
 void AddClassDependencies(lissow::IUMLModelElement* element) {
-  constexpr std::u16string_view procedure = u"AddDependencies";
+  constexpr Procedure procedure = Pass2Procedure(u"AddDependencies");
   const Requirements requirements = RequirementsOf(element);
   if (uml::Count(requirements.Get()) <= 0) return;
   const ComPtr<IDispatch> cls = com::Narrow<IDispatch>(uml::ToolObject(element).Get(), com::IID_Class);
@@ -185,8 +186,8 @@ void AddClassDependencies(lissow::IUMLModelElement* element) {
     const std::u16string className = ra::Text(cls.Get(), Item::Name);
     Trace(u"Setting class " + className + u" to be dependent on " + supplierName + u" with name '" + name + u"'");
     com::Variant dependencyName(name);
-    const ComPtr<IDispatch> created =
-        Create(com::IID_ClassDependency, cls.Get(), Class::AddClassDependency, com::ByRef(dependencyName), supplierName);
+    const ComPtr<IDispatch> created = Create(com::IID_ClassDependency, cls.Get(), Class::AddClassDependency,
+                                             com::ByRef(dependencyName), supplierName);
     if (!created) {
       ReportMissingDependency(className, supplierName);
       return;
@@ -204,8 +205,11 @@ bool IsClassOrInterface(lissow::IUMLModelElement* element) {
 }
 
 bool DefineUmlProperty(IDispatch* defaults, const std::u16string& propertyClass, std::u16string_view property) {
-  if (ra::Call(defaults, DefaultProperties::FindDefinition, propertyClass, u"UML", u"default", property).AsObject()) return false;
-  return ra::Call(defaults, DefaultProperties::AddDefinition, propertyClass, u"UML", u"default", property, u"String", u"").AsBool();
+  if (ra::Call(defaults, DefaultProperties::FindDefinition, propertyClass, u"UML", u"default", property).AsObject())
+    return false;
+  return ra::Call(defaults, DefaultProperties::AddDefinition, propertyClass, u"UML", u"default", property, u"String",
+                  u"")
+      .AsBool();
 }
 
 bool OverrideUmlProperty(IDispatch* attribute, std::u16string_view property, std::u16string_view value) {
@@ -216,11 +220,11 @@ bool OverrideUmlProperty(IDispatch* attribute, std::u16string_view property, std
 }  // namespace
 
 void AddDependencies(lissow::IUMLNamespace* ns) {
-  constexpr std::u16string_view procedure = u"AddDependencies";
+  constexpr Procedure procedure = Pass2Procedure(u"AddDependencies");
   WalkStep(
       procedure, ns, [](lissow::IUMLModelElement*) { return true; },
       [&](lissow::IUMLModelElement* element) {
-        Statement(procedure, [&] {
+        Guarded(procedure, [&] {
           if (uml::IsType(element, u"UMLComponent")) {
             AddModuleDependencies(kComponentClient, element);
           } else if (uml::IsType(element, u"UMLSubsystem")) {
@@ -231,10 +235,10 @@ void AddDependencies(lissow::IUMLNamespace* ns) {
             AddClassDependencies(element);
           }
         });
-        if (Condition(procedure, [&] { return uml::IsType(element, u"UMLNamespace"); })) {
+        if (GuardedTest(procedure, [&] { return uml::IsType(element, u"UMLNamespace"); })) {
           AddDependencies(uml::As<lissow::IUMLNamespace>(element).Get());
         }
-        if (Condition(procedure, [&] { return uml::IsType(element, u"UMLClassifier"); })) {
+        if (GuardedTest(procedure, [&] { return uml::IsType(element, u"UMLClassifier"); })) {
           AddClassifierDependencies(uml::As<lissow::IUMLClassifier>(element).Get());
         }
       },
@@ -242,16 +246,16 @@ void AddDependencies(lissow::IUMLNamespace* ns) {
 }
 
 void AddClassifierDependencies(lissow::IUMLClassifier* classifier) {
-  constexpr std::u16string_view procedure = u"AddClassifierDependencies";
+  constexpr Procedure procedure = Pass2Procedure(u"AddClassifierDependencies");
   ComPtr<lissow::IUMLObjectCollection> features;
   std::int32_t count = 0;
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     uml::Require(classifier);
     features = uml::Get(*classifier, &lissow::IUMLClassifier::get_features);
     count = uml::Count(features.Get());
   });
   for (std::int32_t position = 1; position <= count; ++position) {
-    Statement(procedure, [&] {
+    Guarded(procedure, [&] {
       const ComPtr<lissow::IUMLModelElement> feature = uml::Member(features.Get(), position);
       if (uml::IsType(feature.Get(), u"UMLAttribute")) {
         AddAttributeDependencies(uml::As<lissow::IUMLAttribute>(feature.Get()).Get());
@@ -261,8 +265,8 @@ void AddClassifierDependencies(lissow::IUMLClassifier* classifier) {
 }
 
 void AddAttributeDependencies(lissow::IUMLAttribute* attribute) {
-  constexpr std::u16string_view procedure = u"AddScenarios";
-  Statement(procedure, [&] {
+  constexpr Procedure procedure = Pass2Procedure(u"AddScenarios");
+  Guarded(procedure, [&] {
     const ComPtr<lissow::IUMLModelElement> element = uml::As<lissow::IUMLModelElement>(attribute);
     const Requirements requirements = RequirementsOf(element.Get());
     const std::int32_t count = uml::Count(requirements.Get());
@@ -289,11 +293,14 @@ void AddAttributeDependencies(lissow::IUMLAttribute* attribute) {
     const ComPtr<lissow::IUMLModelElement> supplier = uml::Member(suppliers.Get(), 1);
     uml::As<lissow::IUMLAttribute>(supplier.Get());
     const std::u16string propertyClass = ra::Text(roseAttribute.Get(), Item::PropertyClassName);
-    ComPtr<IDispatch> defaults = ra::Object(State().gRoseModel.Get(), Model::DefaultProperties, com::IID_DefaultProperties);
-    if (!ra::Call(defaults.Get(), DefaultProperties::FindDefinition, propertyClass, u"UML", u"default", u"DependencySupplier").AsObject()) {
+    ComPtr<IDispatch> defaults =
+        ra::Object(State().roseModel.Get(), Model::DefaultProperties, com::IID_DefaultProperties);
+    if (!ra::Call(defaults.Get(), DefaultProperties::FindDefinition, propertyClass, u"UML", u"default",
+                  u"DependencySupplier")
+             .AsObject()) {
       for (const std::u16string_view property : {u"DependencyName", u"DependencySupplier", u"DependencyStereotype"}) {
-        const com::Variant added =
-            ra::Call(defaults.Get(), DefaultProperties::AddDefinition, propertyClass, u"UML", u"default", property, u"String", u"");
+        const com::Variant added = ra::Call(defaults.Get(), DefaultProperties::AddDefinition, propertyClass, u"UML",
+                                            u"default", property, u"String", u"");
         if (added.AsBool()) Trace(u"Added attribute default property: " + std::u16string(property));
       }
       ra::Call(defaults.Get(), DefaultProperties::RegisterTool, u"UML", true);
@@ -308,7 +315,8 @@ void AddAttributeDependencies(lissow::IUMLAttribute* attribute) {
     for (std::int32_t position = 1; position <= tags; ++position) {
       const std::u16string property =
           u"DependencyTag:" + TrimString(uml::Text(*taggedAt(position), &lissow::IUMLTaggedValue::get_tag));
-      if (DefineUmlProperty(defaults.Get(), propertyClass, property)) Trace(u"Added attribute default property: " + property);
+      if (DefineUmlProperty(defaults.Get(), propertyClass, property))
+        Trace(u"Added attribute default property: " + property);
     }
     defaults.Reset();
     const std::u16string dependencyName = uml::Name(dependency.Get());
@@ -335,7 +343,7 @@ void AddAttributeDependencies(lissow::IUMLAttribute* attribute) {
 }
 
 void AddImplementations(lissow::IUMLNamespace* ns) {
-  constexpr std::u16string_view procedure = u"AddImplementations";
+  constexpr Procedure procedure = Pass2Procedure(u"AddImplementations");
   WalkStep(
       procedure, ns,
       IsClassOrInterface,
@@ -343,16 +351,17 @@ void AddImplementations(lissow::IUMLNamespace* ns) {
         ComPtr<IDispatch> cls;
         Requirements implementations;
         std::int32_t count = 0;
-        Statement(procedure, [&] {
+        Guarded(procedure, [&] {
           cls = com::Narrow<IDispatch>(uml::ToolObject(element).Get(), com::IID_Class);
           implementations = uml::Get(*element, &lissow::IUMLModelElement::get_implementations);
           count = uml::Count(implementations.Get());
           Trace(u"class/interface " + uml::Name(element) + u"implementation Count = " + platform::win::Str(count));
         });
         for (std::int32_t position = 1; position <= count; ++position) {
-          Statement(procedure, [&] {
+          Guarded(procedure, [&] {
             const ComPtr<lissow::IUMLModelElement> component = uml::Member(implementations.Get(), position);
-            ra::Call(cls.Get(), Class::AssignModule, com::Narrow<IDispatch>(uml::ToolObject(component.Get()).Get(), com::IID_Module).Get());
+            ra::Call(cls.Get(), Class::AssignModule,
+                     com::Narrow<IDispatch>(uml::ToolObject(component.Get()).Get(), com::IID_Module).Get());
           });
         }
       },
@@ -360,7 +369,7 @@ void AddImplementations(lissow::IUMLNamespace* ns) {
 }
 
 void AddRealizations(lissow::IUMLNamespace* ns) {
-  constexpr std::u16string_view procedure = u"AddRealizations";
+  constexpr Procedure procedure = Pass2Procedure(u"AddRealizations");
   WalkStep(
       procedure, ns,
       IsClassOrInterface,
@@ -368,17 +377,19 @@ void AddRealizations(lissow::IUMLNamespace* ns) {
         std::u16string supplier;
         Requirements realizations;
         std::int32_t count = 0;
-        Statement(procedure, [&] {
-          supplier = ra::Text(com::Narrow<IDispatch>(uml::ToolObject(element).Get(), com::IID_Class).Get(), Item::QualifiedName);
+        Guarded(procedure, [&] {
+          supplier = ra::Text(com::Narrow<IDispatch>(uml::ToolObject(element).Get(), com::IID_Class).Get(),
+                              Item::QualifiedName);
           realizations = uml::Get(*uml::As<lissow::IUMLClassifier>(element), &lissow::IUMLClassifier::get_realizations);
           count = uml::Count(realizations.Get());
         });
         for (std::int32_t position = 1; position <= count; ++position) {
-          Statement(procedure, [&] {
+          Guarded(procedure, [&] {
             const ComPtr<lissow::IUMLModelElement> realizing = uml::Member(realizations.Get(), position);
             const ComPtr<IDispatch> cls = com::Narrow<IDispatch>(uml::ToolObject(realizing.Get()).Get(), com::IID_Class);
             com::Variant text(supplier);
-            const ComPtr<IDispatch> relation = Create(com::IID_RealizeRelation, cls.Get(), Class::AddRealizeRelation, u"", com::ByRef(text));
+            const ComPtr<IDispatch> relation =
+                Create(com::IID_RealizeRelation, cls.Get(), Class::AddRealizeRelation, u"", com::ByRef(text));
             if (relation) Trace(u"Class " + ra::Text(cls.Get(), Item::Name) + u" realizes " + supplier);
           });
         }

@@ -1,10 +1,9 @@
 // Rose categories, subsystems, modules, devices, processors and processes.
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_import/pass2/builders.hpp"
-
 #include "rose_import/pass2/rose_kinds.hpp"
-#include "rose_import/pass2/statement.hpp"
 #include "rose_import/pass2/tagged_values.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/utilities.hpp"
 
@@ -13,6 +12,8 @@
 namespace palmund {
 
 using namespace rose_automation::dispid;
+using platform::com::IDispatch;
+using vendle::IXMLDOMElement;
 
 namespace ra = rose_automation;
 namespace com = platform::com;
@@ -62,125 +63,125 @@ ComPtr<IDispatch> ExistingCategory(IDispatch* parent, std::u16string_view name) 
 }  // namespace
 
 void ModelPass2(IXMLDOMElement* element, IDispatch* category, lissow::IUMLNamespace* ns) {
-  constexpr std::u16string_view procedure = u"ModelPass2";
+  constexpr Procedure procedure = Pass2Procedure(u"ModelPass2");
   ImportState& state = State();
   ComPtr<lissow::IUMLModelElement> model;
-  Statement(procedure, [&] {
-    model = ns ? OwnedObject<lissow::IUMLModelElement>(element, ns) : ModelElementOf(state.gUMLModel.Get());
+  Guarded(procedure, [&] {
+    model = ns ? OwnedObject<lissow::IUMLModelElement>(element, ns) : ModelElementOf(state.umlModel.Get());
   });
   ComPtr<IDispatch> modelCategory;
   if (!category) {
-    modelCategory = state.gRoseLogicalRoot;
-    Statement(procedure, [&] { SetModelTaggedAttribs(model.Get(), state.gRoseModel.Get()); });
+    modelCategory = state.roseLogicalRoot;
+    Guarded(procedure, [&] { SetModelTaggedAttribs(model.Get(), state.roseModel.Get()); });
   } else {
-    Statement(procedure, [&] {
+    Guarded(procedure, [&] {
       uml::Require(model.Get());
-      modelCategory = GetStereotype(*model) == u"useCaseModel" ? state.gRoseUseCaseRoot : ComPtr<IDispatch>(category);
+      modelCategory = GetStereotype(*model) == u"useCaseModel" ? state.roseUseCaseRoot : ComPtr<IDispatch>(category);
     });
   }
-  Statement(procedure, [&] { uml::SetToolObject(model.Get(), modelCategory.Get()); });
+  Guarded(procedure, [&] { uml::SetToolObject(model.Get(), modelCategory.Get()); });
   ComPtr<lissow::IUMLNamespace> modelNamespace;
-  Statement(procedure, [&] { modelNamespace = NamespaceOf(model.Get()); });
+  Guarded(procedure, [&] { modelNamespace = NamespaceOf(model.Get()); });
   ForEachElementChild(procedure, element, [&](IXMLDOMElement& child, const std::u16string&) {
     PackageComps2(&child, modelCategory.Get(), modelNamespace.Get());
   });
 }
 
 void PackagePass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLNamespace* ns) {
-  constexpr std::u16string_view procedure = u"PackagePass2";
+  constexpr Procedure procedure = Pass2Procedure(u"PackagePass2");
   ComPtr<lissow::IUMLPackage> package;
   std::u16string name;
-  Statement(procedure, [&] { package = OwnedObject<lissow::IUMLPackage>(element, ns); });
-  Statement(procedure, [&] { name = uml::Name(package.Get()); });
+  Guarded(procedure, [&] { package = OwnedObject<lissow::IUMLPackage>(element, ns); });
+  Guarded(procedure, [&] { name = uml::Name(package.Get()); });
   ComPtr<IDispatch> category;
-  Statement(procedure, [&] { category = ExistingCategory(parent, name); });
+  Guarded(procedure, [&] { category = ExistingCategory(parent, name); });
   if (category) {
     Trace(u"Pass 2 Uses Existing Rose Category: " + name);
   } else {
     Trace(u"Pass 2 Adding Rose Category: " + name);
-    Statement(procedure, [&] {
+    Guarded(procedure, [&] {
       category = Create(com::IID_Category, parent, Category::AddCategory, name);
       if (!category) Trace(u"****Call to Rose to add category failed");
     });
   }
   ComPtr<lissow::IUMLModelElement> packageElement;
   ComPtr<lissow::IUMLNamespace> packageNamespace;
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     packageElement = ModelElementOf(package.Get());
     packageNamespace = NamespaceOf(package.Get());
   });
-  Statement(procedure, [&] { uml::SetToolObject(package.Get(), category.Get()); });
-  Statement(procedure, [&] { SetModelElementAttribs(packageElement.Get(), category.Get()); });
-  Statement(procedure, [&] { SetPackageTaggedAttribs(packageElement.Get(), category.Get()); });
+  Guarded(procedure, [&] { uml::SetToolObject(package.Get(), category.Get()); });
+  Guarded(procedure, [&] { SetModelElementAttribs(packageElement.Get(), category.Get()); });
+  Guarded(procedure, [&] { SetPackageTaggedAttribs(packageElement.Get(), category.Get()); });
   ForEachElementChild(procedure, element, [&](IXMLDOMElement& child, const std::u16string&) {
     PackageComps2(&child, category.Get(), packageNamespace.Get());
   });
 }
 
 void SubsystemPass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLNamespace* ns) {
-  constexpr std::u16string_view procedure = u"SubsystemPass2";
+  constexpr Procedure procedure = Pass2Procedure(u"SubsystemPass2");
   ComPtr<lissow::IUMLSubsystem> subsystem;
   std::u16string name;
   ComPtr<IDispatch> roseSubsystem;
-  Statement(procedure, [&] { subsystem = OwnedObject<lissow::IUMLSubsystem>(element, ns); });
-  Statement(procedure, [&] { name = uml::Name(subsystem.Get()); });
-  Statement(procedure, [&] { roseSubsystem = Create(com::IID_Subsystem, parent, Subsystem::AddSubsystem, name); });
-  Statement(procedure, [&] { uml::SetToolObject(subsystem.Get(), roseSubsystem.Get()); });
-  Statement(procedure, [&] { SetModelElementAttribs(ModelElementOf(subsystem.Get()).Get(), roseSubsystem.Get()); });
+  Guarded(procedure, [&] { subsystem = OwnedObject<lissow::IUMLSubsystem>(element, ns); });
+  Guarded(procedure, [&] { name = uml::Name(subsystem.Get()); });
+  Guarded(procedure, [&] { roseSubsystem = Create(com::IID_Subsystem, parent, Subsystem::AddSubsystem, name); });
+  Guarded(procedure, [&] { uml::SetToolObject(subsystem.Get(), roseSubsystem.Get()); });
+  Guarded(procedure, [&] { SetModelElementAttribs(ModelElementOf(subsystem.Get()).Get(), roseSubsystem.Get()); });
   ComPtr<lissow::IUMLNamespace> subsystemNamespace;
-  Statement(procedure, [&] { subsystemNamespace = NamespaceOf(subsystem.Get()); });
+  Guarded(procedure, [&] { subsystemNamespace = NamespaceOf(subsystem.Get()); });
   ForEachElementChild(procedure, element, [&](IXMLDOMElement& child, const std::u16string&) {
     SubsystemComps2(&child, roseSubsystem.Get(), subsystemNamespace.Get());
   });
 }
 
 void ComponentPass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLNamespace* ns) {
-  constexpr std::u16string_view procedure = u"ComponentPass2";
+  constexpr Procedure procedure = Pass2Procedure(u"ComponentPass2");
   ComPtr<lissow::IUMLModelElement> component;
   std::u16string name;
   ComPtr<IDispatch> module;
-  Statement(procedure, [&] { component = OwnedObject<lissow::IUMLModelElement>(element, ns); });
-  Statement(procedure, [&] { name = uml::Name(component.Get()); });
-  Statement(procedure, [&] { module = Create(com::IID_Module, parent, Subsystem::AddModule, name); });
-  Statement(procedure, [&] { SetComponentTaggedAttribs(component.Get(), module.Get()); });
-  Statement(procedure, [&] { uml::SetToolObject(component.Get(), module.Get()); });
-  Statement(procedure, [&] { ra::Put(module.Get(), Item::Stereotype, u""); });
-  Statement(procedure, [&] { SetModelElementAttribs(component.Get(), module.Get()); });
+  Guarded(procedure, [&] { component = OwnedObject<lissow::IUMLModelElement>(element, ns); });
+  Guarded(procedure, [&] { name = uml::Name(component.Get()); });
+  Guarded(procedure, [&] { module = Create(com::IID_Module, parent, Subsystem::AddModule, name); });
+  Guarded(procedure, [&] { SetComponentTaggedAttribs(component.Get(), module.Get()); });
+  Guarded(procedure, [&] { uml::SetToolObject(component.Get(), module.Get()); });
+  Guarded(procedure, [&] { ra::Put(module.Get(), Item::Stereotype, u""); });
+  Guarded(procedure, [&] { SetModelElementAttribs(component.Get(), module.Get()); });
 }
 
 void NodePass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLNamespace* ns) {
   ComPtr<lissow::IUMLNode> node;
-  Statement(u"NodePass2", [&] { node = OwnedObject<lissow::IUMLNode>(element, ns); });
-  Statement(u"NodePass2", [&] { Node2(node.Get(), parent); });
+  Guarded(Pass2Procedure(u"NodePass2"), [&] { node = OwnedObject<lissow::IUMLNode>(element, ns); });
+  Guarded(Pass2Procedure(u"NodePass2"), [&] { Node2(node.Get(), parent); });
 }
 
 void Node2(lissow::IUMLNode* node, IDispatch* parent) {
-  constexpr std::u16string_view procedure = u"Node2";
+  constexpr Procedure procedure = Pass2Procedure(u"Node2");
   const ImportState& state = State();
   ComPtr<lissow::IUMLModelElement> element;
   std::u16string stereotype;
   std::u16string name;
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     element = uml::As<lissow::IUMLModelElement>(node);
     stereotype = platform::win::LCase(GetStereotype(*element));
   });
-  Statement(procedure, [&] { name = uml::Name(node); });
+  Guarded(procedure, [&] { name = uml::Name(node); });
   ComPtr<IDispatch> item;
   if (stereotype == u"device") {
-    Statement(procedure, [&] { item = Create(com::IID_Device, state.gRoseModel.Get(), Model::AddDevice, name); });
-    Statement(procedure, [&] { SetNodeTaggedAttribs(element.Get(), item.Get()); });
+    Guarded(procedure, [&] { item = Create(com::IID_Device, state.roseModel.Get(), Model::AddDevice, name); });
+    Guarded(procedure, [&] { SetNodeTaggedAttribs(element.Get(), item.Get()); });
   } else if (stereotype == u"process") {
-    Statement(procedure, [&] {
+    Guarded(procedure, [&] {
       const ComPtr<IDispatch> processor = com::Narrow<IDispatch>(parent, com::IID_Processor);
       item = Create(com::IID_Process, processor.Get(), Processor::AddProcess, name);
     });
   } else {
-    Statement(procedure, [&] { item = Create(com::IID_Processor, state.gRoseModel.Get(), Model::AddProcessor, name); });
-    Statement(procedure, [&] { SetNodeTaggedAttribs(element.Get(), item.Get()); });
+    Guarded(procedure, [&] { item = Create(com::IID_Processor, state.roseModel.Get(), Model::AddProcessor, name); });
+    Guarded(procedure, [&] { SetNodeTaggedAttribs(element.Get(), item.Get()); });
   }
-  Statement(procedure, [&] { uml::SetToolObject(node, item.Get()); });
-  Statement(procedure, [&] { SetModelElementAttribs(element.Get(), item.Get()); });
-  Statement(procedure, [&] { NodeOwnedElements(node, item.Get()); });
+  Guarded(procedure, [&] { uml::SetToolObject(node, item.Get()); });
+  Guarded(procedure, [&] { SetModelElementAttribs(element.Get(), item.Get()); });
+  Guarded(procedure, [&] { NodeOwnedElements(node, item.Get()); });
 }
 
 }  // namespace palmund

@@ -1,12 +1,11 @@
 // The traversal of the second pass: container walks over XMI elements, dispatched by tag through
 // tables, and walks over first-pass collections for contents only reached through an object.
-#include "rose_import/pass2/builders.hpp"
-
 #include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_import/pass2/builders.hpp"
 #include "rose_import/pass2/state_machines.hpp"
-#include "rose_import/pass2/statement.hpp"
 #include "rose_import/pass2/walk.hpp"
 #include "rose_import/support/dom.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/uml.hpp"
 
@@ -16,6 +15,9 @@
 #include <span>
 
 namespace palmund {
+
+using platform::com::IDispatch;
+using vendle::IXMLDOMElement;
 
 using platform::com::ComPtr;
 using namespace xmi::uml_tags;
@@ -85,10 +87,10 @@ void ReportLoss(std::u16string_view kind, std::u16string_view container) {
 }
 
 // The container's element children, when the container is an element with an accepted tag.
-void WalkContainer(std::u16string_view procedure, IXMLDOMElement* container,
+void WalkContainer(const Procedure& procedure, IXMLDOMElement* container,
                    std::span<const std::u16string_view> acceptedTags,
                    const std::function<void(IXMLDOMElement&, const std::u16string&)>& visit) {
-  const bool accepted = Condition(procedure, [&] {
+  const bool accepted = GuardedTest(procedure, [&] {
     uml::Require(container);
     platform::com::LONG type = 0;
     dom::Check(container->get_nodeType(&type));
@@ -112,13 +114,13 @@ void DispatchNamespaceChild(std::span<const ContainerRow> rows, std::u16string_v
       return;
     }
     const ImportState& state = State();
-    if (state.gRoseVersion < row.minimumVersion) return;
+    if (state.roseVersion < row.minimumVersion) return;
     if (!row.lossKind.empty()) {
-      if (!rose_automation::Same(parent, state.gRoseLogicalRoot.Get())) {
+      if (!rose_automation::Same(parent, state.roseLogicalRoot.Get())) {
         ReportLoss(row.lossKind, containerKind);
         return;
       }
-      row.build(&child, state.gRoseComponentRoot.Get(), ns);
+      row.build(&child, state.roseComponentRoot.Get(), ns);
       return;
     }
     row.build(&child, parent, ns);
@@ -129,16 +131,16 @@ void DispatchNamespaceChild(std::span<const ContainerRow> rows, std::u16string_v
 // Calls visit for each member of the collection by 1-based position, the count read once; a
 // failing member is reported under the procedure's name.
 template <class Collection>
-void ForEachMember(std::u16string_view procedure, const std::function<ComPtr<Collection>()>& collection,
+void ForEachMember(const Procedure& procedure, const std::function<ComPtr<Collection>()>& collection,
                    const std::function<void(lissow::IUMLModelElement*)>& visit) {
   ComPtr<Collection> members;
   std::int32_t count = 0;
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     members = collection();
     count = uml::Count(members.Get());
   });
   for (std::int32_t position = 1; position <= count; ++position) {
-    Statement(procedure, [&] { visit(uml::Member(members.Get(), position).Get()); });
+    Guarded(procedure, [&] { visit(uml::Member(members.Get(), position).Get()); });
   }
 }
 
@@ -146,39 +148,43 @@ void ForEachMember(std::u16string_view procedure, const std::function<ComPtr<Col
 
 void PackageComps2(IXMLDOMElement* container, IDispatch* category, lissow::IUMLNamespace* ns) {
   static constexpr std::array<std::u16string_view, 2> kAccepted{kOwnedElement, frame::XMI_content};
-  WalkContainer(u"PackageComps2", container, kAccepted, [&](IXMLDOMElement& child, const std::u16string& tag) {
-    DispatchNamespaceChild(kPackageRows, u"Package", child, tag, category, ns);
-  });
+  WalkContainer(Pass2Procedure(u"PackageComps2"), container, kAccepted,
+                [&](IXMLDOMElement& child, const std::u16string& tag) {
+                  DispatchNamespaceChild(kPackageRows, u"Package", child, tag, category, ns);
+                });
 }
 
 void SubsystemComps2(IXMLDOMElement* container, IDispatch* subsystem, lissow::IUMLNamespace* ns) {
   static constexpr std::array<std::u16string_view, 1> kAccepted{kOwnedElement};
-  WalkContainer(u"SubsystemComps2", container, kAccepted, [&](IXMLDOMElement& child, const std::u16string& tag) {
-    DispatchNamespaceChild(kSubsystemRows, u"Subsystem", child, tag, subsystem, ns);
-  });
+  WalkContainer(Pass2Procedure(u"SubsystemComps2"), container, kAccepted,
+                [&](IXMLDOMElement& child, const std::u16string& tag) {
+                  DispatchNamespaceChild(kSubsystemRows, u"Subsystem", child, tag, subsystem, ns);
+                });
 }
 
 void CollaborationComps2(IXMLDOMElement* container, IDispatch* diagram, lissow::IUMLCollaboration* collaboration) {
   static constexpr std::array<std::u16string_view, 2> kAccepted{
       kOwnedElement, collaborations::Collaboration_interaction};
-  WalkContainer(u"CollaborationComps2", container, kAccepted, [&](IXMLDOMElement& child, const std::u16string& tag) {
-    if (tag == collaborations::Interaction) {
-      InteractionPass2(&child, diagram, collaboration);
-    } else if (tag == collaborations::ClassifierRole) {
-      ClassifierRolePass2(&child, diagram, collaboration);
-    }
-  });
+  WalkContainer(Pass2Procedure(u"CollaborationComps2"), container, kAccepted,
+                [&](IXMLDOMElement& child, const std::u16string& tag) {
+                  if (tag == collaborations::Interaction) {
+                    InteractionPass2(&child, diagram, collaboration);
+                  } else if (tag == collaborations::ClassifierRole) {
+                    ClassifierRolePass2(&child, diagram, collaboration);
+                  }
+                });
 }
 
 void InteractionComps2(IXMLDOMElement* container, IDispatch* diagram, lissow::IUMLInteraction* interaction) {
   static constexpr std::array<std::u16string_view, 1> kAccepted{collaborations::Interaction_message};
-  WalkContainer(u"InteractionComps2", container, kAccepted, [&](IXMLDOMElement& child, const std::u16string& tag) {
-    if (tag == collaborations::Message) MessagePass2(&child, diagram, interaction);
-  });
+  WalkContainer(Pass2Procedure(u"InteractionComps2"), container, kAccepted,
+                [&](IXMLDOMElement& child, const std::u16string& tag) {
+                  if (tag == collaborations::Message) MessagePass2(&child, diagram, interaction);
+                });
 }
 
 void ClassifierOwnedElements(lissow::IUMLClassifier* classifier, IDispatch* cls) {
-  constexpr std::u16string_view procedure = u"ClassifierOwnedElements";
+  constexpr Procedure procedure = Pass2Procedure(u"ClassifierOwnedElements");
   ForEachMember<lissow::IUMLObjectCollection>(
       procedure, [&] { uml::Require(classifier); return uml::Get(*classifier, &lissow::IUMLClassifier::get_features); },
       [&](lissow::IUMLModelElement* feature) {
@@ -200,7 +206,8 @@ void ClassifierOwnedElements(lissow::IUMLClassifier* classifier, IDispatch* cls)
         } else if (uml::IsType(owned, u"UMLDependency") || uml::IsType(owned, u"UMLGeneralization")) {
           return;  // the relationship steps make these
         } else if (uml::IsType(owned, u"UMLStateMachine") || uml::IsType(owned, u"UMLActivityModel")) {
-          if (State().gRoseVersion >= kStateMachineVersion) StateMachine2(uml::As<lissow::IUMLStateMachine>(owned).Get());
+          if (State().roseVersion >= kStateMachineVersion)
+            StateMachine2(uml::As<lissow::IUMLStateMachine>(owned).Get());
         } else if (!uml::IsType(owned, u"UMLMethod")) {
           Trace(u"*** Unexpected ownedElement of Classifier: " + uml::TypeName(owned));
         }
@@ -209,8 +216,11 @@ void ClassifierOwnedElements(lissow::IUMLClassifier* classifier, IDispatch* cls)
 
 void NodeOwnedElements(lissow::IUMLNode* node, IDispatch* item) {
   ForEachMember<lissow::IUMLObjectCollection>(
-      u"ClassifierOwnedElements",
-      [&] { uml::Require(node); return uml::Get(*node, &lissow::IUMLNode::get_ownedElements); },
+      Pass2Procedure(u"ClassifierOwnedElements"),
+      [&] {
+        uml::Require(node);
+        return uml::Get(*node, &lissow::IUMLNode::get_ownedElements);
+      },
       [&](lissow::IUMLModelElement* owned) {
         if (uml::IsType(owned, u"UMLNode")) {
           Node2(uml::As<lissow::IUMLNode>(owned).Get(), item);

@@ -2,11 +2,10 @@
 // two-ended associations, and Rose links between the objects of two classifier roles.
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_import/pass2/relationship_steps.hpp"
-
 #include "rose_import/pass2/rose_kinds.hpp"
-#include "rose_import/pass2/statement.hpp"
 #include "rose_import/pass2/step_walk.hpp"
 #include "rose_import/pass2/tagged_values.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/utilities.hpp"
 
@@ -25,7 +24,7 @@ using com::IDispatch;
 
 std::u16string StripBraces(std::u16string_view text) {
   const ImportState& state = State();
-  return rose_text::StripSpans(text, state.gOpenDelim, state.gCloseDelim);
+  return rose_text::StripSpans(text, state.openDelim, state.closeDelim);
 }
 
 std::u16string MultiplicityText(lissow::IUMLMultiplicity& multiplicity) {
@@ -45,7 +44,7 @@ namespace {
 // ---- Inheritance
 
 void InheritFrom(lissow::IUMLModelElement* element, const std::u16string& type, lissow::IUMLModelElement* generalization) {
-  constexpr std::u16string_view procedure = u"AddInheritance";
+  constexpr Procedure procedure = Pass2Procedure(u"AddInheritance");
   const ComPtr<lissow::IUMLGeneralization> general = uml::As<lissow::IUMLGeneralization>(generalization);
   const ComPtr<lissow::IUMLModelElement> parent = uml::Get(*general, &lissow::IUMLGeneralization::GetSupertype);
   const std::u16string relationName = uml::Name(generalization);
@@ -75,8 +74,10 @@ void InheritFrom(lissow::IUMLModelElement* element, const std::u16string& type, 
     Errors().ReportError(107, 122, supplier, itemName);
     return;
   }
-  Statement(procedure, [&] { SetNamedValue(relation.Get(), InheritRelation::Access, RelationAccess(uml::Visibility(generalization))); });
-  Statement(procedure, [&] { ra::Put(relation.Get(), Item::Stereotype, stereotype); });
+  Guarded(procedure, [&] {
+    SetNamedValue(relation.Get(), InheritRelation::Access, RelationAccess(uml::Visibility(generalization)));
+  });
+  Guarded(procedure, [&] { ra::Put(relation.Get(), Item::Stereotype, stereotype); });
 }
 
 // ---- Associations
@@ -136,8 +137,8 @@ End EndAt(lissow::IUMLObjectCollection* connections, std::int32_t position) {
 // One role from its end: r its own role, other the other role.
 void SetRole(lissow::IUMLAssociationEnd* end, IDispatch* role, IDispatch* other, std::u16string_view label,
              std::u16string_view qualifierLabel) {
-  constexpr std::u16string_view procedure = u"AddAssociations";
-  Statement(procedure, [&] {
+  static constexpr Procedure procedure = Pass2Procedure(u"AddAssociations");
+  Guarded(procedure, [&] {
     const std::u16string name = uml::Name(end);
     if (name.empty()) return;
     const std::u16string stripped = StripBraces(name);
@@ -145,14 +146,14 @@ void SetRole(lissow::IUMLAssociationEnd* end, IDispatch* role, IDispatch* other,
     Trace(std::u16string(label) + stripped);
     ra::Put(role, Item::Name, stripped);
   });
-  Statement(procedure, [&] {
-    ra::Put(role, Role::Navigable, uml::Number(*end, &lissow::IUMLAssociationEnd::get_isNavigable));
+  Guarded(procedure,
+          [&] { ra::Put(role, Role::Navigable, uml::Number(*end, &lissow::IUMLAssociationEnd::get_isNavigable)); });
+  Guarded(procedure, [&] { SetNamedValue(role, Role::Access, RelationAccess(uml::Visibility(end))); });
+  Guarded(procedure, [&] {
+    if (uml::Text(*end, &lissow::IUMLAssociationEnd::get_targetScope) == u"classifier")
+      ra::Put(role, Role::Static, true);
   });
-  Statement(procedure, [&] { SetNamedValue(role, Role::Access, RelationAccess(uml::Visibility(end))); });
-  Statement(procedure, [&] {
-    if (uml::Text(*end, &lissow::IUMLAssociationEnd::get_targetScope) == u"classifier") ra::Put(role, Role::Static, true);
-  });
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     const ComPtr<lissow::IUMLReferenceCollection> constraints =
         uml::Get(*uml::As<lissow::IUMLModelElement>(end), &lissow::IUMLModelElement::get_constraints);
     const std::int32_t count = uml::Count(constraints.Get());
@@ -166,11 +167,11 @@ void SetRole(lissow::IUMLAssociationEnd* end, IDispatch* role, IDispatch* other,
     }
     ra::Put(role, Role::Constraints, text);
   });
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     const ComPtr<lissow::IUMLMultiplicity> multiplicity = uml::Get(*end, &lissow::IUMLAssociationEnd::GetMultiplicity);
     ra::Put(role, Role::Multiplicity, multiplicity ? MultiplicityText(*multiplicity) : std::u16string());
   });
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     const std::u16string aggregation = uml::Text(*end, &lissow::IUMLAssociationEnd::get_aggregation);
     if (aggregation != u"composite" && aggregation != u"shared") return;
     ra::Put(role, Role::Aggregate, true);
@@ -178,12 +179,12 @@ void SetRole(lissow::IUMLAssociationEnd* end, IDispatch* role, IDispatch* other,
   });
   ComPtr<lissow::IUMLObjectCollection> qualifiers;
   std::int32_t count = 0;
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     qualifiers = uml::Get(*end, &lissow::IUMLAssociationEnd::get_qualifiers);
     count = uml::Count(qualifiers.Get());
   });
   for (std::int32_t position = 1; position <= count; ++position) {
-    Statement(procedure, [&] {
+    Guarded(procedure, [&] {
       const ComPtr<lissow::IUMLModelElement> qualifier = uml::Member(qualifiers.Get(), position);
       const ComPtr<lissow::IUMLModelElement> type =
           uml::Get(*uml::As<lissow::IUMLStructuralFeature>(qualifier.Get()), &lissow::IUMLStructuralFeature::GetType);
@@ -196,7 +197,7 @@ void SetRole(lissow::IUMLAssociationEnd* end, IDispatch* role, IDispatch* other,
 }
 
 void Associate(lissow::IUMLModelElement* association) {
-  constexpr std::u16string_view procedure = u"AddAssociations";
+  static constexpr Procedure procedure = Pass2Procedure(u"AddAssociations");
   const std::u16string type = uml::TypeName(association);
   // An association role gets its one link from the scenario step.
   if (type == u"UMLAssociationRole") return;
@@ -229,7 +230,7 @@ void Associate(lissow::IUMLModelElement* association) {
     return;
   }
   ComPtr<IDispatch> roseAssociation;
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     const std::u16string supplier = ra::Text(uml::ToolObject(second.classifier.Get()).Get(), Item::QualifiedName);
     const bool fromUseCase = branch == Branch::UseCase;
     const ComPtr<IDispatch> item = com::Narrow<IDispatch>(uml::ToolObject(first.classifier.Get()).Get(),
@@ -238,7 +239,8 @@ void Associate(lissow::IUMLModelElement* association) {
     if (branch == Branch::Class) Trace(u"Association: '" + readName + u"' added to class " + itemName);
     if (branch == Branch::Actor) Trace(u"Association: " + readName + u" added to actor " + itemName);
     if (fromUseCase) Trace(u"Association: " + readName + u" added to use case " + itemName);
-    roseAssociation = Create(com::IID_Association, item.Get(), fromUseCase ? UseCase::AddAssociation : Class::AddAssociation, u"", supplier);
+    roseAssociation = Create(com::IID_Association, item.Get(),
+                             fromUseCase ? UseCase::AddAssociation : Class::AddAssociation, u"", supplier);
   });
   if (!roseAssociation) {
     Errors().ReportError(103, 122, u"AddAssociation", u"Failed to add association");
@@ -247,25 +249,29 @@ void Associate(lissow::IUMLModelElement* association) {
   }
   if (!name.empty() && name.front() == u'/') {
     name.erase(0, 1);
-    Statement(procedure, [&] { ra::Put(roseAssociation.Get(), Association::Derived, true); });
+    Guarded(procedure, [&] { ra::Put(roseAssociation.Get(), Association::Derived, true); });
   }
-  Statement(procedure, [&] { ra::Put(roseAssociation.Get(), Item::Name, name); });
+  Guarded(procedure, [&] { ra::Put(roseAssociation.Get(), Item::Name, name); });
   if (type != u"UMLAssociationClass") {
-    Statement(procedure, [&] { SetModelElementAttribs(association, roseAssociation.Get()); });
-    Statement(procedure, [&] { uml::SetToolObject(association, roseAssociation.Get()); });
+    Guarded(procedure, [&] { SetModelElementAttribs(association, roseAssociation.Get()); });
+    Guarded(procedure, [&] { uml::SetToolObject(association, roseAssociation.Get()); });
   } else {
-    Statement(procedure, [&] {
+    Guarded(procedure, [&] {
       ra::Call(roseAssociation.Get(), Association::SetAssociationClass,
                ra::Text(uml::ToolObject(association).Get(), Item::QualifiedName));
     });
   }
-  const bool swapped = State().gRoseVersion >= 71;
+  const bool swapped = State().roseVersion >= 71;
   ComPtr<IDispatch> role1;
   ComPtr<IDispatch> role2;
-  Statement(procedure, [&] { role1 = ra::Object(roseAssociation.Get(), swapped ? Association::Role2 : Association::Role1, com::IID_Role); });
-  Statement(procedure, [&] { role2 = ra::Object(roseAssociation.Get(), swapped ? Association::Role1 : Association::Role2, com::IID_Role); });
-  Statement(procedure, [&] { uml::SetToolObject(first.end.Get(), role1.Get()); });
-  Statement(procedure, [&] { uml::SetToolObject(second.end.Get(), role2.Get()); });
+  Guarded(procedure, [&] {
+    role1 = ra::Object(roseAssociation.Get(), swapped ? Association::Role2 : Association::Role1, com::IID_Role);
+  });
+  Guarded(procedure, [&] {
+    role2 = ra::Object(roseAssociation.Get(), swapped ? Association::Role1 : Association::Role2, com::IID_Role);
+  });
+  Guarded(procedure, [&] { uml::SetToolObject(first.end.Get(), role1.Get()); });
+  Guarded(procedure, [&] { uml::SetToolObject(second.end.Get(), role2.Get()); });
   SetRole(first.end.Get(), role1.Get(), role2.Get(), u"    Role 1 set to ", u"        Setting qualifier to ");
   SetRole(second.end.Get(), role2.Get(), role1.Get(), u"    Role 2 set to ", u"Setting qualifier to ");
 }
@@ -273,30 +279,31 @@ void Associate(lissow::IUMLModelElement* association) {
 }  // namespace
 
 void AddInheritance(lissow::IUMLNamespace* ns) {
-  constexpr std::u16string_view procedure = u"AddInheritance";
+  constexpr Procedure procedure = Pass2Procedure(u"AddInheritance");
   WalkStep(
       procedure, ns, [](lissow::IUMLModelElement* e) { return uml::IsType(e, u"UMLGeneralizableElement"); },
       [&](lissow::IUMLModelElement* element) {
         std::u16string type;
         ComPtr<lissow::IUMLReferenceCollection> generalizations;
         std::int32_t count = 0;
-        Statement(procedure, [&] {
+        Guarded(procedure, [&] {
           type = uml::TypeName(element);
           generalizations = uml::Get(*uml::As<lissow::IUMLGeneralizableElement>(element),
                                      &lissow::IUMLGeneralizableElement::get_generalizations);
           count = uml::Count(generalizations.Get());
         });
         for (std::int32_t position = 1; position <= count; ++position) {
-          Statement(procedure, [&] { InheritFrom(element, type, uml::Member(generalizations.Get(), position).Get()); });
+          Guarded(procedure, [&] { InheritFrom(element, type, uml::Member(generalizations.Get(), position).Get()); });
         }
       },
       Descend::EveryNamespace);
 }
 
 void AddAssociations(lissow::IUMLNamespace* ns) {
+  static constexpr Procedure procedure = Pass2Procedure(u"AddAssociations");
   WalkStep(
-      u"AddAssociations", ns, [](lissow::IUMLModelElement* e) { return uml::IsType(e, u"UMLAssociation"); },
-      [](lissow::IUMLModelElement* association) { Statement(u"AddAssociations", [&] { Associate(association); }); },
+      procedure, ns, [](lissow::IUMLModelElement* e) { return uml::IsType(e, u"UMLAssociation"); },
+      [](lissow::IUMLModelElement* association) { Guarded(procedure, [&] { Associate(association); }); },
       Descend::OtherNamespaces);
 }
 

@@ -2,10 +2,9 @@
 // links, object views and messages of Rose scenario diagrams.
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_import/pass2/relationship_steps.hpp"
-
 #include "rose_import/pass2/rose_kinds.hpp"
-#include "rose_import/pass2/statement.hpp"
 #include "rose_import/pass2/step_walk.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/utilities.hpp"
 
@@ -30,7 +29,7 @@ ComPtr<IDispatch> ItemOf(com::IUnknown* element, const com::IID& kind) {
 }
 
 void AddTemplateParameters(lissow::IUMLModelElement* element) {
-  constexpr std::u16string_view procedure = u"AddClassParameters";
+  constexpr Procedure procedure = Pass2Procedure(u"AddClassParameters");
   const ComPtr<lissow::IUMLReferenceCollection> parameters =
       uml::Get(*element, &lissow::IUMLModelElement::get_templateParameters);
   const std::int32_t count = uml::Count(parameters.Get());
@@ -42,7 +41,7 @@ void AddTemplateParameters(lissow::IUMLModelElement* element) {
   const ComPtr<IDispatch> cls = ItemOf(element, com::IID_Class);
   SetNamedValue(cls.Get(), Class::ClassKind, u"ParameterizedClass");
   for (std::int32_t position = 1; position <= count; ++position) {
-    Statement(procedure, [&] {
+    Guarded(procedure, [&] {
       const ComPtr<lissow::IUMLParameter> parameter =
           uml::As<lissow::IUMLParameter>(uml::Member(parameters.Get(), position).Get());
       const ComPtr<lissow::IUMLExpression> value = uml::Get(*parameter, &lissow::IUMLParameter::GetDefaultValue);
@@ -64,10 +63,13 @@ void LinkMethod(lissow::IUMLModelElement* method) {
   if (!operation) return;
   const ComPtr<IDispatch> roseOperation = ItemOf(operation.Get(), com::IID_Operation);
   const std::u16string propertyClass = ra::Text(roseOperation.Get(), Item::PropertyClassName);
-  ComPtr<IDispatch> defaults = ra::Object(State().gRoseModel.Get(), Model::DefaultProperties, com::IID_DefaultProperties);
-  if (!ra::Call(defaults.Get(), DefaultProperties::FindDefinition, propertyClass, u"UML", u"default", u"MethodBody").AsObject()) {
+  ComPtr<IDispatch> defaults =
+      ra::Object(State().roseModel.Get(), Model::DefaultProperties, com::IID_DefaultProperties);
+  if (!ra::Call(defaults.Get(), DefaultProperties::FindDefinition, propertyClass, u"UML", u"default", u"MethodBody")
+           .AsObject()) {
     for (const std::u16string_view property : {u"MethodBody", u"MethodLanguage"}) {
-      ra::Call(defaults.Get(), DefaultProperties::AddDefinition, propertyClass, u"UML", u"default", property, u"String", u"");
+      ra::Call(defaults.Get(), DefaultProperties::AddDefinition, propertyClass, u"UML", u"default", property, u"String",
+               u"");
     }
     ra::Call(defaults.Get(), DefaultProperties::RegisterTool, u"UML", true);
   }
@@ -111,13 +113,13 @@ std::u16string WithException(lissow::IUMLModelElement& operation, std::u16string
 }
 
 void AppendException(lissow::IUMLModelElement* exception) {
-  constexpr std::u16string_view procedure = u"AddExceptionLinks";
+  constexpr Procedure procedure = Pass2Procedure(u"AddExceptionLinks");
   const ComPtr<lissow::IUMLReferenceCollection> contexts =
       uml::Get(*uml::As<lissow::IUMLException>(exception), &lissow::IUMLException::get_contexts);
   const std::int32_t count = uml::Count(contexts.Get());
   const std::u16string name = uml::Name(exception);
   for (std::int32_t position = 1; position <= count; ++position) {
-    Statement(procedure, [&] {
+    Guarded(procedure, [&] {
       const ComPtr<lissow::IUMLModelElement> operation = uml::Member(contexts.Get(), position);
       uml::As<lissow::IUMLOperation>(operation.Get());
       const ComPtr<IDispatch> roseOperation = ItemOf(operation.Get(), com::IID_Operation);
@@ -137,23 +139,24 @@ std::int16_t SynchronizationOf(std::u16string_view stereotype) {
 }
 
 void CompleteScenario(lissow::IUMLModelElement* collaboration) {
-  constexpr std::u16string_view procedure = u"AddScenarios";
+  constexpr Procedure procedure = Pass2Procedure(u"AddScenarios");
   ComPtr<IDispatch> diagram;
-  Statement(procedure, [&] { diagram = ItemOf(collaboration, com::IID_ScenarioDiagram); });
+  Guarded(procedure, [&] { diagram = ItemOf(collaboration, com::IID_ScenarioDiagram); });
   ComPtr<lissow::IUMLObjectCollection> owned;
   std::int32_t count = 0;
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     owned = uml::Get(*uml::As<lissow::IUMLNamespace>(collaboration), &lissow::IUMLNamespace::get_ownedElements);
     count = uml::Count(owned.Get());
   });
   for (std::int32_t position = 1; position <= count; ++position) {
-    Statement(procedure, [&] {
+    Guarded(procedure, [&] {
       const ComPtr<lissow::IUMLModelElement> member = uml::Member(owned.Get(), position);
       const std::u16string type = uml::TypeName(member.Get());
       if (type == u"UMLClassifierRole") {
         const ComPtr<IDispatch> object = ItemOf(member.Get(), com::IID_Object);
-        if (State().gRoseVersion <= 45) return;
-        const ComPtr<IDispatch> view = ra::AsKind(ra::Call(diagram.Get(), ScenarioDiagram::AddObjectView, object.Get(), false), com::IID_ItemView);
+        if (State().roseVersion <= 45) return;
+        const ComPtr<IDispatch> view =
+            ra::AsKind(ra::Call(diagram.Get(), ScenarioDiagram::AddObjectView, object.Get(), false), com::IID_ItemView);
         ra::Put(view.Get(), View::X, std::int16_t{0});
         ra::Put(view.Get(), View::Y, std::int16_t{0});
       } else if (type == u"UMLAssociationRole" && ra::I2(diagram.Get(), ScenarioDiagram::Type) == 2) {
@@ -169,7 +172,8 @@ void CompleteScenario(lissow::IUMLModelElement* collaboration) {
         };
         const ComPtr<IDispatch> from = objectAt(first.Get());
         const ComPtr<IDispatch> to = objectAt(second.Get());
-        const ComPtr<IDispatch> link = ra::AsKind(ra::Call(from.Get(), Object::AddLink, uml::Name(member.Get()), to.Get()), com::IID_Link);
+        const ComPtr<IDispatch> link =
+            ra::AsKind(ra::Call(from.Get(), Object::AddLink, uml::Name(member.Get()), to.Get()), com::IID_Link);
         uml::SetToolObject(member.Get(), link.Get());
         const ComPtr<lissow::IUMLModelElement> base = uml::Get(*role, &lissow::IUMLAssociationRole::GetBase);
         if (link && base) ra::Call(link.Get(), Link::SetAssociation, ItemOf(base.Get(), com::IID_Association).Get());
@@ -178,7 +182,7 @@ void CompleteScenario(lissow::IUMLModelElement* collaboration) {
   }
   ComPtr<lissow::IUMLObjectCollection> interactions;
   std::int32_t interactionCount = 0;
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     interactions =
         uml::Get(*uml::As<lissow::IUMLCollaboration>(collaboration), &lissow::IUMLCollaboration::get_interactions);
     interactionCount = uml::Count(interactions.Get());
@@ -187,14 +191,14 @@ void CompleteScenario(lissow::IUMLModelElement* collaboration) {
   for (std::int32_t i = 1; i <= interactionCount; ++i) {
     ComPtr<lissow::IUMLObjectCollection> messages;
     std::int32_t messageCount = 0;
-    Statement(procedure, [&] {
+    Guarded(procedure, [&] {
       messages = uml::Get(*uml::As<lissow::IUMLInteraction>(uml::Member(interactions.Get(), i).Get()),
                           &lissow::IUMLInteraction::get_messages);
       messageCount = uml::Count(messages.Get());
     });
     for (std::int32_t m = 1; m <= messageCount; ++m) {
       ++sequence;
-      Statement(procedure, [&] {
+      Guarded(procedure, [&] {
         const ComPtr<lissow::IUMLModelElement> message = uml::Member(messages.Get(), m);
         const ComPtr<lissow::IUMLMessage> sent = uml::As<lissow::IUMLMessage>(message.Get());
         const auto from = uml::Get(*sent, &lissow::IUMLMessage::GetSender);
@@ -208,8 +212,8 @@ void CompleteScenario(lissow::IUMLModelElement* collaboration) {
         const ComPtr<IDispatch> sender = ItemOf(from.Get(), com::IID_Object);
         const ComPtr<IDispatch> receiver = ItemOf(to.Get(), com::IID_Object);
         const ComPtr<IDispatch> roseMessage =
-            ra::AsKind(ra::Call(diagram.Get(), ScenarioDiagram::AddMessage, uml::Name(message.Get()), sender.Get(), receiver.Get(),
-                                static_cast<std::int16_t>(sequence)),
+            ra::AsKind(ra::Call(diagram.Get(), ScenarioDiagram::AddMessage, uml::Name(message.Get()), sender.Get(),
+                                receiver.Get(), static_cast<std::int16_t>(sequence)),
                        com::IID_Message);
         const std::int16_t synchronization = SynchronizationOf(platform::win::LCase(GetStereotype(*message)));
         if (synchronization != 0) ra::Put(roseMessage.Get(), Message::Synchronization, synchronization);
@@ -223,29 +227,35 @@ void CompleteScenario(lissow::IUMLModelElement* collaboration) {
 
 void AddClassParameters(lissow::IUMLNamespace* ns) {
   WalkStep(
-      u"AddClassParameters", ns, [](lissow::IUMLModelElement*) { return true; },
-      [](lissow::IUMLModelElement* element) { Statement(u"AddClassParameters", [&] { AddTemplateParameters(element); }); },
+      Pass2Procedure(u"AddClassParameters"), ns, [](lissow::IUMLModelElement*) { return true; },
+      [](lissow::IUMLModelElement* element) {
+        Guarded(Pass2Procedure(u"AddClassParameters"), [&] { AddTemplateParameters(element); });
+      },
       Descend::EveryNamespace);
 }
 
 void AddMethods(lissow::IUMLNamespace* ns) {
   WalkStep(
-      u"AddMethods", ns, [](lissow::IUMLModelElement* e) { return uml::IsType(e, u"UMLMethod"); },
-      [](lissow::IUMLModelElement* method) { Statement(u"AddMethods", [&] { LinkMethod(method); }); },
+      Pass2Procedure(u"AddMethods"), ns, [](lissow::IUMLModelElement* e) { return uml::IsType(e, u"UMLMethod"); },
+      [](lissow::IUMLModelElement* method) { Guarded(Pass2Procedure(u"AddMethods"), [&] { LinkMethod(method); }); },
       Descend::OtherNamespaces);
 }
 
 void AddExceptionLinks(lissow::IUMLNamespace* ns) {
   WalkStep(
-      u"AddExceptionLinks", ns, [](lissow::IUMLModelElement* e) { return uml::IsType(e, u"UMLException"); },
-      [](lissow::IUMLModelElement* exception) { Statement(u"AddExceptionLinks", [&] { AppendException(exception); }); },
+      Pass2Procedure(u"AddExceptionLinks"), ns,
+      [](lissow::IUMLModelElement* e) { return uml::IsType(e, u"UMLException"); },
+      [](lissow::IUMLModelElement* exception) {
+        Guarded(Pass2Procedure(u"AddExceptionLinks"), [&] { AppendException(exception); });
+      },
       Descend::EveryNamespace);
 }
 
 void AddScenarios(lissow::IUMLNamespace* ns) {
   WalkStep(
-      u"AddScenarios", ns, [](lissow::IUMLModelElement* e) { return uml::TypeName(e) == u"UMLCollaboration"; },
-      CompleteScenario, Descend::OtherNamespaces);
+      Pass2Procedure(u"AddScenarios"), ns,
+      [](lissow::IUMLModelElement* e) { return uml::TypeName(e) == u"UMLCollaboration"; }, CompleteScenario,
+      Descend::OtherNamespaces);
 }
 
 }  // namespace palmund

@@ -2,9 +2,9 @@
 
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
-#include "rose_import/pass2/statement.hpp"
 #include "rose_import/pass2/tagged_values.hpp"
 #include "rose_import/support/dom.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/uml.hpp"
 
@@ -24,22 +24,22 @@ using com::Variant;
 
 namespace {
 
-constexpr std::u16string_view kStateMachinePass2 = u"StateMachinePass2";
-constexpr std::u16string_view kStateMachine2 = u"StateMachine2";
-constexpr std::u16string_view kStateVertex2 = u"StateVertex2";
-constexpr std::u16string_view kPartition2 = u"Partition2";
-constexpr std::u16string_view kTransition2 = u"Transition2";
+constexpr Procedure kStateMachinePass2 = Pass2Procedure(u"StateMachinePass2");
+constexpr Procedure kStateMachine2 = Pass2Procedure(u"StateMachine2");
+constexpr Procedure kStateVertex2 = Pass2Procedure(u"StateVertex2");
+constexpr Procedure kPartition2 = Pass2Procedure(u"Partition2");
+constexpr Procedure kTransition2 = Pass2Procedure(u"Transition2");
 
 // Visits members 1..count of a collection seen as interface T; the count and each member are
 // statements of the procedure.
 template <class T>
-void ForEachMember(std::u16string_view procedure, lissow::IUMLObjectCollection* collection,
+void ForEachMember(const Procedure& procedure, lissow::IUMLObjectCollection* collection,
                    const std::function<void(T*)>& visit) {
   std::int32_t count = 0;
-  Statement(procedure, [&] { count = uml::Count(collection); });
+  Guarded(procedure, [&] { count = uml::Count(collection); });
   for (std::int32_t position = 1; position <= count; ++position) {
     ComPtr<T> member;
-    Statement(procedure, [&] { member = uml::As<T>(uml::Member(collection, position).Get()); });
+    Guarded(procedure, [&] { member = uml::As<T>(uml::Member(collection, position).Get()); });
     if (member) visit(member.Get());
   }
 }
@@ -94,10 +94,14 @@ Placement PlacementOf(lissow::IUMLStateVertex* vertex) {
 
 ComPtr<IDispatch> NewVertexItem(IDispatch* roseMachine, VertexItem item, const std::u16string& name) {
   switch (item) {
-    case VertexItem::Activity: return ra::AsKind(ra::Call(roseMachine, StateMachine::AddActivity, name), com::IID_Activity);
-    case VertexItem::State: return ra::AsKind(ra::Call(roseMachine, StateMachine::AddState, name), com::IID_State);
-    case VertexItem::Decision: return ra::AsKind(ra::Call(roseMachine, StateMachine::AddDecision, name), com::IID_Decision);
-    case VertexItem::SyncItem: return ra::AsKind(ra::Call(roseMachine, StateMachine::AddSynchronization, name), com::IID_SyncItem);
+    case VertexItem::Activity:
+      return ra::AsKind(ra::Call(roseMachine, StateMachine::AddActivity, name), com::IID_Activity);
+    case VertexItem::State:
+      return ra::AsKind(ra::Call(roseMachine, StateMachine::AddState, name), com::IID_State);
+    case VertexItem::Decision:
+      return ra::AsKind(ra::Call(roseMachine, StateMachine::AddDecision, name), com::IID_Decision);
+    case VertexItem::SyncItem:
+      return ra::AsKind(ra::Call(roseMachine, StateMachine::AddSynchronization, name), com::IID_SyncItem);
     case VertexItem::None:
     case VertexItem::Refused: break;
   }
@@ -107,9 +111,9 @@ ComPtr<IDispatch> NewVertexItem(IDispatch* roseMachine, VertexItem item, const s
 void AddStateActions(lissow::IUMLActionSequence* sequence, IDispatch* roseItem, com::DISPID creator) {
   if (sequence == nullptr) return;
   ComPtr<lissow::IUMLObjectCollection> actions;
-  Statement(kStateVertex2, [&] { actions = Actions(sequence); });
+  Guarded(kStateVertex2, [&] { actions = Actions(sequence); });
   ForEachMember<lissow::IUMLModelElement>(kStateVertex2, actions.Get(), [&](lissow::IUMLModelElement* action) {
-    Statement(kStateVertex2, [&] {
+    Guarded(kStateVertex2, [&] {
       const ComPtr<IDispatch> roseAction = ra::AsKind(ra::Call(roseItem, creator, uml::Name(action)), com::IID_Action);
       uml::SetToolObject(action, roseAction.Get());
     });
@@ -136,49 +140,49 @@ void AddInternalTransition(lissow::IUMLTransition* transition, IDispatch* roseIt
   ComPtr<lissow::IUMLModelElement> trigger;
   ComPtr<lissow::IUMLActionSequence> effect;
   ComPtr<lissow::IUMLGuard> guard;
-  Statement(kStateVertex2, [&] { trigger = uml::Get(*transition, &lissow::IUMLTransition::GetTrigger); });
-  Statement(kStateVertex2, [&] { effect = uml::Get(*transition, &lissow::IUMLTransition::get_effect); });
+  Guarded(kStateVertex2, [&] { trigger = uml::Get(*transition, &lissow::IUMLTransition::GetTrigger); });
+  Guarded(kStateVertex2, [&] { effect = uml::Get(*transition, &lissow::IUMLTransition::get_effect); });
   if (!trigger || !effect) return;
-  Statement(kStateVertex2, [&] { guard = uml::Get(*transition, &lissow::IUMLTransition::get_guard); });
+  Guarded(kStateVertex2, [&] { guard = uml::Get(*transition, &lissow::IUMLTransition::get_guard); });
   std::u16string eventName;
-  Statement(kStateVertex2, [&] { eventName = uml::Name(trigger.Get()); });
+  Guarded(kStateVertex2, [&] { eventName = uml::Name(trigger.Get()); });
   ComPtr<lissow::IUMLObjectCollection> actions;
-  Statement(kStateVertex2, [&] { actions = Actions(effect.Get()); });
+  Guarded(kStateVertex2, [&] { actions = Actions(effect.Get()); });
   ForEachMember<lissow::IUMLModelElement>(kStateVertex2, actions.Get(), [&](lissow::IUMLModelElement* action) {
     ComPtr<IDispatch> event;
-    Statement(kStateVertex2, [&] {
+    Guarded(kStateVertex2, [&] {
       event = ra::AsKind(ra::Call(roseItem, State::AddInternalEvent, eventName, uml::Name(action)), com::IID_Event);
     });
     SetModelElementAttribs(action, event.Get());
-    Statement(kStateVertex2, [&] { ra::Put(event.Get(), Event::Arguments, ArgumentsText(action)); });
-    if (guard) Statement(kStateVertex2, [&] { ra::Put(event.Get(), Event::GuardCondition, GuardText(guard.Get())); });
+    Guarded(kStateVertex2, [&] { ra::Put(event.Get(), Event::Arguments, ArgumentsText(action)); });
+    if (guard) Guarded(kStateVertex2, [&] { ra::Put(event.Get(), Event::GuardCondition, GuardText(guard.Get())); });
   });
 }
 
 // Entry and exit actions, internal transitions and, for a composite state, its nested machine.
 void StateSteps(lissow::IUMLStateVertex* vertex, const std::u16string& name, IDispatch* roseItem) {
   ComPtr<lissow::IUMLState> state;
-  Statement(kStateVertex2, [&] { state = uml::As<lissow::IUMLState>(vertex); });
+  Guarded(kStateVertex2, [&] { state = uml::As<lissow::IUMLState>(vertex); });
   if (!state) return;
   ComPtr<lissow::IUMLActionSequence> entry, exit;
-  Statement(kStateVertex2, [&] { entry = uml::Get(*state, &lissow::IUMLState::get_entryActionSequence); });
+  Guarded(kStateVertex2, [&] { entry = uml::Get(*state, &lissow::IUMLState::get_entryActionSequence); });
   AddStateActions(entry.Get(), roseItem, State::AddEntryAction);
-  Statement(kStateVertex2, [&] { exit = uml::Get(*state, &lissow::IUMLState::get_exitActionSequence); });
+  Guarded(kStateVertex2, [&] { exit = uml::Get(*state, &lissow::IUMLState::get_exitActionSequence); });
   AddStateActions(exit.Get(), roseItem, State::AddExitAction);
   ComPtr<lissow::IUMLObjectCollection> internals;
-  Statement(kStateVertex2, [&] { internals = uml::Get(*state, &lissow::IUMLState::get_internalTransitions); });
+  Guarded(kStateVertex2, [&] { internals = uml::Get(*state, &lissow::IUMLState::get_internalTransitions); });
   if (internals) {
     ForEachMember<lissow::IUMLTransition>(kStateVertex2, internals.Get(), [&](lissow::IUMLTransition* transition) {
       AddInternalTransition(transition, roseItem);
     });
   }
-  if (!Condition(kStateVertex2, [&] { return uml::IsType(vertex, u"UMLCompositeState"); })) return;
+  if (!GuardedTest(kStateVertex2, [&] { return uml::IsType(vertex, u"UMLCompositeState"); })) return;
   ComPtr<IDispatch> nested;
-  Statement(kStateVertex2, [&] {
+  Guarded(kStateVertex2, [&] {
     nested = ra::AsKind(ra::Call(roseItem, State::AddNestedStateMachine, name + u"States"), com::IID_StateMachine);
   });
   ComPtr<lissow::IUMLObjectCollection> subStates;
-  Statement(kStateVertex2, [&] {
+  Guarded(kStateVertex2, [&] {
     subStates = uml::Get(*uml::As<lissow::IUMLCompositeState>(vertex), &lissow::IUMLCompositeState::get_subStates);
   });
   ForEachMember<lissow::IUMLStateVertex>(kStateVertex2, subStates.Get(),
@@ -189,9 +193,9 @@ void StateSteps(lissow::IUMLStateVertex* vertex, const std::u16string& name, IDi
 
 void StateMachinePass2(vendle::IXMLDOMElement& element, lissow::IUMLNamespace* ns) {
   std::u16string id;
-  Statement(kStateMachinePass2, [&] { id = dom::Attribute(element, u"xmi.id"); });
+  Guarded(kStateMachinePass2, [&] { id = dom::Attribute(element, u"xmi.id"); });
   ComPtr<lissow::IUMLStateMachine> machine;
-  Statement(kStateMachinePass2, [&] {
+  Guarded(kStateMachinePass2, [&] {
     uml::Require(ns);
     machine = uml::As<lissow::IUMLStateMachine>(
         uml::MemberById(uml::Get(*ns, &lissow::IUMLNamespace::get_ownedElements).Get(), id).Get());
@@ -200,7 +204,7 @@ void StateMachinePass2(vendle::IXMLDOMElement& element, lissow::IUMLNamespace* n
 }
 
 void StateMachine2(lissow::IUMLStateMachine* machine) {
-  if (!Condition(kStateMachine2, [&] {
+  if (!GuardedTest(kStateMachine2, [&] {
         uml::Require(machine);
         return true;
       })) {
@@ -208,47 +212,46 @@ void StateMachine2(lissow::IUMLStateMachine* machine) {
   }
   std::u16string name;
   ComPtr<lissow::IUMLModelElement> context;
-  Statement(kStateMachine2, [&] { name = uml::Name(machine); });
-  Statement(kStateMachine2, [&] { context = uml::Get(*machine, &lissow::IUMLStateMachine::GetContext); });
+  Guarded(kStateMachine2, [&] { name = uml::Name(machine); });
+  Guarded(kStateMachine2, [&] { context = uml::Get(*machine, &lissow::IUMLStateMachine::GetContext); });
   if (!context) {
     std::u16string xid;
-    Statement(kStateMachine2, [&] { xid = uml::Xid(machine); });
+    Guarded(kStateMachine2, [&] { xid = uml::Xid(machine); });
     Trace(u"Failed to find context for state machine @ " + xid);
     return;
   }
   ComPtr<IDispatch> owner, roseMachine;
-  Statement(kStateMachine2, [&] {
+  Guarded(kStateMachine2, [&] {
     owner = ra::Object(uml::ToolObject(context.Get()).Get(), Item::StateMachineOwner, com::IID_StateMachineOwner);
   });
-  Statement(kStateMachine2, [&] {
+  Guarded(kStateMachine2, [&] {
     roseMachine = ra::AsKind(ra::Call(owner.Get(), StateMachineOwner::AddStateMachine, name), com::IID_StateMachine);
   });
-  Statement(kStateMachine2, [&] { uml::SetToolObject(machine, roseMachine.Get()); });
-  Statement(kStateMachine2, [&] {
-    SetModelElementAttribs(uml::As<lissow::IUMLModelElement>(machine).Get(), roseMachine.Get());
-  });
+  Guarded(kStateMachine2, [&] { uml::SetToolObject(machine, roseMachine.Get()); });
+  Guarded(kStateMachine2,
+          [&] { SetModelElementAttribs(uml::As<lissow::IUMLModelElement>(machine).Get(), roseMachine.Get()); });
 
   ComPtr<lissow::IUMLState> top;
-  Statement(kStateMachine2, [&] { top = uml::Get(*machine, &lissow::IUMLStateMachine::get_top); });
+  Guarded(kStateMachine2, [&] { top = uml::Get(*machine, &lissow::IUMLStateMachine::get_top); });
   if (!top) {
     Trace(u"****Activity Model: " + name + u" has no top state");
     return;
   }
-  if (!Condition(kStateMachine2, [&] { return uml::IsType(top.Get(), u"UMLCompositeState"); })) {
+  if (!GuardedTest(kStateMachine2, [&] { return uml::IsType(top.Get(), u"UMLCompositeState"); })) {
     Trace(u"****Activity Model: " + name + u" Top state is not composite");
     return;
   }
   ComPtr<lissow::IUMLObjectCollection> subStates;
-  Statement(kStateMachine2, [&] {
+  Guarded(kStateMachine2, [&] {
     subStates = uml::Get(*uml::As<lissow::IUMLCompositeState>(top.Get()), &lissow::IUMLCompositeState::get_subStates);
   });
   ForEachMember<lissow::IUMLStateVertex>(kStateMachine2, subStates.Get(), [&](lissow::IUMLStateVertex* vertex) {
     StateVertex2(vertex, roseMachine.Get());
   });
 
-  if (Condition(kStateMachine2, [&] { return uml::IsType(machine, u"UMLActivityModel"); })) {
+  if (GuardedTest(kStateMachine2, [&] { return uml::IsType(machine, u"UMLActivityModel"); })) {
     ComPtr<lissow::IUMLObjectCollection> partitions;
-    Statement(kStateMachine2, [&] {
+    Guarded(kStateMachine2, [&] {
       partitions = uml::Get(*uml::As<lissow::IUMLActivityModel>(machine), &lissow::IUMLActivityModel::get_ownedPartitions);
     });
     ForEachMember<lissow::IUMLPartition>(kStateMachine2, partitions.Get(), [&](lissow::IUMLPartition* partition) {
@@ -257,108 +260,113 @@ void StateMachine2(lissow::IUMLStateMachine* machine) {
   }
 
   ComPtr<lissow::IUMLObjectCollection> transitions;
-  Statement(kStateMachine2, [&] { transitions = uml::Get(*machine, &lissow::IUMLStateMachine::get_transitions); });
+  Guarded(kStateMachine2, [&] { transitions = uml::Get(*machine, &lissow::IUMLStateMachine::get_transitions); });
   ForEachMember<lissow::IUMLTransition>(kStateMachine2, transitions.Get(),
                                         [&](lissow::IUMLTransition* transition) { Transition2(transition); });
 }
 
 void StateVertex2(lissow::IUMLStateVertex* vertex, IDispatch* roseMachine) {
   std::u16string name;
-  Statement(kStateVertex2, [&] { name = uml::Name(vertex); });
+  Guarded(kStateVertex2, [&] { name = uml::Name(vertex); });
   Placement placement;
-  Statement(kStateVertex2, [&] { placement = PlacementOf(vertex); });
+  Guarded(kStateVertex2, [&] { placement = PlacementOf(vertex); });
   if (placement.item == VertexItem::None) return;
   if (placement.item == VertexItem::Refused) {
-    Statement(kStateVertex2, [&] {
+    Guarded(kStateVertex2, [&] {
       throw com::AutomationError(com::E_INVALIDARG, u"Rose has no item for the pseudostate " + uml::Xid(vertex) +
                                                         u" of kind " + PseudostateKind(vertex));
     });
     return;
   }
   ComPtr<IDispatch> item;
-  Statement(kStateVertex2, [&] { item = NewVertexItem(roseMachine, placement.item, name); });
-  Statement(kStateVertex2, [&] { SetModelElementAttribs(uml::As<lissow::IUMLModelElement>(vertex).Get(), item.Get()); });
-  Statement(kStateVertex2, [&] { uml::SetToolObject(vertex, item.Get()); });
+  Guarded(kStateVertex2, [&] { item = NewVertexItem(roseMachine, placement.item, name); });
+  Guarded(kStateVertex2, [&] { SetModelElementAttribs(uml::As<lissow::IUMLModelElement>(vertex).Get(), item.Get()); });
+  Guarded(kStateVertex2, [&] { uml::SetToolObject(vertex, item.Get()); });
   if (!placement.stateKind.empty()) {
-    Statement(kStateVertex2, [&] {
+    Guarded(kStateVertex2, [&] {
       ra::Put(ra::Object(item.Get(), State::Kind, com::IID_NamedValue).Get(), NamedValue::Value, placement.stateKind);
     });
     return;
   }
-  if (Condition(kStateVertex2, [&] { return uml::IsType(vertex, u"UMLState"); })) StateSteps(vertex, name, item.Get());
+  if (GuardedTest(kStateVertex2, [&] { return uml::IsType(vertex, u"UMLState"); }))
+    StateSteps(vertex, name, item.Get());
 }
 
 void Partition2(lissow::IUMLPartition* partition, IDispatch* roseMachine) {
-  Statement(kPartition2, [&] {
-    const ComPtr<IDispatch> lane = ra::AsKind(ra::Call(roseMachine, StateMachine::AddSwimLane, uml::Name(partition)), com::IID_SwimLane);
+  Guarded(kPartition2, [&] {
+    const ComPtr<IDispatch> lane =
+        ra::AsKind(ra::Call(roseMachine, StateMachine::AddSwimLane, uml::Name(partition)), com::IID_SwimLane);
     uml::SetToolObject(partition, lane.Get());
   });
 }
 
 void Transition2(lissow::IUMLTransition* transition) {
-  if (!Condition(kTransition2, [&] {
+  if (!GuardedTest(kTransition2, [&] {
         uml::Require(transition);
         return true;
       })) {
     return;
   }
   std::u16string xid;
-  Statement(kTransition2, [&] { xid = uml::Xid(transition); });
+  Guarded(kTransition2, [&] { xid = uml::Xid(transition); });
   ComPtr<lissow::IUMLModelElement> source, target;
-  Statement(kTransition2, [&] { source = uml::Get(*transition, &lissow::IUMLTransition::GetSource); });
-  Statement(kTransition2, [&] { target = uml::Get(*transition, &lissow::IUMLTransition::GetTarget); });
+  Guarded(kTransition2, [&] { source = uml::Get(*transition, &lissow::IUMLTransition::GetSource); });
+  Guarded(kTransition2, [&] { target = uml::Get(*transition, &lissow::IUMLTransition::GetTarget); });
   if (!source || !target) {
     Trace(u"*** Transition @ " + xid + u" has missing start and/or end state");
     return;
   }
-  if (Condition(kTransition2, [&] { return uml::IsType(target.Get(), u"UMLObjectFlowState"); })) {
+  if (GuardedTest(kTransition2, [&] { return uml::IsType(target.Get(), u"UMLObjectFlowState"); })) {
     Trace(u"*** Transition @ " + xid + u" target is Object Flow State");
     return;
   }
-  if (Condition(kTransition2, [&] { return uml::IsType(source.Get(), u"UMLObjectFlowState"); })) {
+  if (GuardedTest(kTransition2, [&] { return uml::IsType(source.Get(), u"UMLObjectFlowState"); })) {
     Trace(u"*** Transition @ " + xid + u" source is Object Flow State");
     return;
   }
   ComPtr<lissow::IUMLModelElement> trigger;
-  Statement(kTransition2, [&] { trigger = uml::Get(*transition, &lissow::IUMLTransition::GetTrigger); });
+  Guarded(kTransition2, [&] { trigger = uml::Get(*transition, &lissow::IUMLTransition::GetTrigger); });
   std::u16string eventName;
-  if (trigger) Statement(kTransition2, [&] { eventName = uml::Name(trigger.Get()); });
+  if (trigger) Guarded(kTransition2, [&] { eventName = uml::Name(trigger.Get()); });
   ComPtr<IDispatch> sourceItem, targetItem;
-  Statement(kTransition2, [&] { sourceItem = uml::ToolObject(source.Get()); });
-  Statement(kTransition2, [&] { targetItem = uml::ToolObject(target.Get()); });
+  Guarded(kTransition2, [&] { sourceItem = uml::ToolObject(source.Get()); });
+  Guarded(kTransition2, [&] { targetItem = uml::ToolObject(target.Get()); });
 
   ComPtr<IDispatch> roseTransition;
-  if (State().gRoseVersion >= 65) {
-    Statement(kTransition2, [&] {
-      roseTransition = ra::AsKind(ra::Call(sourceItem.Get(), Vertex::AddTransition, eventName, Variant(targetItem.Get())),
-                                    com::IID_Transition);
+  if (State().roseVersion >= 65) {
+    Guarded(kTransition2, [&] {
+      roseTransition = ra::AsKind(
+          ra::Call(sourceItem.Get(), Vertex::AddTransition, eventName, Variant(targetItem.Get())), com::IID_Transition);
     });
   } else {
-    Quietly([&] {
+    Guarded(kSkipFailures, [&] {
       const ComPtr<IDispatch> targetState = com::Narrow<IDispatch>(targetItem.Get(), com::IID_State);
-      roseTransition = ra::AsKind(ra::Call(sourceItem.Get(), Vertex::AddTransitionToState, eventName, Variant(targetState.Get())),
-                                    com::IID_Transition);
+      roseTransition =
+          ra::AsKind(ra::Call(sourceItem.Get(), Vertex::AddTransitionToState, eventName, Variant(targetState.Get())),
+                     com::IID_Transition);
     });
   }
-  Statement(kTransition2, [&] { uml::SetToolObject(transition, roseTransition.Get()); });
+  Guarded(kTransition2, [&] { uml::SetToolObject(transition, roseTransition.Get()); });
   if (!roseTransition) return;
 
   SetModelElementAttribs(uml::As<lissow::IUMLModelElement>(transition).Get(), roseTransition.Get());
   ComPtr<lissow::IUMLGuard> guard;
-  Statement(kTransition2, [&] { guard = uml::Get(*transition, &lissow::IUMLTransition::get_guard); });
+  Guarded(kTransition2, [&] { guard = uml::Get(*transition, &lissow::IUMLTransition::get_guard); });
   if (guard) {
-    Statement(kTransition2, [&] {
-      ra::Put(ra::Object(roseTransition.Get(), Transition::TriggerEvent, com::IID_Event).Get(), Event::GuardCondition, GuardText(guard.Get()));
+    Guarded(kTransition2, [&] {
+      ra::Put(ra::Object(roseTransition.Get(), Transition::TriggerEvent, com::IID_Event).Get(), Event::GuardCondition,
+              GuardText(guard.Get()));
     });
   }
   ComPtr<lissow::IUMLActionSequence> effect;
-  Statement(kTransition2, [&] { effect = uml::Get(*transition, &lissow::IUMLTransition::get_effect); });
+  Guarded(kTransition2, [&] { effect = uml::Get(*transition, &lissow::IUMLTransition::get_effect); });
   if (!effect) return;
   ComPtr<lissow::IUMLObjectCollection> actions;
-  Statement(kTransition2, [&] { actions = Actions(effect.Get()); });
+  Guarded(kTransition2, [&] { actions = Actions(effect.Get()); });
   ForEachMember<lissow::IUMLModelElement>(kTransition2, actions.Get(), [&](lissow::IUMLModelElement* action) {
-    Statement(kTransition2, [&] {
-      Errors().ReportError(115, 122, uml::Name(action), ra::Text(sourceItem.Get(), Item::Name), ra::Text(targetItem.Get(), Item::Name));
+    Guarded(kTransition2, [&] {
+      Errors().ReportError(115, 122, uml::Name(action), ra::Text(sourceItem.Get(), Item::Name),
+                           ra::Text(targetItem.Get(), Item::Name));
     });
   });
 }

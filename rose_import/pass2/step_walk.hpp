@@ -3,6 +3,8 @@
 // a namespace the step descends into.
 #pragma once
 
+#include "rose_import/support/guard.hpp"
+
 #include <lissow/interfaces.hpp>
 
 #include <functional>
@@ -14,7 +16,7 @@ enum class Descend { EveryNamespace, OtherNamespaces };
 
 // `handles` tells the step's kind; `handle` does the step for one element (its own statements
 // guarded). Failures of the walk itself are reported under the procedure's name.
-void WalkStep(std::u16string_view procedure, lissow::IUMLNamespace* ns,
+void WalkStep(const Procedure& procedure, lissow::IUMLNamespace* ns,
               const std::function<bool(lissow::IUMLModelElement*)>& handles,
               const std::function<void(lissow::IUMLModelElement*)>& handle, Descend descend);
 

@@ -2,7 +2,7 @@
 
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
-#include "rose_import/pass2/statement.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/uml.hpp"
 #include "rose_import/support/utilities.hpp"
@@ -15,6 +15,7 @@
 namespace palmund {
 
 using namespace rose_automation::dispid;
+using platform::com::IDispatch;
 
 namespace ra = rose_automation;
 using platform::com::ComPtr;
@@ -24,18 +25,18 @@ namespace {
 
 // Calls visit(tag, value, taggedValue) for each tagged value by position, the count read once; a
 // failing one is reported under the procedure's name and the next one follows.
-void ForEachTaggedValue(std::u16string_view procedure, lissow::IUMLModelElement* element,
-                        const std::function<void(const std::u16string&, const std::u16string&,
-                                                 lissow::IUMLTaggedValue&)>& visit) {
+void ForEachTaggedValue(
+    const Procedure& procedure, lissow::IUMLModelElement* element,
+    const std::function<void(const std::u16string&, const std::u16string&, lissow::IUMLTaggedValue&)>& visit) {
   ComPtr<lissow::IUMLSimpleCollection> values;
   std::int32_t count = 0;
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     uml::Require(element);
     values = uml::Get(*element, &lissow::IUMLModelElement::get_taggedValues);
     count = uml::Count(values.Get());
   });
   for (std::int32_t position = 1; position <= count; ++position) {
-    Statement(procedure, [&] {
+    Guarded(procedure, [&] {
       const ComPtr<lissow::IUMLTaggedValue> tagged = uml::As<lissow::IUMLTaggedValue>(uml::Member(values.Get(), position).Get());
       visit(uml::Text(*tagged, &lissow::IUMLTaggedValue::get_tag), uml::Text(*tagged, &lissow::IUMLTaggedValue::get_value),
             *tagged);
@@ -44,7 +45,7 @@ void ForEachTaggedValue(std::u16string_view procedure, lissow::IUMLModelElement*
 }
 
 ComPtr<IDispatch> DefaultProperties() {
-  return ra::Object(State().gRoseModel.Get(), Model::DefaultProperties, platform::com::IID_DefaultProperties);
+  return ra::Object(State().roseModel.Get(), Model::DefaultProperties, platform::com::IID_DefaultProperties);
 }
 
 constexpr std::u16string_view kToolMarker = u"RationalRose$";
@@ -55,9 +56,11 @@ void SetToolProperty(IDispatch* item, std::u16string_view tool, std::u16string_v
                      std::u16string_view value) {
   const ComPtr<IDispatch> defaults = DefaultProperties();
   const std::u16string propertyClass = ra::Text(item, Item::PropertyClassName);
-  const Variant definition = ra::Call(defaults.Get(), DefaultProperties::FindDefinition, propertyClass, tool, u"default", property);
+  const Variant definition =
+      ra::Call(defaults.Get(), DefaultProperties::FindDefinition, propertyClass, tool, u"default", property);
   if (!definition.AsObject()) {
-    ra::Call(defaults.Get(), DefaultProperties::AddDefinition, propertyClass, tool, u"default", property, u"String", u"");
+    ra::Call(defaults.Get(), DefaultProperties::AddDefinition, propertyClass, tool, u"default", property, u"String",
+             u"");
     ra::Call(defaults.Get(), DefaultProperties::RegisterTool, tool, true);
   }
   ra::Call(item, Item::UsePropertySet, tool, u"default");
@@ -65,8 +68,8 @@ void SetToolProperty(IDispatch* item, std::u16string_view tool, std::u16string_v
 }
 
 void SetModelElementAttribs(lissow::IUMLModelElement* element, IDispatch* item) {
-  constexpr std::u16string_view procedure = u"SetModelElementAttribs";
-  Statement(procedure, [&] {
+  constexpr Procedure procedure = Pass2Procedure(u"SetModelElementAttribs");
+  Guarded(procedure, [&] {
     uml::Require(element);
     if (uml::CountOf(*element, &lissow::IUMLModelElement::get_stereotypes) > 0) {
       if (!uml::IsType(element, u"UMLNode")) ra::PutByName(item, u"Stereotype", GetStereotype(*element));
@@ -96,14 +99,14 @@ void SetModelElementAttribs(lissow::IUMLModelElement* element, IDispatch* item) 
 }
 
 void SetClassifierTaggedAttribs(lissow::IUMLModelElement* element, IDispatch* cls) {
-  ForEachTaggedValue(u"SetClassifierTaggedAttribs", element,
+  ForEachTaggedValue(Pass2Procedure(u"SetClassifierTaggedAttribs"), element,
                      [&](const std::u16string& tag, const std::u16string& value, lissow::IUMLTaggedValue&) {
                        if (tag == u"persistence") ra::Put(cls, Class::Persistent, value == u"persistent");
                      });
 }
 
 void SetOperationTaggedAttribs(lissow::IUMLModelElement* element, IDispatch* operation) {
-  ForEachTaggedValue(u"SetOperationTaggedAttribs", element,
+  ForEachTaggedValue(Pass2Procedure(u"SetOperationTaggedAttribs"), element,
                      [&](const std::u16string& tag, const std::u16string& value, lissow::IUMLTaggedValue&) {
                        if (tag == u"RationalRose:Preconditions") ra::Put(operation, Operation::Precondition, value);
                        if (tag == u"RationalRose:Postconditions") ra::Put(operation, Operation::Postcondition, value);
@@ -111,7 +114,7 @@ void SetOperationTaggedAttribs(lissow::IUMLModelElement* element, IDispatch* ope
 }
 
 void SetNodeTaggedAttribs(lissow::IUMLModelElement* element, IDispatch* node) {
-  ForEachTaggedValue(u"SetNodeTaggedAttribs", element,
+  ForEachTaggedValue(Pass2Procedure(u"SetNodeTaggedAttribs"), element,
                      [&](const std::u16string& tag, const std::u16string& value, lissow::IUMLTaggedValue&) {
                        if (platform::win::LCase(tag) != u"rationalrose:characteristics") return;
                        const std::u16string kind = ra::Text(node, Item::KindText);
@@ -121,16 +124,17 @@ void SetNodeTaggedAttribs(lissow::IUMLModelElement* element, IDispatch* node) {
 }
 
 void SetComponentTaggedAttribs(lissow::IUMLModelElement* element, IDispatch* module) {
-  ForEachTaggedValue(u"SetComponentTaggedAttribs", element,
+  ForEachTaggedValue(Pass2Procedure(u"SetComponentTaggedAttribs"), element,
                      [&](const std::u16string& tag, const std::u16string& value, lissow::IUMLTaggedValue&) {
                        if (tag == u"RationalRose:AssignedLanguage") ra::Put(module, Module::Language, value);
                      });
 }
 
 void SetModelTaggedAttribs(lissow::IUMLModelElement* element, IDispatch* model) {
-  constexpr std::u16string_view procedure = u"SetModelTaggedAttribs";
+  constexpr Procedure procedure = Pass2Procedure(u"SetModelTaggedAttribs");
   ComPtr<IDispatch> defaults;
-  Statement(procedure, [&] { defaults = ra::Object(model, Model::DefaultProperties, platform::com::IID_DefaultProperties); });
+  Guarded(procedure,
+          [&] { defaults = ra::Object(model, Model::DefaultProperties, platform::com::IID_DefaultProperties); });
   ForEachTaggedValue(procedure, element,
                      [&](const std::u16string& tag, const std::u16string& value, lissow::IUMLTaggedValue&) {
                        if (tag.substr(0, 18) != u"RationalRose:Tool#") return;
@@ -140,7 +144,7 @@ void SetModelTaggedAttribs(lissow::IUMLModelElement* element, IDispatch* model) 
 }
 
 void SetPackageTaggedAttribs(lissow::IUMLModelElement* package, IDispatch* category) {
-  ForEachTaggedValue(u"SetPackageTaggedAttribs", package,
+  ForEachTaggedValue(Pass2Procedure(u"SetPackageTaggedAttribs"), package,
                      [&](const std::u16string& tag, const std::u16string& value, lissow::IUMLTaggedValue&) {
                        if (platform::win::LCase(tag) == u"rationalrose:global" && platform::win::LCase(value) == u"true") {
                          ra::Put(category, Category::Global, true);

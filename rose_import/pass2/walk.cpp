@@ -1,25 +1,24 @@
 #include "rose_import/pass2/walk.hpp"
 
-#include "rose_import/pass2/statement.hpp"
 #include "rose_import/support/dom.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/uml.hpp"
-
 
 namespace palmund {
 
 using platform::com::ComPtr;
 
-void ForEachElementChild(std::u16string_view procedure, vendle::IXMLDOMElement* element,
+void ForEachElementChild(const Procedure& procedure, vendle::IXMLDOMElement* element,
                          const std::function<void(vendle::IXMLDOMElement& child, const std::u16string& tag)>& visit) {
   ComPtr<vendle::IXMLDOMNodeList> children;
   std::int32_t length = 0;
-  Statement(procedure, [&] {
+  Guarded(procedure, [&] {
     uml::Require(element);
     children = dom::ChildNodes(*element);
     if (children) length = dom::Length(*children);
   });
   for (std::int32_t position = 0; position < length; ++position) {
-    Statement(procedure, [&] {
+    Guarded(procedure, [&] {
       const ComPtr<vendle::IXMLDOMElement> child = dom::AsElement(*dom::Item(*children, position));
       if (child) visit(*child, dom::TagName(*child));
     });

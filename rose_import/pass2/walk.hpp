@@ -2,6 +2,8 @@
 // 16-bit counter, a failing child reported under the procedure's name and the walk going on.
 #pragma once
 
+#include "rose_import/support/guard.hpp"
+
 #include <vendle/xmldom.hpp>
 
 #include <functional>
@@ -11,7 +13,7 @@
 namespace palmund {
 
 // Calls visit(child, tag) for each element child; other nodes are passed over.
-void ForEachElementChild(std::u16string_view procedure, vendle::IXMLDOMElement* element,
+void ForEachElementChild(const Procedure& procedure, vendle::IXMLDOMElement* element,
                          const std::function<void(vendle::IXMLDOMElement& child, const std::u16string& tag)>& visit);
 
 // The element's "xmi.id"; "" when it has none.

@@ -5,6 +5,8 @@
 
 namespace palmund::dom {
 
+using platform::com::ComPtr;
+
 using platform::com::Bstr;
 
 void Check(platform::com::HRESULT hr) {

@@ -12,23 +12,21 @@
 
 namespace palmund::dom {
 
-using platform::com::ComPtr;
-
 void Check(platform::com::HRESULT hr);
 
 // The child list of a node, element or document; none when the DOM gives none.
 template <class Node>
-ComPtr<vendle::IXMLDOMNodeList> ChildNodes(Node& node) {
-  ComPtr<vendle::IXMLDOMNodeList> children;
+platform::com::ComPtr<vendle::IXMLDOMNodeList> ChildNodes(Node& node) {
+  platform::com::ComPtr<vendle::IXMLDOMNodeList> children;
   Check(node.get_childNodes(children.Out()));
   return children;
 }
 
 std::int32_t Length(vendle::IXMLDOMNodeList& list);
-ComPtr<vendle::IXMLDOMNode> Item(vendle::IXMLDOMNodeList& list, std::int32_t index);
+platform::com::ComPtr<vendle::IXMLDOMNode> Item(vendle::IXMLDOMNodeList& list, std::int32_t index);
 std::int32_t NodeType(vendle::IXMLDOMNode& node);
 // The node as an element; none for another node type.
-ComPtr<vendle::IXMLDOMElement> AsElement(vendle::IXMLDOMNode& node);
+platform::com::ComPtr<vendle::IXMLDOMElement> AsElement(vendle::IXMLDOMNode& node);
 std::u16string TagName(vendle::IXMLDOMElement& element);
 std::u16string Attribute(vendle::IXMLDOMElement& element, std::u16string_view name);
 // The concatenated text of a node's or element's content.
@@ -38,6 +36,6 @@ std::u16string Text(Node& node) {
   Check(node.get_text(text.Out()));
   return std::u16string(text.View());
 }
-ComPtr<vendle::IXMLDOMElement> DocumentElement(vendle::IXMLDOMDocument& document);
+platform::com::ComPtr<vendle::IXMLDOMElement> DocumentElement(vendle::IXMLDOMDocument& document);
 
 }  // namespace palmund::dom

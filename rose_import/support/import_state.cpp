@@ -1,5 +1,6 @@
 #include "rose_import/support/import_state.hpp"
 
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_strings.hpp"
 
 #include <platform/com/bstr.hpp>
@@ -15,15 +16,15 @@ thread_local error_reporting::ErrorHandlers errors(ImportStrings(), u"Palmund");
 }  // namespace
 
 ImportState& State() { return state; }
-platform::com::ComPtr<platform::com::IDispatch> RoseComponentRoot() { return state.gRoseComponentRoot; }
+platform::com::ComPtr<platform::com::IDispatch> RoseComponentRoot() { return state.roseComponentRoot; }
 error_reporting::ErrorHandlers& Errors() { return errors; }
 
 void Main() {
-  state.gRoseModel.Reset();
-  state.gRoseApp.Reset();
-  state.gXMLDoc.Reset();
-  state.gStartedRose = false;
-  state.gModelFileName.clear();
+  state.roseModel.Reset();
+  state.roseApp.Reset();
+  state.xmlDoc.Reset();
+  state.startedRose = false;
+  state.modelFileName.clear();
 }
 
 void OpenTrace(std::u16string_view path) {
@@ -42,19 +43,8 @@ void CloseTrace() {
   file->Close();
 }
 
-std::u16string DescriptionOf(const std::exception& failure) {
-  if (const auto* automation = dynamic_cast<const platform::com::AutomationError*>(&failure)) {
-    return automation->description();
-  }
-  return platform::com::ToUtf16(failure.what());
-}
-
-void ReportPass1Failure(std::u16string_view procedure, const std::exception& failure) {
-  errors.ReportError(120, 122, std::u16string(procedure), DescriptionOf(failure));
-}
-
-void ReportPass2Failure(std::u16string_view procedure, const std::exception& failure) {
-  errors.ReportError(103, 122, std::u16string(procedure), DescriptionOf(failure));
-}
-
 }  // namespace palmund
+
+void rose_guard::ReportMessage(std::int16_t message, std::u16string_view name, std::u16string_view description) {
+  palmund::Errors().ReportError(message, 122, std::u16string(name), std::u16string(description));
+}

@@ -6,9 +6,9 @@
 #include "rose_common/error_reporting/error_handlers.hpp"
 
 #include <lissow/interfaces.hpp>
-#include <sarnec/interfaces.hpp>
 #include <platform/com/ptr.hpp>
 #include <platform/win/text_stream.hpp>
+#include <sarnec/interfaces.hpp>
 #include <vendle/xmldom.hpp>
 
 #include <cstdint>
@@ -30,22 +30,22 @@ struct HeldIds {
 
 struct ImportState {
   // Controller state.
-  platform::com::ComPtr<platform::com::IDispatch> gRoseApp;
-  platform::com::ComPtr<platform::com::IDispatch> gRoseModel;
-  bool gStartedRose = false;
-  std::u16string gModelFileName;
-  platform::com::ComPtr<vendle::IXMLDOMDocument> gXMLDoc;
-  std::int16_t gRoseVersion = 0;
+  platform::com::ComPtr<platform::com::IDispatch> roseApp;
+  platform::com::ComPtr<platform::com::IDispatch> roseModel;
+  bool startedRose = false;
+  std::u16string modelFileName;
+  platform::com::ComPtr<vendle::IXMLDOMDocument> xmlDoc;
+  std::int16_t roseVersion = 0;
   std::optional<platform::win::SequentialFile> traceFile;  // open while an import traces
 
   // First-pass state.
-  platform::com::ComPtr<lissow::IUMLNamespace> gUMLNamespace;
-  platform::com::ComPtr<lissow::IUMLModel> gUMLModel;
-  platform::com::ComPtr<sarnec::_YelNamespace> gYelNamespace;
-  std::u16string gOpenDelim;
-  std::u16string gCloseDelim;
-  std::vector<std::u16string> gExtenders;
-  std::int32_t gIdCounter = 0;
+  platform::com::ComPtr<lissow::IUMLNamespace> umlNamespace;
+  platform::com::ComPtr<lissow::IUMLModel> umlModel;
+  platform::com::ComPtr<sarnec::_YelNamespace> yelNamespace;
+  std::u16string openDelim;
+  std::u16string closeDelim;
+  std::vector<std::u16string> extenders;
+  std::int32_t idCounter = 0;
   // Every xmi.id of the document being read: the ids NewId makes pass them over.
   std::unordered_set<std::u16string> documentIds;
   // Pseudostate kinds the object model refused, by the vertex's id, for the second pass.
@@ -54,9 +54,9 @@ struct ImportState {
   std::unordered_map<lissow::IUMLObjectCollection*, HeldIds> heldIds;
 
   // Second-pass state: the view roots of the Rose model, held while LoadData runs.
-  platform::com::ComPtr<platform::com::IDispatch> gRoseUseCaseRoot;
-  platform::com::ComPtr<platform::com::IDispatch> gRoseLogicalRoot;
-  platform::com::ComPtr<platform::com::IDispatch> gRoseComponentRoot;
+  platform::com::ComPtr<platform::com::IDispatch> roseUseCaseRoot;
+  platform::com::ComPtr<platform::com::IDispatch> roseLogicalRoot;
+  platform::com::ComPtr<platform::com::IDispatch> roseComponentRoot;
 };
 
 // This thread's state.
@@ -72,12 +72,5 @@ void OpenTrace(std::u16string_view path);
 // Writes one line to the trace file when it is open.
 void Trace(std::u16string_view line);
 void CloseTrace();
-
-// The description a failure is reported with.
-std::u16string DescriptionOf(const std::exception& failure);
-// Reports a failed statement of a first-pass procedure: message 120 under title 122.
-void ReportPass1Failure(std::u16string_view procedure, const std::exception& failure);
-// Reports a failed statement of a second-pass procedure: message 103 under title 122.
-void ReportPass2Failure(std::u16string_view procedure, const std::exception& failure);
 
 }  // namespace palmund

@@ -5,6 +5,10 @@
 
 namespace palmund::uml {
 
+using platform::com::ComPtr;
+using platform::com::IDispatch;
+using platform::com::IUnknown;
+
 using platform::com::Bstr;
 using platform::com::Variant;
 
@@ -18,9 +22,7 @@ ComPtr<lissow::IUMLModelElement> ModelElement(IUnknown* element) { return As<lis
 
 std::u16string Name(IUnknown* element) { return Text(*ModelElement(element), &lissow::IUMLModelElement::get_name); }
 
-std::u16string Xid(IUnknown* element) {
-  return Text(*As<lissow::IUMLElement>(element), &lissow::IUMLElement::get_xid);
-}
+std::u16string Xid(IUnknown* element) { return Text(*As<lissow::IUMLElement>(element), &lissow::IUMLElement::get_xid); }
 
 std::u16string TypeName(IUnknown* element) {
   return Text(*As<lissow::IUMLElement>(element), &lissow::IUMLElement::get_TypeUML);

@@ -16,24 +16,20 @@
 
 namespace palmund::uml {
 
-using platform::com::ComPtr;
-using platform::com::IDispatch;
-using platform::com::IUnknown;
-
 using dom::Check;
 // Raises run-time error 91 for no object.
-void Require(const IUnknown* object);
+void Require(const platform::com::IUnknown* object);
 
 // The object as interface T; a refusal raises E_NOINTERFACE, no object raises 91.
 template <class T>
-ComPtr<T> As(IUnknown* object) {
+platform::com::ComPtr<T> As(platform::com::IUnknown* object) {
   return platform::com::Narrow<T>(object);
 }
 
 // A property or reference getter of an object: `uml::Get(*cls, &IUMLClassifier::get_features)`.
 template <class I, class R>
-ComPtr<R> Get(I& object, platform::com::HRESULT (I::*getter)(R**)) {
-  ComPtr<R> result;
+platform::com::ComPtr<R> Get(I& object, platform::com::HRESULT (I::*getter)(R**)) {
+  platform::com::ComPtr<R> result;
   Check((object.*getter)(result.Out()));
   return result;
 }
@@ -52,24 +48,26 @@ std::int32_t Number(I& object, platform::com::HRESULT (I::*getter)(platform::com
   return value;
 }
 
-std::u16string Name(IUnknown* element);
-std::u16string Xid(IUnknown* element);
-std::u16string TypeName(IUnknown* element);
-std::u16string Visibility(IUnknown* element);
-bool IsType(IUnknown* element, std::u16string_view type);
+std::u16string Name(platform::com::IUnknown* element);
+std::u16string Xid(platform::com::IUnknown* element);
+std::u16string TypeName(platform::com::IUnknown* element);
+std::u16string Visibility(platform::com::IUnknown* element);
+bool IsType(platform::com::IUnknown* element, std::u16string_view type);
 
 // The Rose item stored for the element by the second pass; none when there is none.
-ComPtr<IDispatch> ToolObject(IUnknown* element);
-void SetToolObject(IUnknown* element, IUnknown* item);
+platform::com::ComPtr<platform::com::IDispatch> ToolObject(platform::com::IUnknown* element);
+void SetToolObject(platform::com::IUnknown* element, platform::com::IUnknown* item);
 
 std::int32_t Count(lissow::IUMLObjectCollection* collection);
 std::int32_t Count(lissow::IUMLReferenceCollection* collection);
 std::int32_t Count(lissow::IUMLSimpleCollection* collection);
-ComPtr<lissow::IUMLModelElement> Member(lissow::IUMLObjectCollection* collection, std::int32_t position);
-ComPtr<lissow::IUMLModelElement> Member(lissow::IUMLReferenceCollection* collection, std::int32_t position);
-ComPtr<lissow::IUMLElement> Member(lissow::IUMLSimpleCollection* collection, std::int32_t position);
+platform::com::ComPtr<lissow::IUMLModelElement> Member(lissow::IUMLObjectCollection* collection, std::int32_t position);
+platform::com::ComPtr<lissow::IUMLModelElement> Member(lissow::IUMLReferenceCollection* collection,
+                                                       std::int32_t position);
+platform::com::ComPtr<lissow::IUMLElement> Member(lissow::IUMLSimpleCollection* collection, std::int32_t position);
 // The member with exactly that id; none when the collection holds none.
-ComPtr<lissow::IUMLModelElement> MemberById(lissow::IUMLObjectCollection* collection, std::u16string_view id);
+platform::com::ComPtr<lissow::IUMLModelElement> MemberById(lissow::IUMLObjectCollection* collection,
+                                                           std::u16string_view id);
 
 // The count of an element's collection: `uml::CountOf(*element, &IUMLModelElement::get_requirements)`.
 template <class I, class C>

@@ -1,6 +1,7 @@
 #include "rose_import/support/utilities.hpp"
 
 #include "rose_import/support/dom.hpp"
+#include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 
 #include <platform/com/bstr.hpp>
@@ -14,10 +15,10 @@
 
 namespace palmund {
 
+using dom::Check;
 using platform::com::Bstr;
 using platform::com::ComPtr;
 using platform::com::Variant;
-using dom::Check;
 
 namespace {
 
@@ -48,12 +49,13 @@ std::int32_t ReadableBound(std::u16string_view text) {
 }  // namespace
 
 std::u16string GetStereotype(lissow::IUMLModelElement& element) {
-  try {
+  std::u16string stereotypeName;
+  Guarded(Pass2Procedure(u"GetStereotype"), [&] {
     ComPtr<lissow::IUMLReferenceCollection> stereotypes;
     Check(element.get_stereotypes(stereotypes.Out()));
     platform::com::LONG count = 0;
     Check(stereotypes->Count(&count));
-    if (count < 1) return {};
+    if (count < 1) return;
     ComPtr<lissow::IUMLModelElement> first;
     Check(stereotypes->ReferencedItem(Variant(1), first.Out()));
     ComPtr<lissow::IUMLStereotype> stereotype;
@@ -61,11 +63,9 @@ std::u16string GetStereotype(lissow::IUMLModelElement& element) {
     Check(first.As(stereotype));
     Bstr name;
     Check(stereotype->get_name(name.Out()));
-    return std::u16string(name.View());
-  } catch (const std::exception& failure) {
-    Errors().ReportError(103, 122, u"GetStereotype", DescriptionOf(failure));
-    return {};
-  }
+    stereotypeName = std::u16string(name.View());
+  });
+  return stereotypeName;
 }
 
 std::u16string GetTaggedValue(lissow::IUMLModelElement& element, std::u16string_view tag) {
@@ -97,8 +97,8 @@ bool IsReservedTag(lissow::IUMLTaggedValue& taggedValue) {
 }
 
 void MakeDummyModel() {
-  if (!State().gUMLModel) throw platform::com::RuntimeError(91);
-  lissow::IUMLModel& model = *State().gUMLModel;
+  if (!State().umlModel) throw platform::com::RuntimeError(91);
+  lissow::IUMLModel& model = *State().umlModel;
   Check(model.put_xid(Bstr(u"X.DummyModel").Get()));
   Check(model.put_name(Bstr(u"Dummy").Get()));
 }
@@ -126,16 +126,17 @@ void ParseMultiplicity(lissow::IUMLMultiplicity& multiplicity, std::u16string_vi
 std::u16string GetString(vendle::IXMLDOMNodeList* children, std::u16string_view tag) {
   std::u16string result;
   if (children == nullptr) return result;
-  try {
+  Guarded(Pass1Procedure(u"GetString"), [&] {
     const std::int32_t length = dom::Length(*children);
     for (std::int32_t index = 0; index < length; ++index) {
       ComPtr<vendle::IXMLDOMNode> node = dom::Item(*children, index);
       ComPtr<vendle::IXMLDOMElement> element = dom::AsElement(*node);
-      if (element && dom::TagName(*element) == tag) return dom::Text(*node);
+      if (element && dom::TagName(*element) == tag) {
+        result = dom::Text(*node);
+        return;
+      }
     }
-  } catch (const std::exception& failure) {
-    ReportPass1Failure(u"GetString", failure);
-  }
+  });
   return result;
 }
 
@@ -152,8 +153,8 @@ std::u16string NewId() {
   ImportState& state = State();
   std::u16string id;
   do {
-    id = u"X." + platform::com::ToUtf16(std::to_string(state.gIdCounter));
-    ++state.gIdCounter;
+    id = u"X." + platform::com::ToUtf16(std::to_string(state.idCounter));
+    ++state.idCounter;
   } while (state.documentIds.contains(id));
   return id;
 }

@@ -25,7 +25,7 @@ class DeploymentTest : public ModuleTest {
     trace();
     platform::win::ui::Recorder::Clear();
     dovrett::CreateModel();
-    std::string text = dovrett_test::DumpGraph(dovrett::Data().gUMLModel.Get());
+    std::string text = dovrett_test::DumpGraph(dovrett::Data().umlModel.Get());
     for (const auto& message : Messages()) text += "message " + message + "\n";
     if (std::getenv("XMI_PRINT_GOLDEN")) std::fputs(text.c_str(), stdout);
     return text;

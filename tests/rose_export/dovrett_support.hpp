@@ -107,9 +107,9 @@ class ModuleTest : public ::testing::Test {
   // The fixture's current model as the model being exported.
   static void AttachRose(const platform::rose::Fixture& f, std::int16_t version, std::u16string_view fileName) {
     auto& data = dovrett::Data();
-    data.gRoseModel = platform::com::Get(f.app(), 211).AsObject();
-    data.gRoseVersion = version;
-    data.gModelFileName = fileName;
+    data.roseModel = platform::com::Get(f.app(), 211).AsObject();
+    data.roseVersion = version;
+    data.modelFileName = fileName;
   }
   std::vector<std::string> trace() { return Utf8(dovrett::TakeTrace()); }
 };

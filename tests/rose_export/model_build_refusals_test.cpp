@@ -22,13 +22,13 @@ class RefusalTest : public ModuleTest {
  protected:
   std::string Build(Fixture& f) {
     auto& data = dovrett::Data();
-    data.gRoseModel = com::Get(f.app(), 211).AsObject();
-    data.gRoseVersion = 70;
-    data.gModelFileName = u"Refusals";
+    data.roseModel = com::Get(f.app(), 211).AsObject();
+    data.roseVersion = 70;
+    data.modelFileName = u"Refusals";
     dovrett::BuildSymbolTable();
     platform::win::ui::Recorder::Clear();
     dovrett::CreateModel();
-    return dovrett_test::DumpGraph(data.gUMLModel.Get());
+    return dovrett_test::DumpGraph(data.umlModel.Get());
   }
   static bool HasMessageStarting(const std::string& start) {
     const auto messages = Messages();

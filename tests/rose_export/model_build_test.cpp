@@ -94,7 +94,7 @@ class ModelBuildTest : public ModuleTest {
     trace();
     platform::win::ui::Recorder::Clear();
     dovrett::CreateModel();
-    std::string text = dovrett_test::DumpGraph(dovrett::Data().gUMLModel.Get());
+    std::string text = dovrett_test::DumpGraph(dovrett::Data().umlModel.Get());
     for (const auto& line : trace()) text += "trace " + line + "\n";
     for (const auto& message : Messages()) text += "message " + message + "\n";
     return text;
@@ -351,12 +351,12 @@ TEST_F(ModelBuildTest, DummyClassIsMadeOnceAndOnlyTwoWritesReachRose) {
                             "dummy class to an object.",
                             "Warning: The collaboration diagram \"Logical View::Second\" has been modified to assign "
                             "the dummy class to an object."}));
-  const std::string graph = dovrett_test::DumpGraph(dovrett::Data().gUMLModel.Get());
+  const std::string graph = dovrett_test::DumpGraph(dovrett::Data().umlModel.Get());
   EXPECT_NE(graph.find("UMLClass S.10003 name='<DummyClass>'"), std::string::npos) << graph;
   trace();
-  dovrett::CreateClass(f.find("Logical View::<DummyClass>"), dovrett::Data().gUMLModel.Get());
+  dovrett::CreateClass(f.find("Logical View::<DummyClass>"), dovrett::Data().umlModel.Get());
   EXPECT_EQ(trace(), (std::vector<std::string>{"Attempted to enter <DummyClass> twice -- skipping"}));
-  EXPECT_EQ(dovrett_test::DumpGraph(dovrett::Data().gUMLModel.Get()), graph);
+  EXPECT_EQ(dovrett_test::DumpGraph(dovrett::Data().umlModel.Get()), graph);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ class ScenarioTest : public ModuleTest {
     trace();
     platform::win::ui::Recorder::Clear();
     dovrett::CreateModel();
-    std::string text = dovrett_test::DumpGraph(dovrett::Data().gUMLModel.Get());
+    std::string text = dovrett_test::DumpGraph(dovrett::Data().umlModel.Get());
     for (const auto& line : trace())
       if (line.starts_with("Object: ") || line.starts_with("Link: ") || line.starts_with("Message: ") ||
           line.starts_with("Predecessor") || line.starts_with("Successor") || line.starts_with("****"))

@@ -50,7 +50,7 @@ class StateMachineTest : public ModuleTest {
  protected:
   void Attach(Fixture& f, std::int16_t version) {
     AttachRose(f, version, u"shop.mdl");
-    dovrett::Data().gUMLModel = dovrett::Face<lissow::IUMLModel>(model_.model());
+    dovrett::Data().umlModel = dovrett::Face<lissow::IUMLModel>(model_.model());
     dovrett::BuildSymbolTable();
     trace();
     platform::win::ui::Recorder::Clear();

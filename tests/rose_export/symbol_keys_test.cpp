@@ -94,11 +94,11 @@ TEST_F(SymbolKeysTest, MakeName2ForScenarioItems) {
   auto diagram = f.logicalView().scenarioDiagram("D");
   auto object = diagram.object("obj").uid("u1");
   auto cls = f.logicalView().cls("C");
-  dovrett::Data().gRoseVersion = 70;
+  dovrett::Data().roseVersion = 70;
   EXPECT_EQ(Utf8(dovrett::MakeName2(Disp(object), Disp(diagram))), "{Logical View::D}obj{u1}");
   EXPECT_EQ(Utf8(dovrett::MakeName2(Disp(cls), Disp(diagram))), "C");
   EXPECT_EQ(Utf8(dovrett::MakeName2(Disp(object), Disp(cls))), "");
-  dovrett::Data().gRoseVersion = 61;
+  dovrett::Data().roseVersion = 61;
   EXPECT_EQ(Utf8(dovrett::MakeName2(Disp(object), Disp(cls))), "obj");
   EXPECT_EQ(Messages().size(), 3u);
 }

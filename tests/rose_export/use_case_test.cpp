@@ -47,7 +47,7 @@ class UseCaseTest : public ModuleTest {
     trace();
     platform::win::ui::Recorder::Clear();
     dovrett::CreateModel();
-    std::string text = dovrett_test::DumpGraph(dovrett::Data().gUMLModel.Get());
+    std::string text = dovrett_test::DumpGraph(dovrett::Data().umlModel.Get());
     for (const auto& line : trace())
       if (line.starts_with("Create Use Case") || line.starts_with("UseCase Generalization")) text += "trace " + line + "\n";
     for (const auto& message : Messages()) text += "message " + message + "\n";

@@ -29,7 +29,7 @@ class XmiWriterTest : public dovrett_test::ModuleTest {
   void SetUp() override {
     ModuleTest::SetUp();
     dovrett::RecordXml();
-    dovrett::Data().gExporter = u"Corvan.Orlavane.2";
+    dovrett::Data().exporter = u"Corvan.Orlavane.2";
   }
   void TearDown() override {
     dovrett::TakeXml();
@@ -43,7 +43,7 @@ class XmiWriterTest : public dovrett_test::ModuleTest {
     auto model = Element<IUMLModel>(CLSID_UMLModel, u"G.1", u"Bank");
     space_ = dovrett::NewUml<IUMLNamespace>(CLSID_UMLNamespace);
     AddOwned(space_.Get(), model.Get());
-    dovrett::Data().gUMLModel = model;
+    dovrett::Data().umlModel = model;
     return model;
   }
 

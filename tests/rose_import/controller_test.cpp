@@ -195,7 +195,7 @@ TEST_F(ControllerTest, VersionTextsAndTheirWarnings) {
     rose_->version(c.version);
     EXPECT_EQ(Import(scratch_.path("v.xml"), Given::RosePassed, true, 1).code, 0);
     EXPECT_EQ(Read("v.pmt"), std::string("Rose Version: ") + c.version + "\n" + c.warnings + kModelLines);
-    EXPECT_EQ(palmund::State().gRoseVersion, c.number);
+    EXPECT_EQ(palmund::State().roseVersion, c.number);
   }
   rose_->version("4000.0.1");
   EXPECT_EQ(Import(scratch_.path("v.xml"), Given::RosePassed, true, 1).code, -7);
@@ -204,7 +204,7 @@ TEST_F(ControllerTest, VersionTextsAndTheirWarnings) {
 
 TEST_F(ControllerTest, AStaleModelNameIsNotReusedAndAFailedSaveIsMinusSeven) {
   xmi_test::writeFile(scratch_.path("m.xml"), kModelDocument);
-  palmund::State().gModelFileName = u"stale";
+  palmund::State().modelFileName = u"stale";
   EXPECT_EQ(Import(scratch_.path("m.xml"), Given::RosePassed, true, 1).code, 0);
   EXPECT_TRUE(std::filesystem::exists(scratch_.path(stamp_ + ".mdl"))) << Files();
   rose_->failOn(rose_->arena().application(), 215, {});

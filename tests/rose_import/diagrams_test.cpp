@@ -22,14 +22,14 @@ class DiagramTest : public RoseImportTest {
   void SetUp() override {
     RoseImportTest::SetUp();
     ASSERT_EQ(platform::com::CreateByProgId(u"Sarnec.YelNamespace", extensions_), S_OK);
-    palmund::State().gYelNamespace = extensions_;
+    palmund::State().yelNamespace = extensions_;
     model_ = Make<lissow::IUMLModel>(u"UMLModel", u"m", u"Model");
     Link(*model_, fixture_.logicalView().node());
-    palmund::State().gRoseModel = ComPtr<platform::com::IDispatch>(fixture_.modelObject());
+    palmund::State().roseModel = ComPtr<platform::com::IDispatch>(fixture_.modelObject());
   }
   void TearDown() override {
-    palmund::State().gRoseModel.Reset();
-    palmund::State().gRoseComponentRoot.Reset();
+    palmund::State().roseModel.Reset();
+    palmund::State().roseComponentRoot.Reset();
     extensions_.Reset();
     RoseImportTest::TearDown();
   }
@@ -234,7 +234,7 @@ TEST_F(ClassDiagramTest, AnAssociationClassIsStyledAsClassAndAsAssociationApart)
 
 TEST_F(DiagramTest, ModuleDiagramsGoUnderTheComponentRootOrTheirSubsystem) {
   auto root = fixture_.component();
-  palmund::State().gRoseComponentRoot = ComPtr<platform::com::IDispatch>(&root.node());
+  palmund::State().roseComponentRoot = ComPtr<platform::com::IDispatch>(&root.node());
   auto core = root.subsystem("Core");
   auto main = core.module("core_main");
   auto iface = fixture_.logicalView().cls("IFace").stereotype("Interface");

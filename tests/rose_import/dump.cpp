@@ -284,14 +284,14 @@ class Dumper {
 std::string DumpFirstPass() {
   Dumper dumper;
   palmund::ImportState& state = palmund::State();
-  if (state.gUMLModel) dumper.Object(state.gUMLModel.Get(), 0);
-  if (state.gYelNamespace) dumper.Extensions(*state.gYelNamespace);
+  if (state.umlModel) dumper.Object(state.umlModel.Get(), 0);
+  if (state.yelNamespace) dumper.Extensions(*state.yelNamespace);
   return dumper.Result();
 }
 
 std::string DumpExtensionElements() {
   Dumper dumper;
-  if (palmund::State().gYelNamespace) dumper.Extensions(*palmund::State().gYelNamespace);
+  if (palmund::State().yelNamespace) dumper.Extensions(*palmund::State().yelNamespace);
   return dumper.Result();
 }
 

@@ -391,7 +391,7 @@ TEST_F(FirstPass, DocumentTable) {
 TEST_F(FirstPass, TopModelNamesTheModelFileAndNestedModelsDoNot) {
   const Outcome o = Run(Model(Name(" Sales\n") + Owned(El("Model_Management.Model", "m2", Name("Inner")))));
   EXPECT_EQ(o.code, 0);
-  EXPECT_EQ(palmund::State().gModelFileName, u"Sales");
+  EXPECT_EQ(palmund::State().modelFileName, u"Sales");
   EXPECT_EQ(o.dump,
             "UMLModel m1 'Sales' [Logical View]\n"
             "  ownedElements:\n"
@@ -715,7 +715,7 @@ TEST_F(FirstPass, MadeIdsNameNoElementOfTheDocument) {
       << o.dump;
   for (const auto& [id, name] : {std::pair{u"X.1", "First"}, std::pair{u"X.3", "Third"}}) {
     ComPtr<lissow::IUMLModelElement> found;
-    ASSERT_EQ(palmund::State().gUMLModel->FindById(platform::com::Bstr(id).Get(), found.Out()), 0);
+    ASSERT_EQ(palmund::State().umlModel->FindById(platform::com::Bstr(id).Get(), found.Out()), 0);
     ASSERT_TRUE(found);
     platform::com::Bstr text;
     ASSERT_EQ(found->get_name(text.Out()), 0);

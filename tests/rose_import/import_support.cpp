@@ -131,11 +131,11 @@ void ImportTest::SetUp() {
 
 void ImportTest::TearDown() {
   palmund::ImportState& state = palmund::State();
-  state.gRoseApp.Reset();
-  state.gRoseModel.Reset();
-  state.gRoseUseCaseRoot.Reset();
-  state.gRoseLogicalRoot.Reset();
-  state.gRoseComponentRoot.Reset();
+  state.roseApp.Reset();
+  state.roseModel.Reset();
+  state.roseUseCaseRoot.Reset();
+  state.roseLogicalRoot.Reset();
+  state.roseComponentRoot.Reset();
   model_.Reset();
   platform::rose::Unregister();
   rose_.reset();
@@ -144,17 +144,17 @@ void ImportTest::TearDown() {
 
 void ImportTest::StartSecondPass(std::int16_t roseVersion) {
   palmund::ImportState& state = palmund::State();
-  state.gRoseApp = ComPtr<platform::com::IDispatch>(rose_->app());
-  state.gRoseModel = ComPtr<platform::com::IDispatch>(rose_->modelObject());
-  state.gRoseVersion = roseVersion;
-  state.gOpenDelim = u"{";
-  state.gCloseDelim = u"}";
-  state.gRoseLogicalRoot = ComPtr<platform::com::IDispatch>(&rose_->arena().logicalView());
-  state.gRoseUseCaseRoot = ComPtr<platform::com::IDispatch>(&rose_->arena().useCaseView());
-  state.gRoseComponentRoot = ComPtr<platform::com::IDispatch>(&rose_->arena().componentView());
+  state.roseApp = ComPtr<platform::com::IDispatch>(rose_->app());
+  state.roseModel = ComPtr<platform::com::IDispatch>(rose_->modelObject());
+  state.roseVersion = roseVersion;
+  state.openDelim = u"{";
+  state.closeDelim = u"}";
+  state.roseLogicalRoot = ComPtr<platform::com::IDispatch>(&rose_->arena().logicalView());
+  state.roseUseCaseRoot = ComPtr<platform::com::IDispatch>(&rose_->arena().useCaseView());
+  state.roseComponentRoot = ComPtr<platform::com::IDispatch>(&rose_->arena().componentView());
   model_ = Uml::Make("UMLModel", "model", "M");
-  state.gUMLModel.Reset();
-  EXPECT_EQ(model_.As(state.gUMLModel), platform::com::S_OK);
+  state.umlModel.Reset();
+  EXPECT_EQ(model_.As(state.umlModel), platform::com::S_OK);
 }
 
 std::string ImportTest::Boxes() {

@@ -66,7 +66,7 @@ class ImportTest : public Pass1Test {
 
   // The import state set up for a second pass into the fixture's model at a Rose version.
   void StartSecondPass(std::int16_t roseVersion = 70);
-  // The top model of the second pass, gUMLModel.
+  // The top model of the second pass, umlModel.
   IUMLModelElement* Model() const { return model_.Get(); }
   // The message of every box since the case began, one line each (without the box's question).
   static std::string Boxes();

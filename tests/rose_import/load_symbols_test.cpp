@@ -87,29 +87,29 @@ TEST_F(LoadSymbolsTest, EachRunSetsUpTheFirstPassState) {
   palmund::ImportState& state = palmund::State();
   ComPtr<vendle::IXMLDOMDocument> document = Load(Document(kModel));
   ASSERT_EQ(palmund::LoadSymbols(*document, kExtenders, u"Logical View"), 0);
-  EXPECT_EQ(state.gExtenders, kExtenders);
-  EXPECT_EQ(state.gOpenDelim, u"{");
-  EXPECT_EQ(state.gCloseDelim, u"}");
-  EXPECT_EQ(state.gIdCounter, 1);
-  ASSERT_TRUE(state.gUMLNamespace);
-  ASSERT_TRUE(state.gUMLModel);
-  const ComPtr<lissow::IUMLModel> firstModel = state.gUMLModel;
+  EXPECT_EQ(state.extenders, kExtenders);
+  EXPECT_EQ(state.openDelim, u"{");
+  EXPECT_EQ(state.closeDelim, u"}");
+  EXPECT_EQ(state.idCounter, 1);
+  ASSERT_TRUE(state.umlNamespace);
+  ASSERT_TRUE(state.umlModel);
+  const ComPtr<lissow::IUMLModel> firstModel = state.umlModel;
 
-  state.gIdCounter = 9;
+  state.idCounter = 9;
   ASSERT_EQ(palmund::LoadSymbols(*document, {}, u"Logical View"), 0);
-  EXPECT_EQ(state.gIdCounter, 1);
-  EXPECT_TRUE(state.gExtenders.empty());
-  EXPECT_FALSE(state.gUMLModel == firstModel);
+  EXPECT_EQ(state.idCounter, 1);
+  EXPECT_TRUE(state.extenders.empty());
+  EXPECT_FALSE(state.umlModel == firstModel);
 }
 
 TEST_F(LoadSymbolsTest, PartialModelGoesIntoTheDummyModel) {
   ComPtr<vendle::IXMLDOMDocument> document = Load(Document(
       "<XMI.content><Foundation.Core.Class xmi.id='c1'/><Foundation.Core.Operation xmi.id='o1'/></XMI.content>"));
   EXPECT_EQ(palmund::LoadSymbols(*document, kExtenders, u"Logical View"), -100);
-  ASSERT_TRUE(palmund::State().gUMLModel);
+  ASSERT_TRUE(palmund::State().umlModel);
   Bstr xid, name;
-  ASSERT_EQ(palmund::State().gUMLModel->get_xid(xid.Out()), S_OK);
-  ASSERT_EQ(palmund::State().gUMLModel->get_name(name.Out()), S_OK);
+  ASSERT_EQ(palmund::State().umlModel->get_xid(xid.Out()), S_OK);
+  ASSERT_EQ(palmund::State().umlModel->get_name(name.Out()), S_OK);
   EXPECT_EQ(xid.View(), u"X.DummyModel");
   EXPECT_EQ(name.View(), u"Dummy");
   const std::vector<std::u16string> boxes = BoxTexts();

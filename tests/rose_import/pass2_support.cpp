@@ -42,7 +42,7 @@ void RoseImportTest::SetUp() {
 void RoseImportTest::TearDown() { Pass1Test::TearDown(); }
 
 void RoseImportTest::Version(int number) {
-  palmund::State().gRoseVersion = static_cast<std::int16_t>(number);
+  palmund::State().roseVersion = static_cast<std::int16_t>(number);
   fixture_.version(std::to_string(number / 10) + "." + std::to_string(number % 10) + ".0.0");
 }
 

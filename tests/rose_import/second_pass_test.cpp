@@ -397,18 +397,18 @@ TEST_F(SecondPassTest, LoadDataFindsTheContentOrGivesMinus110AndReleasesTheRoots
     StartSecondPass();
     Uml::Owned(Model(), "UMLClass", "c1", "Loose");
     palmund::ImportState& state = palmund::State();
-    state.gXMLDoc = Load(c.document);
-    state.gRoseUseCaseRoot.Reset();
-    state.gRoseLogicalRoot.Reset();
-    state.gRoseComponentRoot.Reset();
+    state.xmlDoc = Load(c.document);
+    state.roseUseCaseRoot.Reset();
+    state.roseLogicalRoot.Reset();
+    state.roseComponentRoot.Reset();
     std::int16_t code = 1;
     Traced([&] { code = palmund::LoadData(); });
     EXPECT_EQ(code, c.code);
     EXPECT_NE(Dump().find(c.dump), std::string::npos) << Dump();
     EXPECT_FALSE(palmund::RoseComponentRoot());
-    EXPECT_FALSE(state.gRoseLogicalRoot);
-    EXPECT_FALSE(state.gUMLNamespace);
-    EXPECT_TRUE(state.gUMLModel);
+    EXPECT_FALSE(state.roseLogicalRoot);
+    EXPECT_FALSE(state.umlNamespace);
+    EXPECT_TRUE(state.umlModel);
     EXPECT_EQ(Boxes(), c.boxes);
   }
 }
@@ -706,7 +706,7 @@ TEST_F(SecondPassTest, ElementChildrenPastSixteenBitsAreAllWalked) {
   ASSERT_TRUE(document);
   const ComPtr<vendle::IXMLDOMElement> root = palmund::dom::DocumentElement(*document);
   int visited = 0;
-  palmund::ForEachElementChild(u"Test", root.Get(), [&](vendle::IXMLDOMElement&, const std::u16string&) { ++visited; });
+  palmund::ForEachElementChild(palmund::Pass2Procedure(u"Test"), root.Get(), [&](vendle::IXMLDOMElement&, const std::u16string&) { ++visited; });
   EXPECT_EQ(visited, kChildren);
 }
 

@@ -15,10 +15,10 @@ void Pass1Test::SetUp() {
 
 void Pass1Test::TearDown() {
   palmund::ImportState& state = palmund::State();
-  state.gXMLDoc.Reset();
-  state.gUMLNamespace.Reset();
-  state.gUMLModel.Reset();
-  state.gYelNamespace.Reset();
+  state.xmlDoc.Reset();
+  state.umlNamespace.Reset();
+  state.umlModel.Reset();
+  state.yelNamespace.Reset();
   palmund::CloseTrace();
   platform::com::Shutdown();
 }

@@ -32,10 +32,10 @@ TEST(TrimString, BlanksAndLineFeedsOnly) {
 }
 
 TEST_F(UtilitiesTest, IdsCountFromTheCounter) {
-  palmund::State().gIdCounter = 1;
+  palmund::State().idCounter = 1;
   EXPECT_EQ(palmund::NewId(), u"X.1");
   EXPECT_EQ(palmund::NewId(), u"X.2");
-  EXPECT_EQ(palmund::State().gIdCounter, 3);
+  EXPECT_EQ(palmund::State().idCounter, 3);
 }
 
 TEST_F(UtilitiesTest, MultiplicityTexts) {
@@ -152,15 +152,15 @@ TEST_F(UtilitiesTest, ElementTextOfTheFirstMatchUntrimmed) {
 }
 
 TEST_F(UtilitiesTest, StateIsPerThreadAndMainResetsTheController) {
-  palmund::State().gModelFileName = u"Sales";
-  palmund::State().gStartedRose = true;
+  palmund::State().modelFileName = u"Sales";
+  palmund::State().startedRose = true;
   std::u16string seenElsewhere = u"unset";
-  std::thread([&] { seenElsewhere = palmund::State().gModelFileName; }).join();
+  std::thread([&] { seenElsewhere = palmund::State().modelFileName; }).join();
   EXPECT_EQ(seenElsewhere, u"");
-  EXPECT_EQ(palmund::State().gModelFileName, u"Sales");
+  EXPECT_EQ(palmund::State().modelFileName, u"Sales");
   palmund::Main();
-  EXPECT_EQ(palmund::State().gModelFileName, u"");
-  EXPECT_FALSE(palmund::State().gStartedRose);
+  EXPECT_EQ(palmund::State().modelFileName, u"");
+  EXPECT_FALSE(palmund::State().startedRose);
 }
 
 TEST_F(UtilitiesTest, TraceLinesInTheAnsiCodePage) {

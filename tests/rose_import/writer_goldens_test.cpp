@@ -81,7 +81,7 @@ TEST_F(WriterGoldensTest, EachReadsWithoutAMessageAndGivesTheWrittenObjects) {
     EXPECT_EQ(boxes, std::vector<std::string>{});
 
     const std::string dump =
-        dovrett_test::DumpGraph(palmund::State().gUMLModel.Get(), dovrett_test::HeldElements::Expanded) +
+        dovrett_test::DumpGraph(palmund::State().umlModel.Get(), dovrett_test::HeldElements::Expanded) +
         DumpExtensionElements();
     const std::set<std::string> dumped = DumpedIds(dump);
     for (const std::string& id : WrittenIds(xml)) EXPECT_TRUE(dumped.contains(id)) << id;

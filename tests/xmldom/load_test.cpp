@@ -29,7 +29,7 @@ class LoadTest : public ::testing::Test {
  protected:
   LoadOutcome load(const std::string& text, bool validate, const std::string& name = "doc.xml") {
     xmi_test::writeFile(scratch_.path(name), text);
-    return vendle::loadDocument(wide(scratch_.path(name)), validate);
+    return vendle::LoadDocument(wide(scratch_.path(name)), validate);
   }
   std::u16string path(const std::string& name) const { return wide(scratch_.path(name)); }
 
@@ -84,7 +84,7 @@ TEST_F(LoadTest, SourcesThatAreNoLocalFileAreRefused) {
                                     u"/dev/zero", u"/dev/stdin", path("folder/inner.xml") + u'\0' + u"x"};
   for (const std::u16string& source : sources) {
     SCOPED_TRACE(std::string(source.begin(), source.end()));
-    const LoadOutcome outcome = vendle::loadDocument(source, false);
+    const LoadOutcome outcome = vendle::LoadDocument(source, false);
     EXPECT_EQ(outcome.status, LoadOutcome::Status::failed);
     EXPECT_EQ(outcome.error.errorCode, 2);
     EXPECT_EQ(outcome.error.line, 0);

@@ -30,7 +30,7 @@ class TreeTest : public ::testing::Test {
   Node root(const std::string& text) {
     xmi_test::writeFile(scratch_.path("doc.xml"), text);
     const std::string path = scratch_.path("doc.xml");
-    const vendle::LoadOutcome outcome = vendle::loadDocument(std::u16string(path.begin(), path.end()), false);
+    const vendle::LoadOutcome outcome = vendle::LoadDocument(std::u16string(path.begin(), path.end()), false);
     EXPECT_EQ(outcome.status, vendle::LoadOutcome::Status::loaded);
     if (!outcome.tree) return nullptr;
     return vendle::nodeOf(outcome.tree, outcome.tree->getDocumentElement());

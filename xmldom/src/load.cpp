@@ -27,7 +27,7 @@ namespace {
 
 bool platformStarted = false;
 
-bool startParserPlatform() {
+bool StartParserPlatform() {
   if (platformStarted) return true;
   try {
     xercesc::XMLPlatformUtils::Initialize();
@@ -37,8 +37,8 @@ bool startParserPlatform() {
   return platformStarted;
 }
 
-std::u16string copyOf(const XMLCh* text) { return text == nullptr ? std::u16string() : std::u16string(text); }
-std::u16string copyOf(const char* ascii) { return std::u16string(ascii, ascii + std::char_traits<char>::length(ascii)); }
+std::u16string CopyOf(const XMLCh* text) { return text == nullptr ? std::u16string() : std::u16string(text); }
+std::u16string CopyOf(const char* ascii) { return std::u16string(ascii, ascii + std::char_traits<char>::length(ascii)); }
 
 // Records the first error and its severity; warnings count for nothing.
 class DOMTreeErrorReporter final : public xercesc::ErrorHandler {
@@ -60,8 +60,8 @@ class DOMTreeErrorReporter final : public xercesc::ErrorHandler {
  private:
   void record(const xercesc::SAXParseException& e) {
     if (errors_++ > 0) return;
-    record_.reason = copyOf(e.getMessage());
-    record_.systemId = copyOf(e.getSystemId());
+    record_.reason = CopyOf(e.getMessage());
+    record_.systemId = CopyOf(e.getSystemId());
     record_.line = static_cast<std::int32_t>(e.getLineNumber());
     record_.linepos = static_cast<std::int32_t>(e.getColumnNumber());
   }
@@ -132,12 +132,12 @@ class OpenedFileSource final : public xercesc::InputSource {
 };
 
 // The name as a local path; none when it holds a zero character, which no file name can.
-std::optional<std::string> localPath(std::u16string_view name) {
+std::optional<std::string> LocalPath(std::u16string_view name) {
   if (name.find(u'\0') != std::u16string_view::npos) return std::nullopt;
   return platform::com::ToUtf8(name);
 }
 
-LoadOutcome failure(std::int32_t line, std::int32_t linepos, std::u16string reason, std::u16string_view source) {
+LoadOutcome Failure(std::int32_t line, std::int32_t linepos, std::u16string reason, std::u16string_view source) {
   LoadOutcome outcome;
   outcome.error.errorCode = 2;
   outcome.error.line = line;
@@ -149,12 +149,12 @@ LoadOutcome failure(std::int32_t line, std::int32_t linepos, std::u16string reas
 
 }  // namespace
 
-LoadOutcome loadDocument(std::u16string_view source, bool validate) {
-  if (!startParserPlatform()) return LoadOutcome{LoadOutcome::Status::platformUnavailable, nullptr, {}};
+LoadOutcome LoadDocument(std::u16string_view source, bool validate) {
+  if (!StartParserPlatform()) return LoadOutcome{LoadOutcome::Status::platformUnavailable, nullptr, {}};
   try {
-    const std::optional<std::string> path = localPath(source);
+    const std::optional<std::string> path = LocalPath(source);
     const LocalFile file(path.value_or(""));
-    if (!file.isOpen()) return failure(0, 0, u"The document cannot be opened", source);
+    if (!file.isOpen()) return Failure(0, 0, u"The document cannot be opened", source);
     DOMTreeErrorReporter reporter;
     xmi::UntrustedDomParser parser(validate, file.size());
     parser.setErrorHandler(&reporter);
@@ -167,21 +167,21 @@ LoadOutcome loadDocument(std::u16string_view source, bool validate) {
     }
     return LoadOutcome{LoadOutcome::Status::loaded, adoptTree(parser.adoptDocument()), {}};
   } catch (const xmi::InputLimitExceeded& limit) {
-    return failure(limit.line, limit.column, copyOf(limit.message), source);
+    return Failure(limit.line, limit.column, CopyOf(limit.message), source);
   } catch (const xercesc::OutOfMemoryException&) {
-    return failure(0, 0, u"Out of memory", source);
+    return Failure(0, 0, u"Out of memory", source);
   } catch (const xercesc::XMLException& e) {
-    return failure(0, 0, copyOf(e.getMessage()), source);
+    return Failure(0, 0, CopyOf(e.getMessage()), source);
   } catch (const xercesc::DOMException& e) {
-    return failure(0, 0, copyOf(e.getMessage()), source);
+    return Failure(0, 0, CopyOf(e.getMessage()), source);
   } catch (const std::bad_alloc&) {
-    return failure(0, 0, u"Out of memory", source);
+    return Failure(0, 0, u"Out of memory", source);
   } catch (...) {
-    return failure(0, 0, u"The document cannot be read", source);
+    return Failure(0, 0, u"The document cannot be read", source);
   }
 }
 
-void endParserPlatform() {
+void EndParserPlatform() {
   if (!platformStarted) return;
   xercesc::XMLPlatformUtils::Terminate();
   platformStarted = false;

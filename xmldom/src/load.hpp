@@ -27,9 +27,9 @@ struct LoadOutcome {
 
 // Parses the local file that source names. Only that file is read, and, when validating, the
 // DOCTYPE's DTD as a local file beside it; nothing is fetched from a network.
-LoadOutcome loadDocument(std::u16string_view source, bool validate);
+LoadOutcome LoadDocument(std::u16string_view source, bool validate);
 
 // Ends the parser platform when the module goes, if a load started it.
-void endParserPlatform();
+void EndParserPlatform();
 
 }  // namespace vendle

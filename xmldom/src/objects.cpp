@@ -182,7 +182,7 @@ HRESULT XMLDOMDocument::load(BSTR xmlSource, VARIANT_BOOL* isSuccessful) {
   if (isSuccessful == nullptr) return E_POINTER;
   *isSuccessful = VARIANT_FALSE;
   try {
-    LoadOutcome outcome = loadDocument(View(xmlSource), validateOnParse_ != 0);
+    LoadOutcome outcome = LoadDocument(View(xmlSource), validateOnParse_ != 0);
     switch (outcome.status) {
       case LoadOutcome::Status::platformUnavailable:
         return E_FAIL;

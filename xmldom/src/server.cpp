@@ -27,7 +27,7 @@ struct ParserPlatformEnd {
   ParserPlatformEnd(const ParserPlatformEnd&) = delete;
   ParserPlatformEnd& operator=(const ParserPlatformEnd&) = delete;
   ~ParserPlatformEnd() {
-    if (serverModule.Objects() == 0) endParserPlatform();
+    if (serverModule.Objects() == 0) EndParserPlatform();
   }
 } parserPlatformEnd;
 

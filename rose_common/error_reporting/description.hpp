@@ -1,0 +1,13 @@
+// The one text a failure is reported with, in both add-ins.
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace error_reporting {
+
+// An automation error's own description, "Out of memory" for a failed allocation, else the
+// exception's message.
+std::u16string DescriptionOf(const std::exception& failure);
+
+}  // namespace error_reporting

@@ -1,0 +1,56 @@
+// The add-ins' one statement guard. A statement that fails with a Rose automation error, a failed
+// object HRESULT or a run-time error is, by its procedure's policy, reported with the
+// procedure's message and name, skipped silently, or passed on to the caller.
+//
+//   const Procedure procedure{102, u"CreateClass"};
+//   Guarded(procedure, [&] { SetName(element, ra::Text(cls, Item::Name)); });
+//
+// Each add-in defines ReportMessage once, for its own error handlers and title.
+#pragma once
+
+#include "rose_common/error_reporting/description.hpp"
+
+#include <cstdint>
+#include <exception>
+#include <string_view>
+
+namespace rose_guard {
+
+enum class OnFailure { Report, Skip, PassOn };
+
+struct Procedure {
+  std::int16_t message = 0;  // reported with the name and the failure's description
+  std::u16string_view name;
+  OnFailure onFailure = OnFailure::Report;
+};
+
+inline constexpr Procedure kSkipFailures{0, u"", OnFailure::Skip};
+
+// Reports `message` with the add-in's title, the procedure's name and the description.
+void ReportMessage(std::int16_t message, std::u16string_view name, std::u16string_view description);
+
+// Reports a failure of `procedure` (policy Report); does nothing otherwise.
+inline void ReportFailure(const Procedure& procedure, std::u16string_view description) {
+  if (procedure.onFailure == OnFailure::Report) ReportMessage(procedure.message, procedure.name, description);
+}
+
+// Runs one statement under the procedure's policy.
+template <class Statement>
+void Guarded(const Procedure& procedure, Statement&& statement) {
+  try {
+    statement();
+  } catch (const std::exception& failure) {
+    if (procedure.onFailure == OnFailure::PassOn) throw;
+    ReportFailure(procedure, error_reporting::DescriptionOf(failure));
+  }
+}
+
+// A condition under the procedure's policy; one that fails to evaluate counts as false.
+template <class Test>
+bool GuardedTest(const Procedure& procedure, Test&& test) {
+  bool answer = false;
+  Guarded(procedure, [&] { answer = test(); });
+  return answer;
+}
+
+}  // namespace rose_guard
