@@ -19,12 +19,12 @@ class Loader {
       : model_(model), pathMap_(pathMap), folder_(std::move(folder)), limits_(limits) {}
 
   void Load(const std::filesystem::path& path, std::string fileName, std::size_t owner, Location at) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
     ReadResult read = ReadFile(path);
     model_.diagnostics.insert(model_.diagnostics.end(), read.diagnostics.begin(), read.diagnostics.end());
     if (!read.document) return;
-    if (!error) bytes_ += size;  // only what was read counts against the model's limit
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error) bytes_ += size;
     const std::size_t index = model_.files.size();
     Survey& survey = read.survey;
     model_.files.push_back(
@@ -108,10 +108,8 @@ class Loader {
                                         ": this stub stays unloaded"});
       return;
     }
-    const std::uintmax_t size = std::filesystem::file_size(*path, error);
-    // A file the reader refuses by its own size is reported as unreadable, not counted here.
-    const bool counted = !error && size <= kMaxFileBytes;
-    if (model_.files.size() >= limits_.files || (counted && bytes_ + size > limits_.bytes)) {
+    // A file too large on its own is the reader's to refuse.
+    if (model_.files.size() >= limits_.files || bytes_ >= limits_.bytes) {
       if (!limitReported_)
         model_.diagnostics.push_back({Problem::UnitLimit, false, ownerFile, stub.at,
                                       "controlled unit \"" + stub.text + "\" not loaded: a model loads at most " +

@@ -183,7 +183,8 @@ TEST(PetalUnits, AUnitFileLoadsOnceHoweverManyStubsNameIt) {
   ASSERT_EQ(Of(few, petal::Problem::UnitLimit).size(), 1u);
   EXPECT_NE(Of(few, petal::Problem::UnitLimit).front()->message.find("\"u3.cat\" not loaded: a model loads at most 3 files"),
             std::string::npos);
+  // The files loaded so far count: once they reach the limit, no further unit loads.
   const petal::Model small = petal::LoadModel(path, {}, {.bytes = std::filesystem::file_size(path) + 10});
-  EXPECT_EQ(small.files.size(), 1u);
+  EXPECT_EQ(small.files.size(), 2u);
   EXPECT_EQ(Of(small, petal::Problem::UnitLimit).size(), 1u);
 }
