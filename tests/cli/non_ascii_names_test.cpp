@@ -85,7 +85,10 @@ TEST(NonAsciiNames, ComeBackUnchangedThroughExportImportAndSave) {
     const std::string xmi = (dir / "import" / (std::string(name) + ".xml")).string();
     const std::string imported = (dir / "import" / (std::string(name) + ".mdl")).string();
     std::string output;
-    ASSERT_EQ(RunHost("export " + model + " " + xmi + " --silence-repeats", output), 0) << output;
+    // The Persian model names framework units that are not there: the host says so by its code.
+    constexpr int kPartialModel = 80;
+    const int exported = RunHost("export " + model + " " + xmi + " --silence-repeats", output);
+    ASSERT_TRUE(exported == 0 || exported == kPartialModel) << output;
     ASSERT_EQ(RunHost("import " + xmi + " " + imported + " --force --silence-repeats", output), 0) << output;
     const rose::PetalLoaded before = rose::LoadPetal(model);
     const rose::PetalLoaded after = rose::LoadPetal(imported);

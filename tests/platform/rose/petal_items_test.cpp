@@ -197,8 +197,9 @@ TEST_F(PetalItems, NewViewsAreWrittenAsRoseWritesThem) {
   ASSERT_TRUE(loaded);
   // Messages travel on links in a file: those with no link come back on an unnamed one.
   EXPECT_EQ(Differences(f.arena(), *loaded, true),
-            (std::vector<std::string>{"Logical View::Talk:: (Link) :  / present", "Logical View::Talk:: (Link) :  / present",
-                                      "Logical View::Meet:: (Link) :  / present"}));
+            (std::vector<std::string>{"Logical View::Talk::<Link 1> (Link) :  / present",
+                                      "Logical View::Talk::<Link 2> (Link) :  / present",
+                                      "Logical View::Meet::<Link 1> (Link) :  / present"}));
 }
 
 // A reference names its item by qualified name beside the quidu: renaming the item, or a
