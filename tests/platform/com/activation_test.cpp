@@ -274,39 +274,49 @@ TEST(Activation, UnloadModuleRunsTheHookAndClosesWhenUnused) {
 }
 
 // A server is never closed while another thread is making its first object: the unloading
-// threads here would otherwise close it under the creating ones.
+// threads here would otherwise close it under the creating ones. Each round starts with the server
+// closed; the objects are released once the unloading threads stop, since a last Release returning
+// into a server that another thread closes at that moment is outside what the run time guards.
 TEST(Activation, UnloadingRacesNoCreationOnAnotherThread) {
+  constexpr int kRounds = 30;
   constexpr int kCreators = 3;
-  constexpr int kCreations = 300;
-  std::atomic<bool> done{false};
-  std::atomic<int> failures{0};
-  std::vector<std::thread> unloaders;
-  for (int i = 0; i < 2; ++i) {
-    unloaders.emplace_back([&] {
-      while (!done) {
-        CoFreeUnusedLibraries();
-        UnloadModule(ServerPath());
-      }
-    });
+  constexpr int kCreations = 20;
+  int failures = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    std::atomic<bool> done{false};
+    std::vector<std::thread> unloaders;
+    for (int i = 0; i < 2; ++i) {
+      unloaders.emplace_back([&] {
+        while (!done) {
+          CoFreeUnusedLibraries();
+          UnloadModule(ServerPath());
+        }
+      });
+    }
+    std::vector<std::vector<ComPtr<ITestDual>>> made(kCreators);
+    std::vector<int> failed(kCreators, 0);
+    std::vector<std::thread> creators;
+    for (int i = 0; i < kCreators; ++i) {
+      creators.emplace_back([&, i] {
+        for (int n = 0; n < kCreations; ++n) {
+          ComPtr<ITestDual> dual;
+          LONG sum = 0;
+          if (CoCreateInstance(CLSID_TestDual, nullptr, CLSCTX_ALL, IID_ITestDual, dual.OutVoid()) != S_OK ||
+              dual->Add(20, 22, &sum) != S_OK || sum != 42)
+            ++failed[i];
+          made[i].push_back(std::move(dual));
+        }
+      });
+    }
+    for (std::thread& creator : creators) creator.join();
+    done = true;
+    for (std::thread& unloader : unloaders) unloader.join();
+    for (const int count : failed) failures += count;
+    made.clear();
+    CoFreeUnusedLibraries();
+    ASSERT_FALSE(ServerLoaded()) << "round " << round;
   }
-  std::vector<std::thread> creators;
-  for (int i = 0; i < kCreators; ++i) {
-    creators.emplace_back([&] {
-      for (int n = 0; n < kCreations; ++n) {
-        ComPtr<ITestDual> dual;
-        LONG sum = 0;
-        if (CoCreateInstance(CLSID_TestDual, nullptr, CLSCTX_ALL, IID_ITestDual, dual.OutVoid()) != S_OK ||
-            dual->Add(20, 22, &sum) != S_OK || sum != 42)
-          ++failures;
-      }
-    });
-  }
-  for (std::thread& creator : creators) creator.join();
-  done = true;
-  for (std::thread& unloader : unloaders) unloader.join();
   EXPECT_EQ(failures, 0);
-  CoFreeUnusedLibraries();
-  EXPECT_FALSE(ServerLoaded());
 }
 
 TEST(Activation, NoHookRunsAtProcessExit) {
