@@ -67,7 +67,9 @@ class Parser {
     const int guessed = CharSetInHeaderBytes();
     converter_ = CharSetConverter(guessed, true);
     document.header = ParseValue(0);
-    if (std::string_view(CodePageOf(ReadHeader(document))) != CodePageOf(guessed)) {
+    const int said = ReadHeader(document);
+    if (std::string_view(CodePageOf(said)) != CodePageOf(guessed)) {
+      converter_ = CharSetConverter(said, true);
       state_ = headerStart;
       survey_.objects = objectsBefore;
       document.header = ParseValue(0);
