@@ -106,9 +106,9 @@ TEST_F(PetalItems, ModulePartsAndGlobalRootsComeBackAsRoseWritesThem) {
   ASSERT_TRUE(loaded);
   EXPECT_EQ(Differences(f.arena(), *loaded), std::vector<std::string>{});
   Fixture again(std::move(loaded));
-  again.arena().set(*again.find("Component View::Queue"), "part", std::string("Package Spec"));
+  again.arena().set(*again.find("Component View::Queue"), "part", std::string("Task Body"));
   again.arena().rename(*again.find("Component View::Queue"), "Stack");
-  EXPECT_NE(Saved(again.arena()).find("(object module \"Stack\" \"Package Specification\" \"Package Spec\""),
+  EXPECT_NE(Saved(again.arena()).find("(object module \"Stack\" \"Package Specification\" \"Task Body\""),
             std::string::npos);
 }
 
