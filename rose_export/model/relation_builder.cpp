@@ -9,6 +9,7 @@
 #include <platform/com/variant.hpp>
 
 #include <functional>
+#include <optional>
 
 namespace dovrett {
 
@@ -73,6 +74,29 @@ com::ComPtr<I> ElementAs(std::u16string_view id) {
   const auto element = FindById(id);
   return element ? element.template As<I>() : com::ComPtr<I>();
 }
+
+// The element built for one end of a generalization, with its id; none, after a trace line naming
+// what is missing, when the end has no symbol or no element.
+struct GeneralizationEnd {
+  std::u16string id;
+  com::ComPtr<IUMLGeneralizableElement> element;
+
+  static std::optional<GeneralizationEnd> Of(Disp* end, std::u16string_view role) {
+    const std::u16string what = u"CreateAClassGeneralization could not find " + std::u16string(role);
+    const std::int32_t index = ScopedIndexOf(end);
+    if (index == kNotFound) {
+      TraceLine(what + u" " + ra::Text(end, Item::KindText) + u" " + RoseQualifiedName(end));
+      return std::nullopt;
+    }
+    std::u16string id = Tables().Scoped(index).Id;
+    auto element = ElementAs<IUMLGeneralizableElement>(id);
+    if (!element) {
+      TraceLine(what + u" object @ " + id);
+      return std::nullopt;
+    }
+    return GeneralizationEnd{std::move(id), std::move(element)};
+  }
+};
 
 }  // namespace
 
@@ -268,30 +292,10 @@ void CreateAClassGeneralization(Disp* cls, Uml* owner) {
     Guarded(procedure, [&] {
       const auto child = ra::Object(relation, Relation::Client, com::IID_Class);
       const auto parent = ra::Object(relation, Relation::Supplier, com::IID_Class);
-      const std::int32_t childIndex = ScopedIndexOf(child.Get());
-      if (childIndex == kNotFound) {
-        TraceLine(u"CreateAClassGeneralization could not find child " + ra::Text(child.Get(), Item::KindText) + u" " +
-                  RoseQualifiedName(child.Get()));
-        return;
-      }
-      const std::u16string childId = Tables().Scoped(childIndex).Id;
-      const auto childElement = ElementAs<IUMLGeneralizableElement>(childId);
-      if (!childElement) {
-        TraceLine(u"CreateAClassGeneralization could not find child object @ " + childId);
-        return;
-      }
-      const std::int32_t parentIndex = ScopedIndexOf(parent.Get());
-      if (parentIndex == kNotFound) {
-        TraceLine(u"CreateAClassGeneralization could not find parent " + ra::Text(parent.Get(), Item::KindText) + u" " +
-                  RoseQualifiedName(parent.Get()));
-        return;
-      }
-      const std::u16string parentId = Tables().Scoped(parentIndex).Id;
-      const auto parentElement = ElementAs<IUMLGeneralizableElement>(parentId);
-      if (!parentElement) {
-        TraceLine(u"CreateAClassGeneralization could not find parent object @ " + parentId);
-        return;
-      }
+      const auto childEnd = GeneralizationEnd::Of(child.Get(), u"child");
+      if (!childEnd) return;
+      const auto parentEnd = GeneralizationEnd::Of(parent.Get(), u"parent");
+      if (!parentEnd) return;
       const std::u16string key = MakeName3(relation, child.Get(), parent.Get());
       const std::u16string id = GlobalId(Tables().EnterGlobalSymbol(key, key, u"Generalization"));
       com::ComPtr<lissow::IUMLGeneralization> generalization;
@@ -302,10 +306,12 @@ void CreateAClassGeneralization(Disp* cls, Uml* owner) {
       Guarded(procedure, [&] { AddOwned(owner, g); });
       Guarded(procedure,
               [&] { SetVisibility(g, VisibilityOfAccess(NamedValueText(relation, InheritRelation::Access))); });
-      Guarded(procedure, [&] { PutText(g, &lissow::IUMLGeneralization::SetSubtypeRef, childId); });
-      Guarded(procedure, [&] { PutText(g, &lissow::IUMLGeneralization::SetSupertypeRef, parentId); });
-      Guarded(procedure, [&] { AddRefTo(childElement.Get(), &IUMLGeneralizableElement::get_generalizations, id); });
-      Guarded(procedure, [&] { AddRefTo(parentElement.Get(), &IUMLGeneralizableElement::get_specializations, id); });
+      Guarded(procedure, [&] { PutText(g, &lissow::IUMLGeneralization::SetSubtypeRef, childEnd->id); });
+      Guarded(procedure, [&] { PutText(g, &lissow::IUMLGeneralization::SetSupertypeRef, parentEnd->id); });
+      Guarded(procedure,
+              [&] { AddRefTo(childEnd->element.Get(), &IUMLGeneralizableElement::get_generalizations, id); });
+      Guarded(procedure,
+              [&] { AddRefTo(parentEnd->element.Get(), &IUMLGeneralizableElement::get_specializations, id); });
     });
   });
 }
