@@ -19,6 +19,7 @@ constexpr int kFirstVersion = 37;
 constexpr int kLastVersion = 50;
 constexpr int kMaxViewId = std::numeric_limits<int>::max();  // view ids are 32-bit
 constexpr std::size_t kReadChunk = std::size_t{1} << 16;
+constexpr std::string_view kNoRoom = "the file is too large to read into memory";
 
 struct Failure {
   Problem problem;
@@ -481,7 +482,7 @@ ReadResult Read(std::string_view bytes, const std::string& fileName) {
     result.diagnostics.push_back({failure.problem, true, fileName, failure.at, failure.message});
   } catch (const std::bad_alloc&) {
     result.document.reset();
-    result.diagnostics.push_back({Problem::TooLarge, true, fileName, {}, "the file is too large to read into memory"});
+    result.diagnostics.push_back({Problem::TooLarge, true, fileName, {}, std::string(kNoRoom)});
   }
   return result;
 }
@@ -517,7 +518,7 @@ ReadResult ReadFile(const std::filesystem::path& path, std::uintmax_t maxBytes) 
   } catch (const std::ios_base::failure&) {  // a folder, say
     return cannot(Problem::CannotOpen, "cannot read the file");
   } catch (const std::bad_alloc&) {
-    return cannot(Problem::TooLarge, "the file is too large to read into memory");
+    return cannot(Problem::TooLarge, std::string(kNoRoom));
   }
   return Read(bytes, path.string());
 }
