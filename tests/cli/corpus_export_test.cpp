@@ -189,73 +189,81 @@ std::vector<std::string> InternalErrorBoxes(const fs::path& echoed) {
   return found;
 }
 
-TEST(CorpusExport, EveryRoseFileExportsToXmiThatParses) {
-  xml::XMLPlatformUtils::Initialize();
-  const fs::path dir = fs::temp_directory_path() / ("xmi_rose_corpus_" + std::to_string(::getpid()));
+// One case per corpus model, so that the models run side by side.
+class CorpusExport : public testing::TestWithParam<xmi_test::CorpusModel> {
+ protected:
+  void SetUp() override { xml::XMLPlatformUtils::Initialize(); }
+  void TearDown() override { xml::XMLPlatformUtils::Terminate(); }
+};
+
+TEST_P(CorpusExport, ExportsToXmiThatParses) {
+  const auto& [original, pathMap] = GetParam();
+  const fs::path dir = fs::temp_directory_path() /
+                       ("xmi_rose_corpus_" + xmi_test::TestNameOf(GetParam()) + "_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::printf("%-40s %s\n", "file", "model / expected / XMI: classes, actors, attrs, ops, assocs, usecases, states, diagrams; views / presentations: messages, notes, classes");
-  for (const auto& [original, pathMap] : xmi_test::RoseCorpusModels()) {
-    // The multi-file model stays where its units are, found through the path map it names.
-    fs::path model = original;
-    if (pathMap.empty()) {
-      model = dir / original.filename();
-      fs::copy_file(original, model, fs::copy_options::overwrite_existing);
-    }
-    SCOPED_TRACE(model.string());
-    const fs::path xmi = (dir / model.filename()).replace_extension(".xml");
-    std::string command = "cd " + dir.string() + " && " XMI_ROSE_BINARY " export '" + model.string() + "' '" + xmi.string() + "'";
-    for (const auto& [name, folder] : pathMap) command += " --path-map '" + name + "=" + folder + "'";
-    const fs::path exportBoxes = dir / "export.err";
-    command += " > /dev/null 2> '" + exportBoxes.string() + "'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    const rose::PetalLoaded loaded = rose::LoadPetal(model.string(), pathMap);
-    ASSERT_TRUE(loaded.arena);
-    EXPECT_EQ(WEXITSTATUS(status), xmi_test::ExportStatusOf(loaded.warnings));
-    EXPECT_EQ(InternalErrorBoxes(exportBoxes), std::vector<std::string>{}) << "export";
-    // And back into Rose: the import of that document reports no internal error either.
-    const fs::path importBoxes = dir / "import.err";
-    const std::string import = "cd " + dir.string() + " && " XMI_ROSE_BINARY " import '" + xmi.string() + "' '" +
-                               (dir / "imported.mdl").string() + "' --force > /dev/null 2> '" + importBoxes.string() + "'";
-    const int imported = std::system(import.c_str());
-    ASSERT_TRUE(WIFEXITED(imported));
-    EXPECT_EQ(WEXITSTATUS(imported), 0);
-    EXPECT_EQ(InternalErrorBoxes(importBoxes), std::vector<std::string>{}) << "import";
-
-    xml::XercesDOMParser parser;
-    parser.setValidationScheme(xml::XercesDOMParser::Val_Never);
-    parser.setLoadExternalDTD(false);
-    xml::HandlerBase errors;
-    parser.setErrorHandler(&errors);
-    try {
-      parser.parse(xmi.c_str());
-    } catch (const xml::SAXParseException& error) {
-      char* message = xml::XMLString::transcode(error.getMessage());
-      ADD_FAILURE() << xmi << ":" << error.getLineNumber() << ": " << message;
-      xml::XMLString::release(&message);
-      continue;
-    }
-    ASSERT_NE(parser.getDocument(), nullptr);
-    std::ifstream document(xmi, std::ios::binary);
-    const dovrett_test::XmiFacts facts =
-        dovrett_test::ReadXmiFacts(std::string(std::istreambuf_iterator<char>(document), {}));
-    EXPECT_EQ(facts.duplicateIds, std::vector<std::string>{});
-    EXPECT_EQ(facts.unresolved, std::vector<std::string>{}) << "presentations whose element is not in the document";
-    std::map<std::string, std::size_t> defined;
-    CountDefinitions(*parser.getDocument()->getDocumentElement(), defined);
-    std::printf("%-40.40s", model.filename().c_str());
-    for (const Account& account : AccountFor(*loaded.arena, defined)) {
-      std::printf(" %zu/%zu/%zu", account.model, account.expected, account.xmi);
-      EXPECT_EQ(account.xmi, account.expected) << account.what << " (the model has " << account.model << ")";
-    }
-    for (const ViewAccount& views : ViewsFor(*loaded.arena, facts)) {
-      std::printf(" %zu/%zu", views.model, views.xmi);
-      EXPECT_EQ(views.xmi, views.model) << views.what << " views and the presentations of their elements";
-    }
-    std::printf("\n");
+  // The multi-file model stays where its units are, found through the path map it names.
+  fs::path model = original;
+  if (pathMap.empty()) {
+    model = dir / original.filename();
+    fs::copy_file(original, model, fs::copy_options::overwrite_existing);
   }
+  SCOPED_TRACE(model.string());
+  const fs::path xmi = (dir / model.filename()).replace_extension(".xml");
+  std::string command = "cd " + dir.string() + " && " XMI_ROSE_BINARY " export '" + model.string() + "' '" + xmi.string() + "'";
+  for (const auto& [name, folder] : pathMap) command += " --path-map '" + name + "=" + folder + "'";
+  const fs::path exportBoxes = dir / "export.err";
+  command += " > /dev/null 2> '" + exportBoxes.string() + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  const rose::PetalLoaded loaded = rose::LoadPetal(model.string(), pathMap);
+  ASSERT_TRUE(loaded.arena);
+  EXPECT_EQ(WEXITSTATUS(status), xmi_test::ExportStatusOf(loaded.warnings));
+  EXPECT_EQ(InternalErrorBoxes(exportBoxes), std::vector<std::string>{}) << "export";
+  // And back into Rose: the import of that document reports no internal error either.
+  const fs::path importBoxes = dir / "import.err";
+  const std::string import = "cd " + dir.string() + " && " XMI_ROSE_BINARY " import '" + xmi.string() + "' '" +
+                             (dir / "imported.mdl").string() + "' --force > /dev/null 2> '" + importBoxes.string() + "'";
+  const int imported = std::system(import.c_str());
+  ASSERT_TRUE(WIFEXITED(imported));
+  EXPECT_EQ(WEXITSTATUS(imported), 0);
+  EXPECT_EQ(InternalErrorBoxes(importBoxes), std::vector<std::string>{}) << "import";
+
+  xml::XercesDOMParser parser;
+  parser.setValidationScheme(xml::XercesDOMParser::Val_Never);
+  parser.setLoadExternalDTD(false);
+  xml::HandlerBase errors;
+  parser.setErrorHandler(&errors);
+  try {
+    parser.parse(xmi.c_str());
+  } catch (const xml::SAXParseException& error) {
+    char* message = xml::XMLString::transcode(error.getMessage());
+    ADD_FAILURE() << xmi << ":" << error.getLineNumber() << ": " << message;
+    xml::XMLString::release(&message);
+    return;
+  }
+  ASSERT_NE(parser.getDocument(), nullptr);
+  std::ifstream document(xmi, std::ios::binary);
+  const dovrett_test::XmiFacts facts =
+      dovrett_test::ReadXmiFacts(std::string(std::istreambuf_iterator<char>(document), {}));
+  EXPECT_EQ(facts.duplicateIds, std::vector<std::string>{});
+  EXPECT_EQ(facts.unresolved, std::vector<std::string>{}) << "presentations whose element is not in the document";
+  std::map<std::string, std::size_t> defined;
+  CountDefinitions(*parser.getDocument()->getDocumentElement(), defined);
+  std::printf("%-40.40s", model.filename().c_str());
+  for (const Account& account : AccountFor(*loaded.arena, defined)) {
+    std::printf(" %zu/%zu/%zu", account.model, account.expected, account.xmi);
+    EXPECT_EQ(account.xmi, account.expected) << account.what << " (the model has " << account.model << ")";
+  }
+  for (const ViewAccount& views : ViewsFor(*loaded.arena, facts)) {
+    std::printf(" %zu/%zu", views.model, views.xmi);
+    EXPECT_EQ(views.xmi, views.model) << views.what << " views and the presentations of their elements";
+  }
+  std::printf("\n");
   fs::remove_all(dir);
-  xml::XMLPlatformUtils::Terminate();
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryRoseFile, CorpusExport, testing::ValuesIn(xmi_test::RoseCorpusModels()),
+                         [](const auto& info) { return xmi_test::TestNameOf(info.param); });
 
 }  // namespace

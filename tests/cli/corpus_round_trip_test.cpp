@@ -37,36 +37,42 @@ std::pair<int, std::string> RunXmiRose(const std::string& arguments) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
-TEST(CorpusRoundTrip, DISABLED_EveryRealModelComesBackButForTheListedLosses) {
+class CorpusRoundTrip : public testing::TestWithParam<xmi_test::CorpusModel> {};
+
+TEST_P(CorpusRoundTrip, DISABLED_ComesBackButForTheListedLosses) {
+  const auto& [model, pathMap] = GetParam();
   const auto losses = rose::ReadExpectedLosses(XMI_ROUND_TRIP_LOSSES);
   ASSERT_TRUE(losses) << XMI_ROUND_TRIP_LOSSES;
-  const fs::path dir = fs::temp_directory_path() / ("xmi_rose_corpus_round_trip_" + std::to_string(::getpid()));
+  const fs::path dir = fs::temp_directory_path() /
+                       ("xmi_rose_corpus_round_trip_" + xmi_test::TestNameOf(GetParam()) + "_" + std::to_string(::getpid()));
   fs::create_directories(dir / "import");
-  for (const auto& [model, pathMap] : xmi_test::RoseCorpusModels()) {
-    SCOPED_TRACE(model.string());
-    const fs::path xmi = dir / model.filename().replace_extension(".xml");
-    const fs::path back = dir / "import" / model.filename();
-    std::string exportArguments = "export '" + model.string() + "' '" + xmi.string() + "'";
-    for (const auto& [name, folder] : pathMap) exportArguments += " --path-map '" + name + "=" + folder + "'";
-    rose::PetalLoaded before = rose::LoadPetal(model.string(), pathMap);
-    const auto [exported, exportOutput] = RunXmiRose(exportArguments);
-    EXPECT_EQ(exported, xmi_test::ExportStatusOf(before.warnings)) << exportOutput;
-    const auto [imported, importOutput] = RunXmiRose("import '" + xmi.string() + "' '" + back.string() + "' --force");
-    EXPECT_EQ(imported, 0) << importOutput;
+  SCOPED_TRACE(model.string());
+  const fs::path xmi = dir / model.filename().replace_extension(".xml");
+  const fs::path back = dir / "import" / model.filename();
+  std::string exportArguments = "export '" + model.string() + "' '" + xmi.string() + "'";
+  for (const auto& [name, folder] : pathMap) exportArguments += " --path-map '" + name + "=" + folder + "'";
+  rose::PetalLoaded before = rose::LoadPetal(model.string(), pathMap);
+  const auto [exported, exportOutput] = RunXmiRose(exportArguments);
+  EXPECT_EQ(exported, xmi_test::ExportStatusOf(before.warnings)) << exportOutput;
+  const auto [imported, importOutput] = RunXmiRose("import '" + xmi.string() + "' '" + back.string() + "' --force");
+  EXPECT_EQ(imported, 0) << importOutput;
 
-    rose::PetalLoaded after = rose::LoadPetal(back.string());
-    ASSERT_TRUE(before.arena && after.arena);
-    before.arena->rename(*before.arena->model(), "");
-    after.arena->rename(*after.arena->model(), "");
-    const auto differences =
-        rose::Compare(*before.arena, *after.arena, {.ignoreUids = true, .expectedLosses = losses->model});
-    std::map<std::string, std::size_t> byKind;
-    for (const rose::Difference& d : differences) ++byKind[d.kind + (d.field.empty() ? "" : "." + d.field)];
-    std::printf("%s: %zu differences outside the losses\n", model.filename().c_str(), differences.size());
-    for (const auto& [kind, count] : byKind) std::printf("  %6zu %s\n", count, kind.c_str());
-    EXPECT_TRUE(differences.empty());
-  }
-  if (!testing::Test::HasFailure()) fs::remove_all(dir);
+  rose::PetalLoaded after = rose::LoadPetal(back.string());
+  ASSERT_TRUE(before.arena && after.arena);
+  before.arena->rename(*before.arena->model(), "");
+  after.arena->rename(*after.arena->model(), "");
+  const auto differences =
+      rose::Compare(*before.arena, *after.arena, {.ignoreUids = true, .expectedLosses = losses->model});
+  std::map<std::string, std::size_t> byKind;
+  for (const rose::Difference& d : differences) ++byKind[d.kind + (d.field.empty() ? "" : "." + d.field)];
+  std::printf("%s: %zu differences outside the losses\n", model.filename().c_str(), differences.size());
+  for (const auto& [kind, count] : byKind) std::printf("  %6zu %s\n", count, kind.c_str());
+  EXPECT_TRUE(differences.empty());
+  if (!HasFailure()) fs::remove_all(dir);
 }
+
+// One case per corpus model, so that the models run side by side.
+INSTANTIATE_TEST_SUITE_P(EveryRealModel, CorpusRoundTrip, testing::ValuesIn(xmi_test::RoseCorpusModels()),
+                         [](const auto& info) { return xmi_test::TestNameOf(info.param); });
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <platform/rose/loaded.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,9 +19,11 @@ struct CorpusModel {
   platform::rose::PathMap pathMap;  // empty for a single file
 };
 
+// XMI_CORPUS_DIR, else the corpus beside the source tree: test discovery runs without the
+// tests' environment.
 inline std::filesystem::path RoseCorpus() {
   const char* corpus = std::getenv("XMI_CORPUS_DIR");
-  return std::filesystem::absolute(std::filesystem::path(corpus ? corpus : "../shared/corpus") / "rose");
+  return std::filesystem::absolute(std::filesystem::path(corpus ? corpus : XMI_CORPUS_DEFAULT) / "rose");
 }
 
 // In file-name order; the multi-file model's folder holds its model file and units.
@@ -35,6 +39,16 @@ inline std::vector<CorpusModel> RoseCorpusModels() {
   std::sort(models.begin(), models.end(),
             [](const CorpusModel& a, const CorpusModel& b) { return a.model.filename() < b.model.filename(); });
   return models;
+}
+
+// How a test's output names the model it ran on.
+inline void PrintTo(const CorpusModel& corpusModel, std::ostream* out) { *out << corpusModel.model.string(); }
+
+// A test name for a corpus model: its file's stem with every character outside [A-Za-z0-9] as '_'.
+inline std::string TestNameOf(const CorpusModel& corpusModel) {
+  std::string name = corpusModel.model.stem().string();
+  std::replace_if(name.begin(), name.end(), [](unsigned char c) { return !std::isalnum(c); }, '_');
+  return name;
 }
 
 // What `xmi-rose export` answers for a model that loads: 80 when some of its units are missing
