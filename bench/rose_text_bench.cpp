@@ -11,7 +11,7 @@ namespace {
 void StripManySpans(benchmark::State& state) {
   std::u16string name;
   for (std::int64_t group = 0; group < state.range(0); ++group) name += u"x{a}";
-  for (auto _ : state) benchmark::DoNotOptimize(rose_text::StripSpans(name, u"{", u"}"));
+  for (auto _ : state) benchmark::DoNotOptimize(rose_common::text::StripSpans(name, u"{", u"}"));
   state.SetComplexityN(state.range(0));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

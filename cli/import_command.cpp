@@ -178,10 +178,10 @@ int Import(const ImportSettings& settings) {
   if (!result) return kUnavailable;
 
   int status = ExitOf(Addin::Import, *result);
-  if (*result == rose_results::kNotParsed)
+  if (*result == rose_common::results::kNotParsed)
     if (const std::string line = ParserLine(console::TextFileAsUtf8(staged.log.string())); !line.empty())
       console::Error(rename(line));
-  if (*result == rose_results::kNotUml11)
+  if (*result == rose_common::results::kNotUml11)
     if (const std::string version = MetamodelVersion(settings.in); !version.empty() && version != "1.1")
       console::Error("this import reads UML 1.1 XMI; " + settings.in.string() + " is UML " + version);
   for (const auto& [from, to] : {std::pair{staged.trace, user.trace}, std::pair{staged.log, user.log}}) {

@@ -6,7 +6,8 @@ namespace xmi_rose {
 namespace {
 
 std::optional<std::string_view> Meaning(Addin addin, int result) {
-  return addin == Addin::Export ? rose_results::ExportMeaning(result) : rose_results::ImportMeaning(result);
+  namespace results = rose_common::results;
+  return addin == Addin::Export ? results::ExportMeaning(result) : results::ImportMeaning(result);
 }
 
 }  // namespace

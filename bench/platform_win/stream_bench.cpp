@@ -65,7 +65,7 @@ void Compare(const char* name, const std::u16string& line, bool unicode, win::Co
 void CompareSilencedReport(const std::string& path) {
   platform::com::registry::ScopedRegistry registry;
   const std::u16string wide(path.begin(), path.end());
-  error_reporting::ErrorHandlers handlers(dovrett::ExportStrings(), u"Dovrett");
+  rose_common::error_reporting::ErrorHandlers handlers(dovrett::ExportStrings(), u"Dovrett");
   const std::u16string text =
       u"Warning: Class \"Customer\" is a duplicate.  Check and correct the model--this export will not be usable.";
   const double reported = Best([&] {

@@ -5,7 +5,7 @@
 
 #include <new>
 
-namespace error_reporting {
+namespace rose_common::error_reporting {
 
 std::u16string DescriptionOf(const std::exception& failure) {
   if (const auto* automation = dynamic_cast<const platform::com::AutomationError*>(&failure))
@@ -14,4 +14,4 @@ std::u16string DescriptionOf(const std::exception& failure) {
   return platform::com::ToUtf16(failure.what());
 }
 
-}  // namespace error_reporting
+}  // namespace rose_common::error_reporting

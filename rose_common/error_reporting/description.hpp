@@ -4,10 +4,10 @@
 #include <exception>
 #include <string>
 
-namespace error_reporting {
+namespace rose_common::error_reporting {
 
 // An automation error's own description, "Out of memory" for a failed allocation, else the
 // exception's message.
 std::u16string DescriptionOf(const std::exception& failure);
 
-}  // namespace error_reporting
+}  // namespace rose_common::error_reporting

@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-namespace error_reporting {
+namespace rose_common::error_reporting {
 
 namespace com = platform::com;
 namespace win = platform::win;
@@ -250,4 +250,4 @@ void ErrorHandlers::ShowHandlerFailure() const {
   }
 }
 
-}  // namespace error_reporting
+}  // namespace rose_common::error_reporting

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-namespace error_reporting {
+namespace rose_common::error_reporting {
 
 using Argument = std::optional<std::u16string>;
 
@@ -54,4 +54,4 @@ class ErrorHandlers {
   std::optional<std::u16string> logFailure_;  // description of the first failed write or close
 };
 
-}  // namespace error_reporting
+}  // namespace rose_common::error_reporting

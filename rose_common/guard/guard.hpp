@@ -14,7 +14,7 @@
 #include <exception>
 #include <string_view>
 
-namespace rose_guard {
+namespace rose_common::guard {
 
 enum class OnFailure { Report, Skip, PassOn };
 
@@ -41,7 +41,7 @@ void Guarded(const Procedure& procedure, Statement&& statement) {
     statement();
   } catch (const std::exception& failure) {
     if (procedure.onFailure == OnFailure::PassOn) throw;
-    ReportFailure(procedure, error_reporting::DescriptionOf(failure));
+    ReportFailure(procedure, rose_common::error_reporting::DescriptionOf(failure));
   }
 }
 
@@ -53,4 +53,4 @@ bool GuardedTest(const Procedure& procedure, Test&& test) {
   return answer;
 }
 
-}  // namespace rose_guard
+}  // namespace rose_common::guard

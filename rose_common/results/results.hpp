@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-namespace rose_results {
+namespace rose_common::results {
 
 enum ExportResult : std::int16_t {
   kExportDone = 0,
@@ -78,4 +78,4 @@ constexpr std::optional<std::string_view> MeaningIn(std::span<const Meaning> mea
 constexpr std::optional<std::string_view> ExportMeaning(std::int32_t code) { return MeaningIn(kExportMeanings, code); }
 constexpr std::optional<std::string_view> ImportMeaning(std::int32_t code) { return MeaningIn(kImportMeanings, code); }
 
-}  // namespace rose_results
+}  // namespace rose_common::results

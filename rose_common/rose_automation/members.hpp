@@ -5,7 +5,7 @@
 
 #include <platform/com/ole.h>
 
-namespace rose_automation::dispid {
+namespace rose_common::rose_automation::dispid {
 
 using platform::com::DISPID;
 
@@ -465,4 +465,4 @@ inline constexpr DISPID Underline = 12568;
 inline constexpr DISPID Strikethrough = 12569;
 }  // namespace Font
 
-}  // namespace rose_automation::dispid
+}  // namespace rose_common::rose_automation::dispid

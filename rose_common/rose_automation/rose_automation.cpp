@@ -7,7 +7,7 @@
 
 #include <limits>
 
-namespace rose_automation {
+namespace rose_common::rose_automation {
 
 using com::ComPtr;
 using com::DISPID;
@@ -66,8 +66,8 @@ void ForEach(IDispatch* collection, const com::IID& kind, const std::function<vo
 namespace {
 // The leading digits of a field, the blanks, tabs and line feeds among them passed over.
 std::int64_t FieldNumber(std::u16string_view field) {
-  const rose_text::LeadingNumber number =
-      rose_text::ReadLeadingNumber(field, std::numeric_limits<std::int16_t>::max(), u" \t\n");
+  const rose_common::text::LeadingNumber number =
+      rose_common::text::ReadLeadingNumber(field, std::numeric_limits<std::int16_t>::max(), u" \t\n");
   if (number.passedLimit) throw com::RuntimeError(6);
   return number.value;
 }
@@ -92,4 +92,4 @@ bool Same(com::IUnknown* a, com::IUnknown* b) {
   return left.Get() == right.Get();
 }
 
-}  // namespace rose_automation
+}  // namespace rose_common::rose_automation

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-namespace rose_automation {
+namespace rose_common::rose_automation {
 
 namespace com = platform::com;
 
@@ -54,4 +54,4 @@ void PutByName(com::IDispatch* object, std::u16string_view name, V&& value) {
   com::PutByName(object, name, std::forward<V>(value));
 }
 
-}  // namespace rose_automation
+}  // namespace rose_common::rose_automation

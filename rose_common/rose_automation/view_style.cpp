@@ -2,7 +2,7 @@
 
 #include "rose_common/rose_automation/members.hpp"
 
-namespace rose_automation {
+namespace rose_common::rose_automation {
 
 using namespace dispid;
 
@@ -50,4 +50,4 @@ std::span<const StyleItem> StyleItems() {
   return items;
 }
 
-}  // namespace rose_automation
+}  // namespace rose_common::rose_automation

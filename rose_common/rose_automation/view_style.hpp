@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-namespace rose_automation {
+namespace rose_common::rose_automation {
 
 // The geometry text's numbers x, y, w, h, in text order, and the view properties they go to.
 inline constexpr std::array<platform::com::DISPID, 4> kGeometryProperties{dispid::View::X, dispid::View::Y,
@@ -31,4 +31,4 @@ platform::com::DISPID GroupObject(StyleGroup group);
 // Every item, the groups in the order fill, font, line, class view, each in written order.
 std::span<const StyleItem> StyleItems();
 
-}  // namespace rose_automation
+}  // namespace rose_common::rose_automation

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace rose_text {
+namespace rose_common::text {
 
 struct LeadingNumber {
   std::int64_t value = 0;    // 0 when the text starts with no digit
@@ -32,4 +32,4 @@ constexpr LeadingNumber ReadLeadingNumber(std::u16string_view text, std::int64_t
   return number;
 }
 
-}  // namespace rose_text
+}  // namespace rose_common::text

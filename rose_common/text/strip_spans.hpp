@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace rose_text {
+namespace rose_common::text {
 
 // The text without its spans: again and again, the span from the first `open` to the first
 // `close` goes, as long as that `close` comes after that `open`; once a `close` comes first, or
@@ -29,4 +29,4 @@ inline std::u16string StripSpans(std::u16string_view text, std::u16string_view o
   return kept;
 }
 
-}  // namespace rose_text
+}  // namespace rose_common::text

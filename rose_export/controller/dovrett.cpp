@@ -1,6 +1,7 @@
 #include "rose_export/controller/dovrett.hpp"
 
 #include "rose_export/controller/export_entry.hpp"
+#include "rose_export/support/namespaces.hpp"
 
 #include <platform/com/bstr.hpp>
 #include <platform/com/dispatch.hpp>

@@ -2,14 +2,13 @@
 // ExportXML with flags 0. The object keeps no state of its own.
 #pragma once
 
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/server_module.hpp"
 
 #include <platform/com/object.hpp>
 #include <platform/com/ole.h>
 
 namespace dovrett {
-
-namespace com = platform::com;
 
 enum DovrettId : com::DISPID {
   kExport = 1,

@@ -6,6 +6,7 @@
 #include "rose_export/controller/model_builder.hpp"
 #include "rose_export/support/guard.hpp"
 #include "rose_export/support/module_data.hpp"
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/output_files.hpp"
 #include "rose_export/symbols/symbol_pass.hpp"
 #include "rose_export/xmi/xmi_document.hpp"
@@ -18,7 +19,7 @@
 
 namespace dovrett {
 
-using namespace rose_automation::dispid;
+using namespace ra::dispid;
 namespace {
 
 namespace win = platform::win;
@@ -41,7 +42,7 @@ std::size_t LastSeparator(std::u16string_view path) {
 // A version field: its digits are read while the value stays within kLargest.
 std::int32_t LeadingNumber(std::u16string_view text) {
   constexpr std::int64_t kLargest = 1000009;
-  return static_cast<std::int32_t>(rose_text::ReadLeadingNumber(text, kLargest).value);
+  return static_cast<std::int32_t>(rose_common::text::ReadLeadingNumber(text, kLargest).value);
 }
 
 template <class Statement>
@@ -87,7 +88,7 @@ std::int16_t ExportXML(platform::com::IDispatch* model, std::u16string_view xmlN
     if (base.empty()) return kNoXmlName;
   } else {
     std::u16string modelPath;
-    Skipping([&] { modelPath = rose_automation::Text(model, Item::Name); });
+    Skipping([&] { modelPath = ra::Text(model, Item::Name); });
     base = OutputBasePath(modelPath, u".mdl");
     if (base.empty()) return kNoModelFile;
   }
@@ -112,8 +113,8 @@ std::int16_t ExportXML(platform::com::IDispatch* model, std::u16string_view xmlN
 
   std::u16string versionText;
   Skipping([&] {
-    const auto application = rose_automation::Object(model, Model::Application, platform::com::IID_Application);
-    versionText = rose_automation::Text(application.Get(), Application::Version);
+    const auto application = ra::Object(model, Model::Application, platform::com::IID_Application);
+    versionText = ra::Text(application.Get(), Application::Version);
   });
   Skipping([&] { TraceLine(u"Rose Version: " + versionText); });
   data.roseVersion = 0;

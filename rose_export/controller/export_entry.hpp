@@ -12,7 +12,7 @@
 
 namespace dovrett {
 
-using enum rose_results::ExportResult;
+using enum rose_common::results::ExportResult;
 
 inline constexpr std::int32_t kForceUnicode = 1;
 inline constexpr std::int32_t kForceMbcs = 2;

@@ -10,12 +10,11 @@
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/model/use_case_builder.hpp"
 #include "rose_export/model/use_case_model.hpp"
+#include "rose_export/support/namespaces.hpp"
 
 namespace dovrett {
 
-using namespace rose_automation::dispid;
-
-namespace ra = rose_automation;
+using namespace ra::dispid;
 
 void CreateModel() {
   auto& data = Data();

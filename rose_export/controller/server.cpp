@@ -1,5 +1,6 @@
 // libDovrett.so's entry points.
 #include "rose_export/controller/dovrett.hpp"
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/role_endpoint.hpp"
 
 #include <platform/com/server.hpp>

@@ -7,6 +7,7 @@
 #include "rose_export/diagrams/diagram_views.hpp"
 #include "rose_export/model/dummy_class.hpp"
 #include "rose_export/support/module_data.hpp"
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/rose_calls.hpp"
 #include "rose_export/support/uml_reads.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
@@ -16,10 +17,10 @@
 
 namespace dovrett {
 
-using namespace rose_automation::dispid;
+using namespace ra::dispid;
 namespace {
 
-namespace rose = rose_automation;
+namespace rose = rose_common::rose_automation;
 using com::ComPtr;
 using com::IDispatch;
 using Rose = com::IDispatch*;

@@ -7,6 +7,7 @@
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_export/support/module_data.hpp"
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/role_endpoint.hpp"
 #include "rose_export/support/rose_calls.hpp"
 #include "rose_export/support/uml_objects.hpp"
@@ -22,10 +23,10 @@
 
 namespace dovrett {
 
-using namespace rose_automation::dispid;
+using namespace ra::dispid;
 namespace {
 
-namespace rose = rose_automation;
+namespace rose = rose_common::rose_automation;
 namespace win = platform::win;
 using com::ComPtr;
 using Rose = com::IDispatch*;

@@ -1,15 +1,14 @@
 #include "rose_export/model/build_support.hpp"
 
 #include "rose_common/rose_automation/members.hpp"
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
 
 #include <platform/com/errors.hpp>
 
 namespace dovrett {
 
-using namespace rose_automation::dispid;
-
-namespace ra = rose_automation;
+using namespace ra::dispid;
 
 std::int32_t FoundOrThrow(std::int32_t index) {
   if (index == kNotFound) throw com::RuntimeError(9);

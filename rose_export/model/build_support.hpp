@@ -3,6 +3,7 @@
 #pragma once
 
 #include "rose_export/support/module_data.hpp"
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/rose_calls.hpp"
 #include "rose_export/support/uml_objects.hpp"
 

@@ -8,15 +8,15 @@
 #include "rose_export/model/state_machines.hpp"
 #include "rose_export/model/stereotypes.hpp"
 #include "rose_export/model/tagged_values.hpp"
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/role_endpoint.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
 
 namespace dovrett {
 
-using namespace rose_automation::dispid;
+using namespace ra::dispid;
 namespace {
 
-namespace ra = rose_automation;
 using lissow::IUMLBinding;
 using lissow::IUMLClassifier;
 using lissow::IUMLGeneralizableElement;

@@ -3,6 +3,7 @@
 // and bindings; the association ends a classifier lists.
 #pragma once
 
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/uml_objects.hpp"
 
 #include <platform/com/ole.h>

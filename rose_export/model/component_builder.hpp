@@ -2,6 +2,7 @@
 // subsystem dependencies with their client and supplier references.
 #pragma once
 
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/uml_objects.hpp"
 
 #include <platform/com/ole.h>

@@ -4,13 +4,13 @@
 #include "rose_export/model/build_support.hpp"
 #include "rose_export/model/stereotypes.hpp"
 #include "rose_export/model/tagged_values.hpp"
+#include "rose_export/support/namespaces.hpp"
 
 namespace dovrett {
 
-using namespace rose_automation::dispid;
+using namespace ra::dispid;
 namespace {
 
-namespace ra = rose_automation;
 using Disp = com::IDispatch;
 
 const Procedure kProcedure{102, u"CreateDeploymentObjects"};

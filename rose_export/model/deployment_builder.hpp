@@ -2,6 +2,7 @@
 // comment per connection, and the processes of each processor inside its node.
 #pragma once
 
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/uml_objects.hpp"
 
 #include <platform/com/ole.h>

@@ -3,15 +3,15 @@
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_export/model/build_support.hpp"
 #include "rose_export/model/class_builder.hpp"
+#include "rose_export/support/namespaces.hpp"
 
 #include <platform/com/dispatch_client.h>
 
 namespace dovrett {
 
-using namespace rose_automation::dispid;
+using namespace ra::dispid;
 namespace {
 
-namespace ra = rose_automation;
 using Disp = com::IDispatch;
 
 constexpr std::u16string_view kDummyClass = u"<DummyClass>";

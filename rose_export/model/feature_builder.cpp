@@ -5,6 +5,7 @@
 #include "rose_export/model/state_machines.hpp"
 #include "rose_export/model/stereotypes.hpp"
 #include "rose_export/model/tagged_values.hpp"
+#include "rose_export/support/namespaces.hpp"
 
 #include <platform/win/message_box.hpp>
 
@@ -13,10 +14,9 @@
 
 namespace dovrett {
 
-using namespace rose_automation::dispid;
+using namespace ra::dispid;
 namespace {
 
-namespace ra = rose_automation;
 using Disp = com::IDispatch;
 using lissow::IUMLAttribute;
 using lissow::IUMLExpression;

@@ -3,6 +3,7 @@
 // templates and bindings; the model's shared constraints and basic data types.
 #pragma once
 
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/uml_objects.hpp"
 
 #include <platform/com/ole.h>

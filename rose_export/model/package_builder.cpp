@@ -10,16 +10,16 @@
 #include "rose_export/model/state_machines.hpp"
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/model/use_case_builder.hpp"
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
 
 #include <functional>
 
 namespace dovrett {
 
-using namespace rose_automation::dispid;
+using namespace ra::dispid;
 namespace {
 
-namespace ra = rose_automation;
 using Disp = com::IDispatch;
 
 // The associations of the class and of its nested classes at every depth.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "rose_export/support/guard.hpp"
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/uml_objects.hpp"
 
 #include <platform/com/ole.h>

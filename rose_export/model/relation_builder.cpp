@@ -4,6 +4,7 @@
 #include "rose_export/model/build_support.hpp"
 #include "rose_export/model/stereotypes.hpp"
 #include "rose_export/model/tagged_values.hpp"
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
 
 #include <platform/com/variant.hpp>
@@ -13,10 +14,9 @@
 
 namespace dovrett {
 
-using namespace rose_automation::dispid;
+using namespace ra::dispid;
 namespace {
 
-namespace ra = rose_automation;
 using Disp = com::IDispatch;
 using lissow::IUMLClassifier;
 using lissow::IUMLDependency;

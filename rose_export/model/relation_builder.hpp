@@ -3,6 +3,7 @@
 // of classifiers, and the generalizations between classes.
 #pragma once
 
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/uml_objects.hpp"
 
 #include <platform/com/ole.h>

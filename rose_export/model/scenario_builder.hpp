@@ -3,6 +3,7 @@
 // interaction with the messages, and an action per message in the owning namespace.
 #pragma once
 
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/uml_objects.hpp"
 
 #include <platform/com/ole.h>

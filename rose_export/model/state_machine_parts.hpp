@@ -2,6 +2,7 @@
 #pragma once
 
 #include "rose_export/model/build_support.hpp"
+#include "rose_export/support/namespaces.hpp"
 
 #include <cstdint>
 #include <string>

@@ -6,6 +6,7 @@
 #include "rose_export/model/stereotypes.hpp"
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/support/module_data.hpp"
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
 
 #include <array>
@@ -13,10 +14,9 @@
 
 namespace dovrett {
 
-using namespace rose_automation::dispid;
+using namespace ra::dispid;
 namespace {
 
-namespace ra = rose_automation;
 using Disp = com::IDispatch;
 using Ptr = com::ComPtr<Disp>;
 using lissow::IUMLCompositeState;

@@ -1,6 +1,7 @@
 #include "rose_export/model/stereotypes.hpp"
 
 #include "rose_export/support/module_data.hpp"
+#include "rose_export/support/namespaces.hpp"
 
 namespace dovrett {
 

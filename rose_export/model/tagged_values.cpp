@@ -2,16 +2,16 @@
 
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_export/support/module_data.hpp"
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/rose_calls.hpp"
 
 #include <platform/com/variant.hpp>
 
 namespace dovrett {
 
-using namespace rose_automation::dispid;
+using namespace ra::dispid;
 namespace {
 
-namespace ra = rose_automation;
 using lissow::IUMLSimpleCollection;
 using lissow::IUMLTaggedValue;
 

@@ -3,6 +3,7 @@
 // operations, dependencies between attributes).
 #pragma once
 
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/uml_objects.hpp"
 
 #include <platform/com/ole.h>

@@ -6,13 +6,13 @@
 #include "rose_export/model/stereotypes.hpp"
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/support/module_data.hpp"
+#include "rose_export/support/namespaces.hpp"
 
 namespace dovrett {
 
-using namespace rose_automation::dispid;
+using namespace ra::dispid;
 namespace {
 
-namespace ra = rose_automation;
 using Disp = com::IDispatch;
 using Ptr = com::ComPtr<Disp>;
 using lissow::IUMLActionSequence;

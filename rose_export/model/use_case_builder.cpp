@@ -6,14 +6,14 @@
 #include "rose_export/model/scenario_builder.hpp"
 #include "rose_export/model/state_machines.hpp"
 #include "rose_export/model/tagged_values.hpp"
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
 
 namespace dovrett {
 
-using namespace rose_automation::dispid;
+using namespace ra::dispid;
 namespace {
 
-namespace ra = rose_automation;
 using Disp = com::IDispatch;
 
 constexpr std::u16string_view kNotFoundId = u"X.notfound";

@@ -1,6 +1,7 @@
 // Use cases of the UML model, and the generalizations between use cases.
 #pragma once
 
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/uml_objects.hpp"
 
 #include <platform/com/ole.h>

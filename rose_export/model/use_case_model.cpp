@@ -10,6 +10,7 @@
 #include "rose_export/model/state_machines.hpp"
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/model/use_case_builder.hpp"
+#include "rose_export/support/namespaces.hpp"
 
 #include <platform/com/variant.hpp>
 
@@ -17,10 +18,9 @@
 
 namespace dovrett {
 
-using namespace rose_automation::dispid;
+using namespace ra::dispid;
 namespace {
 
-namespace ra = rose_automation;
 using Disp = com::IDispatch;
 using lissow::IUMLGeneralizableElement;
 using lissow::IUMLGeneralization;

@@ -2,6 +2,7 @@
 // links of use-case generalizations to their use cases.
 #pragma once
 
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/uml_objects.hpp"
 
 #include <platform/com/ole.h>

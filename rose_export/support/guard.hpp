@@ -8,10 +8,10 @@
 
 namespace dovrett {
 
-using rose_guard::Guarded;
-using rose_guard::kSkipFailures;
-using rose_guard::OnFailure;
-using rose_guard::Procedure;
+using rose_common::guard::Guarded;
+using rose_common::guard::kSkipFailures;
+using rose_common::guard::OnFailure;
+using rose_common::guard::Procedure;
 
 // A failed HRESULT of a UML object becomes an automation error.
 inline void Check(platform::com::HRESULT hr) {

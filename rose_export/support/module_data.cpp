@@ -2,6 +2,7 @@
 
 #include "rose_export/support/export_strings.hpp"
 #include "rose_export/support/guard.hpp"
+#include "rose_export/support/namespaces.hpp"
 
 #include <platform/com/bstr.hpp>
 #include <platform/win/text_stream.hpp>
@@ -61,6 +62,7 @@ std::vector<std::u16string> TakeTrace() {
 
 }  // namespace dovrett
 
-void rose_guard::ReportMessage(std::int16_t message, std::u16string_view name, std::u16string_view description) {
+void rose_common::guard::ReportMessage(std::int16_t message, std::u16string_view name,
+                                        std::u16string_view description) {
   dovrett::ReportError(message, 120, std::u16string(name), std::u16string(description));
 }

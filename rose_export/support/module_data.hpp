@@ -4,6 +4,7 @@
 #pragma once
 
 #include "rose_common/error_reporting/error_handlers.hpp"
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/symbol_tables.hpp"
 
 #include <lissow/interfaces.hpp>

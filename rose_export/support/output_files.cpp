@@ -3,6 +3,7 @@
 #include "rose_common/error_reporting/description.hpp"
 #include "rose_export/support/guard.hpp"
 #include "rose_export/support/module_data.hpp"
+#include "rose_export/support/namespaces.hpp"
 
 #include <platform/com/bstr.hpp>
 #include <platform/com/errors.hpp>
@@ -16,7 +17,6 @@
 namespace dovrett {
 namespace {
 
-namespace com = platform::com;
 namespace fs = std::filesystem;
 
 struct XmlOutput {

@@ -3,6 +3,7 @@
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_export/support/guard.hpp"
+#include "rose_export/support/namespaces.hpp"
 
 #include <platform/com/bstr.hpp>
 #include <platform/com/dispatch.hpp>
@@ -10,7 +11,7 @@
 
 namespace dovrett {
 
-using namespace rose_automation::dispid;
+using namespace ra::dispid;
 
 namespace {
 com::HRESULT Copy(const std::u16string& text, com::BSTR* out) {
@@ -22,14 +23,14 @@ com::HRESULT Copy(const std::u16string& text, com::BSTR* out) {
 
 com::HRESULT RoleEndpoint::put_Role(com::IDispatch* role) {
   end_.Reset();
-  Guarded(kSkipFailures, [&] { end_ = rose_automation::Object(role, Role::Class, com::IID_Class); });
-  if (!end_) Guarded(kSkipFailures, [&] { end_ = rose_automation::Object(role, Role::UseCase, com::IID_UseCase); });
+  Guarded(kSkipFailures, [&] { end_ = ra::Object(role, Role::Class, com::IID_Class); });
+  if (!end_) Guarded(kSkipFailures, [&] { end_ = ra::Object(role, Role::UseCase, com::IID_UseCase); });
   return com::S_OK;
 }
 
 com::HRESULT RoleEndpoint::EndText(com::DISPID id, com::BSTR* text) const {
   std::u16string value;
-  if (end_) Guarded(kSkipFailures, [&] { value = rose_automation::Text(end_.Get(), id); });
+  if (end_) Guarded(kSkipFailures, [&] { value = ra::Text(end_.Get(), id); });
   return Copy(value, text);
 }
 
@@ -40,7 +41,7 @@ com::HRESULT RoleEndpoint::get_TheType(com::BSTR* kind) { return EndText(Item::K
 com::HRESULT RoleEndpoint::get_Stereotype(com::VARIANT* stereotype) {
   if (stereotype == nullptr) return com::E_POINTER;
   std::u16string value;
-  if (end_) Guarded(kSkipFailures, [&] { value = rose_automation::Text(end_.Get(), Item::Stereotype); });
+  if (end_) Guarded(kSkipFailures, [&] { value = ra::Text(end_.Get(), Item::Stereotype); });
   com::VariantInit(stereotype);
   com::Variant result(value);
   return com::VariantCopy(stereotype, &result);

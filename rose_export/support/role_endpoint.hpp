@@ -2,6 +2,7 @@
 // with safe answers when there is none. No member raises an error to its caller.
 #pragma once
 
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/server_module.hpp"
 
 #include <platform/com/object.hpp>
@@ -11,8 +12,6 @@
 #include <string>
 
 namespace dovrett {
-
-namespace com = platform::com;
 
 // Dispatch ids of the dual interface, in member order.
 enum RoleEndpointId : com::DISPID {

@@ -1,14 +1,13 @@
 #include "rose_export/support/rose_calls.hpp"
 
 #include "rose_common/rose_automation/members.hpp"
+#include "rose_export/support/namespaces.hpp"
 
 #include <platform/win/text.hpp>
 
 namespace dovrett {
 
-using namespace rose_automation::dispid;
-
-namespace ra = rose_automation;
+using namespace ra::dispid;
 
 void ForEachItem(const Procedure& procedure, com::IDispatch* collection, const com::IID& kind,
                  const std::function<void(com::IDispatch*, std::int32_t)>& visit, const Procedure* fetch) {

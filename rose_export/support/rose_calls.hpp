@@ -4,14 +4,13 @@
 
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_export/support/guard.hpp"
+#include "rose_export/support/namespaces.hpp"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
 namespace dovrett {
-
-namespace com = platform::com;
 
 // Visits items 1..count of the collection `id` of `owner`, counting in 32 bits; a failing
 // count read or item fetch is handled by the procedure's policy, and an item that could not

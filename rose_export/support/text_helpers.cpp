@@ -3,6 +3,7 @@
 #include "rose_common/text/leading_number.hpp"
 #include "rose_export/support/guard.hpp"
 #include "rose_export/support/module_data.hpp"
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/rose_calls.hpp"
 
 #include <platform/com/bstr.hpp>
@@ -65,7 +66,7 @@ bool IsMany(std::u16string_view text) { return text == u"*" || text == u"n" || t
 // The leading decimal number (blanks before it skipped), 0 when there is none; held in 32 bits.
 std::int32_t LeadingNumber(std::u16string_view text) {
   constexpr std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
-  const rose_text::LeadingNumber number = rose_text::ReadLeadingNumber(Trimmed(text), kLargest);
+  const rose_common::text::LeadingNumber number = rose_common::text::ReadLeadingNumber(Trimmed(text), kLargest);
   return number.passedLimit ? kLargest : static_cast<std::int32_t>(number.value);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "rose_export/support/guard.hpp"
+#include "rose_export/support/namespaces.hpp"
 
 #include <lissow/interfaces.hpp>
 #include <platform/com/bstr.hpp>
@@ -16,7 +17,6 @@
 
 namespace dovrett {
 
-namespace com = platform::com;
 using Uml = com::IUnknown;  // any element of the UML object server
 using lissow::IUMLModelElement;
 using lissow::IUMLObjectCollection;

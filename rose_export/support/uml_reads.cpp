@@ -1,5 +1,7 @@
 #include "rose_export/support/uml_reads.hpp"
 
+#include "rose_export/support/namespaces.hpp"
+
 #include <platform/com/variant.hpp>
 
 namespace dovrett {

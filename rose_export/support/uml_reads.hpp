@@ -2,6 +2,7 @@
 // texts come back as strings, objects as ComPtrs, numbers as they are. Every refusal throws.
 #pragma once
 
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/uml_objects.hpp"
 
 #include <type_traits>

@@ -4,16 +4,15 @@
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_export/support/guard.hpp"
 #include "rose_export/support/module_data.hpp"
+#include "rose_export/support/namespaces.hpp"
 
 #include <algorithm>
 #include <array>
 
 namespace dovrett {
 
-using namespace rose_automation::dispid;
+using namespace ra::dispid;
 namespace {
-
-namespace ra = rose_automation;
 
 std::u16string Braced(const std::u16string& text) { return u"{" + text + u"}"; }
 

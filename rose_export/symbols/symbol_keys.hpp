@@ -3,6 +3,7 @@
 // key. A failing Rose call goes to the caller, except in AssociationSymbolName.
 #pragma once
 
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/role_endpoint.hpp"
 
 #include <platform/com/ole.h>

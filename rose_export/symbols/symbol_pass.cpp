@@ -5,6 +5,7 @@
 #include "rose_export/support/export_strings.hpp"
 #include "rose_export/support/guard.hpp"
 #include "rose_export/support/module_data.hpp"
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/role_endpoint.hpp"
 #include "rose_export/support/rose_calls.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
@@ -16,10 +17,9 @@
 
 namespace dovrett {
 
-using namespace rose_automation::dispid;
+using namespace ra::dispid;
 namespace {
 
-namespace ra = rose_automation;
 using Disp = com::IDispatch;
 using Ptr = com::ComPtr<Disp>;
 

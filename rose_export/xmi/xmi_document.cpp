@@ -2,6 +2,7 @@
 
 #include "rose_common/error_reporting/description.hpp"
 #include "rose_export/support/module_data.hpp"
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/output_files.hpp"
 #include "rose_export/support/registry_string.hpp"
 #include "rose_export/support/text_helpers.hpp"

@@ -2,6 +2,7 @@
 // begin with their superclass's chain, and one row per metaclass naming its element and chains.
 #include "rose_common/error_reporting/description.hpp"
 #include "rose_export/support/module_data.hpp"
+#include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/output_files.hpp"
 #include "rose_export/support/text_helpers.hpp"
 #include "rose_export/support/uml_reads.hpp"
@@ -16,7 +17,6 @@
 namespace dovrett {
 namespace {
 
-namespace com = platform::com;
 using com::ComPtr;
 using Object = com::IUnknown*;
 using Indent = std::int16_t;

@@ -102,6 +102,6 @@ void WriteTextElement(std::u16string_view element, std::u16string_view text, std
   WriteXmlLine(StartTag(element) + XmlEscape(text) + EndTag(element), indent);
 }
 
-std::u16string StripBraces(std::u16string_view text) { return rose_text::StripSpans(text, u"{", u"}"); }
+std::u16string StripBraces(std::u16string_view text) { return rose_common::text::StripSpans(text, u"{", u"}"); }
 
 }  // namespace dovrett

@@ -8,6 +8,7 @@
 #include "rose_import/pass1/load_symbols.hpp"
 #include "rose_import/support/dom.hpp"
 #include "rose_import/support/import_state.hpp"
+#include "rose_import/support/namespaces.hpp"
 
 #include <platform/com/bstr.hpp>
 #include <platform/com/dispatch_client.h>
@@ -21,13 +22,11 @@
 
 namespace palmund {
 
-using namespace rose_results;
+using namespace rose_common::results;
 
-using namespace rose_automation::dispid;
+using namespace ra::dispid;
 
-namespace com = platform::com;
 namespace win = platform::win;
-namespace ra = rose_automation;
 using com::Bstr;
 using com::ComPtr;
 using com::IDispatch;

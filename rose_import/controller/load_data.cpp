@@ -11,6 +11,7 @@
 #include "rose_import/support/dom.hpp"
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
+#include "rose_import/support/namespaces.hpp"
 #include "rose_import/support/uml.hpp"
 
 #include <platform/com/dispatch_client.h>
@@ -18,13 +19,11 @@
 
 namespace palmund {
 
-using namespace rose_results;
+using namespace rose_common::results;
 
-using namespace rose_automation::dispid;
+using namespace ra::dispid;
 
 using namespace xmi::uml_tags;
-namespace ra = rose_automation;
-namespace com = platform::com;
 using com::ComPtr;
 
 namespace {

@@ -1,5 +1,6 @@
 // The add-in's entry points over its one public class.
 #include "rose_import/controller/xml2rose.hpp"
+#include "rose_import/support/namespaces.hpp"
 
 #include <platform/com/server.hpp>
 

@@ -1,6 +1,7 @@
 #include "rose_import/controller/xml2rose.hpp"
 
 #include "rose_import/controller/controller.hpp"
+#include "rose_import/support/namespaces.hpp"
 
 #include <platform/com/bstr.hpp>
 #include <platform/com/dispatch.hpp>

@@ -3,13 +3,13 @@
 // Arguments are by reference; no import failure fails a call.
 #pragma once
 
+#include "rose_import/support/namespaces.hpp"
+
 #include <platform/com/module.hpp>
 #include <platform/com/object.hpp>
 #include <platform/com/ole.h>
 
 namespace palmund {
-
-namespace com = platform::com;
 
 class IXML2Rose : public com::IDispatch {
  public:

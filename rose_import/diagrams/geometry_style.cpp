@@ -3,6 +3,7 @@
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_common/rose_automation/view_style.hpp"
 #include "rose_import/support/guard.hpp"
+#include "rose_import/support/namespaces.hpp"
 #include "rose_import/support/uml.hpp"
 
 #include <platform/win/text.hpp>
@@ -11,8 +12,6 @@
 
 namespace palmund {
 
-namespace com = platform::com;
-namespace ra = rose_automation;
 using com::ComPtr;
 using com::IDispatch;
 using ra::StyleGroup;

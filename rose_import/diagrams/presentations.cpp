@@ -4,18 +4,16 @@
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
+#include "rose_import/support/namespaces.hpp"
 #include "rose_import/support/uml.hpp"
 
 #include <platform/com/variant.hpp>
 
 namespace palmund {
 
-using namespace rose_automation::dispid;
+using namespace ra::dispid;
 using platform::com::ComPtr;
 using platform::com::IDispatch;
-
-namespace com = platform::com;
-namespace ra = rose_automation;
 
 std::u16string DiagramName(sarnec::_YelDiagram* diagram) {
   uml::Require(diagram);

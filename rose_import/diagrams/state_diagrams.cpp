@@ -6,6 +6,7 @@
 #include "rose_import/diagrams/presentations.hpp"
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
+#include "rose_import/support/namespaces.hpp"
 #include "rose_import/support/rose_item.hpp"
 #include "rose_import/support/uml.hpp"
 
@@ -16,10 +17,8 @@
 
 namespace palmund {
 
-using namespace rose_automation::dispid;
+using namespace ra::dispid;
 
-namespace com = platform::com;
-namespace ra = rose_automation;
 using com::ComPtr;
 using com::IDispatch;
 using com::Variant;

@@ -18,7 +18,7 @@
 
 namespace palmund {
 
-using namespace rose_results;
+using namespace rose_common::results;
 
 using namespace xmi::uml_tags;
 

@@ -4,6 +4,7 @@
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/pass2/tagged_values.hpp"
 #include "rose_import/support/guard.hpp"
+#include "rose_import/support/namespaces.hpp"
 #include "rose_import/support/rose_item.hpp"
 #include "rose_import/support/uml.hpp"
 #include "rose_import/support/utilities.hpp"
@@ -14,10 +15,8 @@
 
 namespace palmund {
 
-using namespace rose_automation::dispid;
+using namespace ra::dispid;
 
-namespace com = platform::com;
-namespace ra = rose_automation;
 using com::ComPtr;
 using com::IDispatch;
 using com::Variant;

@@ -6,15 +6,14 @@
 #include "rose_import/pass2/tagged_values.hpp"
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
+#include "rose_import/support/namespaces.hpp"
 
 namespace palmund {
 
-using namespace rose_automation::dispid;
+using namespace ra::dispid;
 using platform::com::IDispatch;
 using vendle::IXMLDOMElement;
 
-namespace ra = rose_automation;
-namespace com = platform::com;
 using com::ComPtr;
 
 namespace {

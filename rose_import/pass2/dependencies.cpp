@@ -8,6 +8,7 @@
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/import_strings.hpp"
+#include "rose_import/support/namespaces.hpp"
 #include "rose_import/support/utilities.hpp"
 
 #include <platform/win/text.hpp>
@@ -16,10 +17,8 @@
 
 namespace palmund {
 
-using namespace rose_automation::dispid;
+using namespace ra::dispid;
 
-namespace ra = rose_automation;
-namespace com = platform::com;
 using com::ComPtr;
 using com::IDispatch;
 

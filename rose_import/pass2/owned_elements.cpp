@@ -7,6 +7,7 @@
 #include "rose_import/support/dom.hpp"
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
+#include "rose_import/support/namespaces.hpp"
 #include "rose_import/support/uml.hpp"
 
 #include <xmi/uml_tags.hpp>
@@ -116,7 +117,7 @@ void DispatchNamespaceChild(std::span<const ContainerRow> rows, std::u16string_v
     const ImportState& state = State();
     if (state.roseVersion < row.minimumVersion) return;
     if (!row.lossKind.empty()) {
-      if (!rose_automation::Same(parent, state.roseLogicalRoot.Get())) {
+      if (!ra::Same(parent, state.roseLogicalRoot.Get())) {
         ReportLoss(row.lossKind, containerKind);
         return;
       }

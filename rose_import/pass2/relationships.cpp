@@ -7,6 +7,7 @@
 #include "rose_import/pass2/tagged_values.hpp"
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
+#include "rose_import/support/namespaces.hpp"
 #include "rose_import/support/utilities.hpp"
 
 #include "rose_common/text/strip_spans.hpp"
@@ -15,16 +16,14 @@
 
 namespace palmund {
 
-using namespace rose_automation::dispid;
+using namespace ra::dispid;
 
-namespace ra = rose_automation;
-namespace com = platform::com;
 using com::ComPtr;
 using com::IDispatch;
 
 std::u16string StripBraces(std::u16string_view text) {
   const ImportState& state = State();
-  return rose_text::StripSpans(text, state.openDelim, state.closeDelim);
+  return rose_common::text::StripSpans(text, state.openDelim, state.closeDelim);
 }
 
 std::u16string MultiplicityText(lissow::IUMLMultiplicity& multiplicity) {

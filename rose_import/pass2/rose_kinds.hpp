@@ -3,6 +3,7 @@
 
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/pass2/walk.hpp"
+#include "rose_import/support/namespaces.hpp"
 #include "rose_import/support/uml.hpp"
 
 #include <lissow/interfaces.hpp>
@@ -17,7 +18,7 @@ namespace palmund {
 template <class... A>
 platform::com::ComPtr<platform::com::IDispatch> Create(const platform::com::IID& kind, platform::com::IDispatch* on,
                                                        platform::com::DISPID id, A&&... arguments) {
-  return rose_automation::AsKind(rose_automation::Call(on, id, std::forward<A>(arguments)...), kind);
+  return ra::AsKind(ra::Call(on, id, std::forward<A>(arguments)...), kind);
 }
 
 // The first-pass object of an XMI element: the member of the namespace's owned elements with the

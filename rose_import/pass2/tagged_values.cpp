@@ -4,6 +4,7 @@
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
+#include "rose_import/support/namespaces.hpp"
 #include "rose_import/support/uml.hpp"
 #include "rose_import/support/utilities.hpp"
 
@@ -14,10 +15,9 @@
 
 namespace palmund {
 
-using namespace rose_automation::dispid;
+using namespace ra::dispid;
 using platform::com::IDispatch;
 
-namespace ra = rose_automation;
 using platform::com::ComPtr;
 using platform::com::Variant;
 

@@ -9,8 +9,8 @@
 
 namespace palmund {
 
-using rose_guard::kSkipFailures;
-using rose_guard::Procedure;
+using rose_common::guard::kSkipFailures;
+using rose_common::guard::Procedure;
 
 inline constexpr std::int16_t kFirstPassFailure = 120;
 inline constexpr std::int16_t kSecondPassFailure = 103;

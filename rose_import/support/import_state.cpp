@@ -2,6 +2,7 @@
 
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_strings.hpp"
+#include "rose_import/support/namespaces.hpp"
 
 #include <platform/com/bstr.hpp>
 #include <platform/com/errors.hpp>
@@ -45,6 +46,7 @@ void CloseTrace() {
 
 }  // namespace palmund
 
-void rose_guard::ReportMessage(std::int16_t message, std::u16string_view name, std::u16string_view description) {
+void rose_common::guard::ReportMessage(std::int16_t message, std::u16string_view name,
+                                        std::u16string_view description) {
   palmund::Errors().ReportError(message, 122, std::u16string(name), std::u16string(description));
 }

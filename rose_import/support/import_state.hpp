@@ -4,6 +4,7 @@
 #pragma once
 
 #include "rose_common/error_reporting/error_handlers.hpp"
+#include "rose_import/support/namespaces.hpp"
 
 #include <lissow/interfaces.hpp>
 #include <platform/com/ptr.hpp>

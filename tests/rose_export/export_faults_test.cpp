@@ -102,7 +102,7 @@ TEST_F(ExportFaultsTest, CollectionsPastSixteenBitsAreWalkedWhole) {
   std::int32_t visited = 0;
   std::int32_t last = 0;
   dovrett::ForEachOf(dovrett::Procedure{109, u"Walk"}, static_cast<com::IDispatch*>(&f.logicalView().node()),
-                     rose_automation::dispid::Category::Classes, com::IID_IDispatch,
+                     rose_common::rose_automation::dispid::Category::Classes, com::IID_IDispatch,
                      [&](com::IDispatch*, std::int32_t index) {
                        ++visited;
                        last = index;

@@ -226,7 +226,7 @@ UmlModel::UmlModel(std::u16string_view name) {
 }
 
 com::ComPtr<lissow::IUMLNamespace> UmlModel::AddPackage(lissow::IUMLNamespace* owner, com::IDispatch* category) {
-  namespace ra = rose_automation;
+  namespace ra = rose_common::rose_automation;
   const auto package = dovrett::NewUml<lissow::IUMLPackage>(lissow::CLSID_UMLPackage);
   const std::u16string name = ra::Text(category, 100);
   const auto& tables = dovrett::Data().symbols;

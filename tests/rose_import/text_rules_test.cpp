@@ -48,9 +48,9 @@ TEST(RoseVersion, TenTimesTheFirstFieldPlusTheSecond) {
     std::int16_t number;
   } cases[] = {{u"6.5.9232.10", 65}, {u"7.0.9420.17", 70}, {u"6.6.1.1", 66}, {u"4.0.109", 40},
                {u"7.0", 70},         {u"7.1", 71},         {u" 6 . 5x.1", 65}, {u"a.b.c", 0}};
-  for (const auto& c : cases) EXPECT_EQ(rose_automation::VersionNumber(c.text), c.number);
+  for (const auto& c : cases) EXPECT_EQ(rose_common::rose_automation::VersionNumber(c.text), c.number);
   for (const char16_t* refused : {u"7", u"", u"4000.0.1", u"3276.8.0"}) {
-    EXPECT_THROW(rose_automation::VersionNumber(refused), platform::com::RuntimeError) << Utf8(refused);
+    EXPECT_THROW(rose_common::rose_automation::VersionNumber(refused), platform::com::RuntimeError) << Utf8(refused);
   }
 }
 

@@ -28,7 +28,7 @@ const platform::win::StringTable& Strings() { return dovrett::ExportStrings(); }
 constexpr char16_t kTitle[] = u"Dovrett";
 #endif
 
-thread_local error_reporting::ErrorHandlers handlers(Strings(), kTitle);
+thread_local rose_common::error_reporting::ErrorHandlers handlers(Strings(), kTitle);
 
 const AddinProcedures procedures{
     [](std::u16string_view path, bool unicode) { handlers.InitErrorHandling(path, unicode); },

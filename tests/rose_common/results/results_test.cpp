@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace rose_results;
+using namespace rose_common::results;
 
 // Each table holds every code its add-in answers once, and a code no add-in answers has no meaning.
 TEST(ResultMeanings, EveryCodeHasOneMeaningAndOthersNone) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-namespace ra = rose_automation;
+namespace ra = rose_common::rose_automation;
 namespace com = platform::com;
 using platform::rose::Fixture;
 using platform::rose::Node;

@@ -6,7 +6,7 @@
 
 namespace {
 
-using rose_text::ReadLeadingNumber;
+using rose_common::text::ReadLeadingNumber;
 
 TEST(LeadingNumber, ReadsDigitsUpToTheFirstOtherCharacterWithinTheLimit) {
   const struct {
@@ -30,7 +30,7 @@ TEST(LeadingNumber, ReadsDigitsUpToTheFirstOtherCharacterWithinTheLimit) {
       {u"99999999999999999999", 2147483647, u"", 999999999, true},
   };
   for (const auto& c : cases) {
-    const rose_text::LeadingNumber number = ReadLeadingNumber(c.text, c.limit, c.passOver);
+    const rose_common::text::LeadingNumber number = ReadLeadingNumber(c.text, c.limit, c.passOver);
     EXPECT_EQ(number.value, c.value) << std::string(c.text.begin(), c.text.end());
     EXPECT_EQ(number.passedLimit, c.passedLimit) << std::string(c.text.begin(), c.text.end());
   }

@@ -8,7 +8,7 @@
 
 namespace {
 
-using rose_text::StripSpans;
+using rose_common::text::StripSpans;
 
 TEST(StripSpans, RemovesSpansUntilACloseComesFirst) {
   const struct {
