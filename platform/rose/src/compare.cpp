@@ -18,9 +18,20 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
+// A quoted text without its quotes and without the blanks and line breaks at its ends.
+std::string_view Trimmed(std::string_view quoted) {
+  if (quoted.size() >= 2 && quoted.front() == '"' && quoted.back() == '"') quoted = quoted.substr(1, quoted.size() - 2);
+  constexpr std::string_view kBlank = " ", kLineBreak = "\\n";  // as Quote writes them
+  while (quoted.starts_with(kBlank) || quoted.starts_with(kLineBreak))
+    quoted.remove_prefix(quoted.starts_with(kBlank) ? kBlank.size() : kLineBreak.size());
+  while (quoted.ends_with(kBlank) || quoted.ends_with(kLineBreak))
+    quoted.remove_suffix(quoted.ends_with(kBlank) ? kBlank.size() : kLineBreak.size());
+  return quoted;
+}
+
 // One expected loss: "Kind[selector].field" with its rule for the field's two texts.
 struct Loss {
-  enum class Rule { Any, Case, Values };
+  enum class Rule { Any, Case, Trim, Values };
   std::string kind, selector, field;
   Rule rule = Rule::Any;
   std::string left, right;
@@ -40,7 +51,7 @@ struct Loss {
     field = text.substr(0, ruleAt);
     if (ruleAt == std::string_view::npos) return;
     if (text[ruleAt] == '~') {
-      rule = Rule::Case;
+      rule = text.substr(ruleAt) == "~trim" ? Rule::Trim : Rule::Case;
       return;
     }
     const std::string_view values = text.substr(ruleAt + 1);
@@ -54,6 +65,7 @@ struct Loss {
     switch (rule) {
       case Rule::Any: return true;
       case Rule::Case: return Lower(a) == Lower(b);
+      case Rule::Trim: return Trimmed(a) == Trimmed(b);
       case Rule::Values: return (left == "*" || left == a) && (right == "*" || right == b);
     }
     return false;
@@ -68,10 +80,17 @@ class Comparer {
 
   std::vector<Difference> run(const Node& left, const Node& right) {
     for (const Node* root : {&left, &right})
-      for (const Node* node : AllNodes(*root))
+      for (const Node* node : AllNodes(*root)) {
         if (IsView(node->kind()))
           if (const Node* item = node->ref("item").target) shown_.insert(item);
+        if (node->kind() == Kind::Association)
+          if (const Node* cls = node->ref("associationClass").target) associationClasses_.insert(cls);
+      }
+    pairAssociations(left, right);
     compareNodes(left, right, path(left));
+    // A right association whose partner sat under a node of the left only.
+    for (const Node* association : rightSeen_)
+      if (!compared_.contains(rightPartners_.at(association))) onlyRight(*association);
     return std::move(differences_);
   }
 
@@ -82,25 +101,62 @@ class Comparer {
     const std::string& selector = loss.selector;
     if (selector.empty()) return true;
     if (selector == "unshown") return !shown_.contains(&node);
+    if (selector == "unresolved") return Unresolved(node);
+    if (selector == "parent=empty root") return InEmptyRoot(node);
+    if (selector == "association class") return associationClasses_.contains(&node);
+    if (selector == "repeated") return Repeated(node);
     if (selector.starts_with('"')) return Quote(node.name()) == selector;
     const auto fields = Fields(node.kind());
     if (const std::size_t equals = selector.find('='); equals != std::string::npos) {
       const std::string_view name = std::string_view(selector).substr(0, equals);
       const std::string_view text = std::string_view(selector).substr(equals + 1);
-      if (name == "parent") return node.parent() && KindText(node.parent()->kind()) == text;
-      const auto index = FieldIndex(node.kind(), name);
-      return index && fieldText(node, *index) == text;
+      if (name == "parent")
+        return node.parent() && (text.starts_with('"') ? Quote(node.parent()->name()) == text
+                                                        : KindText(node.parent()->kind()) == text);
+      constexpr std::string_view kOfParent = "parent.";
+      const Node* owner = name.starts_with(kOfParent) ? node.parent() : &node;
+      if (!owner) return false;
+      const auto index = FieldIndex(owner->kind(), name.starts_with(kOfParent) ? name.substr(kOfParent.size()) : name);
+      return index && fieldText(*owner, *index) == text;
     }
+    if (const auto item = FieldIndex(node.kind(), "item"); item && fields[*item].type == FieldType::Ref) {
+      const Ref& ref = std::get<Ref>(node.fieldAt(*item));
+      return ref.target && KindText(ref.target->kind()) == selector;
+    }
+    return false;
+  }
+
+  // Under a view's root that holds nothing but diagrams.
+  static bool InEmptyRoot(const Node& node) {
+    const Node* root = node.parent();
+    if (!root || !root->parent() || root->parent()->kind() != Kind::Model) return false;
+    return std::ranges::all_of(root->children(), [](const Node* child) { return IsDiagram(child->kind()); });
+  }
+
+  // A view of an item that an earlier view of its diagram shows.
+  static bool Repeated(const Node& view) {
+    const Node* item = IsView(view.kind()) && view.parent() ? view.ref("item").target : nullptr;
+    if (!item) return false;
+    for (const Node* sibling : view.parent()->children()) {
+      if (sibling == &view) return false;
+      if (IsView(sibling->kind()) && sibling->ref("item").target == item) return true;
+    }
+    return false;
+  }
+
+  // A reference of the node names nothing; so does an association with such an end, and a view
+  // of an association with such an end.
+  static bool Unresolved(const Node& node) {
+    const auto fields = Fields(node.kind());
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (fields[i].type != FieldType::Ref) continue;
       const Ref& ref = std::get<Ref>(node.fieldAt(i));
-      if (selector == "unresolved") {
-        if (!ref.target && !ref.text.empty()) return true;
-      } else if (fields[i].name == "item") {
-        return ref.target && KindText(ref.target->kind()) == selector;
-      }
+      if (!ref.target && !ref.text.empty()) return true;
     }
-    return false;
+    if (node.kind() == Kind::Association)
+      return std::ranges::any_of(node.childrenOf(Kind::Role), [](const Node* role) { return Unresolved(*role); });
+    const Node* item = IsView(node.kind()) ? node.ref("item").target : nullptr;
+    return item && item->kind() == Kind::Association && Unresolved(*item);
   }
 
   bool lost(const Node& node) const {
@@ -147,7 +203,26 @@ class Comparer {
 
   std::string refText(const Ref& ref) const {
     if (!ref.target) return std::string("?").append(ref.text);
-    return options_.ignoreUids ? ref.target->qualifiedName() : ref.target->uid();
+    return options_.ignoreUids ? itemName(*ref.target) : ref.target->uid();
+  }
+
+  // An association is named by its name and its ends, a role by its association and its own
+  // name: not by the category, which depends on who built the association.
+  static std::string itemName(const Node& item) {
+    if (item.kind() == Kind::Association) {
+      std::vector<std::string> ends;
+      for (const Node* role : item.childrenOf(Kind::Role)) {
+        const Ref& end = role->ref("item");
+        ends.push_back(end.target ? end.target->qualifiedName() : "?" + end.text);
+      }
+      std::sort(ends.begin(), ends.end());
+      std::string text = item.name() + "(";
+      for (const std::string& end : ends) text += (text.back() == '(' ? "" : ", ") + end;
+      return text + ")";
+    }
+    if (item.kind() == Kind::Role && item.parent())
+      return itemName(*item.parent()) + "::" + (item.name().empty() ? Unnamed(item) : item.name());
+    return item.qualifiedName();
   }
 
   std::string fieldText(const Node& node, std::size_t index) const {
@@ -174,9 +249,11 @@ class Comparer {
       if (!parent || parent->kind() == Kind::Application || parent->kind() == Kind::Model) return name;
       return path(*parent) + "::" + name;
     }
-    const Node* item = node.ref("item").target;
-    return (node.parent() ? path(*node.parent()) : std::string()) + "[" +
-           (item ? item->qualifiedName() : std::string(KindText(node.kind()))) + "]";
+    const Ref& item = node.ref("item");
+    const std::string shown = item.target  ? itemName(*item.target)
+                              : item.text.empty() ? std::string(KindText(node.kind()))
+                                                  : "?" + item.text;
+    return (node.parent() ? path(*node.parent()) : std::string()) + "[" + shown + "]";
   }
 
   static std::string Unnamed(const Node& node) {
@@ -207,16 +284,62 @@ class Comparer {
     return key;
   }
 
-  // Children in order with their keys; a repeated key gets a running number.
+  // Children in order with their keys; a repeated key gets a running number. Associations are
+  // paired over the whole model instead.
   std::vector<std::pair<std::string, const Node*>> keyed(const Node& node) const {
     std::vector<std::pair<std::string, const Node*>> children;
     std::map<std::string, int> seen;
     for (const Node* child : node.children()) {
-      if (lost(*child)) continue;
+      if (lost(*child) || child->kind() == Kind::Association) continue;
       const std::string base = key(*child);
       children.emplace_back(base + "#" + std::to_string(seen[base]++), child);
     }
     return children;
+  }
+
+  // Each association with the one of the other model that has its key, in model order, wherever
+  // the two live.
+  void pairAssociations(const Node& left, const Node& right) {
+    const auto associations = [this](const Node& root) {
+      std::map<std::string, std::vector<const Node*>> byKey;
+      for (const Node* node : AllNodes(root))
+        if (node->kind() == Kind::Association && !lost(*node)) byKey[key(*node)].push_back(node);
+      return byKey;
+    };
+    const auto rightByKey = associations(right);
+    for (const auto& [k, lefts] : associations(left)) {
+      const auto rights = rightByKey.find(k);
+      if (rights == rightByKey.end()) continue;
+      for (std::size_t i = 0; i < std::min(lefts.size(), rights->second.size()); ++i) {
+        leftPartners_[lefts[i]] = rights->second[i];
+        rightPartners_[rights->second[i]] = lefts[i];
+      }
+    }
+  }
+
+  void compareAssociations(const Node& left, const Node& right) {
+    for (const Node* child : left.childrenOf(Kind::Association)) {
+      if (lost(*child)) continue;
+      compared_.insert(child);
+      if (const auto partner = leftPartners_.find(child); partner != leftPartners_.end())
+        compareNodes(*child, *partner->second, path(*child));
+      else
+        onlyLeft(*child);
+    }
+    for (const Node* child : right.childrenOf(Kind::Association)) {
+      if (lost(*child)) continue;
+      if (rightPartners_.contains(child))
+        rightSeen_.push_back(child);
+      else
+        onlyRight(*child);
+    }
+  }
+
+  void onlyLeft(const Node& node) {
+    differences_.push_back({path(node), std::string(KindText(node.kind())), "", "present", ""});
+  }
+  void onlyRight(const Node& node) {
+    differences_.push_back({path(node), std::string(KindText(node.kind())), "", "", "present"});
   }
 
   void compareNodes(const Node& left, const Node& right, const std::string& where) {
@@ -226,7 +349,10 @@ class Comparer {
       if (options_.ignoreDocumentation && fields[i].name == "documentation") continue;
       differ(left, where, std::string(fields[i].name), fieldText(left, i), fieldText(right, i));
     }
-    if (left.kind() == Kind::Association) differ(left, where, "roles", roleOrder(left), roleOrder(right));
+    if (left.kind() == Kind::Association) {
+      differ(left, where, "roles", roleOrder(left), roleOrder(right));
+      differ(left, where, "category", refText(Ref{left.parent(), {}}), refText(Ref{right.parent(), {}}));
+    }
     const auto leftChildren = keyed(left);
     const auto rightChildren = keyed(right);
     std::map<std::string, const Node*> rightByKey(rightChildren.begin(), rightChildren.end());
@@ -234,18 +360,23 @@ class Comparer {
     for (const auto& [k, child] : leftChildren) {
       const auto other = rightByKey.find(k);
       if (other == rightByKey.end())
-        differences_.push_back({path(*child), std::string(KindText(child->kind())), "", "present", ""});
+        onlyLeft(*child);
       else
         compareNodes(*child, *other->second, path(*child));
     }
     for (const auto& [k, child] : rightChildren)
-      if (!leftByKey.contains(k))
-        differences_.push_back({path(*child), std::string(KindText(child->kind())), "", "", "present"});
+      if (!leftByKey.contains(k)) onlyRight(*child);
+    compareAssociations(left, right);
   }
 
   const CompareOptions& options_;
   std::vector<Loss> losses_;
   std::set<const Node*> shown_;
+  std::set<const Node*> associationClasses_;
+  std::map<const Node*, const Node*> leftPartners_, rightPartners_;  // associations
+  // Associations whose parents were compared: of the left, and paired ones of the right.
+  std::set<const Node*> compared_;
+  std::vector<const Node*> rightSeen_;
   std::vector<Difference> differences_;
 };
 
@@ -268,9 +399,9 @@ std::optional<std::string> LossProblem(std::string_view entry) {
   const std::size_t ruleAt = std::min(rest.find_first_of("~:"), rest.size());
   if (ruleAt == 1) return std::string("the field has no name");
   rest.remove_prefix(ruleAt);
-  if (rest.empty() || rest == "~case") return std::nullopt;
+  if (rest.empty() || rest == "~case" || rest == "~trim") return std::nullopt;
   if (rest.starts_with(":") && rest.find('>') != std::string_view::npos) return std::nullopt;
-  return "\"" + std::string(rest) + "\" is neither \"~case\" nor \":LEFT>RIGHT\"";
+  return "\"" + std::string(rest) + "\" is neither \"~case\", \"~trim\" nor \":LEFT>RIGHT\"";
 }
 
 }  // namespace
@@ -302,7 +433,11 @@ std::optional<ExpectedLosses> ReadExpectedLosses(const std::string& path) {
       else
         losses.messages.emplace_back(pattern);
     } else {
-      const std::size_t end = text.find_first_of(" \t");
+      // A selector may hold blanks (a quoted name): the entry ends at the first blank after it.
+      const std::size_t open = text.find('[');
+      const std::size_t close = text.find(']', open);
+      const bool selected = open < text.find_first_of(" \t") && close != std::string_view::npos;
+      const std::size_t end = text.find_first_of(" \t", selected ? close : 0);
       const std::string_view entry = text.substr(0, end);
       if (const auto wrong = LossProblem(entry))
         problem(*wrong);

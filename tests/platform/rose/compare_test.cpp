@@ -80,6 +80,53 @@ TEST(CompareTest, UnnamedAssociationsAreMatchedByTheirEnds) {
   EXPECT_EQ(Compare(left.arena(), right.arena(), {.ignoreUids = true}), expected);
 }
 
+// An association that another category holds than its first end's (as one drawn there) comes
+// back in that end's category: it is matched by its ends wherever it lives, and so is its view,
+// so that the category is its one difference.
+TEST(CompareTest, AssociationsAreMatchedAcrossCategories) {
+  const auto build = [](bool inShop, std::string roleName) {
+    Fixture f;
+    auto bank = f.logicalView().category("Bank");
+    auto shop = f.logicalView().category("Shop");
+    auto account = bank.cls("Account");
+    auto customer = shop.cls("Customer");
+    Node& association = inShop ? f.arena().create(shop.node(), Kind::Association, "")
+                               : Associate(account.node(), customer.node());
+    if (inShop)
+      for (Node* end : {&account.node(), &customer.node()})
+        f.arena().set(f.arena().create(association, Kind::Role, ""), "item", Ref{end, {}});
+    f.arena().rename(AssociationRole(association, 1), std::move(roleName));
+    auto main = shop.classDiagram("Main");
+    main.show(account);
+    main.show(customer);
+    return f;
+  };
+  const Fixture drawn = build(true, "holder");
+  const std::vector<Difference> moved = {
+      {"Logical View::Shop::<Association 1>", "Association", "category", "Logical View::Shop", "Logical View::Bank"},
+  };
+  EXPECT_EQ(Compare(drawn.arena(), build(false, "holder").arena(), {.ignoreUids = true}), moved);
+  EXPECT_TRUE(Compare(drawn.arena(), build(false, "holder").arena(),
+                      {.ignoreUids = true, .expectedLosses = {"Association.category"}})
+                  .empty());
+
+  // The moved association's roles are compared with the original's, and so are its role views.
+  const auto renamed =
+      Compare(drawn.arena(), build(false, "owner").arena(), {.ignoreUids = true, .expectedLosses = {"Association.category"}});
+  const std::vector<std::string> paths = [&] {
+    std::vector<std::string> texts;
+    for (const Difference& d : renamed) texts.push_back(d.path + " " + d.left + "/" + d.right);
+    return texts;
+  }();
+  const std::string association = "(Logical View::Bank::Account, Logical View::Shop::Customer)";
+  EXPECT_EQ(paths, (std::vector<std::string>{
+                       "Logical View::Shop::Main[" + association + "][" + association + "::holder] present/",
+                       "Logical View::Shop::Main[" + association + "][" + association + "::owner] /present",
+                       "Logical View::Shop::<Association 1>::holder present/",
+                       "Logical View::Bank::<Association 1>::owner /present",
+                   }));
+}
+
 // Each finer form of a loss covers its own difference and no other.
 TEST(CompareTest, LossFormsCoverOnlyTheirDifference) {
   const auto differences = [](auto change, std::vector<std::string> losses) {
@@ -119,6 +166,20 @@ TEST(CompareTest, LossFormsCoverOnlyTheirDifference) {
   const auto dropHost = drop([](const Node& n) { return n.name() == "Host"; });
   const auto dropNote = drop([](const Node& n) { return n.kind() == Kind::NoteView; });
   const auto dropSent = drop([](const Node& n) { return n.kind() == Kind::Action && n.name() == "notify"; });
+  const auto dropFormal = drop([](const Node& n) { return n.kind() == Kind::Parameter && n.name() == "T"; });
+  const auto dropDependency = drop([](const Node& n) { return n.kind() == Kind::CategoryDependency; });
+  const auto showAccountTwice = [](Fixture& f) {
+    AddView(*f.find("Logical View::Banking::Main"), f.find("Logical View::Banking::Account"), Kind::ClassView);
+  };
+  const auto hideCustomer = [](Fixture& f) {
+    DiagramRef(*f.find("Logical View::Banking::Main")).hide(*f.find("Logical View::Banking::Customer"));
+  };
+  const auto turnTransient = [](std::string cls) {
+    return [cls](Fixture& f) { f.arena().set(*f.find("Logical View::Banking::" + cls), "persistent", false); };
+  };
+  const auto setInitial = [](std::string initial) {
+    return [initial](Fixture& f) { f.arena().set(*f.find("Logical View::Banking::Account::balance"), "initial", initial); };
+  };
   struct Case {
     std::string name;
     std::function<void(Fixture&)> change;
@@ -147,8 +208,52 @@ TEST(CompareTest, LossFormsCoverOnlyTheirDifference) {
       {"another text of the field", dropNote, "NoteView[noteType=1]", 1},
       {"a node under that kind", dropSent, "Action[parent=Transition]", 0},
       {"a node under another kind", dropSent, "Action[parent=State]", 1},
+      {"a node under a named parent", dropDependency, "CategoryDependency[parent=\"Banking\"]", 0},
+      {"a node under another parent", dropDependency, "CategoryDependency[parent=\"Core\"]", 1},
+      {"a parent's field", dropFormal, "Parameter[parent.classKind=ParameterizedClass]", 0},
+      {"another text of a parent's field", dropFormal, "Parameter[parent.classKind=InstantiatedClass]", 1},
+      {"a second view of an item", showAccountTwice, "ClassView[repeated]", 0},
+      {"an item's one view", hideCustomer, "ClassView[repeated]", 1},
+      {"an association class", turnTransient("Entry"), "Class[association class].persistent", 0},
+      {"a class of no association", turnTransient("Customer"), "Class[association class].persistent", 1},
+      {"blanks and line breaks at the ends", setInitial(" 0\n"), "Attribute.initial~trim", 0},
+      {"another text", setInitial("1"), "Attribute.initial~trim", 1},
   };
   for (const Case& c : cases) EXPECT_EQ(differences(c.change, {c.loss}), c.left) << c.name;
+}
+
+// An association with an end that names nothing, and its view, are "unresolved"; the diagrams
+// of a view's root that holds nothing else are under an "empty root".
+TEST(CompareTest, UnresolvedAssociationsAndEmptyRoots) {
+  const auto build = [](bool full) {
+    Fixture f;
+    auto bank = f.logicalView().category("Bank");
+    auto account = bank.cls("Account");
+    auto main = bank.classDiagram("Main");
+    main.show(account);
+    if (!full) return f;
+    Node& association = Associate(account.node(), account.node());
+    f.arena().set(AssociationRole(association, 2), "item", Ref{nullptr, "Logical View::java::Gone"});
+    AddView(main.node(), &association, Kind::ItemView);
+    f.useCaseView().classDiagram("Main");
+    return f;
+  };
+  const Fixture original = build(true);
+  const Fixture back = build(false);
+  EXPECT_EQ(Compare(original.arena(), back.arena(), {.ignoreUids = true}).size(), 3u);
+  const std::vector<std::string> losses = {"Association[unresolved]", "ItemView[unresolved]",
+                                           "ClassDiagram[parent=empty root]"};
+  EXPECT_TRUE(Compare(original.arena(), back.arena(), {.ignoreUids = true, .expectedLosses = losses}).empty());
+
+  // A root that holds more than diagrams, and a resolved association, are not covered.
+  Fixture fuller = build(true);
+  fuller.useCaseView().useCase("Withdraw");
+  const Node* association = fuller.find("Logical View::Bank")->childrenOf(Kind::Association).front();
+  fuller.arena().set(AssociationRole(*association, 2), "item", Ref{fuller.find("Logical View::Bank::Account"), {}});
+  const auto left = Compare(fuller.arena(), back.arena(), {.ignoreUids = true, .expectedLosses = losses});
+  std::vector<std::string> kinds;
+  for (const Difference& d : left) kinds.push_back(d.kind);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"ItemView", "Association", "ClassDiagram", "UseCase"}));
 }
 
 // Roles match by their items, so an association built from its other end differs in its role
@@ -222,6 +327,8 @@ TEST(CompareTest, LossesFileLinesThatAreNoLossAreNamed) {
   } cases[] = {
       {"Role.multiplicity:\"\">\"0..*\"   read back as a range", ""},
       {"Class[\"<DummyClass>\"]   added by the export", ""},
+      {"CategoryDependency[parent=\"Logical View\"]   a blank in the selector", ""},
+      {"Parameter.default~trim   blanks at the ends", ""},
       {"ClassView.fontFace~case   letter case", ""},
       {"log: Warning: * -- warned", ""},
       {"Clas.documentation   a misspelt kind", "\"Clas\" is no kind"},
@@ -249,7 +356,8 @@ TEST(CompareTest, LossesFileLinesThatAreNoLossAreNamed) {
     EXPECT_NE(said.find(cases[i].problem), std::string::npos) << said;
   }
   EXPECT_EQ(problem, losses->problems.size());
-  EXPECT_EQ(losses->model.size(), 3u);
+  EXPECT_EQ(losses->model.size(), 5u);
+  EXPECT_EQ(losses->model[2], "CategoryDependency[parent=\"Logical View\"]");
   EXPECT_EQ(losses->messages.size(), 1u);
 }
 

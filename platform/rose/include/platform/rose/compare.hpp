@@ -27,13 +27,21 @@ struct CompareOptions {
   //   "Kind"                nodes of that kind
   //   "Kind.field"          that field of them
   //   "Kind[ItemKind]..."   only nodes whose "item" is of ItemKind (views, roles); in the
-  //                         brackets also "unresolved" (a reference names nothing), "unshown"
-  //                         (no view shows the node), a quoted name, "field=text" or
-  //                         "parent=Kind"
+  //                         brackets also "unresolved" (a reference names nothing, an
+  //                         association's end or the end of a view's association included),
+  //                         "unshown" (no view shows the node), "parent=empty root" (a
+  //                         view's root that holds nothing but diagrams), "association
+  //                         class" (an association names the class as its class),
+  //                         "repeated" (an earlier view of the diagram shows the item), a
+  //                         quoted name, "field=text", "parent.field=text", "parent=Kind" or
+  //                         "parent=\"name\""
+  //   "Kind.field~trim"     the field may differ in the blanks and line breaks at its ends
   //   "Kind.field~case"     the field may differ in letter case only; a view's field may be
   //                         "geometry" (x, y, w, h) or "style" (its colours and font)
   //   "Kind.field:A>B"      the field may read A on the left and B on the right, "*" any text
-  // Besides the fields, an association's "roles" lists its roles' items in order.
+  // Besides the fields, an association's "roles" lists its roles' items in order and its
+  // "category" is its parent. Associations are matched over the whole model, so one in another
+  // category differs in "category" alone.
   std::vector<std::string> expectedLosses = {};
 };
 
