@@ -50,6 +50,9 @@ struct PetalOrigin {
   std::unordered_map<const pt::Node*, std::size_t> unitOf;
   // The mechanism that holds an interaction diagram's objects.
   std::unordered_map<const Node*, const pt::Node*> mechanismOf;
+  // Diagrams that share a mechanism each hold its objects, links and messages: each item of a
+  // later diagram has the first diagram's item of the same petal object as its twin.
+  std::unordered_map<const Node*, const Node*> twinOf;
   std::int64_t nextViewId = 1;
 
   const Node* NodeOf(const pt::Node* object) const {

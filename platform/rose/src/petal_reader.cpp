@@ -251,29 +251,37 @@ class Mapper {
     const pt::Node* objects = found->second->Find("logical_models");
     if (!objects || objects->kind != PKind::List) return;
     auto& items = mechanismItems_[&diagram];
+    // The items of a diagram that shares an earlier diagram's mechanism are that diagram's twins.
+    const auto [first, isFirst] = firstDiagramOf_.try_emplace(found->second, &diagram);
+    const auto* twins = isFirst ? nullptr : &mechanismItems_[first->second];
+    auto create = [&](Kind kind, const pt::Node& object) -> Node& {
+      Node& node = Create(diagram, kind, ItemName(object), object);
+      const std::string_view quid = object.FindText("quid");
+      items.emplace(quid, &node);
+      if (twins)
+        if (const auto twin = twins->find(quid); twin != twins->end()) origin_.twinOf.emplace(&node, twin->second);
+      return node;
+    };
     std::vector<std::pair<Node*, const pt::Node*>> mapped;
     for (const pt::Node& object : objects->items) {
       if (object.kind != PKind::Object || object.type != "Object") continue;
-      Node& node = Create(diagram, Object, ItemName(object), object);
+      Node& node = create(Object, object);
       for (const AttributeMap& map : KindMapOf(Object)->attributes) ReadAttribute(node, object, map);
       mapped.emplace_back(&node, &object);
-      items.emplace(object.FindText("quid"), &node);
     }
     for (const auto& [node, object] : mapped) {
       const pt::Node* links = object->Find("collaborators");
       if (!links || links->kind != PKind::List) continue;
       for (const pt::Node& link : links->items) {
         if (link.kind != PKind::Object || link.type != "Link") continue;
-        Node& linkNode = Create(diagram, Link, ItemName(link), link);
-        items.emplace(link.FindText("quid"), &linkNode);
+        Node& linkNode = create(Link, link);
         arena_.set(linkNode, "first", Ref{node, {}});
         for (const AttributeMap& map : KindMapOf(Link)->attributes) ReadAttribute(linkNode, link, map);
         const pt::Node* messages = link.Find("messages");
         if (!messages || messages->kind != PKind::List) continue;
         for (const pt::Node& message : messages->items) {
           if (message.kind != PKind::Object || message.type != "Message") continue;
-          Node& messageNode = Create(diagram, Message, ItemName(message), message);
-          items.emplace(message.FindText("quid"), &messageNode);
+          Node& messageNode = create(Message, message);
           for (const AttributeMap& map : KindMapOf(Message)->attributes)
             if (map.field != "operation" || message.FindText("quidu") != "000000000000")
               ReadAttribute(messageNode, message, map);
@@ -558,6 +566,7 @@ class Mapper {
   // A mechanism shared by two diagrams is mapped for each; the second copies get fresh uids, so
   // the quidus of a diagram's links and views name its own copies.
   std::unordered_map<const Node*, std::unordered_map<std::string_view, Node*>> mechanismItems_;
+  std::unordered_map<const pt::Node*, const Node*> firstDiagramOf_;  // by mechanism
   std::map<std::pair<const Node*, std::string_view>, Node*> viewsById_;  // by diagram and view id
   std::vector<ViewAtEnds> byEnds_;
   std::unordered_map<StubPlace, std::size_t, StubPlaceHash> unitOfStub_;

@@ -350,13 +350,15 @@ class Emitter {
     for (const AttributeMap& map : kindMap->attributes) WriteAttribute(node, kept, map, object);
     for (const SlotMap& slot : kindMap->slots) EmitSlot(node, slot, object, source);
     std::vector<pt::Node> mechanisms;
-    for (const Node* diagram : node.childrenOf(ScenarioDiagram)) mechanisms.push_back(EmitMechanism(*diagram));
+    for (const Node* diagram : node.childrenOf(ScenarioDiagram))
+      if (std::optional<pt::Node> mechanism = EmitMechanism(*diagram)) mechanisms.push_back(std::move(*mechanism));
     for (const ListMap& list : kindMap->lists) EmitList(node, object, source, list);
     PlaceMechanisms(object, std::move(mechanisms));
     if (node.kind() == Message) EmitDirection(node, kept, object);
+    // Rose names a diagram's mechanism first.
     if (node.kind() == ScenarioDiagram && !kept)
       if (const auto id = mechanismId_.find(&node); id != mechanismId_.end())
-        object.attributes.push_back({"mechanism_ref", ViewRef(id->second)});
+        object.attributes.insert(object.attributes.begin(), {"mechanism_ref", ViewRef(id->second)});
     if (node.kind() == Transition) {
       EmitGuard(node, kept, object);
       if (!kept && node.parent()) {
@@ -375,11 +377,10 @@ class Emitter {
     return object;
   }
 
-  pt::Node EmitMechanism(const Node& diagram) {
-    const pt::Node* original = nullptr;
-    if (origin_)
-      if (const auto found = origin_->mechanismOf.find(&diagram); found != origin_->mechanismOf.end())
-        original = found->second;
+  // A loaded mechanism is written once, by the first of the diagrams that share it.
+  std::optional<pt::Node> EmitMechanism(const Node& diagram) {
+    const pt::Node* original = MechanismOf(diagram);
+    if (original && !emittedMechanisms_.insert(original).second) return std::nullopt;
     pt::Node mechanism = original ? *original : NewObject("Mechanism");
     if (!original) {
       mechanism.viewId = NewViewId();
@@ -504,7 +505,7 @@ class Emitter {
       case Form::Quidus: {
         if (initial) return RemoveAttribute(object, map.attribute);
         pt::Node list = List("quidu_list");
-        for (const Node* target : std::get<RefList>(value)) list.items.push_back(Str(target->uid()));
+        for (const Node* target : std::get<RefList>(value)) list.items.push_back(Str(UidOf(*target)));
         return SetAttribute(object, map.attribute, std::move(list));
       }
       case Form::Reference: {
@@ -520,7 +521,7 @@ class Emitter {
         }
         if (!target && text.empty()) return;
         object.attributes.push_back({std::string(map.attribute), Str(target ? target->qualifiedName() : text)});
-        if (target && !map.quidu.empty()) object.attributes.push_back({std::string(map.quidu), Str(target->uid())});
+        if (target && !map.quidu.empty()) object.attributes.push_back({std::string(map.quidu), Str(UidOf(*target))});
         return;
       }
     }
@@ -595,13 +596,62 @@ class Emitter {
     for (const Node* partner : partners) {
       pt::Node link = NewObject("Link", {"$UNNAMED$" + std::to_string(unnamed_++)});
       link.attributes.push_back({"supplier", Str(partner->qualifiedName())});
-      link.attributes.push_back({"quidu", Str(partner->uid())});
+      link.attributes.push_back({"quidu", Str(UidOf(*partner))});
       pt::Node list = List("Messages");
       for (const Node* message : messages[partner]) list.items.push_back(Emit(*message));
       link.attributes.push_back({"messages", std::move(list)});
       links.push_back(std::move(link));
     }
     return links;
+  }
+
+  const pt::Node* MechanismOf(const Node& diagram) const {
+    if (!origin_) return nullptr;
+    const auto found = origin_->mechanismOf.find(&diagram);
+    return found == origin_->mechanismOf.end() ? nullptr : found->second;
+  }
+
+  // The first diagram's item that a shared mechanism's item copies, or the item itself.
+  const Node& Twin(const Node& node) const {
+    if (!origin_ || origin_->twinOf.empty()) return node;
+    const auto found = origin_->twinOf.find(&node);
+    return found == origin_->twinOf.end() ? node : *found->second;
+  }
+
+  // A mechanism item is written with the uid its petal object has, whichever diagram names it.
+  const std::string& UidOf(const Node& node) const { return Twin(node).uid(); }
+
+  // The diagrams of the model that show the diagram's mechanism, in load order; the diagram
+  // alone when no other shares it.
+  std::vector<const Node*> Sharing(const Node& diagram) const {
+    const pt::Node* mechanism = MechanismOf(diagram);
+    if (!mechanism || origin_->twinOf.empty()) return {&diagram};
+    std::vector<const Node*> diagrams;
+    for (const auto& [shown, shared] : origin_->mechanismOf)
+      if (shared == mechanism && InModel(*shown)) diagrams.push_back(shown);
+    std::sort(diagrams.begin(), diagrams.end(), [](const Node* a, const Node* b) { return a->serial() < b->serial(); });
+    return diagrams;
+  }
+
+  bool InModel(const Node& node) const {
+    const Node* at = &node;
+    while (at->parent()) at = at->parent();
+    return at == &arena_.application();
+  }
+
+  // One node per item of a shared mechanism, in the order found: the first that changed since
+  // the load, else the first found.
+  std::vector<const Node*> OncePerItem(const std::vector<const Node*>& found) const {
+    std::vector<const Node*> once;
+    std::unordered_map<const Node*, std::size_t> at;  // by twin
+    for (const Node* node : found) {
+      const auto [slot, fresh] = at.try_emplace(&Twin(*node), once.size());
+      if (fresh)
+        once.push_back(node);
+      else if (!arena_.keptState(*once[slot->second]) && arena_.keptState(*node))
+        once[slot->second] = node;
+    }
+    return once;
   }
 
   // The members of a list as the model holds them now.
@@ -615,13 +665,21 @@ class Emitter {
     if (list.attribute == "transitions") {
       for (const Node* vertex : node.children())
         if (InGroup(vertex->kind(), AnyVertex)) add(*vertex);
+    } else if (node.kind() == ScenarioDiagram && list.attribute == "logical_models") {
+      for (const Node* diagram : Sharing(node)) add(*diagram);
+      members = OncePerItem(members);
     } else if (node.kind() == Object && list.attribute == "collaborators") {
       if (node.parent()->kind() == ScenarioDiagram)
-        for (const Node* link : node.parent()->childrenOf(Link))
-          if (link->ref("first").target == &node) members.push_back(link);
+        for (const Node* diagram : Sharing(*node.parent()))
+          for (const Node* link : diagram->childrenOf(Link))
+            if (const Node* first = link->ref("first").target; first && &Twin(*first) == &Twin(node))
+              members.push_back(link);
+      members = OncePerItem(members);
     } else if (node.kind() == Link && list.attribute == "messages") {
-      for (const Node* message : node.parent()->childrenOf(Message))
-        if (LinkOf(*message) == &node) members.push_back(message);
+      for (const Node* diagram : Sharing(*node.parent()))
+        for (const Node* message : diagram->childrenOf(Message))
+          if (const Node* link = LinkOf(*message); link && &Twin(*link) == &Twin(node)) members.push_back(message);
+      members = OncePerItem(members);
     } else {
       add(node);
     }
@@ -649,7 +707,9 @@ class Emitter {
       current = FindMutable(object, list.attribute);
     }
     if (current->kind != PKind::List) return;
-    std::unordered_set<const Node*> wanted(members.begin(), members.end());
+    // By twin: the item of a shared mechanism is one, whichever diagram's node writes it.
+    std::unordered_map<const Node*, const Node*> wanted;
+    for (const Node* member : members) wanted.emplace(&Twin(*member), member);
     std::unordered_set<const Node*> done;
     std::vector<pt::Node> items;
     const bool kept = original && original->kind == PKind::List;
@@ -657,9 +717,9 @@ class Emitter {
       const Node* mapped = origin_ ? origin_->NodeOf(&item) : nullptr;
       if (!mapped) {
         items.push_back(item);
-      } else if (wanted.contains(mapped) && !done.contains(mapped)) {
-        done.insert(mapped);
-        items.push_back(Emit(*mapped));
+      } else if (const auto member = wanted.find(&Twin(*mapped)); member != wanted.end() && !done.contains(member->second)) {
+        done.insert(member->second);
+        items.push_back(Emit(*member->second));
       }
     }
     for (const Node* member : members)
@@ -689,7 +749,7 @@ class Emitter {
       if (!item && view.kind() == ClassView && !view.ref("item").text.empty())
         object.names = {"Class", view.ref("item").text};
       object.viewId = NewViewId();
-      if (item && itemKind != Message) object.attributes.push_back({"quidu", Str(item->uid())});
+      if (item && itemKind != Message) object.attributes.push_back({"quidu", Str(UidOf(*item))});
     }
     auto changed = [&](std::string_view field) {
       return !kept || kept->field(*FieldIndex(view.kind(), field)) != view.field(field);
@@ -747,7 +807,7 @@ class Emitter {
     if (item && item->kind() == Message && changed("item")) TieMessageView(object, *item);
     else if (changed("item") && kept) {
       if (item)
-        SetAttribute(object, "quidu", Str(item->uid()));
+        SetAttribute(object, "quidu", Str(UidOf(*item)));
       else
         RemoveAttribute(object, "quidu");
     }
@@ -758,7 +818,7 @@ class Emitter {
   }
 
   // A message view names its message in its label, as Rose writes it.
-  static void TieMessageView(pt::Node& object, const Node& message) {
+  void TieMessageView(pt::Node& object, const Node& message) const {
     RemoveAttribute(object, "quidu");
     pt::Node* label = FindMutable(object, "label");
     if (!label || label->kind != PKind::Object) {
@@ -766,7 +826,7 @@ class Emitter {
       label = FindMutable(object, "label");
       label->attributes = {{"Parent_View", ViewRef(object.viewId)}, {"label", Str(message.name())}};
     }
-    SetAttribute(*label, "quidu", Str(message.uid()));
+    SetAttribute(*label, "quidu", Str(UidOf(message)));
   }
 
   static std::string_view NoteViewType(const Node& view) {
@@ -858,6 +918,7 @@ class Emitter {
   }
 
   std::unordered_map<const Node*, std::string> mechanismId_;
+  std::unordered_set<const pt::Node*> emittedMechanisms_;
   std::int64_t nextViewId_ = 1;
   int unnamed_ = 0;
   std::unordered_map<const Node*, std::string> unnamedOf_;

@@ -1,6 +1,7 @@
 // Real Rose files as stand-in models: what the stand-in models comes into nodes, and a load
 // followed by a save gives every file back as the same tree.
 #include <platform/rose/compare.hpp>
+#include <platform/rose/fixture.hpp>
 #include <platform/rose/model_file.hpp>
 #include <platform/rose/petal_file.hpp>
 #include <platform/rose/sample.hpp>
@@ -9,6 +10,7 @@
 #include "platform/rose/petal/reader.hpp"
 
 #include "../../../support/scratch.hpp"
+#include "view_quidus.hpp"
 
 #include <gtest/gtest.h>
 
@@ -382,6 +384,49 @@ TEST(PetalModel, CorpusModelsWrittenFromTheirNodesComeBack) {
     for (const rose::Difference& d : rose::Compare(*loaded.arena, *again.arena, {.ignoreUids = false}))
       differences.push_back(d.path + " (" + d.kind + ") " + d.field + ": " + d.left + " / " + d.right);
     EXPECT_EQ(differences, std::vector<std::string>{});
+  }
+}
+
+// Each corpus model written as loaded, from its nodes alone, and with every object view of its
+// interactions made anew: every view names an item that the written files hold, but those whose
+// item no file of the corpus holds (views of items in the missing framework units).
+TEST(PetalModel, CorpusViewsNameItemsTheWrittenFilesHold) {
+  const rose::PathMap map = {{"WorkspaceRoot", fs::absolute(RoseCorpus() / "multi-p47-jem").string()}};
+  for (const auto& entry : fs::directory_iterator(RoseCorpus())) {
+    fs::path path = entry.path();
+    if (entry.is_directory()) path = path / "org.eclipse.jem.beaninfo/rose/introspect.mdl";
+    if (path.extension() != ".mdl") continue;
+    SCOPED_TRACE(path.string());
+    rose::PetalLoaded loaded = rose::LoadPetal(path.string(), map);
+    ASSERT_TRUE(loaded.arena);
+    rose::Arena& arena = *loaded.arena;
+    petal_test::ViewQuidus read;
+    for (const rose::PetalFile& file : rose::WritePetalFiles(arena)) read.Add(*petal::ReadFile(file.path).document);
+    const std::set<std::string> namedNothing = read.NamingNothing();
+    const auto expectHeld = [&](const rose::Arena& written, const char* how) {
+      petal_test::ViewQuidus views;
+      for (const rose::PetalFile& file : rose::WritePetalFiles(written)) {
+        const petal::ReadResult again = petal::Read(file.text, file.path);
+        ASSERT_TRUE(again.document) << how << ": " << file.path;
+        views.Add(*again.document);
+      }
+      for (const std::string& quidu : views.NamingNothing())
+        EXPECT_TRUE(namedNothing.contains(quidu)) << how << ": a view names " << quidu;
+    };
+    expectHeld(arena, "as loaded");
+    rose::Loaded nodesOnly = rose::ReadModel(rose::WriteModel(arena));
+    ASSERT_TRUE(nodesOnly.arena);
+    expectHeld(*nodesOnly.arena, "from its nodes");
+    for (rose::Node* diagram : NodesOf(*arena.model(), rose::Kind::ScenarioDiagram)) {
+      const std::vector<rose::Node*> views = diagram->children();
+      for (rose::Node* view : views) {
+        const rose::Node* item = rose::IsView(view->kind()) ? view->ref("item").target : nullptr;
+        if (!item || item->kind() != rose::Kind::Object) continue;
+        arena.remove(*view);
+        rose::DiagramRef(*diagram).show(*item);
+      }
+    }
+    expectHeld(arena, "with new object views");
   }
 }
 

@@ -1,0 +1,168 @@
+// Petal content that a load keeps and a save writes back as Rose writes it: a mechanism that two
+// diagrams share, and property values that are nested sets.
+#include <platform/rose/compare.hpp>
+#include <platform/rose/fixture.hpp>
+#include <platform/rose/petal_file.hpp>
+
+#include "view_quidus.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <unistd.h>
+
+namespace {
+
+using namespace platform::rose;
+namespace petal = platform::rose::petal;
+namespace fs = std::filesystem;
+
+class PetalKept : public testing::Test {
+ protected:
+  void SetUp() override { fs::create_directories(dir_); }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::unique_ptr<Arena> Load(const std::string& text, const std::string& name = "given.mdl") {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << text;
+    PetalLoaded loaded = LoadPetal(path.string());
+    EXPECT_TRUE(loaded.errors.empty()) << loaded.errors.front();
+    return std::move(loaded.arena);
+  }
+
+  std::string Saved(const Arena& arena) {
+    const fs::path path = dir_ / "saved.mdl";
+    SavePetal(arena, path.string());
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  fs::path dir_ = fs::path(testing::TempDir()) / ("rose_petal_kept_" + std::to_string(::getpid()));
+};
+
+// The quidus of the text's views that no quid of the text names.
+std::set<std::string> ViewQuidusNamingNothing(const std::string& text) {
+  const petal::ReadResult read = petal::Read(text, "saved.mdl");
+  EXPECT_TRUE(read.document);
+  if (!read.document) return {"unreadable"};
+  petal_test::ViewQuidus views;
+  views.Add(*read.document);
+  return views.NamingNothing();
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& what) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+// A sequence and a collaboration diagram of one interaction: the mechanism is theirs together.
+constexpr const char* kSharedMechanism = R"(
+(object Petal version 45 charSet 0)
+(object Design "Logical View"
+    is_unit TRUE
+    is_loaded TRUE
+    root_category (object Class_Category "Logical View"
+        quid "C0"
+        logical_models (list unit_reference_list
+            (object Class "Teller" quid "C1")
+            (object Mechanism @1
+                logical_models (list unit_reference_list
+                    (object Object "teller"
+                        quid "O1"
+                        collaborators (list link_list
+                            (object Link
+                                quid "L1"
+                                supplier "account"
+                                quidu "O2"
+                                messages (list Messages
+                                    (object Message "open"
+                                        quid "M1"
+                                        frequency "Aperiodic"
+                                        synchronization "Simple"
+                                        dir "FromClientToSupplier"
+                                        sequence "1"
+                                        ordinal 0
+                                        quidu "000000000000"
+                                        creation FALSE))))
+                        class "Logical View::Teller"
+                        quidu "C1"
+                        persistence "Transient"
+                        creationObj FALSE
+                        multi FALSE)
+                    (object Object "account"
+                        quid "O2"
+                        persistence "Transient"
+                        creationObj FALSE
+                        multi FALSE))))
+        logical_presentations (list unit_reference_list
+            (object InteractionDiagram "sequence"
+                mechanism_ref @1
+                quid "D1"
+                title "sequence"
+                items (list diagram_item_list
+                    (object InterObjView "teller" @2 location (100, 100) quidu "O1")
+                    (object InterObjView "account" @3 location (300, 100) quidu "O2")))
+            (object ObjectDiagram "collaboration"
+                mechanism_ref @1
+                quid "D2"
+                title "collaboration"
+                items (list diagram_item_list
+                    (object ObjectView "teller" @4 location (100, 100) quidu "O1")
+                    (object ObjectView "account" @5 location (300, 300) quidu "O2")
+                    (object LinkView "" @6 quidu "L1" client @4 supplier @5)))))))";
+
+const Node& Diagram(const Arena& arena, std::size_t index) {
+  return *arena.logicalView().childrenOf(Kind::ScenarioDiagram).at(index);
+}
+
+const Node& ObjectNamed(const Node& diagram, const std::string& name) {
+  for (const Node* object : diagram.childrenOf(Kind::Object))
+    if (object->name() == name) return *object;
+  throw std::runtime_error("no object " + name);
+}
+
+// A mechanism that two diagrams share is written once, with the uids it was read with, and
+// holds what either diagram changed; every view then names an item the file holds.
+TEST_F(PetalKept, ASharedMechanismIsWrittenOnceWithItsOwnUids) {
+  const std::unique_ptr<Arena> arena = Load(kSharedMechanism);
+  ASSERT_TRUE(arena);
+  const std::string unchanged = Saved(*arena);
+  EXPECT_EQ(Occurrences(unchanged, "(object Mechanism"), 1u);
+  EXPECT_EQ(ViewQuidusNamingNothing(unchanged), std::set<std::string>{});
+
+  // A change through the first diagram, another through the second, and a new view of the
+  // second diagram's object in place of its old one.
+  arena->rename(const_cast<Node&>(ObjectNamed(Diagram(*arena, 0), "teller")), "clerk");
+  Node& collaboration = const_cast<Node&>(Diagram(*arena, 1));
+  const Node& account = ObjectNamed(collaboration, "account");
+  arena->set(const_cast<Node&>(account), "multiple", true);
+  for (Node* view : collaboration.children())
+    if (IsView(view->kind()) && view->ref("item").target == &account) arena->remove(*view);
+  DiagramRef(collaboration).show(account);
+  const std::string changed = Saved(*arena);
+  EXPECT_EQ(Occurrences(changed, "(object Mechanism"), 1u);
+  EXPECT_EQ(Occurrences(changed, "\"clerk\""), 1u) << changed;
+  EXPECT_EQ(ViewQuidusNamingNothing(changed), std::set<std::string>{}) << changed;
+  for (const char* uid : {"\"O1\"", "\"O2\"", "\"L1\"", "\"M1\""}) EXPECT_NE(changed.find(uid), std::string::npos) << uid;
+
+  const std::unique_ptr<Arena> again = Load(changed, "again.mdl");
+  ASSERT_TRUE(again);
+  for (std::size_t diagram = 0; diagram < 2; ++diagram) {
+    SCOPED_TRACE(diagram);
+    if (diagram == 0) {
+      EXPECT_EQ(ObjectNamed(Diagram(*again, diagram), "clerk").uid(), "O1");
+    }
+    EXPECT_TRUE(ObjectNamed(Diagram(*again, diagram), "account").flag("multiple"));
+    EXPECT_EQ(Diagram(*again, diagram).childrenOf(Kind::Link).size(), 1u);
+    EXPECT_EQ(Diagram(*again, diagram).childrenOf(Kind::Message).size(), 1u);
+  }
+  std::size_t tied = 0;
+  for (const Node* view : Diagram(*again, 1).children())
+    if (IsView(view->kind()) && view->ref("item").target) ++tied;
+  EXPECT_EQ(tied, 3u);
+}
+
+}  // namespace
