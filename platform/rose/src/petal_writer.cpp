@@ -355,6 +355,7 @@ class Emitter {
     for (const ListMap& list : kindMap->lists) EmitList(node, object, source, list);
     PlaceMechanisms(object, std::move(mechanisms));
     if (node.kind() == Message) EmitDirection(node, kept, object);
+    if (node.kind() == Object && !kept) PlaceAfterQuid(object, "collaborators");
     // Rose names a diagram's mechanism first.
     if (node.kind() == ScenarioDiagram && !kept)
       if (const auto id = mechanismId_.find(&node); id != mechanismId_.end())
@@ -425,6 +426,16 @@ class Emitter {
     }
   }
 
+  // Rose writes some lists of a new object right after its quid.
+  static void PlaceAfterQuid(pt::Node& object, std::string_view attribute) {
+    auto& attributes = object.attributes;
+    const auto is = [](std::string_view name) { return [name](const pt::Attribute& a) { return a.name == name; }; };
+    const auto moved = std::find_if(attributes.begin(), attributes.end(), is(attribute));
+    const auto quid = std::find_if(attributes.begin(), attributes.end(), is("quid"));
+    if (moved == attributes.end() || quid == attributes.end() || moved < quid) return;
+    std::rotate(quid + 1, moved, moved + 1);
+  }
+
   static void SetQuid(pt::Node& object, const std::string& uid) {
     if (pt::Node* quid = FindMutable(object, "quid")) {
       quid->text = uid;
@@ -446,7 +457,9 @@ class Emitter {
     if (node.kind() == PropertyOverride) return NewObject(type);
     std::vector<std::string> names = {node.name().empty() ? UnnamedName(node) : node.name()};
     if (node.kind() == Module) names = {node.name(), node.text("moduleType"), node.text("part")};
-    if (InGroup(node.kind(), AnyRelation) || node.kind() == Transition) names.clear();
+    // Rose writes an unnamed link without a name.
+    if (InGroup(node.kind(), AnyRelation) || node.kind() == Transition || (node.kind() == Link && node.name().empty()))
+      names.clear();
     if (node.kind() == Event && node.name().empty()) names = {""};
     pt::Node object = NewObject(type, std::move(names));
     if ((node.kind() == Role || NamedByLabel(node.kind())) && !node.name().empty()) SetLabel(object, node.name());
@@ -467,7 +480,7 @@ class Emitter {
       // A reference keeps its text unless what it names was renamed since the load.
       const Ref* ref = std::get_if<Ref>(&value);
       if (map.form == Form::Reference && ref && ref->target && Renamed(*ref->target) && object.Find(map.attribute))
-        SetAttribute(object, map.attribute, Str(ref->target->qualifiedName()));
+        SetAttribute(object, map.attribute, Str(ReferenceText(*ref->target)));
       return;
     }
     const FieldDef& def = Fields(node.kind())[*index];
@@ -520,11 +533,18 @@ class Emitter {
           text = std::get<Ref>(value).text;
         }
         if (!target && text.empty()) return;
-        object.attributes.push_back({std::string(map.attribute), Str(target ? target->qualifiedName() : text)});
+        object.attributes.push_back({std::string(map.attribute), Str(target ? ReferenceText(*target) : text)});
         if (target && !map.quidu.empty()) object.attributes.push_back({std::string(map.quidu), Str(UidOf(*target))});
         return;
       }
     }
+  }
+
+  // Rose names an item by its qualified name, and an object of an interaction by its own name.
+  std::string ReferenceText(const Node& target) {
+    return target.kind() == Object && target.parent() && target.parent()->kind() == ScenarioDiagram
+               ? PetalName(target)
+               : target.qualifiedName();
   }
 
   // The node or one of its owners has another name than it had when loaded.
@@ -594,8 +614,8 @@ class Emitter {
       messages[partner].push_back(message);
     }
     for (const Node* partner : partners) {
-      pt::Node link = NewObject("Link", {"$UNNAMED$" + std::to_string(unnamed_++)});
-      link.attributes.push_back({"supplier", Str(partner->qualifiedName())});
+      pt::Node link = NewObject("Link");
+      link.attributes.push_back({"supplier", Str(ReferenceText(*partner))});
       link.attributes.push_back({"quidu", Str(UidOf(*partner))});
       pt::Node list = List("Messages");
       for (const Node* message : messages[partner]) list.items.push_back(Emit(*message));

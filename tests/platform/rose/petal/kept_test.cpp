@@ -165,4 +165,44 @@ TEST_F(PetalKept, ASharedMechanismIsWrittenOnceWithItsOwnUids) {
   EXPECT_EQ(tied, 3u);
 }
 
+// A new interaction is written as Rose writes one: the diagram names its mechanism first, an
+// object's links follow its quid, and a link has no name and names its supplier object by name.
+TEST_F(PetalKept, ANewMechanismIsWrittenAsRoseWritesIt) {
+  Fixture f;
+  ClassRef teller = f.logicalView().cls("Teller");
+  ScenarioRef scenario = f.logicalView().scenarioDiagram("Open");
+  ObjectRef clerk = scenario.object("clerk", &teller);
+  ObjectRef account = scenario.object("");
+  scenario.link(clerk, account);
+  scenario.message("open", clerk, account, 1);
+  scenario.message("close", account, clerk, 2);
+  const std::string text = Saved(f.arena());
+  const petal::ReadResult read = petal::Read(text, "saved.mdl");
+  ASSERT_TRUE(read.document);
+  const petal::Node* diagram = nullptr;
+  const petal::Node* mechanism = nullptr;
+  const petal::Node& root = *read.document->objects.front().Find("root_category");
+  for (const petal::Node& item : root.Find("logical_models")->items)
+    if (item.type == "Mechanism") mechanism = &item;
+  for (const petal::Node& item : root.Find("logical_presentations")->items)
+    if (item.type == "InteractionDiagram") diagram = &item;
+  ASSERT_TRUE(diagram && mechanism) << text;
+  EXPECT_EQ(diagram->attributes.front().name, "mechanism_ref");
+  EXPECT_EQ(diagram->attributes.front().value.text, mechanism->viewId);
+  const petal::Node& first = mechanism->Find("logical_models")->items.front();
+  ASSERT_GE(first.attributes.size(), 2u);
+  EXPECT_EQ(first.attributes[1].name, "collaborators");
+  const petal::Node& link = first.Find("collaborators")->items.front();
+  EXPECT_EQ(link.names, std::vector<std::string>{});
+  const petal::Node& second = mechanism->Find("logical_models")->items.back();
+  EXPECT_EQ(link.FindText("supplier"), second.names.front());
+  EXPECT_EQ(link.FindText("quidu"), second.FindText("quid"));
+  EXPECT_EQ(ViewQuidusNamingNothing(text), std::set<std::string>{});
+
+  PetalLoaded again = LoadPetal((dir_ / "saved.mdl").string());
+  ASSERT_TRUE(again.arena);
+  again.arena->rename(*again.arena->model(), f.arena().model()->name());
+  EXPECT_EQ(Compare(f.arena(), *again.arena, {.ignoreUids = false}), std::vector<Difference>{});
+}
+
 }  // namespace
