@@ -71,6 +71,10 @@ std::string_view TextOf(const pt::Node* value);
 bool IsTrue(const pt::Node* value);
 // A number or a numeric string as an int32; 0 when it is neither or out of range.
 std::int32_t NumberOf(const pt::Node* value);
+// A property's value: its text, and a nested set's petal text as it stands.
+std::string PropertyText(const pt::Node* value);
+// The nested set that a property's text is, or none for any other text.
+std::optional<pt::Node> NestedSetOf(std::string_view text);
 // Rose writes unnamed items as "$UNNAMED$<n>"; the model knows them as "".
 std::string ItemName(const pt::Node& object);
 
@@ -110,6 +114,7 @@ enum class Form {
   Semantic,     // (object Semantic_Info PDL "text")
   Number,
   Quidus,       // (list quidu_list "uid" ...): references Rose keeps elsewhere
+  Property,     // a text, or a nested (list Attribute_Set ...) held as its petal text
 };
 
 struct AttributeMap {

@@ -409,6 +409,7 @@ class Mapper {
     if (!value || !FieldIndex(node.kind(), map.field)) return;
     switch (map.form) {
       case Form::Text: arena_.set(node, map.field, std::string(TextOf(value))); break;
+      case Form::Property: arena_.set(node, map.field, PropertyText(value)); break;
       case Form::Number: arena_.set(node, map.field, NumberOf(value)); break;
       case Form::Flag: arena_.set(node, map.field, IsTrue(value)); break;
       case Form::Cardinality: arena_.set(node, map.field, std::string(TextOf(value))); break;
@@ -475,7 +476,7 @@ class Mapper {
         arena_.set(definition, "class", std::string(name.substr(9)));
         arena_.set(definition, "tool", std::string(TextOf(entry.Find("tool"))));
         arena_.set(definition, "name", std::string(TextOf(entry.Find("name"))));
-        arena_.set(definition, "value", std::string(TextOf(entry.Find("value"))));
+        arena_.set(definition, "value", PropertyText(entry.Find("value")));
         arena_.set(definition, "set", std::string(TextOf(entry.Find("set"))));
         arena_.set(definition, "type", std::string(TextOf(entry.Find("type"))));
       }

@@ -103,6 +103,12 @@ pt::Node Word(bool value) {
   return node;
 }
 
+// A property's value as Rose writes it: a nested set as the list it is, any other text as a text.
+pt::Node PropertyValue(const std::string& text) {
+  std::optional<pt::Node> set = NestedSetOf(text);
+  return set ? std::move(*set) : Str(text);
+}
+
 pt::Node Num(std::int64_t value) {
   pt::Node node;
   node.kind = PKind::Number;
@@ -300,7 +306,7 @@ class Emitter {
         pt::Node entry = NewObject("Attribute");
         entry.attributes = {{"tool", Str(definition->text("tool"))},
                             {"name", Str(definition->text("name"))},
-                            {"value", Str(definition->text("value"))}};
+                            {"value", PropertyValue(definition->text("value"))}};
         if (!definition->text("set").empty()) entry.attributes.push_back({"set", Str(definition->text("set"))});
         if (!definition->text("type").empty()) entry.attributes.push_back({"type", Str(definition->text("type"))});
         attribute.attributes.back().value.items.push_back(std::move(entry));
@@ -491,6 +497,9 @@ class Emitter {
       if (!map.quidu.empty()) RemoveAttribute(object, map.quidu);
     };
     switch (map.form) {
+      case Form::Property:
+        if (!initial) return SetAttribute(object, map.attribute, PropertyValue(std::get<std::string>(value)));
+        [[fallthrough]];
       case Form::Text:
       case Form::Number:
         if (initial) return RemoveAttribute(object, map.attribute);

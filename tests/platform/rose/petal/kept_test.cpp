@@ -2,8 +2,11 @@
 // diagrams share, and property values that are nested sets.
 #include <platform/rose/compare.hpp>
 #include <platform/rose/fixture.hpp>
+#include <platform/rose/members.hpp>
+#include <platform/rose/operations.hpp>
 #include <platform/rose/petal_file.hpp>
 
+#include "platform/rose/petal/writer.hpp"
 #include "view_quidus.hpp"
 
 #include <gtest/gtest.h>
@@ -50,6 +53,13 @@ std::set<std::string> ViewQuidusNamingNothing(const std::string& text) {
   petal_test::ViewQuidus views;
   views.Add(*read.document);
   return views.NamingNothing();
+}
+
+std::vector<std::string> Differences(const Arena& left, const Arena& right, bool ignoreUids) {
+  std::vector<std::string> out;
+  for (const Difference& d : Compare(left, right, {.ignoreUids = ignoreUids}))
+    out.push_back(d.path + " (" + d.kind + ") " + d.field + ": " + d.left + " / " + d.right);
+  return out;
 }
 
 std::size_t Occurrences(const std::string& text, const std::string& what) {
@@ -202,7 +212,98 @@ TEST_F(PetalKept, ANewMechanismIsWrittenAsRoseWritesIt) {
   PetalLoaded again = LoadPetal((dir_ / "saved.mdl").string());
   ASSERT_TRUE(again.arena);
   again.arena->rename(*again.arena->model(), f.arena().model()->name());
-  EXPECT_EQ(Compare(f.arena(), *again.arena, {.ignoreUids = false}), std::vector<Difference>{});
+  EXPECT_EQ(Differences(f.arena(), *again.arena, false), std::vector<std::string>{});
+}
+
+// A property whose value is a nested set: the property calls answer the set's petal text, a save
+// keeps it as it was read, and a property given such a text is written as the set, as Rose
+// writes one, and reads back the same.
+TEST_F(PetalKept, NestedSetValuesAnswerTheirTextAndAreWrittenAsSets) {
+  const std::unique_ptr<Arena> arena = Load(R"(
+(object Petal version 45 charSet 0)
+(object Design "Logical View"
+    is_unit TRUE
+    is_loaded TRUE
+    root_category (object Class_Category "Logical View"
+        logical_models (list unit_reference_list
+            (object Class "Account"
+                quid "C1"
+                attributes (list Attribute_Set
+                    (object Attribute tool "Java" name "Plain" value "x")
+                    (object Attribute tool "Java" name "Choices"
+                        value (list Attribute_Set
+                            (object Attribute tool "Java" name "first" value 1)
+                            (object Attribute tool "Java" name "second" value "two")))))))
+    properties (object Properties
+        attributes (list Attribute_Set
+            (object Attribute tool "Java" name "default__Class"
+                value (list Attribute_Set
+                    (object Attribute tool "Java" name "Plain" value "")
+                    (object Attribute tool "Java" name "Choices"
+                        value (list Attribute_Set
+                            (object Attribute tool "Java" name "first" value 1)
+                            (object Attribute tool "Java" name "second" value "two"))))))))
+)");
+  ASSERT_TRUE(arena);
+  Node& account = *arena->findUid("C1");
+  Target target = std::get<Target>(Of(&account));
+  const auto valueOf = [&](const char* name) {
+    return std::get<std::string>(Invoke(target, 119, kMethod, {std::string("Java"), std::string(name)}));
+  };
+  const std::string choices =
+      "(list Attribute_Set\n"
+      "    (object Attribute\n"
+      "\ttool       \t\"Java\"\n"
+      "\tname       \t\"first\"\n"
+      "\tvalue      \t1)\n"
+      "    (object Attribute\n"
+      "\ttool       \t\"Java\"\n"
+      "\tname       \t\"second\"\n"
+      "\tvalue      \t\"two\"))";
+  EXPECT_EQ(valueOf("Plain"), "x");
+  EXPECT_EQ(valueOf("Choices"), choices);
+
+  const auto valueIn = [](const std::string& text, const std::string& cls,
+                          const std::string& name) -> std::optional<petal::Node> {
+    const petal::ReadResult read = petal::Read(text, "saved.mdl");
+    if (!read.document) return std::nullopt;
+    const petal::Node& root = *read.document->objects.front().Find("root_category");
+    for (const petal::Node& item : root.Find("logical_models")->items)
+      if (item.names == std::vector<std::string>{cls} && item.Find("attributes"))
+        for (const petal::Node& property : item.Find("attributes")->items)
+          if (property.FindText("name") == name) return *property.Find("value");
+    return std::nullopt;
+  };
+  const std::optional<petal::Node> kept = valueIn(Saved(*arena), "Account", "Choices");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->kind, petal::Node::Kind::List);
+  EXPECT_EQ(kept->items.size(), 2u);
+
+  // Set again, as an import sets what an export gave, on this item and on a new one.
+  // A default that is a nested set answers its text too.
+  Node& other = arena->create(arena->logicalView(), Kind::Class, "Other");
+  Target otherTarget = std::get<Target>(Of(&other));
+  EXPECT_EQ(std::get<std::string>(Invoke(otherTarget, 119, kMethod, {std::string("Java"), std::string("Choices")})),
+            choices);
+  for (Node* item : {&account, &other}) {
+    ASSERT_TRUE(OverrideProperty(*item, "Java", "Choices", ""));
+    ASSERT_TRUE(OverrideProperty(*item, "Java", "Choices", choices));
+  }
+  ASSERT_TRUE(OverrideProperty(account, "Java", "Plain", "(list Attribute_Set unclosed"));
+  const std::string saved = Saved(*arena);
+  for (const char* cls : {"Account", "Other"}) {
+    const std::optional<petal::Node> written = valueIn(saved, cls, "Choices");
+    ASSERT_TRUE(written) << cls << saved;
+    EXPECT_EQ(written->kind, petal::Node::Kind::List) << cls;
+    EXPECT_EQ(petal::WriteValue(*written), choices) << cls;
+  }
+  // A text that is no set stays a text.
+  EXPECT_EQ(valueIn(saved, "Account", "Plain")->kind, petal::Node::Kind::String);
+  const std::unique_ptr<Arena> again = Load(saved, "again.mdl");
+  ASSERT_TRUE(again);
+  again->rename(*again->model(), arena->model()->name());
+  // The roots that the file lacks are made anew at each load.
+  EXPECT_EQ(Differences(*arena, *again, true), std::vector<std::string>{});
 }
 
 }  // namespace
