@@ -7,42 +7,34 @@
 #include <platform/rose/petal_file.hpp>
 
 #include "platform/rose/petal/writer.hpp"
+
+#include "../../../support/scratch.hpp"
 #include "view_quidus.hpp"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <set>
-#include <unistd.h>
 
 namespace {
 
 using namespace platform::rose;
 namespace petal = platform::rose::petal;
-namespace fs = std::filesystem;
 
 class PetalKept : public testing::Test {
  protected:
-  void SetUp() override { fs::create_directories(dir_); }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::unique_ptr<Arena> Load(const std::string& text, const std::string& name = "given.mdl") {
-    const fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << text;
-    PetalLoaded loaded = LoadPetal(path.string());
+    xmi_test::writeFile(scratch_.path(name), text);
+    PetalLoaded loaded = LoadPetal(scratch_.path(name));
     EXPECT_TRUE(loaded.errors.empty()) << loaded.errors.front();
     return std::move(loaded.arena);
   }
 
   std::string Saved(const Arena& arena) {
-    const fs::path path = dir_ / "saved.mdl";
-    SavePetal(arena, path.string());
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    SavePetal(arena, scratch_.path("saved.mdl"));
+    return xmi_test::readFile(scratch_.path("saved.mdl"));
   }
 
-  fs::path dir_ = fs::path(testing::TempDir()) / ("rose_petal_kept_" + std::to_string(::getpid()));
+  xmi_test::ScratchDir scratch_;
 };
 
 // The quidus of the text's views that no quid of the text names.
@@ -209,7 +201,7 @@ TEST_F(PetalKept, ANewMechanismIsWrittenAsRoseWritesIt) {
   EXPECT_EQ(link.FindText("quidu"), second.FindText("quid"));
   EXPECT_EQ(ViewQuidusNamingNothing(text), std::set<std::string>{});
 
-  PetalLoaded again = LoadPetal((dir_ / "saved.mdl").string());
+  PetalLoaded again = LoadPetal(scratch_.path("saved.mdl"));
   ASSERT_TRUE(again.arena);
   again.arena->rename(*again.arena->model(), f.arena().model()->name());
   EXPECT_EQ(Differences(f.arena(), *again.arena, false), std::vector<std::string>{});

@@ -31,6 +31,19 @@ fs::path RoseCorpus() {
   return fs::path(corpus ? corpus : "../shared/corpus") / "rose";
 }
 
+// The corpus's model files: each single file, and the model file of the model with units.
+std::vector<fs::path> CorpusModels() {
+  std::vector<fs::path> models;
+  for (const auto& entry : fs::directory_iterator(RoseCorpus())) {
+    fs::path path = entry.path();
+    if (entry.is_directory()) path = path / "org.eclipse.jem.beaninfo/rose/introspect.mdl";
+    if (path.extension() == ".mdl") models.push_back(path);
+  }
+  return models;
+}
+
+rose::PathMap CorpusPathMap() { return {{"WorkspaceRoot", fs::absolute(RoseCorpus() / "multi-p47-jem").string()}}; }
+
 struct Counts {
   std::size_t classes = 0, actors = 0, attributes = 0, operations = 0, associations = 0, useCases = 0,
               states = 0, activities = 0, transitions = 0, diagrams = 0, objects = 0, links = 0, messages = 0;
@@ -120,13 +133,9 @@ TEST(PetalModel, ANewModelWritesTheListsRoseAlwaysWrites) {
 }
 
 TEST(PetalModel, CorpusFilesLoadSaveAsTheSameTrees) {
-  const rose::PathMap map = {{"WorkspaceRoot", fs::absolute(RoseCorpus() / "multi-p47-jem").string()}};
-  for (const auto& entry : fs::directory_iterator(RoseCorpus())) {
-    fs::path path = entry.path();
-    if (entry.is_directory()) path = path / "org.eclipse.jem.beaninfo/rose/introspect.mdl";
-    if (path.extension() != ".mdl") continue;
+  for (const fs::path& path : CorpusModels()) {
     SCOPED_TRACE(path.string());
-    rose::PetalLoaded loaded = rose::LoadPetal(path.string(), map);
+    rose::PetalLoaded loaded = rose::LoadPetal(path.string(), CorpusPathMap());
     ASSERT_TRUE(loaded.arena);
     EXPECT_TRUE(loaded.errors.empty()) << loaded.errors.front();
     Counts counts;
@@ -364,14 +373,10 @@ TEST(PetalModel, DiagramsOfOneMechanismNameTheirOwnObjects) {
 // Each corpus model written from its nodes alone, as the import writes a model, and read again:
 // names, labels, kinds and views with their items come back.
 TEST(PetalModel, CorpusModelsWrittenFromTheirNodesComeBack) {
-  const rose::PathMap map = {{"WorkspaceRoot", fs::absolute(RoseCorpus() / "multi-p47-jem").string()}};
   const xmi_test::ScratchDir scratch;
-  for (const auto& entry : fs::directory_iterator(RoseCorpus())) {
-    fs::path path = entry.path();
-    if (entry.is_directory()) path = path / "org.eclipse.jem.beaninfo/rose/introspect.mdl";
-    if (path.extension() != ".mdl") continue;
+  for (const fs::path& path : CorpusModels()) {
     SCOPED_TRACE(path.string());
-    rose::PetalLoaded loaded = rose::LoadPetal(path.string(), map);
+    rose::PetalLoaded loaded = rose::LoadPetal(path.string(), CorpusPathMap());
     ASSERT_TRUE(loaded.arena);
     rose::Loaded nodesOnly = rose::ReadModel(rose::WriteModel(*loaded.arena));
     ASSERT_TRUE(nodesOnly.arena) << nodesOnly.error->line << ": " << nodesOnly.error->message;
@@ -391,13 +396,9 @@ TEST(PetalModel, CorpusModelsWrittenFromTheirNodesComeBack) {
 // interactions made anew: every view names an item that the written files hold, but those whose
 // item no file of the corpus holds (views of items in the missing framework units).
 TEST(PetalModel, CorpusViewsNameItemsTheWrittenFilesHold) {
-  const rose::PathMap map = {{"WorkspaceRoot", fs::absolute(RoseCorpus() / "multi-p47-jem").string()}};
-  for (const auto& entry : fs::directory_iterator(RoseCorpus())) {
-    fs::path path = entry.path();
-    if (entry.is_directory()) path = path / "org.eclipse.jem.beaninfo/rose/introspect.mdl";
-    if (path.extension() != ".mdl") continue;
+  for (const fs::path& path : CorpusModels()) {
     SCOPED_TRACE(path.string());
-    rose::PetalLoaded loaded = rose::LoadPetal(path.string(), map);
+    rose::PetalLoaded loaded = rose::LoadPetal(path.string(), CorpusPathMap());
     ASSERT_TRUE(loaded.arena);
     rose::Arena& arena = *loaded.arena;
     petal_test::ViewQuidus read;
