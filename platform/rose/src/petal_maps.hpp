@@ -141,6 +141,15 @@ struct SlotMap {
 };
 
 // How one stand-in kind is read from and written as petal objects.
+// A transition's first action and first send action: each an object in an attribute of its own.
+struct ActionSlot {
+  std::string_view attribute;
+  std::string_view when;  // the action's "when"
+  std::string_view type;  // of the object
+};
+inline constexpr std::array kTransitionActions = {ActionSlot{"action", "effect", "action"},
+                                                  ActionSlot{"sendEvent", "send", "sendEvent"}};
+
 struct KindMap {
   Kind kind;
   std::vector<std::string_view> types;  // petal object types; the first is written for new items

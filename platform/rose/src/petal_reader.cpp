@@ -193,6 +193,13 @@ class Mapper {
       Node& child = Create(node, slot.kind, ItemName(*value), *value);
       MapContent(child, *value);
     }
+    if (node.kind() == Transition)
+      for (const ActionSlot& slot : kTransitionActions)
+        if (const pt::Node* value = object.Find(slot.attribute); value && value->kind == PKind::Object) {
+          Node& action = Create(node, Action, ItemName(*value), *value);
+          MapContent(action, *value);
+          arena_.set(action, "when", std::string(slot.when));
+        }
     for (const ListMap& list : kindMap->lists) {
       if (list.attribute == "transitions") continue;  // after the states they leave
       if (const pt::Node* value = object.Find(list.attribute)) MapItems(node, *value, list.kinds);

@@ -359,6 +359,7 @@ class Emitter {
     for (const Node* diagram : node.childrenOf(ScenarioDiagram))
       if (std::optional<pt::Node> mechanism = EmitMechanism(*diagram)) mechanisms.push_back(std::move(*mechanism));
     for (const ListMap& list : kindMap->lists) EmitList(node, object, source, list);
+    if (node.kind() == Transition) EmitActionSlots(node, object, source);
     PlaceMechanisms(object, std::move(mechanisms));
     if (node.kind() == Message) EmitDirection(node, kept, object);
     if (node.kind() == Object && !kept) PlaceAfterQuid(object, "collaborators");
@@ -576,6 +577,37 @@ class Emitter {
 
   bool Mapped(const pt::Node* original) const { return original && origin_ && origin_->NodeOf(original); }
 
+  // The first of the transition's actions with that "when".
+  static const Node* SlotAction(const Node& transition, std::string_view when) {
+    for (const Node* action : transition.childrenOf(Action))
+      if (action->text("when") == when) return action;
+    return nullptr;
+  }
+
+  static bool InActionSlot(const Node& action) {
+    const Node* transition = action.parent();
+    return transition && transition->kind() == Transition &&
+           std::any_of(kTransitionActions.begin(), kTransitionActions.end(), [&](const ActionSlot& slot) {
+             return SlotAction(*transition, slot.when) == &action;
+           });
+  }
+
+  // Rose writes a transition's action and send action each in its attribute, named when named.
+  void EmitActionSlots(const Node& transition, pt::Node& object, const pt::Node* source) {
+    for (const ActionSlot& slot : kTransitionActions) {
+      const Node* action = SlotAction(transition, slot.when);
+      if (!action) {
+        if (source && Mapped(source->Find(slot.attribute))) RemoveAttribute(object, slot.attribute);
+        continue;
+      }
+      pt::Node written = Emit(*action);
+      written.type = slot.type;
+      if (action->name().empty()) written.names.clear();
+      RemoveAttribute(written, "when");
+      SetAttribute(object, slot.attribute, std::move(written));
+    }
+  }
+
   void EmitSlot(const Node& node, const SlotMap& slot, pt::Node& object, const pt::Node* source) {
     const Node* child = nullptr;
     for (const Node* candidate : node.childrenOf(slot.kind)) child = candidate;
@@ -697,6 +729,9 @@ class Emitter {
     } else if (node.kind() == ScenarioDiagram && list.attribute == "logical_models") {
       for (const Node* diagram : Sharing(node)) add(*diagram);
       members = OncePerItem(members);
+    } else if (node.kind() == Transition && list.attribute == "actions") {
+      for (const Node* action : node.childrenOf(Action))
+        if (!InActionSlot(*action)) members.push_back(action);
     } else if (node.kind() == Object && list.attribute == "collaborators") {
       if (node.parent()->kind() == ScenarioDiagram)
         for (const Node* diagram : Sharing(*node.parent()))

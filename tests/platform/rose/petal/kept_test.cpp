@@ -3,9 +3,11 @@
 #include <platform/rose/compare.hpp>
 #include <platform/rose/fixture.hpp>
 #include <platform/rose/members.hpp>
+#include <platform/rose/model_file.hpp>
 #include <platform/rose/operations.hpp>
 #include <platform/rose/petal_file.hpp>
 
+#include "platform/rose/petal/compare.hpp"
 #include "platform/rose/petal/writer.hpp"
 
 #include "../../../support/scratch.hpp"
@@ -52,6 +54,15 @@ std::vector<std::string> Differences(const Arena& left, const Arena& right, bool
   for (const Difference& d : Compare(left, right, {.ignoreUids = ignoreUids}))
     out.push_back(d.path + " (" + d.kind + ") " + d.field + ": " + d.left + " / " + d.right);
   return out;
+}
+
+const petal::Node* FirstOfType(const petal::Node& node, std::string_view type) {
+  if (node.kind == petal::Node::Kind::Object && node.type == type) return &node;
+  for (const petal::Attribute& attribute : node.attributes)
+    if (const petal::Node* found = FirstOfType(attribute.value, type)) return found;
+  for (const petal::Node& item : node.items)
+    if (const petal::Node* found = FirstOfType(item, type)) return found;
+  return nullptr;
 }
 
 std::size_t Occurrences(const std::string& text, const std::string& what) {
@@ -295,6 +306,103 @@ TEST_F(PetalKept, NestedSetValuesAnswerTheirTextAndAreWrittenAsSets) {
   ASSERT_TRUE(again);
   again->rename(*again->model(), arena->model()->name());
   // The roots that the file lacks are made anew at each load.
+  EXPECT_EQ(Differences(*arena, *again, true), std::vector<std::string>{});
+}
+
+// A transition holds one action and one send action, each in an object of its own as Rose
+// writes them; a further action of the stand-in's stays in the transition's list of actions.
+TEST_F(PetalKept, TransitionActionsAreWrittenAsRoseWritesThem) {
+  Fixture f;
+  auto machine = f.logicalView().cls("Door").stateMachine("Life");
+  auto open = machine.state("Open");
+  auto shut = machine.state("Shut");
+  open.to(shut, "close").action("lock").send("notify", "guard", "now").action("log");
+  open.entry("greet");
+  const std::string text = Saved(f.arena());
+  const petal::ReadResult read = petal::Read(text, "saved.mdl");
+  ASSERT_TRUE(read.document);
+  const petal::Node* transition = FirstOfType(read.document->objects.front(), "State_Transition");
+  ASSERT_NE(transition, nullptr) << text;
+  const petal::Node* action = transition->Find("action");
+  const petal::Node* send = transition->Find("sendEvent");
+  ASSERT_TRUE(action && send) << text;
+  EXPECT_EQ(action->type, "action");
+  EXPECT_EQ(action->names, std::vector<std::string>{"lock"});
+  EXPECT_EQ(action->Find("when"), nullptr);
+  EXPECT_EQ(send->type, "sendEvent");
+  EXPECT_EQ(send->names, std::vector<std::string>{"notify"});
+  EXPECT_EQ(send->FindText("target"), "guard");
+  EXPECT_EQ(send->FindText("arguments"), "now");
+  EXPECT_EQ(send->Find("when"), nullptr);
+  const petal::Node* rest = transition->Find("actions");
+  ASSERT_NE(rest, nullptr);
+  ASSERT_EQ(rest->items.size(), 1u);
+  EXPECT_EQ(rest->items.front().names, std::vector<std::string>{"log"});
+
+  PetalLoaded again = LoadPetal(scratch_.path("saved.mdl"));
+  ASSERT_TRUE(again.arena);
+  again.arena->rename(*again.arena->model(), f.arena().model()->name());
+  EXPECT_EQ(Differences(f.arena(), *again.arena, false), std::vector<std::string>{});
+  // The transition's calls answer the first action and the send action.
+  const Node* loaded = nullptr;
+  for (const Node* state : again.arena->logicalView().childrenOf(Kind::Class).front()->childrenOf(Kind::StateMachine).front()->childrenOf(Kind::State))
+    for (const Node* child : state->childrenOf(Kind::Transition)) loaded = child;
+  ASSERT_NE(loaded, nullptr);
+  Target target = std::get<Target>(Of(const_cast<Node*>(loaded)));
+  for (const auto& [dispid, name] : {std::pair{12629, "lock"}, std::pair{12630, "notify"}}) {
+    Target answer = std::get<Target>(Invoke(target, dispid, kGet));
+    ASSERT_NE(answer.node, nullptr) << dispid;
+    EXPECT_EQ(answer.node->name(), name);
+  }
+}
+
+// Rose's own transitions: an unnamed send action object on each, read and written back as it is.
+TEST_F(PetalKept, RoseTransitionActionsAreReadAndKept) {
+  const std::string file = R"(
+(object Petal version 50 charSet 0)
+(object Design "Logical View"
+    is_unit TRUE
+    is_loaded TRUE
+    root_category (object Class_Category "Logical View"
+        quid "C0"
+        logical_models (list unit_reference_list
+            (object Class "Door"
+                quid "C1"
+                statemachine (object State_Machine "Life"
+                    quid "S0"
+                    states (list States
+                        (object State "Open" quid "S1" type "Normal")
+                        (object State "Shut" quid "S2" type "Normal"))
+                    transitions (list transition_list
+                        (object State_Transition
+                            quid "T1"
+                            supplier "Logical View::Door::Life::Shut"
+                            supplier_quidu "S2"
+                            client "Logical View::Door::Life::Open"
+                            client_quidu "S1"
+                            action (object action "lock" quid "A1")
+                            sendEvent (object sendEvent quid "A2"))))))))
+)";
+  const std::unique_ptr<Arena> arena = Load(file);
+  ASSERT_TRUE(arena);
+  const Node* transition = arena->findUid("T1");
+  ASSERT_NE(transition, nullptr);
+  std::vector<std::string> actions;
+  for (const Node* action : transition->childrenOf(Kind::Action))
+    actions.push_back(action->uid() + " " + action->text("when") + " " + action->name());
+  EXPECT_EQ(actions, (std::vector<std::string>{"A1 effect lock", "A2 send "}));
+  const petal::ReadResult given = petal::Read(file, "given.mdl");
+  const petal::ReadResult saved = petal::Read(Saved(*arena), "saved.mdl");
+  ASSERT_TRUE(given.document && saved.document);
+  const petal::Node* before = FirstOfType(given.document->objects.front(), "State_Transition");
+  const petal::Node* after = FirstOfType(saved.document->objects.front(), "State_Transition");
+  ASSERT_TRUE(before && after);
+  EXPECT_TRUE(petal::Compare(*before, *after).empty());
+
+  // Written from the nodes alone, as the import writes a model, they come back the same.
+  const std::unique_ptr<Arena> again = Load(WritePetal(*ReadModel(WriteModel(*arena)).arena), "again.mdl");
+  ASSERT_TRUE(again);
+  again->rename(*again->model(), arena->model()->name());
   EXPECT_EQ(Differences(*arena, *again, true), std::vector<std::string>{});
 }
 
