@@ -72,7 +72,8 @@ std::size_t Occurrences(const std::string& text, const std::string& what) {
 }
 
 // A sequence and a collaboration diagram of one interaction: the mechanism is theirs together.
-constexpr const char* kSharedMechanism = R"(
+// A model file up to the first item of its logical view.
+constexpr std::string_view kLogicalViewHead = R"(
 (object Petal version 45 charSet 0)
 (object Design "Logical View"
     is_unit TRUE
@@ -80,7 +81,9 @@ constexpr const char* kSharedMechanism = R"(
     root_category (object Class_Category "Logical View"
         quid "C0"
         logical_models (list unit_reference_list
-            (object Class "Teller" quid "C1")
+)";
+
+const std::string kSharedMechanism = std::string(kLogicalViewHead) + R"(            (object Class "Teller" quid "C1")
             (object Mechanism @1
                 logical_models (list unit_reference_list
                     (object Object "teller"
@@ -358,15 +361,7 @@ TEST_F(PetalKept, TransitionActionsAreWrittenAsRoseWritesThem) {
 
 // Rose's own transitions: an unnamed send action object on each, read and written back as it is.
 TEST_F(PetalKept, RoseTransitionActionsAreReadAndKept) {
-  const std::string file = R"(
-(object Petal version 50 charSet 0)
-(object Design "Logical View"
-    is_unit TRUE
-    is_loaded TRUE
-    root_category (object Class_Category "Logical View"
-        quid "C0"
-        logical_models (list unit_reference_list
-            (object Class "Door"
+  const std::string file = std::string(kLogicalViewHead) + R"(            (object Class "Door"
                 quid "C1"
                 statemachine (object State_Machine "Life"
                     quid "S0"
