@@ -53,6 +53,8 @@ struct PetalOrigin {
   // Diagrams that share a mechanism each hold its objects, links and messages: each item of a
   // later diagram has the first diagram's item of the same petal object as its twin.
   std::unordered_map<const Node*, const Node*> twinOf;
+  // The link each message of a mechanism was read on.
+  std::unordered_map<const Node*, const Node*> linkOf;
   std::int64_t nextViewId = 1;
 
   const Node* NodeOf(const pt::Node* object) const {

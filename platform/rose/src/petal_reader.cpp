@@ -294,6 +294,7 @@ class Mapper {
               ReadAttribute(messageNode, message, map);
           const bool forward = TextOf(message.Find("dir")) != "ToClientFromSupplier";
           links_.push_back({&messageNode, &linkNode, forward});
+          origin_.linkOf.emplace(&messageNode, &linkNode);
           const pt::Node* ordinal = message.Find("ordinal");
           const std::int32_t sequence = ordinal ? std::min(std::int64_t{NumberOf(ordinal)} + 1, std::int64_t{INT32_MAX})
                                                 : NumberOf(message.Find("sequence"));

@@ -620,15 +620,22 @@ class Emitter {
     }
   }
 
-  // The first link that joins a message's objects, either way.
-  static const Node* LinkOf(const Node& message) {
+  // The link a message was read on while it still joins the message's objects, else the first
+  // link of the diagram that joins them, either way.
+  const Node* LinkOf(const Node& message) const {
     const Node* sender = message.ref("sender").target;
     const Node* receiver = message.ref("receiver").target;
-    for (const Node* link : message.parent()->childrenOf(Link)) {
-      const Node* first = link->ref("first").target;
-      const Node* second = link->ref("second").target;
-      if ((first == sender && second == receiver) || (first == receiver && second == sender)) return link;
-    }
+    const auto joins = [&](const Node& link) {
+      const Node* first = link.ref("first").target;
+      const Node* second = link.ref("second").target;
+      return link.parent() == message.parent() &&
+             ((first == sender && second == receiver) || (first == receiver && second == sender));
+    };
+    if (origin_)
+      if (const auto read = origin_->linkOf.find(&message); read != origin_->linkOf.end() && joins(*read->second))
+        return read->second;
+    for (const Node* link : message.parent()->childrenOf(Link))
+      if (joins(*link)) return link;
     return nullptr;
   }
 

@@ -65,6 +65,19 @@ const petal::Node* FirstOfType(const petal::Node& node, std::string_view type) {
   return nullptr;
 }
 
+// How the first object of the type differs between two texts.
+std::vector<std::string> ChangesOfFirst(std::string_view type, const std::string& given, const std::string& saved) {
+  const petal::ReadResult before = petal::Read(given, "given.mdl");
+  const petal::ReadResult after = petal::Read(saved, "saved.mdl");
+  const petal::Node* left = before.document ? FirstOfType(before.document->objects.front(), type) : nullptr;
+  const petal::Node* right = after.document ? FirstOfType(after.document->objects.front(), type) : nullptr;
+  if (!left || !right) return {"no " + std::string(type) + " in both texts"};
+  std::vector<std::string> changes;
+  for (const petal::Difference& difference : petal::Compare(*left, *right))
+    changes.push_back(difference.path + ": " + difference.what);
+  return changes;
+}
+
 std::size_t Occurrences(const std::string& text, const std::string& what) {
   std::size_t count = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
@@ -386,19 +399,51 @@ TEST_F(PetalKept, RoseTransitionActionsAreReadAndKept) {
   for (const Node* action : transition->childrenOf(Kind::Action))
     actions.push_back(action->uid() + " " + action->text("when") + " " + action->name());
   EXPECT_EQ(actions, (std::vector<std::string>{"A1 effect lock", "A2 send "}));
-  const petal::ReadResult given = petal::Read(file, "given.mdl");
-  const petal::ReadResult saved = petal::Read(Saved(*arena), "saved.mdl");
-  ASSERT_TRUE(given.document && saved.document);
-  const petal::Node* before = FirstOfType(given.document->objects.front(), "State_Transition");
-  const petal::Node* after = FirstOfType(saved.document->objects.front(), "State_Transition");
-  ASSERT_TRUE(before && after);
-  EXPECT_TRUE(petal::Compare(*before, *after).empty());
+  EXPECT_EQ(ChangesOfFirst("State_Transition", file, Saved(*arena)), std::vector<std::string>{});
 
   // Written from the nodes alone, as the import writes a model, they come back the same.
   const std::unique_ptr<Arena> again = Load(WritePetal(*ReadModel(WriteModel(*arena)).arena), "again.mdl");
   ASSERT_TRUE(again);
   again->rename(*again->model(), arena->model()->name());
   EXPECT_EQ(Differences(*arena, *again, true), std::vector<std::string>{});
+}
+
+// Two links that join the same objects each keep their own messages, in their order.
+TEST_F(PetalKept, MessagesStayOnTheLinksTheyWereReadOn) {
+  const std::string file = std::string(kLogicalViewHead) + R"(
+            (object Mechanism @1
+                logical_models (list unit_reference_list
+                    (object Object "a"
+                        quid "O1"
+                        collaborators (list link_list
+                            (object Link
+                                quid "L1"
+                                supplier "b"
+                                quidu "O2"
+                                messages (list Messages
+                                    (object Message "first" quid "M1" dir "FromClientToSupplier" sequence "1" ordinal 0)
+                                    (object Message "third" quid "M3" dir "ToClientFromSupplier" sequence "3" ordinal 2))))
+                        persistence "Transient")
+                    (object Object "b"
+                        quid "O2"
+                        collaborators (list link_list
+                            (object Link
+                                quid "L2"
+                                supplier "a"
+                                quidu "O1"
+                                messages (list Messages
+                                    (object Message "second" quid "M2" dir "FromClientToSupplier" sequence "2" ordinal 1))))
+                        persistence "Transient"))))
+        logical_presentations (list unit_reference_list
+            (object InteractionDiagram "sequence"
+                mechanism_ref @1
+                quid "D1"
+                title "sequence"
+                items (list diagram_item_list)))))
+)";
+  const std::unique_ptr<Arena> arena = Load(file);
+  ASSERT_TRUE(arena);
+  EXPECT_EQ(ChangesOfFirst("Mechanism", file, Saved(*arena)), std::vector<std::string>{});
 }
 
 }  // namespace
