@@ -175,6 +175,9 @@ std::optional<Kind> RelationKindOfView(std::string_view type);
 // A span of one kind, for lookups by name among the items of that kind.
 std::span<const Kind> KindSpan(Kind kind);
 
+// The quidu of a message that calls no operation.
+inline constexpr std::string_view kNoOperation = "000000000000";
+
 // Note view types, as the application answers them.
 inline constexpr std::int32_t kLabelNote = 1;
 inline constexpr std::int32_t kNote = 2;

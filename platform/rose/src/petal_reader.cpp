@@ -290,7 +290,7 @@ class Mapper {
           if (message.kind != PKind::Object || message.type != "Message") continue;
           Node& messageNode = create(Message, message);
           for (const AttributeMap& map : KindMapOf(Message)->attributes)
-            if (map.field != "operation" || message.FindText("quidu") != "000000000000")
+            if (map.field != "operation" || message.FindText("quidu") != kNoOperation)
               ReadAttribute(messageNode, message, map);
           const bool forward = TextOf(message.Find("dir")) != "ToClientFromSupplier";
           links_.push_back({&messageNode, &linkNode, forward});

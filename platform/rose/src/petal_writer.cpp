@@ -362,7 +362,8 @@ class Emitter {
     if (node.kind() == Transition) EmitActionSlots(node, object, source);
     PlaceMechanisms(object, std::move(mechanisms));
     if (node.kind() == Message) EmitDirection(node, kept, object);
-    if (node.kind() == Object && !kept) PlaceAfterQuid(object, "collaborators");
+    if (node.kind() == Object && !kept) LayOutNewObject(object);
+    if (node.kind() == Message && !kept) LayOutNewMessage(node, object);
     // Rose names a diagram's mechanism first.
     if (node.kind() == ScenarioDiagram && !kept)
       if (const auto id = mechanismId_.find(&node); id != mechanismId_.end())
@@ -433,14 +434,39 @@ class Emitter {
     }
   }
 
-  // Rose writes some lists of a new object right after its quid.
-  static void PlaceAfterQuid(pt::Node& object, std::string_view attribute) {
-    auto& attributes = object.attributes;
-    const auto is = [](std::string_view name) { return [name](const pt::Attribute& a) { return a.name == name; }; };
-    const auto moved = std::find_if(attributes.begin(), attributes.end(), is(attribute));
-    const auto quid = std::find_if(attributes.begin(), attributes.end(), is("quid"));
-    if (moved == attributes.end() || quid == attributes.end() || moved < quid) return;
-    std::rotate(quid + 1, moved, moved + 1);
+  // The attributes in this order; others follow as they were.
+  static void Order(pt::Node& object, std::span<const std::string_view> order) {
+    const auto rank = [&](const pt::Attribute& attribute) {
+      return std::find(order.begin(), order.end(), attribute.name) - order.begin();
+    };
+    std::stable_sort(object.attributes.begin(), object.attributes.end(),
+                     [&](const pt::Attribute& a, const pt::Attribute& b) { return rank(a) < rank(b); });
+  }
+
+  static void SetDefault(pt::Node& object, std::string_view attribute, pt::Node value) {
+    if (!object.Find(attribute)) object.attributes.push_back({std::string(attribute), std::move(value)});
+  }
+
+  // Rose writes each of these attributes of an interaction's object, in this order.
+  static void LayOutNewObject(pt::Node& object) {
+    static constexpr std::array<std::string_view, 7> kOrder = {"quid",        "collaborators", "class", "quidu",
+                                                               "persistence", "creationObj",   "multi"};
+    SetDefault(object, "persistence", Str(std::string(PetalOf(kObjectPersistence, "0"))));
+    SetDefault(object, "creationObj", Word(false));
+    SetDefault(object, "multi", Word(false));
+    Order(object, kOrder);
+  }
+
+  // Rose names a message's operation by its quidu alone, all zeros for none.
+  static void LayOutNewMessage(const Node& message, pt::Node& object) {
+    static constexpr std::array<std::string_view, 8> kOrder = {"quid",     "frequency", "synchronization", "dir",
+                                                               "sequence", "ordinal",   "quidu",           "creation"};
+    if (message.ref("operation").target) RemoveAttribute(object, "operation");
+    SetDefault(object, "quidu", Str(std::string(kNoOperation)));
+    SetDefault(object, "frequency", Str("Aperiodic"));
+    SetDefault(object, "synchronization", Str(std::string(PetalOf(kSynchronization, "0"))));
+    SetDefault(object, "creation", Word(false));
+    Order(object, kOrder);
   }
 
   static void SetQuid(pt::Node& object, const std::string& uid) {

@@ -218,11 +218,19 @@ TEST_F(PetalKept, ANewMechanismIsWrittenAsRoseWritesIt) {
   ASSERT_TRUE(diagram && mechanism) << text;
   EXPECT_EQ(diagram->attributes.front().name, "mechanism_ref");
   EXPECT_EQ(diagram->attributes.front().value.text, mechanism->viewId);
+  const auto names = [](const petal::Node& object) {
+    std::vector<std::string> out;
+    for (const petal::Attribute& attribute : object.attributes) out.push_back(attribute.name);
+    return out;
+  };
   const petal::Node& first = mechanism->Find("logical_models")->items.front();
-  ASSERT_GE(first.attributes.size(), 2u);
-  EXPECT_EQ(first.attributes[1].name, "collaborators");
+  EXPECT_EQ(names(first), (std::vector<std::string>{"quid", "collaborators", "class", "quidu", "persistence",
+                                                     "creationObj", "multi"}));
   const petal::Node& link = first.Find("collaborators")->items.front();
   EXPECT_EQ(link.names, std::vector<std::string>{});
+  for (const petal::Node& message : link.Find("messages")->items)
+    EXPECT_EQ(names(message), (std::vector<std::string>{"quid", "frequency", "synchronization", "dir", "sequence",
+                                                         "ordinal", "quidu", "creation"}));
   const petal::Node& second = mechanism->Find("logical_models")->items.back();
   EXPECT_EQ(link.FindText("supplier"), second.names.front());
   EXPECT_EQ(link.FindText("quidu"), second.FindText("quid"));
