@@ -142,7 +142,6 @@ struct SlotMap {
   Kind kind;
 };
 
-// How one stand-in kind is read from and written as petal objects.
 // A transition's first action and first send action: each an object in an attribute of its own.
 struct ActionSlot {
   std::string_view attribute;
@@ -152,6 +151,7 @@ struct ActionSlot {
 inline constexpr std::array kTransitionActions = {ActionSlot{"action", "effect", "action"},
                                                   ActionSlot{"sendEvent", "send", "sendEvent"}};
 
+// How one stand-in kind is read from and written as petal objects.
 struct KindMap {
   Kind kind;
   std::vector<std::string_view> types;  // petal object types; the first is written for new items
