@@ -1,5 +1,7 @@
 #include "petal_maps.hpp"
 
+#include <platform/rose/petal/writer.hpp>
+
 #include <charconv>
 
 namespace platform::rose::petal_map {
@@ -17,6 +19,20 @@ std::string_view TextOf(const pt::Node* value) {
     case PKind::Value: return value->items.empty() ? std::string_view() : TextOf(&value->items.front());
     default: return {};
   }
+}
+
+constexpr std::string_view kNestedSet = "Attribute_Set";
+
+std::string PropertyText(const pt::Node* value) {
+  if (value && value->kind == PKind::List && value->type == kNestedSet) return pt::WriteValue(*value);
+  return std::string(TextOf(value));
+}
+
+std::optional<pt::Node> NestedSetOf(std::string_view text) {
+  if (!text.starts_with("(list ")) return std::nullopt;
+  std::optional<pt::Node> set = pt::ReadValue(text);
+  if (!set || set->kind != PKind::List || set->type != kNestedSet) return std::nullopt;
+  return set;
 }
 
 bool IsTrue(const pt::Node* value) { return value && value->kind == PKind::Word && value->text == "TRUE"; }
@@ -193,7 +209,7 @@ std::vector<KindMap> MakeKindMaps() {
        ItemAttributes({{"supplier", "supplier", Form::Reference, "quidu"},
                        {"state", "state", Form::Reference, "state_quidu"}}),
        {kProperties}, {}},
-      {PropertyOverride, {"Attribute"}, {{"tool", "tool"}, {"name", "name"}, {"value", "value"}}, {}, {}},
+      {PropertyOverride, {"Attribute"}, {{"tool", "tool"}, {"name", "name"}, {"value", "value", Form::Property}}, {}, {}},
   };
   return kindMaps;
 }

@@ -50,6 +50,11 @@ struct PetalOrigin {
   std::unordered_map<const pt::Node*, std::size_t> unitOf;
   // The mechanism that holds an interaction diagram's objects.
   std::unordered_map<const Node*, const pt::Node*> mechanismOf;
+  // Diagrams that share a mechanism each hold its objects, links and messages: each item of a
+  // later diagram has the first diagram's item of the same petal object as its twin.
+  std::unordered_map<const Node*, const Node*> twinOf;
+  // The link each message of a mechanism was read on.
+  std::unordered_map<const Node*, const Node*> linkOf;
   std::int64_t nextViewId = 1;
 
   const Node* NodeOf(const pt::Node* object) const {
@@ -68,6 +73,10 @@ std::string_view TextOf(const pt::Node* value);
 bool IsTrue(const pt::Node* value);
 // A number or a numeric string as an int32; 0 when it is neither or out of range.
 std::int32_t NumberOf(const pt::Node* value);
+// A property's value: its text, and a nested set's petal text as it stands.
+std::string PropertyText(const pt::Node* value);
+// The nested set that a property's text is, or none for any other text.
+std::optional<pt::Node> NestedSetOf(std::string_view text);
 // Rose writes unnamed items as "$UNNAMED$<n>"; the model knows them as "".
 std::string ItemName(const pt::Node& object);
 
@@ -107,6 +116,7 @@ enum class Form {
   Semantic,     // (object Semantic_Info PDL "text")
   Number,
   Quidus,       // (list quidu_list "uid" ...): references Rose keeps elsewhere
+  Property,     // a text, or a nested (list Attribute_Set ...) held as its petal text
 };
 
 struct AttributeMap {
@@ -132,6 +142,15 @@ struct SlotMap {
   Kind kind;
 };
 
+// A transition's first action and first send action: each an object in an attribute of its own.
+struct ActionSlot {
+  std::string_view attribute;
+  std::string_view when;  // the action's "when"
+  std::string_view type;  // of the object
+};
+inline constexpr std::array kTransitionActions = {ActionSlot{"action", "effect", "action"},
+                                                  ActionSlot{"sendEvent", "send", "sendEvent"}};
+
 // How one stand-in kind is read from and written as petal objects.
 struct KindMap {
   Kind kind;
@@ -155,6 +174,9 @@ bool IsKnownType(std::string_view type);
 std::optional<Kind> RelationKindOfView(std::string_view type);
 // A span of one kind, for lookups by name among the items of that kind.
 std::span<const Kind> KindSpan(Kind kind);
+
+// The quidu of a message that calls no operation.
+inline constexpr std::string_view kNoOperation = "000000000000";
 
 // Note view types, as the application answers them.
 inline constexpr std::int32_t kLabelNote = 1;

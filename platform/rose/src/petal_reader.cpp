@@ -193,6 +193,13 @@ class Mapper {
       Node& child = Create(node, slot.kind, ItemName(*value), *value);
       MapContent(child, *value);
     }
+    if (node.kind() == Transition)
+      for (const ActionSlot& slot : kTransitionActions)
+        if (const pt::Node* value = object.Find(slot.attribute); value && value->kind == PKind::Object) {
+          Node& action = Create(node, Action, ItemName(*value), *value);
+          MapContent(action, *value);
+          arena_.set(action, "when", std::string(slot.when));
+        }
     for (const ListMap& list : kindMap->lists) {
       if (list.attribute == "transitions") continue;  // after the states they leave
       if (const pt::Node* value = object.Find(list.attribute)) MapItems(node, *value, list.kinds);
@@ -251,34 +258,43 @@ class Mapper {
     const pt::Node* objects = found->second->Find("logical_models");
     if (!objects || objects->kind != PKind::List) return;
     auto& items = mechanismItems_[&diagram];
+    // The items of a diagram that shares an earlier diagram's mechanism are that diagram's twins.
+    const auto [first, isFirst] = firstDiagramOf_.try_emplace(found->second, &diagram);
+    const auto* twins = isFirst ? nullptr : &mechanismItems_[first->second];
+    auto create = [&](Kind kind, const pt::Node& object) -> Node& {
+      Node& node = Create(diagram, kind, ItemName(object), object);
+      const std::string_view quid = object.FindText("quid");
+      items.emplace(quid, &node);
+      if (twins)
+        if (const auto twin = twins->find(quid); twin != twins->end()) origin_.twinOf.emplace(&node, twin->second);
+      return node;
+    };
     std::vector<std::pair<Node*, const pt::Node*>> mapped;
     for (const pt::Node& object : objects->items) {
       if (object.kind != PKind::Object || object.type != "Object") continue;
-      Node& node = Create(diagram, Object, ItemName(object), object);
+      Node& node = create(Object, object);
       for (const AttributeMap& map : KindMapOf(Object)->attributes) ReadAttribute(node, object, map);
       mapped.emplace_back(&node, &object);
-      items.emplace(object.FindText("quid"), &node);
     }
     for (const auto& [node, object] : mapped) {
       const pt::Node* links = object->Find("collaborators");
       if (!links || links->kind != PKind::List) continue;
       for (const pt::Node& link : links->items) {
         if (link.kind != PKind::Object || link.type != "Link") continue;
-        Node& linkNode = Create(diagram, Link, ItemName(link), link);
-        items.emplace(link.FindText("quid"), &linkNode);
+        Node& linkNode = create(Link, link);
         arena_.set(linkNode, "first", Ref{node, {}});
         for (const AttributeMap& map : KindMapOf(Link)->attributes) ReadAttribute(linkNode, link, map);
         const pt::Node* messages = link.Find("messages");
         if (!messages || messages->kind != PKind::List) continue;
         for (const pt::Node& message : messages->items) {
           if (message.kind != PKind::Object || message.type != "Message") continue;
-          Node& messageNode = Create(diagram, Message, ItemName(message), message);
-          items.emplace(message.FindText("quid"), &messageNode);
+          Node& messageNode = create(Message, message);
           for (const AttributeMap& map : KindMapOf(Message)->attributes)
-            if (map.field != "operation" || message.FindText("quidu") != "000000000000")
+            if (map.field != "operation" || message.FindText("quidu") != kNoOperation)
               ReadAttribute(messageNode, message, map);
           const bool forward = TextOf(message.Find("dir")) != "ToClientFromSupplier";
           links_.push_back({&messageNode, &linkNode, forward});
+          origin_.linkOf.emplace(&messageNode, &linkNode);
           const pt::Node* ordinal = message.Find("ordinal");
           const std::int32_t sequence = ordinal ? std::min(std::int64_t{NumberOf(ordinal)} + 1, std::int64_t{INT32_MAX})
                                                 : NumberOf(message.Find("sequence"));
@@ -401,6 +417,7 @@ class Mapper {
     if (!value || !FieldIndex(node.kind(), map.field)) return;
     switch (map.form) {
       case Form::Text: arena_.set(node, map.field, std::string(TextOf(value))); break;
+      case Form::Property: arena_.set(node, map.field, PropertyText(value)); break;
       case Form::Number: arena_.set(node, map.field, NumberOf(value)); break;
       case Form::Flag: arena_.set(node, map.field, IsTrue(value)); break;
       case Form::Cardinality: arena_.set(node, map.field, std::string(TextOf(value))); break;
@@ -467,7 +484,7 @@ class Mapper {
         arena_.set(definition, "class", std::string(name.substr(9)));
         arena_.set(definition, "tool", std::string(TextOf(entry.Find("tool"))));
         arena_.set(definition, "name", std::string(TextOf(entry.Find("name"))));
-        arena_.set(definition, "value", std::string(TextOf(entry.Find("value"))));
+        arena_.set(definition, "value", PropertyText(entry.Find("value")));
         arena_.set(definition, "set", std::string(TextOf(entry.Find("set"))));
         arena_.set(definition, "type", std::string(TextOf(entry.Find("type"))));
       }
@@ -558,6 +575,7 @@ class Mapper {
   // A mechanism shared by two diagrams is mapped for each; the second copies get fresh uids, so
   // the quidus of a diagram's links and views name its own copies.
   std::unordered_map<const Node*, std::unordered_map<std::string_view, Node*>> mechanismItems_;
+  std::unordered_map<const pt::Node*, const Node*> firstDiagramOf_;  // by mechanism
   std::map<std::pair<const Node*, std::string_view>, Node*> viewsById_;  // by diagram and view id
   std::vector<ViewAtEnds> byEnds_;
   std::unordered_map<StubPlace, std::size_t, StubPlaceHash> unitOfStub_;

@@ -103,6 +103,12 @@ pt::Node Word(bool value) {
   return node;
 }
 
+// A property's value as Rose writes it: a nested set as the list it is, any other text as a text.
+pt::Node PropertyValue(const std::string& text) {
+  std::optional<pt::Node> set = NestedSetOf(text);
+  return set ? std::move(*set) : Str(text);
+}
+
 pt::Node Num(std::int64_t value) {
   pt::Node node;
   node.kind = PKind::Number;
@@ -300,7 +306,7 @@ class Emitter {
         pt::Node entry = NewObject("Attribute");
         entry.attributes = {{"tool", Str(definition->text("tool"))},
                             {"name", Str(definition->text("name"))},
-                            {"value", Str(definition->text("value"))}};
+                            {"value", PropertyValue(definition->text("value"))}};
         if (!definition->text("set").empty()) entry.attributes.push_back({"set", Str(definition->text("set"))});
         if (!definition->text("type").empty()) entry.attributes.push_back({"type", Str(definition->text("type"))});
         attribute.attributes.back().value.items.push_back(std::move(entry));
@@ -350,13 +356,18 @@ class Emitter {
     for (const AttributeMap& map : kindMap->attributes) WriteAttribute(node, kept, map, object);
     for (const SlotMap& slot : kindMap->slots) EmitSlot(node, slot, object, source);
     std::vector<pt::Node> mechanisms;
-    for (const Node* diagram : node.childrenOf(ScenarioDiagram)) mechanisms.push_back(EmitMechanism(*diagram));
+    for (const Node* diagram : node.childrenOf(ScenarioDiagram))
+      if (std::optional<pt::Node> mechanism = EmitMechanism(*diagram)) mechanisms.push_back(std::move(*mechanism));
     for (const ListMap& list : kindMap->lists) EmitList(node, object, source, list);
+    if (node.kind() == Transition) EmitActionSlots(node, object, source);
     PlaceMechanisms(object, std::move(mechanisms));
     if (node.kind() == Message) EmitDirection(node, kept, object);
+    if (node.kind() == Object && !kept) LayOutNewObject(object);
+    if (node.kind() == Message && !kept) LayOutNewMessage(node, object);
+    // Rose names a diagram's mechanism first.
     if (node.kind() == ScenarioDiagram && !kept)
       if (const auto id = mechanismId_.find(&node); id != mechanismId_.end())
-        object.attributes.push_back({"mechanism_ref", ViewRef(id->second)});
+        object.attributes.insert(object.attributes.begin(), {"mechanism_ref", ViewRef(id->second)});
     if (node.kind() == Transition) {
       EmitGuard(node, kept, object);
       if (!kept && node.parent()) {
@@ -375,11 +386,10 @@ class Emitter {
     return object;
   }
 
-  pt::Node EmitMechanism(const Node& diagram) {
-    const pt::Node* original = nullptr;
-    if (origin_)
-      if (const auto found = origin_->mechanismOf.find(&diagram); found != origin_->mechanismOf.end())
-        original = found->second;
+  // A loaded mechanism is written once, by the first of the diagrams that share it.
+  std::optional<pt::Node> EmitMechanism(const Node& diagram) {
+    const pt::Node* original = MechanismOf(diagram);
+    if (original && !emittedMechanisms_.insert(original).second) return std::nullopt;
     pt::Node mechanism = original ? *original : NewObject("Mechanism");
     if (!original) {
       mechanism.viewId = NewViewId();
@@ -424,6 +434,41 @@ class Emitter {
     }
   }
 
+  // The attributes in this order; others follow as they were.
+  static void Order(pt::Node& object, std::span<const std::string_view> order) {
+    const auto rank = [&](const pt::Attribute& attribute) {
+      return std::find(order.begin(), order.end(), attribute.name) - order.begin();
+    };
+    std::stable_sort(object.attributes.begin(), object.attributes.end(),
+                     [&](const pt::Attribute& a, const pt::Attribute& b) { return rank(a) < rank(b); });
+  }
+
+  static void SetDefault(pt::Node& object, std::string_view attribute, pt::Node value) {
+    if (!object.Find(attribute)) object.attributes.push_back({std::string(attribute), std::move(value)});
+  }
+
+  // Rose writes each of these attributes of an interaction's object, in this order.
+  static void LayOutNewObject(pt::Node& object) {
+    static constexpr std::array<std::string_view, 7> kOrder = {"quid",        "collaborators", "class", "quidu",
+                                                               "persistence", "creationObj",   "multi"};
+    SetDefault(object, "persistence", Str(std::string(PetalOf(kObjectPersistence, "0"))));
+    SetDefault(object, "creationObj", Word(false));
+    SetDefault(object, "multi", Word(false));
+    Order(object, kOrder);
+  }
+
+  // Rose names a message's operation by its quidu alone, all zeros for none.
+  static void LayOutNewMessage(const Node& message, pt::Node& object) {
+    static constexpr std::array<std::string_view, 8> kOrder = {"quid",     "frequency", "synchronization", "dir",
+                                                               "sequence", "ordinal",   "quidu",           "creation"};
+    if (message.ref("operation").target) RemoveAttribute(object, "operation");
+    SetDefault(object, "quidu", Str(std::string(kNoOperation)));
+    SetDefault(object, "frequency", Str("Aperiodic"));
+    SetDefault(object, "synchronization", Str(std::string(PetalOf(kSynchronization, "0"))));
+    SetDefault(object, "creation", Word(false));
+    Order(object, kOrder);
+  }
+
   static void SetQuid(pt::Node& object, const std::string& uid) {
     if (pt::Node* quid = FindMutable(object, "quid")) {
       quid->text = uid;
@@ -445,7 +490,9 @@ class Emitter {
     if (node.kind() == PropertyOverride) return NewObject(type);
     std::vector<std::string> names = {node.name().empty() ? UnnamedName(node) : node.name()};
     if (node.kind() == Module) names = {node.name(), node.text("moduleType"), node.text("part")};
-    if (InGroup(node.kind(), AnyRelation) || node.kind() == Transition) names.clear();
+    // Rose writes an unnamed link without a name.
+    if (InGroup(node.kind(), AnyRelation) || node.kind() == Transition || (node.kind() == Link && node.name().empty()))
+      names.clear();
     if (node.kind() == Event && node.name().empty()) names = {""};
     pt::Node object = NewObject(type, std::move(names));
     if ((node.kind() == Role || NamedByLabel(node.kind())) && !node.name().empty()) SetLabel(object, node.name());
@@ -466,7 +513,7 @@ class Emitter {
       // A reference keeps its text unless what it names was renamed since the load.
       const Ref* ref = std::get_if<Ref>(&value);
       if (map.form == Form::Reference && ref && ref->target && Renamed(*ref->target) && object.Find(map.attribute))
-        SetAttribute(object, map.attribute, Str(ref->target->qualifiedName()));
+        SetAttribute(object, map.attribute, Str(ReferenceText(*ref->target)));
       return;
     }
     const FieldDef& def = Fields(node.kind())[*index];
@@ -477,6 +524,9 @@ class Emitter {
       if (!map.quidu.empty()) RemoveAttribute(object, map.quidu);
     };
     switch (map.form) {
+      case Form::Property:
+        if (!initial) return SetAttribute(object, map.attribute, PropertyValue(std::get<std::string>(value)));
+        [[fallthrough]];
       case Form::Text:
       case Form::Number:
         if (initial) return RemoveAttribute(object, map.attribute);
@@ -504,7 +554,7 @@ class Emitter {
       case Form::Quidus: {
         if (initial) return RemoveAttribute(object, map.attribute);
         pt::Node list = List("quidu_list");
-        for (const Node* target : std::get<RefList>(value)) list.items.push_back(Str(target->uid()));
+        for (const Node* target : std::get<RefList>(value)) list.items.push_back(Str(UidOf(*target)));
         return SetAttribute(object, map.attribute, std::move(list));
       }
       case Form::Reference: {
@@ -519,11 +569,18 @@ class Emitter {
           text = std::get<Ref>(value).text;
         }
         if (!target && text.empty()) return;
-        object.attributes.push_back({std::string(map.attribute), Str(target ? target->qualifiedName() : text)});
-        if (target && !map.quidu.empty()) object.attributes.push_back({std::string(map.quidu), Str(target->uid())});
+        object.attributes.push_back({std::string(map.attribute), Str(target ? ReferenceText(*target) : text)});
+        if (target && !map.quidu.empty()) object.attributes.push_back({std::string(map.quidu), Str(UidOf(*target))});
         return;
       }
     }
+  }
+
+  // Rose names an item by its qualified name, and an object of an interaction by its own name.
+  std::string ReferenceText(const Node& target) {
+    return target.kind() == Object && target.parent() && target.parent()->kind() == ScenarioDiagram
+               ? PetalName(target)
+               : target.qualifiedName();
   }
 
   // The node or one of its owners has another name than it had when loaded.
@@ -546,6 +603,37 @@ class Emitter {
 
   bool Mapped(const pt::Node* original) const { return original && origin_ && origin_->NodeOf(original); }
 
+  // The first of the transition's actions with that "when".
+  static const Node* SlotAction(const Node& transition, std::string_view when) {
+    for (const Node* action : transition.childrenOf(Action))
+      if (action->text("when") == when) return action;
+    return nullptr;
+  }
+
+  static bool InActionSlot(const Node& action) {
+    const Node* transition = action.parent();
+    return transition && transition->kind() == Transition &&
+           std::any_of(kTransitionActions.begin(), kTransitionActions.end(), [&](const ActionSlot& slot) {
+             return SlotAction(*transition, slot.when) == &action;
+           });
+  }
+
+  // Rose writes a transition's action and send action each in its attribute, named when named.
+  void EmitActionSlots(const Node& transition, pt::Node& object, const pt::Node* source) {
+    for (const ActionSlot& slot : kTransitionActions) {
+      const Node* action = SlotAction(transition, slot.when);
+      if (!action) {
+        if (source && Mapped(source->Find(slot.attribute))) RemoveAttribute(object, slot.attribute);
+        continue;
+      }
+      pt::Node written = Emit(*action);
+      written.type = slot.type;
+      if (action->name().empty()) written.names.clear();
+      RemoveAttribute(written, "when");
+      SetAttribute(object, slot.attribute, std::move(written));
+    }
+  }
+
   void EmitSlot(const Node& node, const SlotMap& slot, pt::Node& object, const pt::Node* source) {
     const Node* child = nullptr;
     for (const Node* candidate : node.childrenOf(slot.kind)) child = candidate;
@@ -558,15 +646,22 @@ class Emitter {
     }
   }
 
-  // The first link that joins a message's objects, either way.
-  static const Node* LinkOf(const Node& message) {
+  // The link a message was read on while it still joins the message's objects, else the first
+  // link of the diagram that joins them, either way.
+  const Node* LinkOf(const Node& message) const {
     const Node* sender = message.ref("sender").target;
     const Node* receiver = message.ref("receiver").target;
-    for (const Node* link : message.parent()->childrenOf(Link)) {
-      const Node* first = link->ref("first").target;
-      const Node* second = link->ref("second").target;
-      if ((first == sender && second == receiver) || (first == receiver && second == sender)) return link;
-    }
+    const auto joins = [&](const Node& link) {
+      const Node* first = link.ref("first").target;
+      const Node* second = link.ref("second").target;
+      return link.parent() == message.parent() &&
+             ((first == sender && second == receiver) || (first == receiver && second == sender));
+    };
+    if (origin_)
+      if (const auto read = origin_->linkOf.find(&message); read != origin_->linkOf.end() && joins(*read->second))
+        return read->second;
+    for (const Node* link : message.parent()->childrenOf(Link))
+      if (joins(*link)) return link;
     return nullptr;
   }
 
@@ -593,15 +688,64 @@ class Emitter {
       messages[partner].push_back(message);
     }
     for (const Node* partner : partners) {
-      pt::Node link = NewObject("Link", {"$UNNAMED$" + std::to_string(unnamed_++)});
-      link.attributes.push_back({"supplier", Str(partner->qualifiedName())});
-      link.attributes.push_back({"quidu", Str(partner->uid())});
+      pt::Node link = NewObject("Link");
+      link.attributes.push_back({"supplier", Str(ReferenceText(*partner))});
+      link.attributes.push_back({"quidu", Str(UidOf(*partner))});
       pt::Node list = List("Messages");
       for (const Node* message : messages[partner]) list.items.push_back(Emit(*message));
       link.attributes.push_back({"messages", std::move(list)});
       links.push_back(std::move(link));
     }
     return links;
+  }
+
+  const pt::Node* MechanismOf(const Node& diagram) const {
+    if (!origin_) return nullptr;
+    const auto found = origin_->mechanismOf.find(&diagram);
+    return found == origin_->mechanismOf.end() ? nullptr : found->second;
+  }
+
+  // The first diagram's item that a shared mechanism's item copies, or the item itself.
+  const Node& Twin(const Node& node) const {
+    if (!origin_ || origin_->twinOf.empty()) return node;
+    const auto found = origin_->twinOf.find(&node);
+    return found == origin_->twinOf.end() ? node : *found->second;
+  }
+
+  // A mechanism item is written with the uid its petal object has, whichever diagram names it.
+  const std::string& UidOf(const Node& node) const { return Twin(node).uid(); }
+
+  // The diagrams of the model that show the diagram's mechanism, in load order; the diagram
+  // alone when no other shares it.
+  std::vector<const Node*> Sharing(const Node& diagram) const {
+    const pt::Node* mechanism = MechanismOf(diagram);
+    if (!mechanism || origin_->twinOf.empty()) return {&diagram};
+    std::vector<const Node*> diagrams;
+    for (const auto& [shown, shared] : origin_->mechanismOf)
+      if (shared == mechanism && InModel(*shown)) diagrams.push_back(shown);
+    std::sort(diagrams.begin(), diagrams.end(), [](const Node* a, const Node* b) { return a->serial() < b->serial(); });
+    return diagrams;
+  }
+
+  bool InModel(const Node& node) const {
+    const Node* at = &node;
+    while (at->parent()) at = at->parent();
+    return at == &arena_.application();
+  }
+
+  // One node per item of a shared mechanism, in the order found: the first that changed since
+  // the load, else the first found.
+  std::vector<const Node*> OncePerItem(const std::vector<const Node*>& found) const {
+    std::vector<const Node*> once;
+    std::unordered_map<const Node*, std::size_t> at;  // by twin
+    for (const Node* node : found) {
+      const auto [slot, fresh] = at.try_emplace(&Twin(*node), once.size());
+      if (fresh)
+        once.push_back(node);
+      else if (!arena_.keptState(*once[slot->second]) && arena_.keptState(*node))
+        once[slot->second] = node;
+    }
+    return once;
   }
 
   // The members of a list as the model holds them now.
@@ -615,13 +759,24 @@ class Emitter {
     if (list.attribute == "transitions") {
       for (const Node* vertex : node.children())
         if (InGroup(vertex->kind(), AnyVertex)) add(*vertex);
+    } else if (node.kind() == ScenarioDiagram && list.attribute == "logical_models") {
+      for (const Node* diagram : Sharing(node)) add(*diagram);
+      members = OncePerItem(members);
+    } else if (node.kind() == Transition && list.attribute == "actions") {
+      for (const Node* action : node.childrenOf(Action))
+        if (!InActionSlot(*action)) members.push_back(action);
     } else if (node.kind() == Object && list.attribute == "collaborators") {
       if (node.parent()->kind() == ScenarioDiagram)
-        for (const Node* link : node.parent()->childrenOf(Link))
-          if (link->ref("first").target == &node) members.push_back(link);
+        for (const Node* diagram : Sharing(*node.parent()))
+          for (const Node* link : diagram->childrenOf(Link))
+            if (const Node* first = link->ref("first").target; first && &Twin(*first) == &Twin(node))
+              members.push_back(link);
+      members = OncePerItem(members);
     } else if (node.kind() == Link && list.attribute == "messages") {
-      for (const Node* message : node.parent()->childrenOf(Message))
-        if (LinkOf(*message) == &node) members.push_back(message);
+      for (const Node* diagram : Sharing(*node.parent()))
+        for (const Node* message : diagram->childrenOf(Message))
+          if (const Node* link = LinkOf(*message); link && &Twin(*link) == &Twin(node)) members.push_back(message);
+      members = OncePerItem(members);
     } else {
       add(node);
     }
@@ -649,7 +804,9 @@ class Emitter {
       current = FindMutable(object, list.attribute);
     }
     if (current->kind != PKind::List) return;
-    std::unordered_set<const Node*> wanted(members.begin(), members.end());
+    // By twin: the item of a shared mechanism is one, whichever diagram's node writes it.
+    std::unordered_map<const Node*, const Node*> wanted;
+    for (const Node* member : members) wanted.emplace(&Twin(*member), member);
     std::unordered_set<const Node*> done;
     std::vector<pt::Node> items;
     const bool kept = original && original->kind == PKind::List;
@@ -657,9 +814,9 @@ class Emitter {
       const Node* mapped = origin_ ? origin_->NodeOf(&item) : nullptr;
       if (!mapped) {
         items.push_back(item);
-      } else if (wanted.contains(mapped) && !done.contains(mapped)) {
-        done.insert(mapped);
-        items.push_back(Emit(*mapped));
+      } else if (const auto member = wanted.find(&Twin(*mapped)); member != wanted.end() && !done.contains(member->second)) {
+        done.insert(member->second);
+        items.push_back(Emit(*member->second));
       }
     }
     for (const Node* member : members)
@@ -689,7 +846,7 @@ class Emitter {
       if (!item && view.kind() == ClassView && !view.ref("item").text.empty())
         object.names = {"Class", view.ref("item").text};
       object.viewId = NewViewId();
-      if (item && itemKind != Message) object.attributes.push_back({"quidu", Str(item->uid())});
+      if (item && itemKind != Message) object.attributes.push_back({"quidu", Str(UidOf(*item))});
     }
     auto changed = [&](std::string_view field) {
       return !kept || kept->field(*FieldIndex(view.kind(), field)) != view.field(field);
@@ -747,7 +904,7 @@ class Emitter {
     if (item && item->kind() == Message && changed("item")) TieMessageView(object, *item);
     else if (changed("item") && kept) {
       if (item)
-        SetAttribute(object, "quidu", Str(item->uid()));
+        SetAttribute(object, "quidu", Str(UidOf(*item)));
       else
         RemoveAttribute(object, "quidu");
     }
@@ -758,7 +915,7 @@ class Emitter {
   }
 
   // A message view names its message in its label, as Rose writes it.
-  static void TieMessageView(pt::Node& object, const Node& message) {
+  void TieMessageView(pt::Node& object, const Node& message) const {
     RemoveAttribute(object, "quidu");
     pt::Node* label = FindMutable(object, "label");
     if (!label || label->kind != PKind::Object) {
@@ -766,7 +923,7 @@ class Emitter {
       label = FindMutable(object, "label");
       label->attributes = {{"Parent_View", ViewRef(object.viewId)}, {"label", Str(message.name())}};
     }
-    SetAttribute(*label, "quidu", Str(message.uid()));
+    SetAttribute(*label, "quidu", Str(UidOf(message)));
   }
 
   static std::string_view NoteViewType(const Node& view) {
@@ -858,6 +1015,7 @@ class Emitter {
   }
 
   std::unordered_map<const Node*, std::string> mechanismId_;
+  std::unordered_set<const pt::Node*> emittedMechanisms_;
   std::int64_t nextViewId_ = 1;
   int unnamed_ = 0;
   std::unordered_map<const Node*, std::string> unnamedOf_;

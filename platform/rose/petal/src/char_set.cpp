@@ -126,7 +126,7 @@ class CharSetConverter::Iconv {
   iconv_t descriptor_;
 };
 
-CharSetConverter::CharSetConverter(int charSet, bool toUtf8) : toUtf8_(toUtf8) {
+CharSetConverter::CharSetConverter(int charSet, bool toUtf8) : toUtf8_(toUtf8), passThrough_(charSet == kUtf8Text) {
   const CharSetEntry* entry = EntryOf(charSet);
   if (!entry || IsLatin1(entry->codePage)) return;
   leadFirst_ = entry->leadFirst;
@@ -263,7 +263,7 @@ std::optional<Unheld> ChooseCharSet(Document& document, std::span<const int> can
 }
 
 std::string CharSetConverter::Convert(std::string_view bytes, bool& lossy) {
-  if (IsAscii(bytes)) return std::string(bytes);
+  if (passThrough_ || IsAscii(bytes)) return std::string(bytes);
   if (iconv_) {
     if (toUtf8_) return iconv_->Convert(bytes, [](std::string_view) { return Replacement{1, kReplacementCharacter}; }, lossy);
     return iconv_->Convert(bytes, [this](std::string_view rest) {

@@ -92,6 +92,15 @@ class Parser {
 
   Survey TakeSurvey() { return std::move(survey_); }
 
+  Node ParseAlone() {
+    converter_ = CharSetConverter(kUtf8Text, true);
+    SkipSpace();
+    Node node = ParseValue(0);
+    SkipSpace();
+    if (!AtEnd()) throw Failure{Problem::Syntax, Here(), "more than one value"};
+    return node;
+  }
+
  private:
   struct State {
     std::size_t pos;
@@ -485,6 +494,17 @@ ReadResult Read(std::string_view bytes, const std::string& fileName) {
     result.diagnostics.push_back({Problem::TooLarge, true, fileName, {}, std::string(kNoRoom)});
   }
   return result;
+}
+
+std::optional<Node> ReadValue(std::string_view text) {
+  std::vector<Diagnostic> diagnostics;
+  const std::string name = "value";
+  Parser parser(text, name, diagnostics);
+  try {
+    return parser.ParseAlone();
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
 }
 
 ReadResult ReadFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {

@@ -13,10 +13,17 @@ class Writer {
  public:
   explicit Writer(const Document& document)
       : lineEnd_(document.crlf ? "\r\n" : "\n"), converter_(document.charSet, false) {}
+  // For a value alone, in the texts' own UTF-8.
+  Writer() : lineEnd_("\n"), converter_(kUtf8Text, false) {}
 
   std::string Run(const Document& document) {
     WriteTopLevel(document.header);
     for (const Node& object : document.objects) WriteTopLevel(object);
+    return std::move(out_);
+  }
+
+  std::string RunValue(const Node& value) {
+    WriteValue(value, 0);
     return std::move(out_);
   }
 
@@ -135,5 +142,7 @@ class Writer {
 }  // namespace
 
 std::string Write(const Document& document) { return Writer(document).Run(document); }
+
+std::string WriteValue(const Node& value) { return Writer().RunValue(value); }
 
 }  // namespace platform::rose::petal

@@ -1,6 +1,7 @@
 // Real Rose files as stand-in models: what the stand-in models comes into nodes, and a load
 // followed by a save gives every file back as the same tree.
 #include <platform/rose/compare.hpp>
+#include <platform/rose/fixture.hpp>
 #include <platform/rose/model_file.hpp>
 #include <platform/rose/petal_file.hpp>
 #include <platform/rose/sample.hpp>
@@ -9,6 +10,7 @@
 #include "platform/rose/petal/reader.hpp"
 
 #include "../../../support/scratch.hpp"
+#include "view_quidus.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,19 @@ fs::path RoseCorpus() {
   const char* corpus = std::getenv("XMI_CORPUS_DIR");
   return fs::path(corpus ? corpus : "../shared/corpus") / "rose";
 }
+
+// The corpus's model files: each single file, and the model file of the model with units.
+std::vector<fs::path> CorpusModels() {
+  std::vector<fs::path> models;
+  for (const auto& entry : fs::directory_iterator(RoseCorpus())) {
+    fs::path path = entry.path();
+    if (entry.is_directory()) path = path / "org.eclipse.jem.beaninfo/rose/introspect.mdl";
+    if (path.extension() == ".mdl") models.push_back(path);
+  }
+  return models;
+}
+
+rose::PathMap CorpusPathMap() { return {{"WorkspaceRoot", fs::absolute(RoseCorpus() / "multi-p47-jem").string()}}; }
 
 struct Counts {
   std::size_t classes = 0, actors = 0, attributes = 0, operations = 0, associations = 0, useCases = 0,
@@ -118,13 +133,9 @@ TEST(PetalModel, ANewModelWritesTheListsRoseAlwaysWrites) {
 }
 
 TEST(PetalModel, CorpusFilesLoadSaveAsTheSameTrees) {
-  const rose::PathMap map = {{"WorkspaceRoot", fs::absolute(RoseCorpus() / "multi-p47-jem").string()}};
-  for (const auto& entry : fs::directory_iterator(RoseCorpus())) {
-    fs::path path = entry.path();
-    if (entry.is_directory()) path = path / "org.eclipse.jem.beaninfo/rose/introspect.mdl";
-    if (path.extension() != ".mdl") continue;
+  for (const fs::path& path : CorpusModels()) {
     SCOPED_TRACE(path.string());
-    rose::PetalLoaded loaded = rose::LoadPetal(path.string(), map);
+    rose::PetalLoaded loaded = rose::LoadPetal(path.string(), CorpusPathMap());
     ASSERT_TRUE(loaded.arena);
     EXPECT_TRUE(loaded.errors.empty()) << loaded.errors.front();
     Counts counts;
@@ -362,14 +373,10 @@ TEST(PetalModel, DiagramsOfOneMechanismNameTheirOwnObjects) {
 // Each corpus model written from its nodes alone, as the import writes a model, and read again:
 // names, labels, kinds and views with their items come back.
 TEST(PetalModel, CorpusModelsWrittenFromTheirNodesComeBack) {
-  const rose::PathMap map = {{"WorkspaceRoot", fs::absolute(RoseCorpus() / "multi-p47-jem").string()}};
   const xmi_test::ScratchDir scratch;
-  for (const auto& entry : fs::directory_iterator(RoseCorpus())) {
-    fs::path path = entry.path();
-    if (entry.is_directory()) path = path / "org.eclipse.jem.beaninfo/rose/introspect.mdl";
-    if (path.extension() != ".mdl") continue;
+  for (const fs::path& path : CorpusModels()) {
     SCOPED_TRACE(path.string());
-    rose::PetalLoaded loaded = rose::LoadPetal(path.string(), map);
+    rose::PetalLoaded loaded = rose::LoadPetal(path.string(), CorpusPathMap());
     ASSERT_TRUE(loaded.arena);
     rose::Loaded nodesOnly = rose::ReadModel(rose::WriteModel(*loaded.arena));
     ASSERT_TRUE(nodesOnly.arena) << nodesOnly.error->line << ": " << nodesOnly.error->message;
@@ -382,6 +389,45 @@ TEST(PetalModel, CorpusModelsWrittenFromTheirNodesComeBack) {
     for (const rose::Difference& d : rose::Compare(*loaded.arena, *again.arena, {.ignoreUids = false}))
       differences.push_back(d.path + " (" + d.kind + ") " + d.field + ": " + d.left + " / " + d.right);
     EXPECT_EQ(differences, std::vector<std::string>{});
+  }
+}
+
+// Each corpus model written as loaded, from its nodes alone, and with every object view of its
+// interactions made anew: every view names an item that the written files hold, but those whose
+// item no file of the corpus holds (views of items in the missing framework units).
+TEST(PetalModel, CorpusViewsNameItemsTheWrittenFilesHold) {
+  for (const fs::path& path : CorpusModels()) {
+    SCOPED_TRACE(path.string());
+    rose::PetalLoaded loaded = rose::LoadPetal(path.string(), CorpusPathMap());
+    ASSERT_TRUE(loaded.arena);
+    rose::Arena& arena = *loaded.arena;
+    petal_test::ViewQuidus read;
+    for (const rose::PetalFile& file : rose::WritePetalFiles(arena)) read.Add(*petal::ReadFile(file.path).document);
+    const std::set<std::string> namedNothing = read.NamingNothing();
+    const auto expectHeld = [&](const rose::Arena& written, const char* how) {
+      petal_test::ViewQuidus views;
+      for (const rose::PetalFile& file : rose::WritePetalFiles(written)) {
+        const petal::ReadResult again = petal::Read(file.text, file.path);
+        ASSERT_TRUE(again.document) << how << ": " << file.path;
+        views.Add(*again.document);
+      }
+      for (const std::string& quidu : views.NamingNothing())
+        EXPECT_TRUE(namedNothing.contains(quidu)) << how << ": a view names " << quidu;
+    };
+    expectHeld(arena, "as loaded");
+    rose::Loaded nodesOnly = rose::ReadModel(rose::WriteModel(arena));
+    ASSERT_TRUE(nodesOnly.arena);
+    expectHeld(*nodesOnly.arena, "from its nodes");
+    for (rose::Node* diagram : NodesOf(*arena.model(), rose::Kind::ScenarioDiagram)) {
+      const std::vector<rose::Node*> views = diagram->children();
+      for (rose::Node* view : views) {
+        const rose::Node* item = rose::IsView(view->kind()) ? view->ref("item").target : nullptr;
+        if (!item || item->kind() != rose::Kind::Object) continue;
+        arena.remove(*view);
+        rose::DiagramRef(*diagram).show(*item);
+      }
+    }
+    expectHeld(arena, "with new object views");
   }
 }
 

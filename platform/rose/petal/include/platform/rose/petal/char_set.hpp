@@ -15,6 +15,9 @@
 
 namespace platform::rose::petal {
 
+// Texts as the tree holds them: a converter of this set passes UTF-8 through unchanged.
+inline constexpr int kUtf8Text = -1;
+
 // The iconv name of a character set, or null when the number is not known.
 const char* CodePageOf(int charSet);
 // The known character sets, in the order of the modelling tool's table.
@@ -22,7 +25,7 @@ std::vector<int> KnownCharSets();
 
 class CharSetConverter {
  public:
-  // An unknown character set converts as ISO-8859-1.
+  // An unknown character set converts as ISO-8859-1; kUtf8Text converts nothing.
   CharSetConverter(int charSet, bool toUtf8);
   CharSetConverter(CharSetConverter&&) noexcept;
   CharSetConverter& operator=(CharSetConverter&&) noexcept;
@@ -40,6 +43,7 @@ class CharSetConverter {
   class Iconv;
   std::unique_ptr<Iconv> iconv_;
   bool toUtf8_;
+  bool passThrough_ = false;
   std::string undecodable_;
   unsigned char leadFirst_ = 0xFF;
   unsigned char leadLast_ = 0;

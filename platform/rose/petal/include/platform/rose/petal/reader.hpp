@@ -46,6 +46,8 @@ bool WithinDepthLimit(const Document& document);
 
 // Reads one file's bytes; fileName is used in the diagnostics only.
 ReadResult Read(std::string_view bytes, const std::string& fileName);
+// One value in UTF-8, as WriteValue writes it; none when the text is not one value alone.
+std::optional<Node> ReadValue(std::string_view text);
 
 // The largest petal file read: real models are a few megabytes.
 inline constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{256} << 20;

@@ -9,5 +9,7 @@
 namespace platform::rose::petal {
 
 std::string Write(const Document& document);
+// One value alone, in UTF-8 with '\n' line ends, laid out as at the start of a line.
+std::string WriteValue(const Node& value);
 
 }  // namespace platform::rose::petal
