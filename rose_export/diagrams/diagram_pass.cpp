@@ -21,13 +21,11 @@ using namespace ra::dispid;
 namespace {
 
 namespace rose = rose_common::rose_automation;
-using com::ComPtr;
-using com::IDispatch;
 using Rose = com::IDispatch*;
 
 // The element's extension element, made and added to yelNamespace when it has none; none for
 // no element.
-ComPtr<sarnec::_YelModelElement> GetExtensionElement(IUMLModelElement* element);
+com::ComPtr<sarnec::_YelModelElement> GetExtensionElement(lissow::IUMLModelElement* element);
 
 const com::IID& kItem = com::IID_IDispatch;
 
@@ -41,7 +39,7 @@ std::u16string ScopedId(Rose item) {
   return index == kNotFound ? std::u16string() : Tables().Scoped(index).Id;
 }
 
-ComPtr<IUMLModelElement> ElementOf(std::u16string_view id) { return id.empty() ? nullptr : FindById(id); }
+com::ComPtr<lissow::IUMLModelElement> ElementOf(std::u16string_view id) { return id.empty() ? nullptr : FindById(id); }
 
 // An OK box (recorded, never blocking) under the add-in's title unless one is given; its text
 // also goes to the trace.
@@ -94,7 +92,7 @@ constexpr DiagramKind kStateActivityDiagram{u"CreateStateActivityDiagram",
 
 void CreateDiagram(const DiagramKind& kind, sarnec::_YelModelElement* extension, Rose roseDiagram) {
   const Procedure step = Step(kind.procedure);
-  ComPtr<sarnec::_YelDiagram> diagram;
+  com::ComPtr<sarnec::_YelDiagram> diagram;
   std::u16string name, qualifiedName, classText, uniqueId, id;
   Guarded(step, [&] { diagram = NewUml<sarnec::_YelDiagram>(com::CLSID_YelDiagram); });
   Guarded(step, [&] { name = rose::Text(roseDiagram, Item::Name); });
@@ -166,11 +164,11 @@ constexpr OwnerDiagrams kScenarioDiagrams{u"GenerateScenarioDiagram",
                                           Category::ScenarioDiagrams,
                                           ScenarioDiagramOf};
 
-void GenerateOwnerDiagrams(const OwnerDiagrams& kind, IUMLModelElement* element, Rose roseItem) {
+void GenerateOwnerDiagrams(const OwnerDiagrams& kind, lissow::IUMLModelElement* element, Rose roseItem) {
   const Procedure step = Step(kind.procedure);
   std::u16string classText;
   Guarded(step, [&] { classText = rose::Text(roseItem, Item::KindText); });
-  ComPtr<IDispatch> diagrams;
+  com::ComPtr<com::IDispatch> diagrams;
   if (classText == u"Category") {
     Guarded(step, [&] { TraceLine(std::u16string(kind.categoryTrace) + rose::Text(roseItem, Item::Name)); });
     ForEachOf(step, roseItem, Category::UseCases, kItem, [&](Rose useCase, std::int32_t) {
@@ -192,18 +190,18 @@ void GenerateOwnerDiagrams(const OwnerDiagrams& kind, IUMLModelElement* element,
     if (diagrams) count = rose::Count(diagrams.Get());
   });
   if (count < 1) return;
-  ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element);
+  com::ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element);
   const com::DISPID taken = classText == u"UseCase" ? kind.useCaseDiagrams : kind.categoryDiagrams;
   ForEachOf(step, roseItem, taken, kItem,
             [&](Rose diagram, std::int32_t) { Guarded(step, [&] { kind.create(extension.Get(), diagram); }); });
 }
 
-void GenerateModuleDiagram(IUMLModelElement* element, Rose roseSubsystem) {
+void GenerateModuleDiagram(lissow::IUMLModelElement* element, Rose roseSubsystem) {
   const Procedure step = Step(u"GenerateModuleDiagram");
   std::int32_t count = 0;
   Guarded(step, [&] { count = rose::Count(rose::Object(roseSubsystem, Subsystem::ModuleDiagrams, kItem).Get()); });
   if (count < 1) return;
-  ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element);
+  com::ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element);
   ForEachOf(step, roseSubsystem, Subsystem::ModuleDiagrams, kItem, [&](Rose diagram, std::int32_t) {
     Guarded(step, [&] {
       if (ParentIs(diagram, ModuleDiagram::Subsystem, kItem, roseSubsystem))
@@ -212,12 +210,12 @@ void GenerateModuleDiagram(IUMLModelElement* element, Rose roseSubsystem) {
   });
 }
 
-void GenerateDeploymentDiagram(IUMLModelElement* model, Rose roseModel) {
+void GenerateDeploymentDiagram(lissow::IUMLModelElement* model, Rose roseModel) {
   const Procedure step = Step(u"GenerateDeploymentDiagram");
   Guarded(step, [&] {
     const auto diagram = rose::Object(roseModel, Model::DeploymentDiagram, kItem);
     if (rose::Count(rose::Object(diagram.Get(), Diagram::ItemViews, kItem).Get()) == 0) return;
-    ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(model);
+    com::ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(model);
     CreateDiagram(kDeploymentDiagram, extension.Get(), diagram.Get());
   });
 }
@@ -288,7 +286,7 @@ void GenerateStateActivityDiagram(Rose roseItem) {
     ForEachOf(step, roseItem, children, kItem,
               [&](Rose child, std::int32_t) { Guarded(step, [&] { NestedStateDiagrams(child); }); });
   }
-  ComPtr<IDispatch> owner;
+  com::ComPtr<com::IDispatch> owner;
   Guarded(step, [&] { owner = rose::Object(roseItem, Item::StateMachineOwner, kItem); });
   if (!owner) return;
   bool hasMachines = false;
@@ -319,7 +317,7 @@ void GenerateStateActivityDiagram(Rose roseItem) {
       }
       const auto element = ElementOf(id);
       if (!element) return;
-      ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element.Get());
+      com::ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element.Get());
       ForEachOf(step, machine, StateMachine::Diagrams, kItem, [&](Rose diagram, std::int32_t) {
         Guarded(step, [&] { CreateDiagram(kStateActivityDiagram, extension.Get(), diagram); });
       });
@@ -327,17 +325,17 @@ void GenerateStateActivityDiagram(Rose roseItem) {
   });
 }
 
-ComPtr<sarnec::_YelModelElement> GetExtensionElement(IUMLModelElement* element) {
+com::ComPtr<sarnec::_YelModelElement> GetExtensionElement(lissow::IUMLModelElement* element) {
   if (element == nullptr) return nullptr;
-  ComPtr<sarnec::_YelModelElement> extension;
+  com::ComPtr<sarnec::_YelModelElement> extension;
   Guarded(kSkipFailures, [&] {
-    const std::u16string current = Read<&IUMLModelElement::get_extensionId>(element);
+    const std::u16string current = Read<&lissow::IUMLModelElement::get_extensionId>(element);
     const std::u16string xid = XidOf(element);
     if (current.empty()) {
       extension = NewUml<sarnec::_YelModelElement>(com::CLSID_YelModelElement);
       const std::u16string id = Tables().NewId();
       PutText(extension.Get(), &sarnec::_YelModelElement::put_extId, id);
-      PutText(element, &IUMLModelElement::put_extensionId, id);
+      PutText(element, &lissow::IUMLModelElement::put_extensionId, id);
       sarnec::_YelModelElement* added = extension.Get();
       Check(Data().yelNamespace->AddOwnedElement(&added));
       TraceLine(u"New YelModelElement created @ " + id + u", extends " + xid);
@@ -354,7 +352,7 @@ ComPtr<sarnec::_YelModelElement> GetExtensionElement(IUMLModelElement* element) 
 
 void CreatePackageDiagrams(lissow::IUMLPackage* package) {
   ModuleData& data = Data();
-  ComPtr<com::IUnknown> current(package);
+  com::ComPtr<com::IUnknown> current(package);
   const bool top = !current;
   if (top) current = data.umlModel.As<com::IUnknown>();
   const auto owned = Read<&lissow::IUMLNamespace::get_ownedElements>(current.Get());
@@ -364,7 +362,7 @@ void CreatePackageDiagrams(lissow::IUMLPackage* package) {
     if (IsUMLType(element.Get(), u"UMLPackage")) CreatePackageDiagrams(Face<lissow::IUMLPackage>(element.Get()).Get());
   }
   TraceLine(u"Create Package diagrams for " + QualifiedNameOf(current.Get()) + u"/" + NameOf(current.Get()));
-  const auto element = Face<IUMLModelElement>(current.Get());
+  const auto element = Face<lissow::IUMLModelElement>(current.Get());
   if (top) {
     const auto logical = rose::Object(data.roseModel.Get(), Model::LogicalView, kItem);
     GenerateOwnerDiagrams(kClassDiagrams, element.Get(), logical.Get());
@@ -374,8 +372,8 @@ void CreatePackageDiagrams(lissow::IUMLPackage* package) {
     GenerateDeploymentDiagram(element.Get(), data.roseModel.Get());
     return;
   }
-  const auto tool = Read<&IUMLModelElement::get_toolObject>(current.Get());
-  const auto roseItem = tool.As<IDispatch>();
+  const auto tool = Read<&lissow::IUMLModelElement::get_toolObject>(current.Get());
+  const auto roseItem = tool.As<com::IDispatch>();
   if (IsUMLType(current.Get(), u"UMLSubsystem")) {
     GenerateModuleDiagram(element.Get(), roseItem.Get());
     return;

@@ -28,7 +28,6 @@ namespace {
 
 namespace rose = rose_common::rose_automation;
 namespace win = platform::win;
-using com::ComPtr;
 using Rose = com::IDispatch*;
 
 // " x, y, w, h," with a leading blank before each number that is not negative.
@@ -71,7 +70,7 @@ std::optional<std::u16string> ScopedIdOfItem(Rose item) {
   return Tables().Scoped(index).Id;
 }
 
-ComPtr<com::IDispatch> ItemOf(Rose view) {
+com::ComPtr<com::IDispatch> ItemOf(Rose view) {
   if (!rose::Bool(view, View::HasItem)) return nullptr;
   return rose::Object(view, View::Item, kItem);
 }
@@ -119,8 +118,8 @@ std::u16string Styled(Rose view, std::initializer_list<const StyleGroup*> groups
   for (const StyleGroup* group : groups) {
     for (const StyleItem& item : group->items) {
       // The colour and font objects are asked for anew for every item.
-      const ComPtr<com::IDispatch> source =
-          group->object == 0 ? ComPtr<com::IDispatch>(view) : rose::Object(view, group->object, kItem);
+      const com::ComPtr<com::IDispatch> source =
+          group->object == 0 ? com::ComPtr<com::IDispatch>(view) : rose::Object(view, group->object, kItem);
       text += item.name;
       switch (item.form) {
         case Form::Number:
@@ -157,7 +156,7 @@ std::u16string LookUp(std::u16string_view procedure, std::u16string_view noItem,
   return id;
 }
 
-ComPtr<com::IDispatch> End(Rose relation, com::DISPID id) { return rose::Object(relation, id, kItem); }
+com::ComPtr<com::IDispatch> End(Rose relation, com::DISPID id) { return rose::Object(relation, id, kItem); }
 
 std::u16string Found(const std::optional<std::u16string>& id) { return id.value_or(u""); }
 
@@ -212,7 +211,7 @@ std::u16string VisibilityId(Rose relation) {
 
 std::u16string ObjectFlowId(Rose flow) {
   if (!HasBothEnds(flow)) return {};
-  ComPtr<com::IDispatch> object = End(flow, Relation::Supplier);
+  com::ComPtr<com::IDispatch> object = End(flow, Relation::Supplier);
   bool supplierIsObject = false;
   Guarded(kSkipFailures, [&] { supplierIsObject = rose::Text(object.Get(), Item::KindText) == u"Object"; });
   if (!supplierIsObject) object = End(flow, Relation::Client);
@@ -679,7 +678,7 @@ void AddPresentation(const PresentationRow& row, Rose view, sarnec::_YelDiagram*
     if (found && ShowsItemLeftOut(row, *found, view)) found.reset();
   });
   if (!found) return;
-  ComPtr<lissow::IUMLPresentation> presentation;
+  com::ComPtr<lissow::IUMLPresentation> presentation;
   std::u16string id;
   Guarded(step, [&] {
     presentation = NewUml<lissow::IUMLPresentation>(lissow::CLSID_UMLPresentation);
@@ -735,7 +734,7 @@ void AddPresentationForNoteView(Rose view, sarnec::_YelDiagram* diagram, bool is
     });
     return;
   }
-  ComPtr<lissow::IUMLPresentation> presentation;
+  com::ComPtr<lissow::IUMLPresentation> presentation;
   std::u16string id;
   Guarded(step, [&] {
     presentation = NewUml<lissow::IUMLPresentation>(lissow::CLSID_UMLPresentation);
@@ -792,7 +791,7 @@ void UnhandledView(Rose view, Rose item, std::u16string_view kind) {
 
 void ExploreItemView(Rose view, sarnec::_YelDiagram* diagram, bool isSubView, Rose contextDiagram) {
   const Procedure step = Step(u"ExploreItemView");
-  ComPtr<com::IDispatch> item;
+  com::ComPtr<com::IDispatch> item;
   Guarded(step, [&] { item = ItemOf(view); });
   if (!item) {
     Guarded(step, [&] {

@@ -5,6 +5,7 @@
 #include "rose_export/model/stereotypes.hpp"
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/support/namespaces.hpp"
+#include "rose_export/support/rose_calls.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
 
 #include <platform/com/variant.hpp>
@@ -16,11 +17,6 @@ namespace dovrett {
 
 using namespace ra::dispid;
 namespace {
-
-using Disp = com::IDispatch;
-using lissow::IUMLClassifier;
-using lissow::IUMLDependency;
-using lissow::IUMLGeneralizableElement;
 
 bool IsTopLevel(Disp* category) { return ra::Bool(category, Category::TopLevel); }
 
@@ -79,7 +75,7 @@ com::ComPtr<I> ElementAs(std::u16string_view id) {
 // what is missing, when the end has no symbol or no element.
 struct GeneralizationEnd {
   std::u16string id;
-  com::ComPtr<IUMLGeneralizableElement> element;
+  com::ComPtr<lissow::IUMLGeneralizableElement> element;
 
   static std::optional<GeneralizationEnd> Of(Disp* end, std::u16string_view role) {
     const std::u16string what = u"CreateAClassGeneralization could not find " + std::u16string(role);
@@ -89,7 +85,7 @@ struct GeneralizationEnd {
       return std::nullopt;
     }
     std::u16string id = Tables().Scoped(index).Id;
-    auto element = ElementAs<IUMLGeneralizableElement>(id);
+    auto element = ElementAs<lissow::IUMLGeneralizableElement>(id);
     if (!element) {
       TraceLine(what + u" object @ " + id);
       return std::nullopt;
@@ -129,13 +125,13 @@ void CreatePackageDependencies(Disp* category, Uml* owner) {
                          Guarded(procedure, [&] { TraceLine(u"Create Package Dependency: " + key + u"--Id " + id); });
                          element = NewDependency(procedure, key, id, owner, dependency);
                          Guarded(procedure, [&] {
-                           AddRefTo(element.Get(), &IUMLDependency::get_suppliers, CategoryId(supplier.Get()));
+                           AddRefTo(element.Get(), &lissow::IUMLDependency::get_suppliers, CategoryId(supplier.Get()));
                          });
                        } else {
                          Guarded(procedure, [&] { TraceLine(u"Using Existing Package Dep: " + key + u" --Id " + id); });
                        }
                        Guarded(procedure, [&] {
-                         AddRefTo(element.Get(), &IUMLDependency::get_clients, CategoryId(client.Get()));
+                         AddRefTo(element.Get(), &lissow::IUMLDependency::get_clients, CategoryId(client.Get()));
                        });
                      },
                      &kSkipFailures);
@@ -160,7 +156,7 @@ void CreatePackageClientReferences(Disp* category, Uml* package) {
         Guarded(procedure, [&] {
           id = GlobalId(Tables().FindGlobalSymbol(MakeName3(dependency, client.Get(), supplier.Get()), u"Dependency"));
         });
-        Guarded(procedure, [&] { AddRefTo(package, &IUMLModelElement::get_requirements, id); });
+        Guarded(procedure, [&] { AddRefTo(package, &lissow::IUMLModelElement::get_requirements, id); });
       },
       &kSkipFailures);
 }
@@ -170,7 +166,8 @@ void AddRelatedProvisions(std::int32_t scopedIndex, Uml* element) {
   std::vector<std::int32_t> related = std::exchange(Tables().Scoped(scopedIndex).Related, {});
   for (auto entry = related.rbegin(); entry != related.rend(); ++entry) {
     if (*entry < 0) continue;
-    Guarded(kSkipFailures, [&] { AddRefTo(element, &IUMLModelElement::get_provisions, Tables().Global(*entry).Id); });
+    Guarded(kSkipFailures,
+            [&] { AddRefTo(element, &lissow::IUMLModelElement::get_provisions, Tables().Global(*entry).Id); });
   }
 }
 
@@ -199,7 +196,7 @@ void CreateAClassDependency(Disp* cls, Uml* owner) {
     return;
   }
   const std::u16string clientId = Tables().Scoped(index).Id;
-  com::ComPtr<IUMLModelElement> client;
+  com::ComPtr<lissow::IUMLModelElement> client;
   Guarded(procedure, [&] { client = FindById(clientId); });
   ForEach(procedure, cls, Class::ClassDependencies, com::IID_ClassDependency, [&](Disp* dependency) {
     bool used = false;
@@ -215,7 +212,7 @@ void CreateAClassDependency(Disp* cls, Uml* owner) {
     });
     if (id.empty()) return;  // no element can be made without its id
     std::u16string supplierId;
-    com::ComPtr<IUMLModelElement> supplierElement;
+    com::ComPtr<lissow::IUMLModelElement> supplierElement;
     Guarded(procedure, [&] {
       supplierId = ScopedIdOf(supplier.Get());
       supplierElement = FindById(supplierId);
@@ -228,19 +225,19 @@ void CreateAClassDependency(Disp* cls, Uml* owner) {
       Guarded(procedure, [&] {
         SetVisibility(element.Get(), VisibilityOfAccess(NamedValueText(dependency, ClassDependency::Access)));
       });
-      Guarded(procedure, [&] { AddRefTo(element.Get(), &IUMLDependency::get_suppliers, supplierId); });
-      Guarded(procedure, [&] { AddRefTo(supplierElement.Get(), &IUMLModelElement::get_provisions, id); });
+      Guarded(procedure, [&] { AddRefTo(element.Get(), &lissow::IUMLDependency::get_suppliers, supplierId); });
+      Guarded(procedure, [&] { AddRefTo(supplierElement.Get(), &lissow::IUMLModelElement::get_provisions, id); });
     } else {
       Guarded(procedure, [&] { TraceLine(u"Using Existing Class Dep: " + key + u" @ " + id); });
     }
-    Guarded(procedure, [&] { AddRefTo(element.Get(), &IUMLDependency::get_clients, clientId); });
-    Guarded(procedure, [&] { AddRefTo(client.Get(), &IUMLModelElement::get_requirements, id); });
+    Guarded(procedure, [&] { AddRefTo(element.Get(), &lissow::IUMLDependency::get_clients, clientId); });
+    Guarded(procedure, [&] { AddRefTo(client.Get(), &lissow::IUMLModelElement::get_requirements, id); });
   });
   ForEach(procedure, cls, Class::Attributes, com::IID_Attribute, [&](Disp* attribute) {
     Guarded(procedure, [&] {
-      com::ComPtr<IUMLObjectCollection> features;
-      Check(Face<IUMLClassifier>(client.Get())->get_features(features.Out()));
-      com::ComPtr<IUMLModelElement> umlAttribute;
+      com::ComPtr<lissow::IUMLObjectCollection> features;
+      Check(Face<lissow::IUMLClassifier>(client.Get())->get_features(features.Out()));
+      com::ComPtr<lissow::IUMLModelElement> umlAttribute;
       Check(features->Item(com::Variant(ScopedIdOf(attribute)), umlAttribute.Out()));
       AddUMLProperties(attribute, umlAttribute.Get(), client.Get());
     });
@@ -252,7 +249,7 @@ void AddClassSpecifications(Disp* cls, Uml* classifier) {
     Guarded(kSkipFailures, [&] {
       if (!HasBothEnds(relation)) return;
       const auto supplier = ra::Object(relation, Relation::RealizedClass, com::IID_Class);
-      AddRefTo(classifier, &IUMLClassifier::get_specifications, ScopedIdOr(supplier.Get(), u"X.Notfound"));
+      AddRefTo(classifier, &lissow::IUMLClassifier::get_specifications, ScopedIdOr(supplier.Get(), u"X.Notfound"));
     });
   });
 }
@@ -266,7 +263,7 @@ void AddClassRealizations(Disp* cls, Uml* classifier) {
   for (auto entry = related.rbegin(); entry != related.rend(); ++entry) {
     if (*entry < 0) continue;
     Guarded(kSkipFailures,
-            [&] { AddRefTo(classifier, &IUMLClassifier::get_realizations, Tables().Scoped(*entry).Id); });
+            [&] { AddRefTo(classifier, &lissow::IUMLClassifier::get_realizations, Tables().Scoped(*entry).Id); });
   }
 }
 
@@ -309,9 +306,9 @@ void CreateAClassGeneralization(Disp* cls, Uml* owner) {
       Guarded(procedure, [&] { PutText(g, &lissow::IUMLGeneralization::SetSubtypeRef, childEnd->id); });
       Guarded(procedure, [&] { PutText(g, &lissow::IUMLGeneralization::SetSupertypeRef, parentEnd->id); });
       Guarded(procedure,
-              [&] { AddRefTo(childEnd->element.Get(), &IUMLGeneralizableElement::get_generalizations, id); });
+              [&] { AddRefTo(childEnd->element.Get(), &lissow::IUMLGeneralizableElement::get_generalizations, id); });
       Guarded(procedure,
-              [&] { AddRefTo(parentEnd->element.Get(), &IUMLGeneralizableElement::get_specializations, id); });
+              [&] { AddRefTo(parentEnd->element.Get(), &lissow::IUMLGeneralizableElement::get_specializations, id); });
     });
   });
 }
