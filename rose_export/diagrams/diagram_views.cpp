@@ -656,6 +656,13 @@ void AddTo(sarnec::_YelDiagram* diagram, lissow::IUMLPresentation* presentation)
   Check(diagram->AddPresentation(&added));
 }
 
+// A new presentation with a new id into `presentation`, and its id; what it made before a failure stays.
+void NewPresentation(com::ComPtr<lissow::IUMLPresentation>& presentation, std::u16string& id) {
+  presentation = NewUml<lissow::IUMLPresentation>(lissow::CLSID_UMLPresentation);
+  SetXid(presentation.Get(), Tables().NewId());
+  id = XidOf(presentation.Get());
+}
+
 std::u16string CreateDummyElement() { return CreateComment(u"Placeholder for relation presentations"); }
 
 void ExploreItemView2(Rose view, sarnec::_YelDiagram* diagram);
@@ -680,11 +687,7 @@ void AddPresentation(const PresentationRow& row, Rose view, sarnec::_YelDiagram*
   if (!found) return;
   com::ComPtr<lissow::IUMLPresentation> presentation;
   std::u16string id;
-  Guarded(step, [&] {
-    presentation = NewUml<lissow::IUMLPresentation>(lissow::CLSID_UMLPresentation);
-    SetXid(presentation.Get(), Tables().NewId());
-    id = XidOf(presentation.Get());
-  });
+  Guarded(step, [&] { NewPresentation(presentation, id); });
   if (!row.addWhenComplete) {
     Guarded(step, [&] { AddTo(diagram, presentation.Get()); });
     if (!row.created.empty()) Guarded(step, [&] { TraceLine(std::u16string(row.created) + id); });
@@ -737,9 +740,7 @@ void AddPresentationForNoteView(Rose view, sarnec::_YelDiagram* diagram, bool is
   com::ComPtr<lissow::IUMLPresentation> presentation;
   std::u16string id;
   Guarded(step, [&] {
-    presentation = NewUml<lissow::IUMLPresentation>(lissow::CLSID_UMLPresentation);
-    SetXid(presentation.Get(), Tables().NewId());
-    id = XidOf(presentation.Get());
+    NewPresentation(presentation, id);
     AddTo(diagram, presentation.Get());
   });
   Guarded(step, [&] { TraceLine(u"Create UMLPresentation for NoteView @ " + id); });
