@@ -186,7 +186,7 @@ std::int16_t DoImport(com::IDispatch** model, com::IDispatch** app, std::u16stri
     State().modelFileName.clear();
     return Import(model, app, xmlName, flags, attach, files, opened);
   } catch (const std::exception& failure) {
-    win::MsgBox(u"Failure in import controller: " + error_reporting::DescriptionOf(failure),
+    win::MsgBox(u"Failure in import controller: " + rose_common::error_reporting::DescriptionOf(failure),
                 win::MB_OK | win::MB_ICONSTOP, u"Rose XMI Import");
     try {
       opened.Close();
