@@ -94,6 +94,15 @@ struct GeneralizationEnd {
   }
 };
 
+// Takes the symbol's related entries and hands each to `add` under the skipping guard, the last
+// entered first; negative entries are passed over.
+void ForEachRelated(std::vector<std::int32_t>& related, const std::function<void(std::int32_t)>& add) {
+  const std::vector<std::int32_t> taken = std::exchange(related, {});
+  for (auto entry = taken.rbegin(); entry != taken.rend(); ++entry) {
+    if (*entry >= 0) Guarded(kSkipFailures, [&] { add(*entry); });
+  }
+}
+
 }  // namespace
 
 void CreatePackageDependencies(Disp* category, Uml* owner) {
@@ -163,12 +172,9 @@ void CreatePackageClientReferences(Disp* category, Uml* package) {
 
 void AddRelatedProvisions(std::int32_t scopedIndex, Uml* element) {
   if (scopedIndex == kNotFound) return;
-  std::vector<std::int32_t> related = std::exchange(Tables().Scoped(scopedIndex).Related, {});
-  for (auto entry = related.rbegin(); entry != related.rend(); ++entry) {
-    if (*entry < 0) continue;
-    Guarded(kSkipFailures,
-            [&] { AddRefTo(element, &lissow::IUMLModelElement::get_provisions, Tables().Global(*entry).Id); });
-  }
+  ForEachRelated(Tables().Scoped(scopedIndex).Related, [&](std::int32_t entry) {
+    AddRefTo(element, &lissow::IUMLModelElement::get_provisions, Tables().Global(entry).Id);
+  });
 }
 
 void AddPackageProvisionReferences(Disp* category, Uml* package) {
@@ -259,12 +265,9 @@ void AddClassRealizations(Disp* cls, Uml* classifier) {
   Guarded(kSkipFailures,
           [&] { index = Tables().FindGlobalSymbol(u"{" + RoseQualifiedName(cls) + u"}", u"RealizeRelation"); });
   if (index == kNotFound) return;
-  std::vector<std::int32_t> related = std::exchange(Tables().Global(index).Related, {});
-  for (auto entry = related.rbegin(); entry != related.rend(); ++entry) {
-    if (*entry < 0) continue;
-    Guarded(kSkipFailures,
-            [&] { AddRefTo(classifier, &lissow::IUMLClassifier::get_realizations, Tables().Scoped(*entry).Id); });
-  }
+  ForEachRelated(Tables().Global(index).Related, [&](std::int32_t entry) {
+    AddRefTo(classifier, &lissow::IUMLClassifier::get_realizations, Tables().Scoped(entry).Id);
+  });
 }
 
 void CreateClassGeneralizations(Disp* category, Uml* owner) {
