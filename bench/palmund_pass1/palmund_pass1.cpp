@@ -98,7 +98,7 @@ Times Run(int classes) {
   for (int rep = 0; rep < 3; ++rep) {
     ReleaseFirstPass();  // the previous run's objects go outside the timing
     times.pass1 = std::min(times.pass1, bench::seconds([&] {
-      if (palmund::LoadSymbols(*document, {u"Corvan.Orlavane.1"}, u"Logical View") != 0) std::abort();
+      if (palmund::pass1::LoadSymbols(*document, {u"Corvan.Orlavane.1"}, u"Logical View") != 0) std::abort();
     }));
   }
   ReleaseFirstPass();

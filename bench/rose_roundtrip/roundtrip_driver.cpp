@@ -122,7 +122,7 @@ int Pass(int pass, const std::string& path) {
   state.xmlDoc = LoadDocument(path);
   const std::vector<std::u16string> extenders = {u"Corvan.Orlavane.1", u"Corvan.Orlavane.2"};
   const auto firstPass = [&] {
-    if (palmund::LoadSymbols(*state.xmlDoc, extenders, u"Logical View") < 0) Fail("the first pass failed");
+    if (palmund::pass1::LoadSymbols(*state.xmlDoc, extenders, u"Logical View") < 0) Fail("the first pass failed");
   };
   double seconds = 0;
   if (pass == 1) {

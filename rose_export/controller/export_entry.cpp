@@ -1,5 +1,6 @@
 #include "rose_export/controller/export_entry.hpp"
 
+#include "rose_common/results/results.hpp"
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
 #include "rose_common/text/leading_number.hpp"
@@ -20,6 +21,7 @@
 namespace dovrett {
 
 using namespace ra::dispid;
+using namespace rose_common::results;
 namespace {
 
 namespace win = platform::win;

@@ -2,8 +2,6 @@
 // their order: symbol pass, model build with the diagram pass, XMI writing.
 #pragma once
 
-#include "rose_common/results/results.hpp"
-
 #include <platform/com/ole.h>
 
 #include <cstdint>
@@ -11,8 +9,6 @@
 #include <string_view>
 
 namespace dovrett {
-
-using enum rose_common::results::ExportResult;
 
 inline constexpr std::int32_t kForceUnicode = 1;
 inline constexpr std::int32_t kForceMbcs = 2;

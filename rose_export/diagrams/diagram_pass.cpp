@@ -20,14 +20,11 @@ namespace dovrett {
 using namespace ra::dispid;
 namespace {
 
-namespace rose = rose_common::rose_automation;
-using com::ComPtr;
-using com::IDispatch;
 using Rose = com::IDispatch*;
 
 // The element's extension element, made and added to yelNamespace when it has none; none for
 // no element.
-ComPtr<sarnec::_YelModelElement> GetExtensionElement(IUMLModelElement* element);
+com::ComPtr<sarnec::_YelModelElement> GetExtensionElement(lissow::IUMLModelElement* element);
 
 const com::IID& kItem = com::IID_IDispatch;
 
@@ -37,11 +34,11 @@ SymbolTables& Tables() { return Data().symbols; }
 
 std::u16string ScopedId(Rose item) {
   const std::int32_t index =
-      Tables().FindScopedSymbol(rose::Text(item, Item::QualifiedName), rose::Text(item, Item::KindText), u"");
+      Tables().FindScopedSymbol(ra::Text(item, Item::QualifiedName), ra::Text(item, Item::KindText), u"");
   return index == kNotFound ? std::u16string() : Tables().Scoped(index).Id;
 }
 
-ComPtr<IUMLModelElement> ElementOf(std::u16string_view id) { return id.empty() ? nullptr : FindById(id); }
+com::ComPtr<lissow::IUMLModelElement> ElementOf(std::u16string_view id) { return id.empty() ? nullptr : FindById(id); }
 
 // An OK box (recorded, never blocking) under the add-in's title unless one is given; its text
 // also goes to the trace.
@@ -94,13 +91,13 @@ constexpr DiagramKind kStateActivityDiagram{u"CreateStateActivityDiagram",
 
 void CreateDiagram(const DiagramKind& kind, sarnec::_YelModelElement* extension, Rose roseDiagram) {
   const Procedure step = Step(kind.procedure);
-  ComPtr<sarnec::_YelDiagram> diagram;
+  com::ComPtr<sarnec::_YelDiagram> diagram;
   std::u16string name, qualifiedName, classText, uniqueId, id;
   Guarded(step, [&] { diagram = NewUml<sarnec::_YelDiagram>(com::CLSID_YelDiagram); });
-  Guarded(step, [&] { name = rose::Text(roseDiagram, Item::Name); });
-  Guarded(step, [&] { qualifiedName = rose::Text(roseDiagram, Item::QualifiedName); });
-  Guarded(step, [&] { classText = rose::Text(roseDiagram, Item::KindText); });
-  if (kind.uniqueKey) Guarded(step, [&] { uniqueId = rose::Text(roseDiagram, Item::UniqueId); });
+  Guarded(step, [&] { name = ra::Text(roseDiagram, Item::Name); });
+  Guarded(step, [&] { qualifiedName = ra::Text(roseDiagram, Item::QualifiedName); });
+  Guarded(step, [&] { classText = ra::Text(roseDiagram, Item::KindText); });
+  if (kind.uniqueKey) Guarded(step, [&] { uniqueId = ra::Text(roseDiagram, Item::UniqueId); });
   Guarded(step, [&] {
     SymbolTables& tables = Tables();
     id = kind.globalSymbol ? tables.Global(tables.EnterGlobalSymbol(name, name, classText)).Id
@@ -113,13 +110,12 @@ void CreateDiagram(const DiagramKind& kind, sarnec::_YelModelElement* extension,
     std::u16string style = classText;
     if (kind.style == StyleOf::Sequence) style = u"SequenceDiagram";
     if (kind.style == StyleOf::Collaboration) style = u"CollaborationDiagram";
-    if (kind.style == StyleOf::StateOrActivity && rose::Bool(roseDiagram, StateDiagram::IsActivityDiagram))
+    if (kind.style == StyleOf::StateOrActivity && ra::Bool(roseDiagram, StateDiagram::IsActivityDiagram))
       style = u"ActivityDiagram";
     PutText(diagram.Get(), &sarnec::_YelDiagram::put_style, style);
   });
   Guarded(step, [&] {
-    PutText(diagram.Get(), &sarnec::_YelModelElement::put_documentation,
-            rose::Text(roseDiagram, Diagram::Documentation));
+    PutText(diagram.Get(), &sarnec::_YelModelElement::put_documentation, ra::Text(roseDiagram, Diagram::Documentation));
   });
   Guarded(step, [&] { AttachDiagram(extension, diagram.Get()); });
   Guarded(step, [&] { TraceLine(std::u16string(kind.trace) + (kind.traceQualifiedName ? qualifiedName : name)); });
@@ -145,7 +141,7 @@ void ClassDiagramOf(sarnec::_YelModelElement* extension, Rose diagram) {
 
 void ScenarioDiagramOf(sarnec::_YelModelElement* extension, Rose diagram) {
   if (diagram == nullptr || !ExportableDiagram(diagram)) return;
-  const std::int16_t type = rose::I2(diagram, ScenarioDiagram::Type);
+  const std::int16_t type = ra::I2(diagram, ScenarioDiagram::Type);
   if (type == 1) CreateDiagram(kSequenceDiagram, extension, diagram);
   // Like the model build, from 6.0 on: no presentation refers to an element never built.
   if (type == 2 && Data().roseVersion >= 60) CreateDiagram(kCollaborationDiagram, extension, diagram);
@@ -166,44 +162,44 @@ constexpr OwnerDiagrams kScenarioDiagrams{u"GenerateScenarioDiagram",
                                           Category::ScenarioDiagrams,
                                           ScenarioDiagramOf};
 
-void GenerateOwnerDiagrams(const OwnerDiagrams& kind, IUMLModelElement* element, Rose roseItem) {
+void GenerateOwnerDiagrams(const OwnerDiagrams& kind, lissow::IUMLModelElement* element, Rose roseItem) {
   const Procedure step = Step(kind.procedure);
   std::u16string classText;
-  Guarded(step, [&] { classText = rose::Text(roseItem, Item::KindText); });
-  ComPtr<IDispatch> diagrams;
+  Guarded(step, [&] { classText = ra::Text(roseItem, Item::KindText); });
+  com::ComPtr<com::IDispatch> diagrams;
   if (classText == u"Category") {
-    Guarded(step, [&] { TraceLine(std::u16string(kind.categoryTrace) + rose::Text(roseItem, Item::Name)); });
+    Guarded(step, [&] { TraceLine(std::u16string(kind.categoryTrace) + ra::Text(roseItem, Item::Name)); });
     ForEachOf(step, roseItem, Category::UseCases, kItem, [&](Rose useCase, std::int32_t) {
       Guarded(step, [&] {
-        if (rose::Count(rose::Object(useCase, kind.useCaseDiagrams, kItem).Get()) < 1) return;
+        if (ra::Count(ra::Object(useCase, kind.useCaseDiagrams, kItem).Get()) < 1) return;
         const std::u16string id = ScopedId(useCase);
         if (!id.empty()) GenerateOwnerDiagrams(kind, ElementOf(id).Get(), useCase);
       });
     });
-    Guarded(step, [&] { diagrams = rose::Object(roseItem, kind.categoryDiagrams, kItem); });
+    Guarded(step, [&] { diagrams = ra::Object(roseItem, kind.categoryDiagrams, kItem); });
   } else if (classText == u"UseCase") {
-    Guarded(step, [&] { TraceLine(std::u16string(kind.useCaseTrace) + rose::Text(roseItem, Item::Name)); });
-    Guarded(step, [&] { diagrams = rose::Object(roseItem, kind.useCaseDiagrams, kItem); });
+    Guarded(step, [&] { TraceLine(std::u16string(kind.useCaseTrace) + ra::Text(roseItem, Item::Name)); });
+    Guarded(step, [&] { diagrams = ra::Object(roseItem, kind.useCaseDiagrams, kItem); });
   } else {
     Guarded(step, [&] { Box(kind.unexpectedOwner, classText); });
   }
   std::int32_t count = 0;
   Guarded(step, [&] {
-    if (diagrams) count = rose::Count(diagrams.Get());
+    if (diagrams) count = ra::Count(diagrams.Get());
   });
   if (count < 1) return;
-  ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element);
+  com::ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element);
   const com::DISPID taken = classText == u"UseCase" ? kind.useCaseDiagrams : kind.categoryDiagrams;
   ForEachOf(step, roseItem, taken, kItem,
             [&](Rose diagram, std::int32_t) { Guarded(step, [&] { kind.create(extension.Get(), diagram); }); });
 }
 
-void GenerateModuleDiagram(IUMLModelElement* element, Rose roseSubsystem) {
+void GenerateModuleDiagram(lissow::IUMLModelElement* element, Rose roseSubsystem) {
   const Procedure step = Step(u"GenerateModuleDiagram");
   std::int32_t count = 0;
-  Guarded(step, [&] { count = rose::Count(rose::Object(roseSubsystem, Subsystem::ModuleDiagrams, kItem).Get()); });
+  Guarded(step, [&] { count = ra::Count(ra::Object(roseSubsystem, Subsystem::ModuleDiagrams, kItem).Get()); });
   if (count < 1) return;
-  ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element);
+  com::ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element);
   ForEachOf(step, roseSubsystem, Subsystem::ModuleDiagrams, kItem, [&](Rose diagram, std::int32_t) {
     Guarded(step, [&] {
       if (ParentIs(diagram, ModuleDiagram::Subsystem, kItem, roseSubsystem))
@@ -212,12 +208,12 @@ void GenerateModuleDiagram(IUMLModelElement* element, Rose roseSubsystem) {
   });
 }
 
-void GenerateDeploymentDiagram(IUMLModelElement* model, Rose roseModel) {
+void GenerateDeploymentDiagram(lissow::IUMLModelElement* model, Rose roseModel) {
   const Procedure step = Step(u"GenerateDeploymentDiagram");
   Guarded(step, [&] {
-    const auto diagram = rose::Object(roseModel, Model::DeploymentDiagram, kItem);
-    if (rose::Count(rose::Object(diagram.Get(), Diagram::ItemViews, kItem).Get()) == 0) return;
-    ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(model);
+    const auto diagram = ra::Object(roseModel, Model::DeploymentDiagram, kItem);
+    if (ra::Count(ra::Object(diagram.Get(), Diagram::ItemViews, kItem).Get()) == 0) return;
+    com::ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(model);
     CreateDiagram(kDeploymentDiagram, extension.Get(), diagram.Get());
   });
 }
@@ -226,7 +222,7 @@ void GenerateStateActivityDiagram(Rose roseItem);
 
 // A child whose state machines have an owner and a symbol is walked like its parent.
 void NestedStateDiagrams(Rose child) {
-  if (!rose::Object(child, Item::StateMachineOwner, kItem)) return;
+  if (!ra::Object(child, Item::StateMachineOwner, kItem)) return;
   if (!ScopedId(child).empty()) GenerateStateActivityDiagram(child);
 }
 
@@ -238,7 +234,7 @@ void FindStatesAndActivitiesInStateMachines(Rose owner, Rose parentVertex) {
     ForEachOf(step, machine, StateMachine::States, kItem, [&](Rose state, std::int32_t) {
       Guarded(step, [&] {
         if (!ParentIs(state, Vertex::Parent, kItem, parentVertex)) return;
-        const std::int32_t index = Tables().FindGlobalSymbol(MakeName1(state), rose::Text(state, Item::KindText));
+        const std::int32_t index = Tables().FindGlobalSymbol(MakeName1(state), ra::Text(state, Item::KindText));
         if (index == kNotFound) return;
         const auto element = ElementOf(Tables().Global(index).Id);
         if (element && TypeUMLOf(element.Get()) == u"UMLCompositeState") GenerateStateActivityDiagram(state);
@@ -246,7 +242,7 @@ void FindStatesAndActivitiesInStateMachines(Rose owner, Rose parentVertex) {
     });
     ForEachOf(step, machine, StateMachine::Activities, kItem, [&](Rose activity, std::int32_t) {
       Guarded(step, [&] {
-        const std::int32_t index = Tables().FindGlobalSymbol(MakeName1(activity), rose::Text(activity, Item::KindText));
+        const std::int32_t index = Tables().FindGlobalSymbol(MakeName1(activity), ra::Text(activity, Item::KindText));
         if (index != kNotFound) GenerateStateActivityDiagram(activity);
       });
     });
@@ -273,7 +269,7 @@ constexpr StateOwnerRow kStateOwners[] = {
 void GenerateStateActivityDiagram(Rose roseItem) {
   const Procedure step = Step(u"GenerateStateActivityDiagram");
   std::u16string classText;
-  Guarded(step, [&] { classText = rose::Text(roseItem, Item::KindText); });
+  Guarded(step, [&] { classText = ra::Text(roseItem, Item::KindText); });
   const StateOwnerRow* row = nullptr;
   for (const StateOwnerRow& candidate : kStateOwners) {
     if (candidate.classText == classText) row = &candidate;
@@ -282,18 +278,18 @@ void GenerateStateActivityDiagram(Rose roseItem) {
     Guarded(step, [&] { Box(u"Unexpected owner of State/Activity Diagram", classText); });
     return;
   }
-  Guarded(step, [&] { TraceLine(std::u16string(row->trace) + rose::Text(roseItem, Item::Name)); });
+  Guarded(step, [&] { TraceLine(std::u16string(row->trace) + ra::Text(roseItem, Item::Name)); });
   for (com::DISPID children : {row->firstChildren, row->secondChildren}) {
     if (children == 0) continue;
     ForEachOf(step, roseItem, children, kItem,
               [&](Rose child, std::int32_t) { Guarded(step, [&] { NestedStateDiagrams(child); }); });
   }
-  ComPtr<IDispatch> owner;
-  Guarded(step, [&] { owner = rose::Object(roseItem, Item::StateMachineOwner, kItem); });
+  com::ComPtr<com::IDispatch> owner;
+  Guarded(step, [&] { owner = ra::Object(roseItem, Item::StateMachineOwner, kItem); });
   if (!owner) return;
   bool hasMachines = false;
   Guarded(step,
-          [&] { hasMachines = static_cast<bool>(rose::Object(owner.Get(), StateMachineOwner::StateMachines, kItem)); });
+          [&] { hasMachines = static_cast<bool>(ra::Object(owner.Get(), StateMachineOwner::StateMachines, kItem)); });
   if (!hasMachines) return;
   Rose parentVertex = row->vertex ? roseItem : nullptr;
   FindStatesAndActivitiesInStateMachines(owner.Get(), parentVertex);
@@ -303,14 +299,14 @@ void GenerateStateActivityDiagram(Rose roseItem) {
       std::int32_t symbol = kNotFound;
       std::u16string id;
       if (parentVertex == nullptr) {
-        name = rose::Text(machine, Item::Name);
+        name = ra::Text(machine, Item::Name);
         if (name.empty()) name = u"StateMachine" + Decimal(index);
-        symbol = Tables().FindScopedSymbol(rose::Text(machine, Item::QualifiedName),
-                                           rose::Text(machine, Item::KindText), MachineUniqueKey(machine));
+        symbol = Tables().FindScopedSymbol(ra::Text(machine, Item::QualifiedName), ra::Text(machine, Item::KindText),
+                                           MachineUniqueKey(machine));
         if (symbol != kNotFound) id = Tables().Scoped(symbol).Id;
       } else {
         name = MakeName1(parentVertex);
-        symbol = Tables().FindGlobalSymbol(name, rose::Text(parentVertex, Item::KindText));
+        symbol = Tables().FindGlobalSymbol(name, ra::Text(parentVertex, Item::KindText));
         if (symbol != kNotFound) id = Tables().Global(symbol).Id;
       }
       if (symbol == kNotFound) {
@@ -319,7 +315,7 @@ void GenerateStateActivityDiagram(Rose roseItem) {
       }
       const auto element = ElementOf(id);
       if (!element) return;
-      ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element.Get());
+      com::ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element.Get());
       ForEachOf(step, machine, StateMachine::Diagrams, kItem, [&](Rose diagram, std::int32_t) {
         Guarded(step, [&] { CreateDiagram(kStateActivityDiagram, extension.Get(), diagram); });
       });
@@ -327,17 +323,17 @@ void GenerateStateActivityDiagram(Rose roseItem) {
   });
 }
 
-ComPtr<sarnec::_YelModelElement> GetExtensionElement(IUMLModelElement* element) {
+com::ComPtr<sarnec::_YelModelElement> GetExtensionElement(lissow::IUMLModelElement* element) {
   if (element == nullptr) return nullptr;
-  ComPtr<sarnec::_YelModelElement> extension;
+  com::ComPtr<sarnec::_YelModelElement> extension;
   Guarded(kSkipFailures, [&] {
-    const std::u16string current = Read<&IUMLModelElement::get_extensionId>(element);
+    const std::u16string current = Read<&lissow::IUMLModelElement::get_extensionId>(element);
     const std::u16string xid = XidOf(element);
     if (current.empty()) {
       extension = NewUml<sarnec::_YelModelElement>(com::CLSID_YelModelElement);
       const std::u16string id = Tables().NewId();
       PutText(extension.Get(), &sarnec::_YelModelElement::put_extId, id);
-      PutText(element, &IUMLModelElement::put_extensionId, id);
+      PutText(element, &lissow::IUMLModelElement::put_extensionId, id);
       sarnec::_YelModelElement* added = extension.Get();
       Check(Data().yelNamespace->AddOwnedElement(&added));
       TraceLine(u"New YelModelElement created @ " + id + u", extends " + xid);
@@ -354,7 +350,7 @@ ComPtr<sarnec::_YelModelElement> GetExtensionElement(IUMLModelElement* element) 
 
 void CreatePackageDiagrams(lissow::IUMLPackage* package) {
   ModuleData& data = Data();
-  ComPtr<com::IUnknown> current(package);
+  com::ComPtr<com::IUnknown> current(package);
   const bool top = !current;
   if (top) current = data.umlModel.As<com::IUnknown>();
   const auto owned = Read<&lissow::IUMLNamespace::get_ownedElements>(current.Get());
@@ -364,18 +360,18 @@ void CreatePackageDiagrams(lissow::IUMLPackage* package) {
     if (IsUMLType(element.Get(), u"UMLPackage")) CreatePackageDiagrams(Face<lissow::IUMLPackage>(element.Get()).Get());
   }
   TraceLine(u"Create Package diagrams for " + QualifiedNameOf(current.Get()) + u"/" + NameOf(current.Get()));
-  const auto element = Face<IUMLModelElement>(current.Get());
+  const auto element = Face<lissow::IUMLModelElement>(current.Get());
   if (top) {
-    const auto logical = rose::Object(data.roseModel.Get(), Model::LogicalView, kItem);
+    const auto logical = ra::Object(data.roseModel.Get(), Model::LogicalView, kItem);
     GenerateOwnerDiagrams(kClassDiagrams, element.Get(), logical.Get());
     GenerateOwnerDiagrams(kScenarioDiagrams, element.Get(), logical.Get());
     if (data.roseVersion >= 61) GenerateStateActivityDiagram(logical.Get());
-    GenerateModuleDiagram(element.Get(), rose::Object(data.roseModel.Get(), Model::ComponentView, kItem).Get());
+    GenerateModuleDiagram(element.Get(), ra::Object(data.roseModel.Get(), Model::ComponentView, kItem).Get());
     GenerateDeploymentDiagram(element.Get(), data.roseModel.Get());
     return;
   }
-  const auto tool = Read<&IUMLModelElement::get_toolObject>(current.Get());
-  const auto roseItem = tool.As<IDispatch>();
+  const auto tool = Read<&lissow::IUMLModelElement::get_toolObject>(current.Get());
+  const auto roseItem = tool.As<com::IDispatch>();
   if (IsUMLType(current.Get(), u"UMLSubsystem")) {
     GenerateModuleDiagram(element.Get(), roseItem.Get());
     return;

@@ -26,9 +26,7 @@ namespace dovrett {
 using namespace ra::dispid;
 namespace {
 
-namespace rose = rose_common::rose_automation;
 namespace win = platform::win;
-using com::ComPtr;
 using Rose = com::IDispatch*;
 
 // " x, y, w, h," with a leading blank before each number that is not negative.
@@ -61,8 +59,8 @@ std::optional<std::u16string> GlobalId(std::u16string_view key, std::u16string_v
 }
 
 std::optional<std::u16string> ScopedIdOfItem(Rose item) {
-  const std::u16string qualifiedName = rose::Text(item, Item::QualifiedName);
-  const std::u16string kind = rose::Text(item, Item::KindText);
+  const std::u16string qualifiedName = ra::Text(item, Item::QualifiedName);
+  const std::u16string kind = ra::Text(item, Item::KindText);
   const std::int32_t index = Tables().FindScopedSymbol(qualifiedName, kind, ScopedUniqueKey(item, kind));
   if (index == kNotFound) {
     SymbolMissing(kind, qualifiedName);
@@ -71,9 +69,9 @@ std::optional<std::u16string> ScopedIdOfItem(Rose item) {
   return Tables().Scoped(index).Id;
 }
 
-ComPtr<com::IDispatch> ItemOf(Rose view) {
-  if (!rose::Bool(view, View::HasItem)) return nullptr;
-  return rose::Object(view, View::Item, kItem);
+com::ComPtr<com::IDispatch> ItemOf(Rose view) {
+  if (!ra::Bool(view, View::HasItem)) return nullptr;
+  return ra::Object(view, View::Item, kItem);
 }
 
 // --- Style texts ---------------------------------------------------------------------------
@@ -119,18 +117,18 @@ std::u16string Styled(Rose view, std::initializer_list<const StyleGroup*> groups
   for (const StyleGroup* group : groups) {
     for (const StyleItem& item : group->items) {
       // The colour and font objects are asked for anew for every item.
-      const ComPtr<com::IDispatch> source =
-          group->object == 0 ? ComPtr<com::IDispatch>(view) : rose::Object(view, group->object, kItem);
+      const com::ComPtr<com::IDispatch> source =
+          group->object == 0 ? com::ComPtr<com::IDispatch>(view) : ra::Object(view, group->object, kItem);
       text += item.name;
       switch (item.form) {
         case Form::Number:
-          text += win::Str(rose::I2(source.Get(), item.id));
+          text += win::Str(ra::I2(source.Get(), item.id));
           break;
         case Form::Flag:
-          text += rose::Bool(source.Get(), item.id) ? u"1" : u"0";
+          text += ra::Bool(source.Get(), item.id) ? u"1" : u"0";
           break;
         case Form::Text:
-          text += rose::Text(source.Get(), item.id);
+          text += ra::Text(source.Get(), item.id);
           break;
       }
       text += u',';
@@ -157,7 +155,7 @@ std::u16string LookUp(std::u16string_view procedure, std::u16string_view noItem,
   return id;
 }
 
-ComPtr<com::IDispatch> End(Rose relation, com::DISPID id) { return rose::Object(relation, id, kItem); }
+com::ComPtr<com::IDispatch> End(Rose relation, com::DISPID id) { return ra::Object(relation, id, kItem); }
 
 std::u16string Found(const std::optional<std::u16string>& id) { return id.value_or(u""); }
 
@@ -174,21 +172,21 @@ std::u16string CategoryDependencyId(Rose dependency) {
   if (!HasBothEnds(dependency)) return {};
   const auto client = End(dependency, Relation::Client);
   const auto supplier = End(dependency, Relation::Supplier);
-  if (rose::Bool(client.Get(), Category::TopLevel) || rose::Bool(supplier.Get(), Category::TopLevel)) return {};
+  if (ra::Bool(client.Get(), Category::TopLevel) || ra::Bool(supplier.Get(), Category::TopLevel)) return {};
   return Found(GlobalId(MakeName3(dependency, client.Get(), supplier.Get()), u"Dependency", u"Dependency"));
 }
 
 std::u16string CategoryId(Rose category) {
-  if (rose::Bool(category, Category::TopLevel)) {
-    TraceLine(u"**** Top Level package cannot be exported --skipped: " + rose::Text(category, Item::Name));
+  if (ra::Bool(category, Category::TopLevel)) {
+    TraceLine(u"**** Top Level package cannot be exported --skipped: " + ra::Text(category, Item::Name));
     return {};
   }
   return Found(ScopedIdOfItem(category));
 }
 
 std::u16string NodeId(Rose node) {
-  const std::u16string kind = rose::Text(node, Item::KindText);
-  return Found(GlobalId(rose::Text(node, Item::Name) + rose::Text(node, Item::UniqueId), kind, kind));
+  const std::u16string kind = ra::Text(node, Item::KindText);
+  return Found(GlobalId(ra::Text(node, Item::Name) + ra::Text(node, Item::UniqueId), kind, kind));
 }
 
 std::u16string ClassDependencyId(Rose dependency) {
@@ -205,16 +203,16 @@ std::u16string VisibilityId(Rose relation) {
   const std::int32_t index =
       Tables().FindGlobalSymbol(MakeName3(relation, client.Get(), supplier.Get()), u"Dependency");
   if (index != kNotFound) return Tables().Global(index).Id;
-  const std::u16string key = u"{" + rose::Text(client.Get(), Item::QualifiedName) + u"?" +
-                             rose::Text(supplier.Get(), Item::QualifiedName) + u"}";
+  const std::u16string key =
+      u"{" + ra::Text(client.Get(), Item::QualifiedName) + u"?" + ra::Text(supplier.Get(), Item::QualifiedName) + u"}";
   return Found(GlobalId(key, u"Dependency", u"Dependency"));
 }
 
 std::u16string ObjectFlowId(Rose flow) {
   if (!HasBothEnds(flow)) return {};
-  ComPtr<com::IDispatch> object = End(flow, Relation::Supplier);
+  com::ComPtr<com::IDispatch> object = End(flow, Relation::Supplier);
   bool supplierIsObject = false;
-  Guarded(kSkipFailures, [&] { supplierIsObject = rose::Text(object.Get(), Item::KindText) == u"Object"; });
+  Guarded(kSkipFailures, [&] { supplierIsObject = ra::Text(object.Get(), Item::KindText) == u"Object"; });
   if (!supplierIsObject) object = End(flow, Relation::Client);
   return Found(GlobalId(MakeName2(object.Get(), flow), u"ObjectFlow", u"ObjectFlow"));
 }
@@ -545,7 +543,7 @@ struct Found_ {
 void NoItem(const PresentationRow& row, Rose view) {
   if (row.noItem.empty()) return;
   const bool namesView = row.addWhenComplete;
-  TraceLine(std::u16string(row.noItem) + (namesView ? rose::Text(view, Item::QualifiedName) : u""));
+  TraceLine(std::u16string(row.noItem) + (namesView ? ra::Text(view, Item::QualifiedName) : u""));
 }
 
 // The model id of the view's item, or none when the row makes no presentation for it.
@@ -568,13 +566,13 @@ std::optional<Found_> FindModelId(const PresentationRow& row, Rose view, Rose co
       id = ScopedIdOfItem(item.Get());
       break;
     case Find::Association: {
-      const auto linkClass = rose::Object(item.Get(), Association::AssociationClass, kItem);
+      const auto linkClass = ra::Object(item.Get(), Association::AssociationClass, kItem);
       if (linkClass) {
         id = ScopedIdOfItem(linkClass.Get());
         break;
       }
-      const auto endA = EndpointOf(rose::Object(item.Get(), Association::Role1, kItem).Get());
-      const auto endB = EndpointOf(rose::Object(item.Get(), Association::Role2, kItem).Get());
+      const auto endA = EndpointOf(ra::Object(item.Get(), Association::Role1, kItem).Get());
+      const auto endB = EndpointOf(ra::Object(item.Get(), Association::Role2, kItem).Get());
       id = GlobalId(AssociationSymbolName(item.Get(), endA.Get(), endB.Get()), u"Association", u"Association");
       break;
     }
@@ -582,31 +580,30 @@ std::optional<Found_> FindModelId(const PresentationRow& row, Rose view, Rose co
       id = GlobalId(MakeName1(item.Get()), u"Role", u"Role");
       break;
     case Find::Scenario: {
-      const std::u16string kind = rose::Text(item.Get(), Item::KindText);
+      const std::u16string kind = ra::Text(item.Get(), Item::KindText);
       if (row.symbolKind == u"ScenarioLink") {
-        const auto association = rose::Object(item.Get(), Link::Association, kItem);
+        const auto association = ra::Object(item.Get(), Link::Association, kItem);
         if (!association) return std::nullopt;
-        const auto endA = EndpointOf(rose::Object(association.Get(), Association::Role1, kItem).Get());
-        const auto endB = EndpointOf(rose::Object(association.Get(), Association::Role2, kItem).Get());
+        const auto endA = EndpointOf(ra::Object(association.Get(), Association::Role1, kItem).Get());
+        const auto endB = EndpointOf(ra::Object(association.Get(), Association::Role2, kItem).Get());
         if (EndpointIsNull(endA.Get()) || EndpointIsNull(endB.Get())) return std::nullopt;
       }
       const std::u16string key = MakeName2(item.Get(), context);
       if (row.style == Style::Message) {
-        const auto messages = rose::Object(context, ScenarioDiagram::Messages, kItem);
-        found.messageNumber =
-            win::Str(rose::Call(messages.Get(), Collection::Position, com::Variant(item.Get())).AsI2());
+        const auto messages = ra::Object(context, ScenarioDiagram::Messages, kItem);
+        found.messageNumber = win::Str(ra::Call(messages.Get(), Collection::Position, com::Variant(item.Get())).AsI2());
       }
       id = GlobalId(key, row.symbolKind, kind);
       break;
     }
     case Find::StateItem: {
-      const std::u16string kind = rose::Text(item.Get(), Item::KindText);
+      const std::u16string kind = ra::Text(item.Get(), Item::KindText);
       id = GlobalId(MakeName1(item.Get()), kind, kind);
       break;
     }
     case Find::ObjectFlowState: {
-      const std::u16string kind = rose::Text(item.Get(), Item::KindText);
-      const auto machine = rose::Object(context, StateDiagram::StateMachine, kItem);
+      const std::u16string kind = ra::Text(item.Get(), Item::KindText);
+      const auto machine = ra::Object(context, StateDiagram::StateMachine, kItem);
       id = GlobalId(MakeName2(item.Get(), machine.Get()), u"ObjectFlowState", kind);
       break;
     }
@@ -624,7 +621,7 @@ std::optional<Found_> FindModelId(const PresentationRow& row, Rose view, Rose co
 std::u16string StyleText(const PresentationRow& row, Rose view, const Found_& found) {
   switch (row.style) {
     case Style::ClassOrGeneral:
-      return rose::Text(view, Item::KindText) == u"ClassView" ? FindClassViewStyle(view) : FindGeneralStyle(view);
+      return ra::Text(view, Item::KindText) == u"ClassView" ? FindClassViewStyle(view) : FindGeneralStyle(view);
     case Style::General:
       return FindGeneralStyle(view);
     case Style::Fixed:
@@ -634,7 +631,7 @@ std::u16string StyleText(const PresentationRow& row, Rose view, const Found_& fo
     case Style::Message:
       return u"Message, SQN=" + found.messageNumber + u",";
     case Style::SyncItem:
-      return rose::Bool(view, SyncItemView::Horizontal) ? u"SyncItem, Horizontal=1," : u"SyncItem, Horizontal=0,";
+      return ra::Bool(view, SyncItemView::Horizontal) ? u"SyncItem, Horizontal=1," : u"SyncItem, Horizontal=0,";
   }
   return {};
 }
@@ -657,6 +654,13 @@ void AddTo(sarnec::_YelDiagram* diagram, lissow::IUMLPresentation* presentation)
   Check(diagram->AddPresentation(&added));
 }
 
+// A new presentation with a new id into `presentation`, and its id; what it made before a failure stays.
+void NewPresentation(com::ComPtr<lissow::IUMLPresentation>& presentation, std::u16string& id) {
+  presentation = NewUml<lissow::IUMLPresentation>(lissow::CLSID_UMLPresentation);
+  SetXid(presentation.Get(), Tables().NewId());
+  id = XidOf(presentation.Get());
+}
+
 std::u16string CreateDummyElement() { return CreateComment(u"Placeholder for relation presentations"); }
 
 void ExploreItemView2(Rose view, sarnec::_YelDiagram* diagram);
@@ -666,7 +670,7 @@ void ExploreItemView2(Rose view, sarnec::_YelDiagram* diagram);
 bool ShowsItemLeftOut(const PresentationRow& row, const Found_& found, Rose view) {
   if (row.find == Find::Dummy || row.find == Find::None || found.modelId.empty() || FindById(found.modelId))
     return false;
-  TraceLine(u"**** No presentation for " + rose::Text(view, Item::KindText) + u": its item " + found.modelId +
+  TraceLine(u"**** No presentation for " + ra::Text(view, Item::KindText) + u": its item " + found.modelId +
             u" is not exported");
   return true;
 }
@@ -679,13 +683,9 @@ void AddPresentation(const PresentationRow& row, Rose view, sarnec::_YelDiagram*
     if (found && ShowsItemLeftOut(row, *found, view)) found.reset();
   });
   if (!found) return;
-  ComPtr<lissow::IUMLPresentation> presentation;
+  com::ComPtr<lissow::IUMLPresentation> presentation;
   std::u16string id;
-  Guarded(step, [&] {
-    presentation = NewUml<lissow::IUMLPresentation>(lissow::CLSID_UMLPresentation);
-    SetXid(presentation.Get(), Tables().NewId());
-    id = XidOf(presentation.Get());
-  });
+  Guarded(step, [&] { NewPresentation(presentation, id); });
   if (!row.addWhenComplete) {
     Guarded(step, [&] { AddTo(diagram, presentation.Get()); });
     if (!row.created.empty()) Guarded(step, [&] { TraceLine(std::u16string(row.created) + id); });
@@ -713,7 +713,7 @@ void AddPresentation(const PresentationRow& row, Rose view, sarnec::_YelDiagram*
   }
   if (row.find == Find::Association) {
     Guarded(step, [&] {
-      if (!rose::Object(view, View::SubViews, kItem)) return;
+      if (!ra::Object(view, View::SubViews, kItem)) return;
       ForEachOf(step, view, View::SubViews, kItem,
                 [&](Rose subView, std::int32_t) { Guarded(step, [&] { ExploreItemView2(subView, diagram); }); });
     });
@@ -723,30 +723,28 @@ void AddPresentation(const PresentationRow& row, Rose view, sarnec::_YelDiagram*
 void AddPresentationForNoteView(Rose view, sarnec::_YelDiagram* diagram, bool isSubView) {
   const Procedure step = Step(u"AddPresentationForNoteView");
   std::int16_t type = 0;
-  Guarded(kSkipFailures, [&] { type = rose::I2(view, NoteView::Type); });
+  Guarded(kSkipFailures, [&] { type = ra::I2(view, NoteView::Type); });
   if (type == 0) {
     Guarded(step, [] { TraceLine(u"AddPresentationForNoteView fails--unknown noteview type"); });
     return;
   }
   if (type == 1) {
     Guarded(step, [&] {
-      TraceLine(isSubView ? u"AddPresentationForNoteView ignores label: '" + rose::Text(view, NoteView::Text) + u"'"
-                          : u"Rose shortcoming forces dropping of label: " + rose::Text(view, NoteView::Text));
+      TraceLine(isSubView ? u"AddPresentationForNoteView ignores label: '" + ra::Text(view, NoteView::Text) + u"'"
+                          : u"Rose shortcoming forces dropping of label: " + ra::Text(view, NoteView::Text));
     });
     return;
   }
-  ComPtr<lissow::IUMLPresentation> presentation;
+  com::ComPtr<lissow::IUMLPresentation> presentation;
   std::u16string id;
   Guarded(step, [&] {
-    presentation = NewUml<lissow::IUMLPresentation>(lissow::CLSID_UMLPresentation);
-    SetXid(presentation.Get(), Tables().NewId());
-    id = XidOf(presentation.Get());
+    NewPresentation(presentation, id);
     AddTo(diagram, presentation.Get());
   });
   Guarded(step, [&] { TraceLine(u"Create UMLPresentation for NoteView @ " + id); });
-  Guarded(step, [&] { TraceLine(u"**Text=" + rose::Text(view, NoteView::Text)); });
+  Guarded(step, [&] { TraceLine(u"**Text=" + ra::Text(view, NoteView::Text)); });
   Guarded(step,
-          [&] { Check(presentation->SetModelRef(com::Bstr(CreateComment(rose::Text(view, NoteView::Text))).Get())); });
+          [&] { Check(presentation->SetModelRef(com::Bstr(CreateComment(ra::Text(view, NoteView::Text))).Get())); });
   Guarded(step, [&] { GiveGeometry(presentation.Get(), view); });
   Guarded(step, [&] { GiveStyle(presentation.Get(), u"Note:" + FindFontLineFillStyle(view)); });
 }
@@ -754,8 +752,8 @@ void AddPresentationForNoteView(Rose view, sarnec::_YelDiagram* diagram, bool is
 void ExploreItemView2(Rose view, sarnec::_YelDiagram* diagram) {
   const Procedure step = Step(u"ExploreItemView2");
   try {
-    if (!rose::Bool(view, View::HasItem)) return;
-    const std::u16string kind = rose::Text(rose::Object(view, View::Item, kItem).Get(), Item::KindText);
+    if (!ra::Bool(view, View::HasItem)) return;
+    const std::u16string kind = ra::Text(ra::Object(view, View::Item, kItem).Get(), Item::KindText);
     if (kind == u"Role") {
       AddPresentation(kRoleRow, view, diagram, nullptr);
     } else {
@@ -771,19 +769,19 @@ void ExploreItemView2(Rose view, sarnec::_YelDiagram* diagram) {
 void UnhandledView(Rose view, Rose item, std::u16string_view kind) {
   ReportError(112, 120, std::u16string(kind));
   TraceLine(u" <!!! ExploreItemView: More views need to be processed: " + std::u16string(kind));
-  TraceLine(u"   Item View Name = " + rose::Text(view, Item::Name));
-  TraceLine(u"   Item View Full Name = " + rose::Text(view, Item::QualifiedName));
-  TraceLine(u"   Item View Property Class Name = " + rose::Text(view, Item::PropertyClassName));
-  TraceLine(u"   Item View Identify Class = " + rose::Text(view, Item::KindText));
-  TraceLine(u"   item View X, Y, W, H = " + win::Str(rose::I2(view, View::X)) + win::Str(rose::I2(view, View::Y)) +
-            win::Str(rose::I2(view, View::Width)) + win::Str(rose::I2(view, View::Height)));
+  TraceLine(u"   Item View Name = " + ra::Text(view, Item::Name));
+  TraceLine(u"   Item View Full Name = " + ra::Text(view, Item::QualifiedName));
+  TraceLine(u"   Item View Property Class Name = " + ra::Text(view, Item::PropertyClassName));
+  TraceLine(u"   Item View Identify Class = " + ra::Text(view, Item::KindText));
+  TraceLine(u"   item View X, Y, W, H = " + win::Str(ra::I2(view, View::X)) + win::Str(ra::I2(view, View::Y)) +
+            win::Str(ra::I2(view, View::Width)) + win::Str(ra::I2(view, View::Height)));
   if (item != nullptr) {
-    TraceLine(u"      Item Name = " + rose::Text(item, Item::Name));
-    TraceLine(u"      Item Full Name = " + rose::Text(item, Item::QualifiedName));
-    TraceLine(u"      Item Property Class Name = " + rose::Text(item, Item::PropertyClassName));
-    TraceLine(u"      Item Identify Class = " + rose::Text(item, Item::KindText));
-    TraceLine(u"      Item ID = " + rose::Text(item, Item::UniqueId));
-    TraceLine(u"      Item Stereotype = " + rose::Text(item, Item::Stereotype));
+    TraceLine(u"      Item Name = " + ra::Text(item, Item::Name));
+    TraceLine(u"      Item Full Name = " + ra::Text(item, Item::QualifiedName));
+    TraceLine(u"      Item Property Class Name = " + ra::Text(item, Item::PropertyClassName));
+    TraceLine(u"      Item Identify Class = " + ra::Text(item, Item::KindText));
+    TraceLine(u"      Item ID = " + ra::Text(item, Item::UniqueId));
+    TraceLine(u"      Item Stereotype = " + ra::Text(item, Item::Stereotype));
   }
   TraceLine(u"");
 }
@@ -792,11 +790,11 @@ void UnhandledView(Rose view, Rose item, std::u16string_view kind) {
 
 void ExploreItemView(Rose view, sarnec::_YelDiagram* diagram, bool isSubView, Rose contextDiagram) {
   const Procedure step = Step(u"ExploreItemView");
-  ComPtr<com::IDispatch> item;
+  com::ComPtr<com::IDispatch> item;
   Guarded(step, [&] { item = ItemOf(view); });
   if (!item) {
     Guarded(step, [&] {
-      const std::u16string viewKind = rose::Text(view, Item::KindText);
+      const std::u16string viewKind = ra::Text(view, Item::KindText);
       if (viewKind == u"NoteView") {
         AddPresentationForNoteView(view, diagram, isSubView);
       } else {
@@ -807,8 +805,8 @@ void ExploreItemView(Rose view, sarnec::_YelDiagram* diagram, bool isSubView, Ro
   }
   std::u16string kind;
   Guarded(step, [&] {
-    kind = rose::Text(item.Get(), Item::KindText);
-    TraceLine(u"Process itemview of type: " + rose::Text(view, Item::KindText) + u", for item of type: " + kind);
+    kind = ra::Text(item.Get(), Item::KindText);
+    TraceLine(u"Process itemview of type: " + ra::Text(view, Item::KindText) + u", for item of type: " + kind);
   });
   Guarded(step, [&] {
     if (kind == u"Role") return;
@@ -826,7 +824,7 @@ void ExploreItemView(Rose view, sarnec::_YelDiagram* diagram, bool isSubView, Ro
     AddPresentation(*row, view, diagram, contextDiagram);
   });
   Guarded(step, [&] {
-    if (!rose::Object(view, View::SubViews, kItem)) return;
+    if (!ra::Object(view, View::SubViews, kItem)) return;
     ForEachOf(step, view, View::SubViews, kItem, [&](Rose subView, std::int32_t) {
       // A sub-view lies on the same diagram: a message or state view inside another view still
       // finds its item within that diagram.
@@ -840,7 +838,7 @@ namespace {
 std::u16string FindDimensions(Rose view) {
   std::u16string text;
   Guarded(Step(u"FindDimensions"), [&] {
-    for (com::DISPID id : {View::X, View::Y, View::Width, View::Height}) text += win::Str(rose::I2(view, id)) + u",";
+    for (com::DISPID id : {View::X, View::Y, View::Width, View::Height}) text += win::Str(ra::I2(view, id)) + u",";
   });
   return text;
 }

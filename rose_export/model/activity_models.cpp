@@ -8,6 +8,7 @@
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/namespaces.hpp"
+#include "rose_export/support/rose_calls.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
 
 namespace dovrett {
@@ -15,21 +16,15 @@ namespace dovrett {
 using namespace ra::dispid;
 namespace {
 
-using Disp = com::IDispatch;
-using Ptr = com::ComPtr<Disp>;
-using lissow::IUMLModelElement;
-using lissow::IUMLStateVertex;
-using lissow::IUMLTransition;
-
-UmlPtr<IUMLModelElement> ModelElementById(const std::u16string& id) { return FindById(id); }
+UmlPtr<lissow::IUMLModelElement> ModelElementById(const std::u16string& id) { return FindById(id); }
 
 // The UML vertex built for a Rose item, or none when the item has no symbol.
-UmlPtr<IUMLModelElement> VertexOf(Disp* item) {
+UmlPtr<lissow::IUMLModelElement> VertexOf(Disp* item) {
   const ItemSymbol symbol = FindItemSymbol(item);
-  return symbol.found() ? ModelElementById(symbol.id()) : UmlPtr<IUMLModelElement>();
+  return symbol.found() ? ModelElementById(symbol.id()) : UmlPtr<lissow::IUMLModelElement>();
 }
 
-bool IsActionState(IUMLModelElement* element) { return element && IsUMLType(element, u"UMLActionState"); }
+bool IsActionState(lissow::IUMLModelElement* element) { return element && IsUMLType(element, u"UMLActionState"); }
 
 void CreatePartitions(const Procedure& procedure, Disp* machineItem, lissow::IUMLActivityModel* model) {
   ForEach(procedure, machineItem, StateMachine::SwimLanes, com::IID_SwimLane, [&](Disp* lane) {
@@ -62,15 +57,15 @@ void CreatePartitions(const Procedure& procedure, Disp* machineItem, lissow::IUM
 }
 
 // The transition of an object flow from `source` to `target`.
-void BuildFlowTransition(const Procedure& procedure, Disp* flow, Disp* object, IUMLModelElement* source,
-                         IUMLModelElement* target, lissow::IUMLActivityModel* model) {
+void BuildFlowTransition(const Procedure& procedure, Disp* flow, Disp* object, lissow::IUMLModelElement* source,
+                         lissow::IUMLModelElement* target, lissow::IUMLActivityModel* model) {
   Guarded(procedure, [&] {
-    const auto transition = NewUml<IUMLTransition>(lissow::CLSID_UMLTransition);
+    const auto transition = NewUml<lissow::IUMLTransition>(lissow::CLSID_UMLTransition);
     const std::u16string key = MakeName2(object, flow);
     const std::u16string id = Tables().Global(Tables().EnterGlobalSymbol(key, key, u"ObjectFlow")).Id;
     SetName(transition.Get(), ra::Text(flow, Item::Name));
     SetXid(transition.Get(), id);
-    const auto element = Face<IUMLModelElement>(transition);
+    const auto element = Face<lissow::IUMLModelElement>(transition);
     const std::u16string stereotype = ra::Text(flow, Item::Stereotype);
     if (!stereotype.empty()) {
       Tables().EnterStereotype(stereotype, u"Transition", id);
@@ -81,12 +76,12 @@ void BuildFlowTransition(const Procedure& procedure, Disp* flow, Disp* object, I
     AddTo(model, &lissow::IUMLActivityModel::get_transitions, transition.Get());
     const std::u16string sourceId = XidOf(source);
     const std::u16string targetId = XidOf(target);
-    AddRefTo(Face<IUMLStateVertex>(source).Get(), &IUMLStateVertex::get_outgoing, id);
-    PutText(transition.Get(), &IUMLTransition::SetSourceRef, sourceId);
+    AddRefTo(Face<lissow::IUMLStateVertex>(source).Get(), &lissow::IUMLStateVertex::get_outgoing, id);
+    PutText(transition.Get(), &lissow::IUMLTransition::SetSourceRef, sourceId);
     TraceLine(u"   Source Set for transition: " + sourceId);
-    PutText(transition.Get(), &IUMLTransition::SetTargetRef, targetId);
+    PutText(transition.Get(), &lissow::IUMLTransition::SetTargetRef, targetId);
     TraceLine(u"   Target Set for transition: " + targetId);
-    AddRefTo(Face<IUMLStateVertex>(target).Get(), &IUMLStateVertex::get_incoming, id);
+    AddRefTo(Face<lissow::IUMLStateVertex>(target).Get(), &lissow::IUMLStateVertex::get_incoming, id);
     TraceLine(u"Trans @ " + id + u" added as incoming for " + targetId);
   });
 }
@@ -109,7 +104,7 @@ void CreateFlowsIntoObjects(const Procedure& procedure, Disp* machineItem, lisso
     for (std::int32_t i = 1; i <= count; ++i) {
       Ptr flow;
       std::u16string stateId;
-      UmlPtr<IUMLModelElement> state;  // none while the state's machine is not built yet
+      UmlPtr<lissow::IUMLModelElement> state;  // none while the state's machine is not built yet
       Guarded(procedure, [&] {
         flow = ra::Item(flows.Get(), i, com::IID_ObjectFlow);
         const Ptr roseState = ra::Object(flow.Get(), ObjectFlow::DeliveredState, com::IID_IRoseItem);
@@ -163,10 +158,11 @@ void CreateFlowsIntoObjects(const Procedure& procedure, Disp* machineItem, lisso
       if (!flowState) continue;
       Guarded(procedure, [&] {
         const Ptr source = ra::Object(flow.Get(), Relation::Client, com::IID_IRoseItem);
-        const UmlPtr<IUMLModelElement> producer = source ? VertexOf(source.Get()) : UmlPtr<IUMLModelElement>();
+        const UmlPtr<lissow::IUMLModelElement> producer =
+            source ? VertexOf(source.Get()) : UmlPtr<lissow::IUMLModelElement>();
         if (IsActionState(producer.Get()))
-          BuildFlowTransition(procedure, flow.Get(), object, producer.Get(), Face<IUMLModelElement>(flowState).Get(),
-                              model);
+          BuildFlowTransition(procedure, flow.Get(), object, producer.Get(),
+                              Face<lissow::IUMLModelElement>(flowState).Get(), model);
         else
           ReportError(84, 120, source ? ra::Text(source.Get(), Item::Name) : std::u16string(), machineName);
       });
@@ -183,10 +179,10 @@ void CreateFlowsOutOfObjects(const Procedure& procedure, Disp* machineItem, liss
         const Ptr object = ra::Object(flow, Relation::Client, com::IID_Object);
         const std::int32_t index = Tables().FindGlobalSymbol(MakeName2(object.Get(), machineItem), u"ObjectFlowState");
         if (index == kNotFound) return;
-        const UmlPtr<IUMLModelElement> flowState = ModelElementById(Tables().Global(index).Id);
+        const UmlPtr<lissow::IUMLModelElement> flowState = ModelElementById(Tables().Global(index).Id);
         const ItemSymbol symbol = FindItemSymbol(activity);
         if (!symbol.found()) return;
-        const UmlPtr<IUMLModelElement> consumer = ModelElementById(symbol.id());
+        const UmlPtr<lissow::IUMLModelElement> consumer = ModelElementById(symbol.id());
         if (IsActionState(consumer.Get()))
           BuildFlowTransition(procedure, flow, object.Get(), flowState.Get(), consumer.Get(), model);
         else

@@ -7,15 +7,13 @@
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/role_endpoint.hpp"
+#include "rose_export/support/rose_calls.hpp"
 #include "rose_export/support/text_helpers.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
 
 namespace dovrett {
 
 using namespace ra::dispid;
-
-using Disp = com::IDispatch;
-using lissow::IUMLAssociationEnd;
 
 void ProcessAssociation(Disp* association, Uml* owner) {
   const com::ComPtr<Uml> built = CreateAssociation(association, owner);
@@ -116,12 +114,12 @@ void CreateAssociationEnd(Disp* role, Disp* otherRole, Uml* umlAssociation) {
     const std::u16string constraint = ra::Text(role, Role::Constraints);
     if (constraint.empty()) return;
     CreateConstraint(constraint, end);
-    if (com::LowerAscii(constraint) == u"ordered") PutFlag(end, &IUMLAssociationEnd::put_isOrdered, true);
+    if (com::LowerAscii(constraint) == u"ordered") PutFlag(end, &lissow::IUMLAssociationEnd::put_isOrdered, true);
   });
   Guarded(procedure, [&] {
     const auto multiplicity = NewUml<lissow::IUMLMultiplicity>(lissow::CLSID_UMLMultiplicity);
     ParseMultiplicity(ra::Text(role, Role::Multiplicity), multiplicity.Get());
-    Hold(end, &IUMLAssociationEnd::SetMultiplicity, multiplicity.Get());
+    Hold(end, &lissow::IUMLAssociationEnd::SetMultiplicity, multiplicity.Get());
   });
   const std::u16string itemName = EndpointName(endpoint.Get());
   const std::u16string itemQualifiedName = EndpointQualifiedName(endpoint.Get());
@@ -131,17 +129,19 @@ void CreateAssociationEnd(Disp* role, Disp* otherRole, Uml* umlAssociation) {
     Guarded(procedure, [&] { ReportError(104, 120, itemQualifiedName); });
   std::u16string typeId = u"X.NOTFOUND";
   Guarded(procedure, [&] { typeId = ScopedId(Tables().FindScopedSymbol(itemQualifiedName, itemType, u"")); });
-  Guarded(procedure, [&] { PutText(end, &IUMLAssociationEnd::SetType2Ref, typeId); });
-  Guarded(procedure, [&] { PutFlag(end, &IUMLAssociationEnd::put_isNavigable, ra::Bool(role, Role::Navigable)); });
+  Guarded(procedure, [&] { PutText(end, &lissow::IUMLAssociationEnd::SetType2Ref, typeId); });
+  Guarded(procedure,
+          [&] { PutFlag(end, &lissow::IUMLAssociationEnd::put_isNavigable, ra::Bool(role, Role::Navigable)); });
   Guarded(procedure, [&] { SetVisibility(end, VisibilityOfAccess(NamedValueText(role, Role::Access))); });
   Guarded(procedure, [&] {
     std::u16string aggregation = u"none";
     if (ra::Bool(role, Role::Aggregate))
       aggregation = NamedValueText(otherRole, Role::Containment) == u"ByValue" ? u"composite" : u"shared";
-    PutText(end, &IUMLAssociationEnd::put_aggregation, aggregation);
+    PutText(end, &lissow::IUMLAssociationEnd::put_aggregation, aggregation);
   });
   Guarded(procedure, [&] {
-    PutText(end, &IUMLAssociationEnd::put_targetScope, ra::Bool(role, Role::Static) ? u"classifier" : u"instance");
+    PutText(end, &lissow::IUMLAssociationEnd::put_targetScope,
+            ra::Bool(role, Role::Static) ? u"classifier" : u"instance");
   });
   ForEach(procedure, role, Role::Qualifiers, com::IID_Attribute, [&](Disp* attribute) {
     bool known = false;

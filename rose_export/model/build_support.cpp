@@ -41,7 +41,7 @@ void ForEachSubPackage(const Procedure& procedure, com::IDispatch* category,
     std::int32_t index = kNotFound;
     Guarded(procedure, [&] { index = ScopedIndexOf(sub); });
     if (index == kNotFound) return;
-    com::ComPtr<IUMLModelElement> package;
+    com::ComPtr<lissow::IUMLModelElement> package;
     Guarded(procedure, [&] { package = FindById(Tables().Scoped(index).Id); });
     visit(sub, package.Get());
   });

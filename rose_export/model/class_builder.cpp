@@ -10,17 +10,13 @@
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/role_endpoint.hpp"
+#include "rose_export/support/rose_calls.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
 
 namespace dovrett {
 
 using namespace ra::dispid;
 namespace {
-
-using lissow::IUMLBinding;
-using lissow::IUMLClassifier;
-using lissow::IUMLGeneralizableElement;
-using Disp = com::IDispatch;
 
 struct ClassKind {
   bool isInterface = false;
@@ -74,8 +70,8 @@ void CreateClass(Disp* cls, Uml* owner) {
     }
   }
 
-  com::ComPtr<IUMLModelElement> element;
-  Guarded(procedure, [&] { element = NewUml<IUMLModelElement>(kind.Clsid()); });
+  com::ComPtr<lissow::IUMLModelElement> element;
+  Guarded(procedure, [&] { element = NewUml<lissow::IUMLModelElement>(kind.Clsid()); });
   Uml* const e = element.Get();
   Guarded(procedure, [&] { TraceLine(u"Create " + TypeUMLOf(e) + u": " + name); });
   Guarded(procedure, [&] { SetName(e, name); });
@@ -98,12 +94,14 @@ void CreateClass(Disp* cls, Uml* owner) {
     AddClassRealizations(cls, e);
     AddClassSpecifications(cls, e);
   }
-  Guarded(procedure, [&] { PutFlag(e, &IUMLGeneralizableElement::put_isAbstract, ra::Bool(cls, Class::Abstract)); });
-  Guarded(procedure, [&] { PutFlag(e, &IUMLGeneralizableElement::put_isLeaf, isLeaf); });
-  Guarded(procedure, [&] { PutFlag(e, &IUMLGeneralizableElement::put_isRoot, isRoot); });
+  Guarded(procedure,
+          [&] { PutFlag(e, &lissow::IUMLGeneralizableElement::put_isAbstract, ra::Bool(cls, Class::Abstract)); });
+  Guarded(procedure, [&] { PutFlag(e, &lissow::IUMLGeneralizableElement::put_isLeaf, isLeaf); });
+  Guarded(procedure, [&] { PutFlag(e, &lissow::IUMLGeneralizableElement::put_isRoot, isRoot); });
   if (!kind.isDataType) {
     ForEach(procedure, cls, Class::Modules, com::IID_Module, [&](Disp* item) {
-      Guarded(procedure, [&] { AddRefTo(e, &IUMLModelElement::get_implementations, ScopedIdOr(item, u"X.Notfound")); });
+      Guarded(procedure,
+              [&] { AddRefTo(e, &lissow::IUMLModelElement::get_implementations, ScopedIdOr(item, u"X.Notfound")); });
     });
   }
   Uml* const classifier = kind.isDataType ? nullptr : e;
@@ -152,15 +150,16 @@ void InstantiatedClass(Disp* cls, Uml* /*element*/) {
     Guarded(procedure, [&] { hasSupplier = ra::Bool(relation, Relation::HasSupplier); });
     if (!hasSupplier) return;
     com::ComPtr<Disp> templateClass;
-    com::ComPtr<IUMLBinding> binding;
+    com::ComPtr<lissow::IUMLBinding> binding;
     std::u16string key;
     Guarded(procedure, [&] { templateClass = ra::Object(relation, Relation::Supplier, com::IID_Class); });
-    Guarded(procedure, [&] { binding = NewUml<IUMLBinding>(lissow::CLSID_UMLBinding); });
+    Guarded(procedure, [&] { binding = NewUml<lissow::IUMLBinding>(lissow::CLSID_UMLBinding); });
     Guarded(procedure, [&] { key = MakeName3(relation, cls, templateClass.Get()); });
     Guarded(procedure, [&] { SetName(binding.Get(), key); });
     Guarded(procedure, [&] { SetXid(binding.Get(), GlobalId(Tables().EnterGlobalSymbol(key, key, u"Binding"))); });
-    Guarded(procedure, [&] { AddRefTo(binding.Get(), &IUMLBinding::get_clients, ScopedIdOf(cls)); });
-    Guarded(procedure, [&] { AddRefTo(binding.Get(), &IUMLBinding::get_suppliers, ScopedIdOf(templateClass.Get())); });
+    Guarded(procedure, [&] { AddRefTo(binding.Get(), &lissow::IUMLBinding::get_clients, ScopedIdOf(cls)); });
+    Guarded(procedure,
+            [&] { AddRefTo(binding.Get(), &lissow::IUMLBinding::get_suppliers, ScopedIdOf(templateClass.Get())); });
     Guarded(procedure, [&] { AddOwned(Data().umlModel.Get(), binding.Get()); });
     ForEach(procedure, cls, Class::Parameters, com::IID_Parameter,
             [&](Disp* argument) { CreateParameter(argument, binding.Get(), nullptr); });
@@ -200,13 +199,13 @@ void CreateAssociationRef(Uml* classifier, Disp* item, Disp* association) {
   };
   std::u16string key;
   const std::u16string id = endOf(switched ? role2.Get() : role1.Get(), key);
-  Guarded(kSkipFailures, [&] { AddRefTo(classifier, &IUMLClassifier::get_associationEnds, id); });
+  Guarded(kSkipFailures, [&] { AddRefTo(classifier, &lissow::IUMLClassifier::get_associationEnds, id); });
   Guarded(kSkipFailures, [&] { TraceLine(u"Add Association End ref(" + id + u") Role: " + key); });
   if (!switched && q2 == q1 && navigable2) {
     std::u16string secondKey;
     const std::u16string secondId = endOf(role2.Get(), secondKey);
     Guarded(kSkipFailures, [&] { TraceLine(u"Add 2nd Association End ref(" + secondId + u") Role: " + secondKey); });
-    Guarded(kSkipFailures, [&] { AddRefTo(classifier, &IUMLClassifier::get_associationEnds, secondId); });
+    Guarded(kSkipFailures, [&] { AddRefTo(classifier, &lissow::IUMLClassifier::get_associationEnds, secondId); });
   }
 }
 

@@ -6,15 +6,13 @@
 #include "rose_export/model/stereotypes.hpp"
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/support/namespaces.hpp"
+#include "rose_export/support/rose_calls.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
 
 namespace dovrett {
 
 using namespace ra::dispid;
 namespace {
-
-using Disp = com::IDispatch;
-using lissow::IUMLDependency;
 
 bool IsTopLevel(Disp* subsystem) { return ra::Bool(subsystem, Subsystem::TopLevel); }
 
@@ -54,14 +52,14 @@ com::ComPtr<Uml> DependencyIn(const Procedure& procedure, Uml* owner, std::u16st
   }
   std::u16string supplierId = u"X.Unknown";
   Guarded(procedure, [&] { supplierId = ScopedIdOr(supplier, supplierId); });
-  Guarded(procedure, [&] { AddRefTo(element.Get(), &IUMLDependency::get_suppliers, supplierId); });
+  Guarded(procedure, [&] { AddRefTo(element.Get(), &lissow::IUMLDependency::get_suppliers, supplierId); });
   return element;
 }
 
 void AddClient(const Procedure& procedure, Uml* dependency, Disp* client) {
   std::u16string clientId = u"x.unknown";
   Guarded(procedure, [&] { clientId = ScopedIdOr(client, clientId); });
-  Guarded(procedure, [&] { AddRefTo(dependency, &IUMLDependency::get_clients, clientId); });
+  Guarded(procedure, [&] { AddRefTo(dependency, &lissow::IUMLDependency::get_clients, clientId); });
 }
 
 }  // namespace
@@ -85,7 +83,7 @@ void CreateSubsystem(Disp* subsystem, Uml* owner) {
     Guarded(procedure, [&] { SetXid(s, id); });
     Guarded(procedure, [&] { SetQualifiedName(s, QualifiedNameOf(owner) + u"::" + name); });
     Guarded(procedure, [&] { AddOwned(owner, s); });
-    Guarded(procedure, [&] { Check(Face<IUMLModelElement>(s)->put_toolObject(subsystem)); });
+    Guarded(procedure, [&] { Check(Face<lissow::IUMLModelElement>(s)->put_toolObject(subsystem)); });
     Guarded(procedure, [&] {
       const bool isRoot =
           ra::Same(ra::Object(subsystem, Subsystem::ParentSubsystem, com::IID_Subsystem).Get(), RootSubsystem().Get());
@@ -224,7 +222,7 @@ void CreateModuleClientReferences(Disp* module, Uml* component) {
       }
       const auto supplier = ra::Object(relation, Relation::Supplier, com::IID_Module);
       if (!supplier) return;
-      AddRefTo(component, &IUMLModelElement::get_requirements,
+      AddRefTo(component, &lissow::IUMLModelElement::get_requirements,
                GlobalIdOr(MakeName3(relation, client.Get(), supplier.Get()), u"Dependency", u"X.Notfound"));
     });
   });
@@ -235,7 +233,7 @@ void CreateSubsystemClientReferences(Disp* subsystem, Uml* element) {
   ForEach(procedure, subsystem, Subsystem::SupplierSubsystems, com::IID_Subsystem, [&](Disp* supplier) {
     Guarded(procedure, [&] {
       if (IsTopLevel(supplier)) return;
-      AddRefTo(element, &IUMLModelElement::get_requirements,
+      AddRefTo(element, &lissow::IUMLModelElement::get_requirements,
                GlobalIdOr(VisibilityKey(subsystem, supplier), u"Dependency", u"X.Notfound"));
     });
   });

@@ -5,13 +5,12 @@
 #include "rose_export/model/stereotypes.hpp"
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/support/namespaces.hpp"
+#include "rose_export/support/rose_calls.hpp"
 
 namespace dovrett {
 
 using namespace ra::dispid;
 namespace {
-
-using Disp = com::IDispatch;
 
 const Procedure kProcedure{102, u"CreateDeploymentObjects"};
 
@@ -67,7 +66,7 @@ void AddConnections(Disp* item, Uml* node, com::DISPID connected, const com::IID
 }
 
 // A device or processor; a second one with the same key reuses the first's node (message 93).
-com::ComPtr<IUMLModelElement> CreateNode(Disp* item, Uml* model, const NodeKind& kind) {
+com::ComPtr<lissow::IUMLModelElement> CreateNode(Disp* item, Uml* model, const NodeKind& kind) {
   std::u16string key;
   std::u16string kindText;
   std::int32_t index = kNotFound;
@@ -76,7 +75,7 @@ com::ComPtr<IUMLModelElement> CreateNode(Disp* item, Uml* model, const NodeKind&
     kindText = ra::Text(item, Item::KindText);
     index = Tables().FindGlobalSymbol(key, kindText);
   });
-  com::ComPtr<IUMLModelElement> node;
+  com::ComPtr<lissow::IUMLModelElement> node;
   if (index != kNotFound) {
     Guarded(kProcedure, [&] { ReportError(93, 120, std::u16string(kind.word), ra::Text(item, Item::Name)); });
     Guarded(kProcedure, [&] { node = FindById(Tables().Global(index).Id); });
@@ -84,7 +83,7 @@ com::ComPtr<IUMLModelElement> CreateNode(Disp* item, Uml* model, const NodeKind&
     std::u16string id;
     Guarded(kProcedure, [&] { id = GlobalId(Tables().EnterGlobalSymbol(key, key, kindText)); });
     const auto made = NewNode(item, id, model, kind.word, kind.characteristics);
-    if (made) Guarded(kProcedure, [&] { node = Face<IUMLModelElement>(made); });
+    if (made) Guarded(kProcedure, [&] { node = Face<lissow::IUMLModelElement>(made); });
   }
   AddConnections(item, node.Get(), kind.devices, com::IID_Device, u"Connected to device: ");
   AddConnections(item, node.Get(), kind.processors, com::IID_Processor, u"Connected to processor: ");

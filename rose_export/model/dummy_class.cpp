@@ -4,6 +4,7 @@
 #include "rose_export/model/build_support.hpp"
 #include "rose_export/model/class_builder.hpp"
 #include "rose_export/support/namespaces.hpp"
+#include "rose_export/support/rose_calls.hpp"
 
 #include <platform/com/dispatch_client.h>
 
@@ -11,8 +12,6 @@ namespace dovrett {
 
 using namespace ra::dispid;
 namespace {
-
-using Disp = com::IDispatch;
 
 constexpr std::u16string_view kDummyClass = u"<DummyClass>";
 

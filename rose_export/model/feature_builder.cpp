@@ -6,6 +6,7 @@
 #include "rose_export/model/stereotypes.hpp"
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/support/namespaces.hpp"
+#include "rose_export/support/rose_calls.hpp"
 
 #include <platform/win/message_box.hpp>
 
@@ -17,17 +18,11 @@ namespace dovrett {
 using namespace ra::dispid;
 namespace {
 
-using Disp = com::IDispatch;
-using lissow::IUMLAttribute;
-using lissow::IUMLExpression;
-using lissow::IUMLOperation;
-using lissow::IUMLParameter;
-
 // A new expression with an empty language and the body.
-com::ComPtr<IUMLExpression> Expression(std::u16string_view body) {
-  auto expression = NewUml<IUMLExpression>(lissow::CLSID_UMLExpression);
-  PutText(expression.Get(), &IUMLExpression::put_language, u"");
-  PutText(expression.Get(), &IUMLExpression::put_body, body);
+com::ComPtr<lissow::IUMLExpression> Expression(std::u16string_view body) {
+  auto expression = NewUml<lissow::IUMLExpression>(lissow::CLSID_UMLExpression);
+  PutText(expression.Get(), &lissow::IUMLExpression::put_language, u"");
+  PutText(expression.Get(), &lissow::IUMLExpression::put_body, body);
   return expression;
 }
 
@@ -73,8 +68,8 @@ void CreateAttribute(Disp* attribute, Uml* owner) {
       name.erase(0, 1);
     }
   });
-  com::ComPtr<IUMLAttribute> created;
-  Guarded(procedure, [&] { created = NewUml<IUMLAttribute>(lissow::CLSID_UMLAttribute); });
+  com::ComPtr<lissow::IUMLAttribute> created;
+  Guarded(procedure, [&] { created = NewUml<lissow::IUMLAttribute>(lissow::CLSID_UMLAttribute); });
   Uml* const a = created.Get();
   Guarded(procedure, [&] { SetName(a, name); });
   Guarded(procedure, [&] { SetXid(a, id); });
@@ -97,14 +92,14 @@ void CreateAttribute(Disp* attribute, Uml* owner) {
   Guarded(procedure, [&] { AddRoseProperties(attribute, a); });
   Guarded(procedure, [&] { SetVisibility(a, VisibilityOfAccess(NamedValueText(attribute, Attribute::Access))); });
   Guarded(procedure, [&] {
-    PutText(a, &IUMLAttribute::put_ownerScope,
+    PutText(a, &lissow::IUMLAttribute::put_ownerScope,
             ra::Bool(attribute, Attribute::ClassifierScope) ? u"classifier" : u"instance");
   });
   Guarded(procedure, [&] {
     const auto multiplicity = NewUml<lissow::IUMLMultiplicity>(lissow::CLSID_UMLMultiplicity);
     Check(multiplicity->put_lower(1));
     Check(multiplicity->put_upper(1));
-    Hold(a, &IUMLAttribute::SetMultiplicity, multiplicity.Get());
+    Hold(a, &lissow::IUMLAttribute::SetMultiplicity, multiplicity.Get());
   });
   Guarded(procedure, [&] {
     std::u16string type = ra::Text(attribute, Attribute::Type);
@@ -112,10 +107,10 @@ void CreateAttribute(Disp* attribute, Uml* owner) {
       ReportError(105, 120, inClassifier ? NameOf(owner) : std::u16string(), name);
       type = u"<undefined>";
     }
-    PutText(a, &IUMLAttribute::SetTypeRef, TypeReference(type));
+    PutText(a, &lissow::IUMLAttribute::SetTypeRef, TypeReference(type));
   });
   Guarded(procedure, [&] {
-    Hold(a, &IUMLAttribute::SetInitialValue, Expression(ra::Text(attribute, Attribute::InitialValue)).Get());
+    Hold(a, &lissow::IUMLAttribute::SetInitialValue, Expression(ra::Text(attribute, Attribute::InitialValue)).Get());
   });
 }
 
@@ -129,8 +124,8 @@ void CreateOperation(Disp* operation, Uml* classifier) {
                                             ra::Text(operation, Item::UniqueId)));
   });
   Guarded(procedure, [&] { returnType = ra::Text(operation, Operation::ReturnType); });
-  com::ComPtr<IUMLOperation> created;
-  Guarded(procedure, [&] { created = NewUml<IUMLOperation>(lissow::CLSID_UMLOperation); });
+  com::ComPtr<lissow::IUMLOperation> created;
+  Guarded(procedure, [&] { created = NewUml<lissow::IUMLOperation>(lissow::CLSID_UMLOperation); });
   Uml* const o = created.Get();
   Guarded(procedure, [&] {
     name = ra::Text(operation, Item::Name);
@@ -155,13 +150,14 @@ void CreateOperation(Disp* operation, Uml* classifier) {
   });
   if (WithStateMachines()) CreateStateMachines(operation, classifier, id);
   Guarded(procedure, [&] { SetVisibility(o, VisibilityOfAccess(NamedValueText(operation, Operation::Access))); });
-  Guarded(procedure,
-          [&] { PutText(o, &IUMLOperation::put_specification, ra::Text(operation, Operation::Specification)); });
+  Guarded(procedure, [&] {
+    PutText(o, &lissow::IUMLOperation::put_specification, ra::Text(operation, Operation::Specification));
+  });
   Guarded(procedure, [&] {
     const std::u16string concurrency = com::LowerAscii(NamedValueText(operation, Operation::Concurrency));
-    PutText(o, &IUMLOperation::put_concurrency, concurrency == u"guarded" ? u"guarded" : u"sequential");
+    PutText(o, &lissow::IUMLOperation::put_concurrency, concurrency == u"guarded" ? u"guarded" : u"sequential");
   });
-  Guarded(procedure, [&] { Check(Face<IUMLOperation>(o)->put_isQuery(0)); });
+  Guarded(procedure, [&] { Check(Face<lissow::IUMLOperation>(o)->put_isQuery(0)); });
   Guarded(procedure, [&] {
     if (!ra::Text(operation, Operation::Exceptions).empty()) CreateExceptions(operation, o);
   });
@@ -171,19 +167,19 @@ void CreateOperation(Disp* operation, Uml* classifier) {
     });
   });
   if (returnType.empty()) return;
-  com::ComPtr<IUMLParameter> result;
-  Guarded(procedure, [&] { result = NewUml<IUMLParameter>(lissow::CLSID_UMLParameter); });
+  com::ComPtr<lissow::IUMLParameter> result;
+  Guarded(procedure, [&] { result = NewUml<lissow::IUMLParameter>(lissow::CLSID_UMLParameter); });
   Guarded(procedure, [&] { SetName(result.Get(), name + u".Return"); });
   Guarded(procedure, [&] { SetXid(result.Get(), Tables().NewId()); });
-  Guarded(procedure, [&] { PutText(result.Get(), &IUMLParameter::put_kind, u"return"); });
-  Guarded(procedure, [&] { AddTo(o, &IUMLOperation::get_parameters, result.Get()); });
-  Guarded(procedure, [&] { PutText(result.Get(), &IUMLParameter::SetTypeRef, TypeReference(returnType)); });
+  Guarded(procedure, [&] { PutText(result.Get(), &lissow::IUMLParameter::put_kind, u"return"); });
+  Guarded(procedure, [&] { AddTo(o, &lissow::IUMLOperation::get_parameters, result.Get()); });
+  Guarded(procedure, [&] { PutText(result.Get(), &lissow::IUMLParameter::SetTypeRef, TypeReference(returnType)); });
 }
 
 bool CreateParameter(Disp* parameter, Uml* owner, Uml* templated) {
   const Procedure procedure{102, u"CreateParameter"};
-  com::ComPtr<IUMLParameter> created;
-  Guarded(procedure, [&] { created = NewUml<IUMLParameter>(lissow::CLSID_UMLParameter); });
+  com::ComPtr<lissow::IUMLParameter> created;
+  Guarded(procedure, [&] { created = NewUml<lissow::IUMLParameter>(lissow::CLSID_UMLParameter); });
   Uml* const p = created.Get();
   Guarded(procedure, [&] { SetName(p, ra::Text(parameter, Item::Name)); });
   Guarded(procedure, [&] { SetXid(p, Tables().NewId()); });
@@ -191,9 +187,9 @@ bool CreateParameter(Disp* parameter, Uml* owner, Uml* templated) {
     if (IsUMLType(owner, u"UMLRequest")) {
       AddTo(owner, &lissow::IUMLBehavioralFeature::get_parameters, p);
     } else if (IsUMLType(owner, u"UMLNamespace")) {
-      PutText(p, &IUMLModelElement::SetTemplateRef, XidOf(templated));
+      PutText(p, &lissow::IUMLModelElement::SetTemplateRef, XidOf(templated));
       AddOwned(owner, p);
-      AddRefTo(templated, &IUMLModelElement::get_templateParameters, XidOf(p));
+      AddRefTo(templated, &lissow::IUMLModelElement::get_templateParameters, XidOf(p));
     } else if (IsUMLType(owner, u"UMLBinding")) {
       AddTo(owner, &lissow::IUMLBinding::get_arguments, p);
     } else {
@@ -203,12 +199,12 @@ bool CreateParameter(Disp* parameter, Uml* owner, Uml* templated) {
     }
   });
   Guarded(procedure, [&] {
-    Hold(p, &IUMLParameter::SetDefaultValue, Expression(ra::Text(parameter, Parameter::DefaultValue)).Get());
+    Hold(p, &lissow::IUMLParameter::SetDefaultValue, Expression(ra::Text(parameter, Parameter::DefaultValue)).Get());
   });
   Guarded(procedure, [&] { AddDocumentation(p, DocumentationOf(parameter)); });
   Guarded(procedure, [&] { AddRoseProperties(parameter, p); });
   Guarded(procedure,
-          [&] { PutText(p, &IUMLParameter::put_kind, ra::Bool(parameter, Parameter::In) ? u"in" : u"inout"); });
+          [&] { PutText(p, &lissow::IUMLParameter::put_kind, ra::Bool(parameter, Parameter::In) ? u"in" : u"inout"); });
   bool typed = true;
   Guarded(procedure, [&] {
     std::u16string type = ra::Text(parameter, Parameter::Type);
@@ -216,7 +212,7 @@ bool CreateParameter(Disp* parameter, Uml* owner, Uml* templated) {
       type = u"<undefined>";
       typed = false;
     }
-    PutText(p, &IUMLParameter::SetTypeRef, TypeReference(type));
+    PutText(p, &lissow::IUMLParameter::SetTypeRef, TypeReference(type));
   });
   return typed;
 }
@@ -240,11 +236,11 @@ void CreateExceptions(Disp* operation, Uml* umlOperation) {
       exception = NewUml<Uml>(lissow::CLSID_UMLException);
       SetName(exception.Get(), name);
       SetXid(exception.Get(), id);
-      SetVisibility(exception.Get(), GetText(umlOperation, &IUMLModelElement::get_elementVisibility));
+      SetVisibility(exception.Get(), GetText(umlOperation, &lissow::IUMLModelElement::get_elementVisibility));
       AddOwned(Data().umlModel.Get(), exception.Get());
     });
     Guarded(procedure, [&] { AddRefTo(exception.Get(), &lissow::IUMLException::get_contexts, XidOf(umlOperation)); });
-    Guarded(procedure, [&] { AddRefTo(umlOperation, &IUMLOperation::get_raisedExceptions, id); });
+    Guarded(procedure, [&] { AddRefTo(umlOperation, &lissow::IUMLOperation::get_raisedExceptions, id); });
   }
 }
 
@@ -268,7 +264,7 @@ void CreateConstraint(std::u16string_view text, Uml* element) {
     AddOwned(Data().umlModel.Get(), constraint.Get());
     Hold(constraint.Get(), &lissow::IUMLConstraint::SetBody, Expression(text).Get());
   });
-  Guarded(procedure, [&] { AddRefTo(element, &IUMLModelElement::get_constraints, id); });
+  Guarded(procedure, [&] { AddRefTo(element, &lissow::IUMLModelElement::get_constraints, id); });
   Guarded(procedure,
           [&] { AddRefTo(constraint.Get(), &lissow::IUMLConstraint::get_constrainedElements, XidOf(element)); });
 }

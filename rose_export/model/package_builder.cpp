@@ -11,6 +11,7 @@
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/model/use_case_builder.hpp"
 #include "rose_export/support/namespaces.hpp"
+#include "rose_export/support/rose_calls.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
 
 #include <functional>
@@ -19,8 +20,6 @@ namespace dovrett {
 
 using namespace ra::dispid;
 namespace {
-
-using Disp = com::IDispatch;
 
 // The associations of the class and of its nested classes at every depth.
 void ProcessClassAssociations(const Procedure& procedure, Disp* cls, Uml* owner) {
@@ -50,7 +49,7 @@ com::ComPtr<Uml> NewCategoryPackage(const Procedure& procedure, Disp* category, 
   Guarded(procedure, [&] { SetQualifiedName(p, Qualified(owner, u"::", name)); });
   Guarded(procedure, [&] { AddOwned(owner, p); });
   Guarded(procedure, [&] { SetNamespaceRef(p, XidOf(owner)); });
-  Guarded(procedure, [&] { Check(Face<IUMLModelElement>(p)->put_toolObject(category)); });
+  Guarded(procedure, [&] { Check(Face<lissow::IUMLModelElement>(p)->put_toolObject(category)); });
   Guarded(procedure, [&] { AddDocumentation(p, DocumentationOf(category)); });
   return package;
 }
@@ -76,7 +75,7 @@ void CreatePackage(Disp* category, Uml* owner) {
       const std::int32_t index = Tables().FindStereotype(stereotype, u"Package");
       const std::u16string stereotypeId = index == kNotFound ? u"X.notfound" : Tables().Stereotype(index).Id;
       TraceLine(u"Package uses stereotype " + stereotype + u" id " + stereotypeId);
-      AddRefTo(p, &IUMLModelElement::get_stereotypes, stereotypeId);
+      AddRefTo(p, &lissow::IUMLModelElement::get_stereotypes, stereotypeId);
     });
     CreatePackageClientReferences(category, p);
     AddPackageProvisionReferences(category, p);
@@ -128,10 +127,10 @@ void FinishClassBindings(Disp* cls) {
     });
     if (bindingId.empty()) return;
     Guarded(procedure, [&] {
-      AddRefTo(FindById(ScopedIdOf(supplier.Get())).Get(), &IUMLModelElement::get_provisions, bindingId);
+      AddRefTo(FindById(ScopedIdOf(supplier.Get())).Get(), &lissow::IUMLModelElement::get_provisions, bindingId);
     });
     Guarded(procedure, [&] {
-      AddRefTo(FindById(ScopedIdOf(client.Get())).Get(), &IUMLModelElement::get_requirements, bindingId);
+      AddRefTo(FindById(ScopedIdOf(client.Get())).Get(), &lissow::IUMLModelElement::get_requirements, bindingId);
     });
   });
 }

@@ -5,6 +5,7 @@
 #include "rose_export/model/stereotypes.hpp"
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/support/namespaces.hpp"
+#include "rose_export/support/rose_calls.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
 
 #include <platform/com/variant.hpp>
@@ -16,11 +17,6 @@ namespace dovrett {
 
 using namespace ra::dispid;
 namespace {
-
-using Disp = com::IDispatch;
-using lissow::IUMLClassifier;
-using lissow::IUMLDependency;
-using lissow::IUMLGeneralizableElement;
 
 bool IsTopLevel(Disp* category) { return ra::Bool(category, Category::TopLevel); }
 
@@ -79,7 +75,7 @@ com::ComPtr<I> ElementAs(std::u16string_view id) {
 // what is missing, when the end has no symbol or no element.
 struct GeneralizationEnd {
   std::u16string id;
-  com::ComPtr<IUMLGeneralizableElement> element;
+  com::ComPtr<lissow::IUMLGeneralizableElement> element;
 
   static std::optional<GeneralizationEnd> Of(Disp* end, std::u16string_view role) {
     const std::u16string what = u"CreateAClassGeneralization could not find " + std::u16string(role);
@@ -89,7 +85,7 @@ struct GeneralizationEnd {
       return std::nullopt;
     }
     std::u16string id = Tables().Scoped(index).Id;
-    auto element = ElementAs<IUMLGeneralizableElement>(id);
+    auto element = ElementAs<lissow::IUMLGeneralizableElement>(id);
     if (!element) {
       TraceLine(what + u" object @ " + id);
       return std::nullopt;
@@ -97,6 +93,15 @@ struct GeneralizationEnd {
     return GeneralizationEnd{std::move(id), std::move(element)};
   }
 };
+
+// Takes the symbol's related entries and hands each to `add` under the skipping guard, the last
+// entered first; negative entries are passed over.
+void ForEachRelated(std::vector<std::int32_t>& related, const std::function<void(std::int32_t)>& add) {
+  const std::vector<std::int32_t> taken = std::exchange(related, {});
+  for (auto entry = taken.rbegin(); entry != taken.rend(); ++entry) {
+    if (*entry >= 0) Guarded(kSkipFailures, [&] { add(*entry); });
+  }
+}
 
 }  // namespace
 
@@ -129,13 +134,13 @@ void CreatePackageDependencies(Disp* category, Uml* owner) {
                          Guarded(procedure, [&] { TraceLine(u"Create Package Dependency: " + key + u"--Id " + id); });
                          element = NewDependency(procedure, key, id, owner, dependency);
                          Guarded(procedure, [&] {
-                           AddRefTo(element.Get(), &IUMLDependency::get_suppliers, CategoryId(supplier.Get()));
+                           AddRefTo(element.Get(), &lissow::IUMLDependency::get_suppliers, CategoryId(supplier.Get()));
                          });
                        } else {
                          Guarded(procedure, [&] { TraceLine(u"Using Existing Package Dep: " + key + u" --Id " + id); });
                        }
                        Guarded(procedure, [&] {
-                         AddRefTo(element.Get(), &IUMLDependency::get_clients, CategoryId(client.Get()));
+                         AddRefTo(element.Get(), &lissow::IUMLDependency::get_clients, CategoryId(client.Get()));
                        });
                      },
                      &kSkipFailures);
@@ -160,18 +165,16 @@ void CreatePackageClientReferences(Disp* category, Uml* package) {
         Guarded(procedure, [&] {
           id = GlobalId(Tables().FindGlobalSymbol(MakeName3(dependency, client.Get(), supplier.Get()), u"Dependency"));
         });
-        Guarded(procedure, [&] { AddRefTo(package, &IUMLModelElement::get_requirements, id); });
+        Guarded(procedure, [&] { AddRefTo(package, &lissow::IUMLModelElement::get_requirements, id); });
       },
       &kSkipFailures);
 }
 
 void AddRelatedProvisions(std::int32_t scopedIndex, Uml* element) {
   if (scopedIndex == kNotFound) return;
-  std::vector<std::int32_t> related = std::exchange(Tables().Scoped(scopedIndex).Related, {});
-  for (auto entry = related.rbegin(); entry != related.rend(); ++entry) {
-    if (*entry < 0) continue;
-    Guarded(kSkipFailures, [&] { AddRefTo(element, &IUMLModelElement::get_provisions, Tables().Global(*entry).Id); });
-  }
+  ForEachRelated(Tables().Scoped(scopedIndex).Related, [&](std::int32_t entry) {
+    AddRefTo(element, &lissow::IUMLModelElement::get_provisions, Tables().Global(entry).Id);
+  });
 }
 
 void AddPackageProvisionReferences(Disp* category, Uml* package) {
@@ -199,7 +202,7 @@ void CreateAClassDependency(Disp* cls, Uml* owner) {
     return;
   }
   const std::u16string clientId = Tables().Scoped(index).Id;
-  com::ComPtr<IUMLModelElement> client;
+  com::ComPtr<lissow::IUMLModelElement> client;
   Guarded(procedure, [&] { client = FindById(clientId); });
   ForEach(procedure, cls, Class::ClassDependencies, com::IID_ClassDependency, [&](Disp* dependency) {
     bool used = false;
@@ -215,7 +218,7 @@ void CreateAClassDependency(Disp* cls, Uml* owner) {
     });
     if (id.empty()) return;  // no element can be made without its id
     std::u16string supplierId;
-    com::ComPtr<IUMLModelElement> supplierElement;
+    com::ComPtr<lissow::IUMLModelElement> supplierElement;
     Guarded(procedure, [&] {
       supplierId = ScopedIdOf(supplier.Get());
       supplierElement = FindById(supplierId);
@@ -228,19 +231,19 @@ void CreateAClassDependency(Disp* cls, Uml* owner) {
       Guarded(procedure, [&] {
         SetVisibility(element.Get(), VisibilityOfAccess(NamedValueText(dependency, ClassDependency::Access)));
       });
-      Guarded(procedure, [&] { AddRefTo(element.Get(), &IUMLDependency::get_suppliers, supplierId); });
-      Guarded(procedure, [&] { AddRefTo(supplierElement.Get(), &IUMLModelElement::get_provisions, id); });
+      Guarded(procedure, [&] { AddRefTo(element.Get(), &lissow::IUMLDependency::get_suppliers, supplierId); });
+      Guarded(procedure, [&] { AddRefTo(supplierElement.Get(), &lissow::IUMLModelElement::get_provisions, id); });
     } else {
       Guarded(procedure, [&] { TraceLine(u"Using Existing Class Dep: " + key + u" @ " + id); });
     }
-    Guarded(procedure, [&] { AddRefTo(element.Get(), &IUMLDependency::get_clients, clientId); });
-    Guarded(procedure, [&] { AddRefTo(client.Get(), &IUMLModelElement::get_requirements, id); });
+    Guarded(procedure, [&] { AddRefTo(element.Get(), &lissow::IUMLDependency::get_clients, clientId); });
+    Guarded(procedure, [&] { AddRefTo(client.Get(), &lissow::IUMLModelElement::get_requirements, id); });
   });
   ForEach(procedure, cls, Class::Attributes, com::IID_Attribute, [&](Disp* attribute) {
     Guarded(procedure, [&] {
-      com::ComPtr<IUMLObjectCollection> features;
-      Check(Face<IUMLClassifier>(client.Get())->get_features(features.Out()));
-      com::ComPtr<IUMLModelElement> umlAttribute;
+      com::ComPtr<lissow::IUMLObjectCollection> features;
+      Check(Face<lissow::IUMLClassifier>(client.Get())->get_features(features.Out()));
+      com::ComPtr<lissow::IUMLModelElement> umlAttribute;
       Check(features->Item(com::Variant(ScopedIdOf(attribute)), umlAttribute.Out()));
       AddUMLProperties(attribute, umlAttribute.Get(), client.Get());
     });
@@ -252,7 +255,7 @@ void AddClassSpecifications(Disp* cls, Uml* classifier) {
     Guarded(kSkipFailures, [&] {
       if (!HasBothEnds(relation)) return;
       const auto supplier = ra::Object(relation, Relation::RealizedClass, com::IID_Class);
-      AddRefTo(classifier, &IUMLClassifier::get_specifications, ScopedIdOr(supplier.Get(), u"X.Notfound"));
+      AddRefTo(classifier, &lissow::IUMLClassifier::get_specifications, ScopedIdOr(supplier.Get(), u"X.Notfound"));
     });
   });
 }
@@ -262,12 +265,9 @@ void AddClassRealizations(Disp* cls, Uml* classifier) {
   Guarded(kSkipFailures,
           [&] { index = Tables().FindGlobalSymbol(u"{" + RoseQualifiedName(cls) + u"}", u"RealizeRelation"); });
   if (index == kNotFound) return;
-  std::vector<std::int32_t> related = std::exchange(Tables().Global(index).Related, {});
-  for (auto entry = related.rbegin(); entry != related.rend(); ++entry) {
-    if (*entry < 0) continue;
-    Guarded(kSkipFailures,
-            [&] { AddRefTo(classifier, &IUMLClassifier::get_realizations, Tables().Scoped(*entry).Id); });
-  }
+  ForEachRelated(Tables().Global(index).Related, [&](std::int32_t entry) {
+    AddRefTo(classifier, &lissow::IUMLClassifier::get_realizations, Tables().Scoped(entry).Id);
+  });
 }
 
 void CreateClassGeneralizations(Disp* category, Uml* owner) {
@@ -309,9 +309,9 @@ void CreateAClassGeneralization(Disp* cls, Uml* owner) {
       Guarded(procedure, [&] { PutText(g, &lissow::IUMLGeneralization::SetSubtypeRef, childEnd->id); });
       Guarded(procedure, [&] { PutText(g, &lissow::IUMLGeneralization::SetSupertypeRef, parentEnd->id); });
       Guarded(procedure,
-              [&] { AddRefTo(childEnd->element.Get(), &IUMLGeneralizableElement::get_generalizations, id); });
+              [&] { AddRefTo(childEnd->element.Get(), &lissow::IUMLGeneralizableElement::get_generalizations, id); });
       Guarded(procedure,
-              [&] { AddRefTo(parentEnd->element.Get(), &IUMLGeneralizableElement::get_specializations, id); });
+              [&] { AddRefTo(parentEnd->element.Get(), &lissow::IUMLGeneralizableElement::get_specializations, id); });
     });
   });
 }

@@ -8,18 +8,13 @@
 #include "rose_export/support/export_strings.hpp"
 #include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/role_endpoint.hpp"
+#include "rose_export/support/rose_calls.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
 
 namespace dovrett {
 
 using namespace ra::dispid;
 namespace {
-
-using Disp = com::IDispatch;
-using lissow::IUMLAssociationEndRole;
-using lissow::IUMLAssociationRole;
-using lissow::IUMLClassifierRole;
-using lissow::IUMLMessage;
 
 const Procedure kProcedure{102, u"CreateScenario"};
 
@@ -68,8 +63,8 @@ void CreateClassifierRoles(Disp* diagram, Uml* collaboration, const std::u16stri
       const std::int32_t index = Tables().FindGlobalSymbol(key, u"ScenarioObject");
       if (index != kNotFound) id = Tables().Global(index).Id;
     });
-    com::ComPtr<IUMLClassifierRole> created;
-    Guarded(kProcedure, [&] { created = NewUml<IUMLClassifierRole>(lissow::CLSID_UMLClassifierRole); });
+    com::ComPtr<lissow::IUMLClassifierRole> created;
+    Guarded(kProcedure, [&] { created = NewUml<lissow::IUMLClassifierRole>(lissow::CLSID_UMLClassifierRole); });
     Uml* const role = created.Get();
     Guarded(kProcedure, [&] { SetName(role, ra::Text(object, Item::Name)); });
     Guarded(kProcedure, [&] { SetXid(role, id); });
@@ -77,7 +72,7 @@ void CreateClassifierRoles(Disp* diagram, Uml* collaboration, const std::u16stri
     Guarded(kProcedure, [&] { AddDocumentation(role, DocumentationOf(object)); });
     Guarded(kProcedure, [&] { TraceLine(u"Object: " + key + u" added to collaboration: " + collaborationName); });
     Guarded(kProcedure, [&] {
-      Hold(role, &IUMLClassifierRole::SetMultiplicity,
+      Hold(role, &lissow::IUMLClassifierRole::SetMultiplicity,
            NewMultiplicity(1, ra::Bool(object, Object::MultipleInstances) ? -1 : 1).Get());
     });
     Guarded(kProcedure, [&] {
@@ -86,36 +81,36 @@ void CreateClassifierRoles(Disp* diagram, Uml* collaboration, const std::u16stri
     });
     Guarded(kProcedure, [&] {
       if (ra::Bool(object, Object::HasClass))
-        PutText(role, &IUMLClassifierRole::SetBaseRef,
+        PutText(role, &lissow::IUMLClassifierRole::SetBaseRef,
                 ScopedIdOf(ra::Object(object, Object::Class, com::IID_Class).Get()));
     });
   });
 }
 
 // One end role of an association role, for the link's object `end` and the association's connection `which`.
-void AddEndRole(Uml* associationRole, IUMLModelElement* association, com::LONG which, Disp* end, Disp* diagram,
+void AddEndRole(Uml* associationRole, lissow::IUMLModelElement* association, com::LONG which, Disp* end, Disp* diagram,
                 bool baseFirst) {
-  com::ComPtr<IUMLAssociationEndRole> created;
+  com::ComPtr<lissow::IUMLAssociationEndRole> created;
   Guarded(kProcedure, [&] {
-    created = NewUml<IUMLAssociationEndRole>(lissow::CLSID_UMLAssociationEndRole);
+    created = NewUml<lissow::IUMLAssociationEndRole>(lissow::CLSID_UMLAssociationEndRole);
     SetName(created.Get(), u"");
     SetXid(created.Get(), Tables().NewId());
   });
   Uml* const endRole = created.Get();
   const auto setBase = [&] {
     Guarded(kProcedure, [&] {
-      PutText(endRole, &IUMLAssociationEndRole::SetBaseRef,
+      PutText(endRole, &lissow::IUMLAssociationEndRole::SetBaseRef,
               XidOf(ItemOf(association, &lissow::IUMLAssociation::get_connections, which).Get()));
     });
   };
   if (baseFirst) setBase();
-  Guarded(kProcedure, [&] { AddTo(associationRole, &IUMLAssociationRole::get_connections, endRole); });
+  Guarded(kProcedure, [&] { AddTo(associationRole, &lissow::IUMLAssociationRole::get_connections, endRole); });
   if (!baseFirst) setBase();
   Guarded(kProcedure, [&] {
     const std::u16string objectId = ObjectId(end, diagram);
     const auto objectRole = FindById(objectId);
-    PutText(endRole, &IUMLAssociationEndRole::SetType2Ref, objectId);
-    AddRefTo(objectRole.Get(), &IUMLClassifierRole::get_associationEnds, XidOf(endRole));
+    PutText(endRole, &lissow::IUMLAssociationEndRole::SetType2Ref, objectId);
+    AddRefTo(objectRole.Get(), &lissow::IUMLClassifierRole::get_associationEnds, XidOf(endRole));
   });
 }
 
@@ -145,11 +140,11 @@ void CreateAssociationRoles(Disp* diagram, Uml* collaboration, const std::u16str
         return;
       }
       std::u16string key;
-      com::ComPtr<IUMLAssociationRole> created;
+      com::ComPtr<lissow::IUMLAssociationRole> created;
       Guarded(kProcedure, [&] {
         key = MakeName2(link, diagram);
         const std::u16string id = GlobalId(Tables().FindGlobalSymbol(key, u"ScenarioLink"));
-        created = NewUml<IUMLAssociationRole>(lissow::CLSID_UMLAssociationRole);
+        created = NewUml<lissow::IUMLAssociationRole>(lissow::CLSID_UMLAssociationRole);
         SetName(created.Get(), ra::Text(link, Item::Name));
         SetXid(created.Get(), id);
       });
@@ -160,12 +155,13 @@ void CreateAssociationRoles(Disp* diagram, Uml* collaboration, const std::u16str
         TraceLine(u"Link: " + key + u" added to collaboration: " + collaborationName + u" for object " +
                   ra::Text(object, Item::Name));
       });
-      Guarded(kProcedure, [&] { Hold(role, &IUMLAssociationRole::SetMultiplicity, NewMultiplicity(1, 1).Get()); });
-      com::ComPtr<IUMLModelElement> umlAssociation;
+      Guarded(kProcedure,
+              [&] { Hold(role, &lissow::IUMLAssociationRole::SetMultiplicity, NewMultiplicity(1, 1).Get()); });
+      com::ComPtr<lissow::IUMLModelElement> umlAssociation;
       Guarded(kProcedure, [&] {
         const std::u16string associationKey = AssociationSymbolName(association.Get(), endA.Get(), endB.Get());
         const std::u16string id = GlobalId(Tables().FindGlobalSymbol(associationKey, u"Association"));
-        PutText(role, &IUMLAssociationRole::SetBaseRef, id);
+        PutText(role, &lissow::IUMLAssociationRole::SetBaseRef, id);
         umlAssociation = FindById(id);
       });
       com::ComPtr<Disp> first;
@@ -217,11 +213,11 @@ void CreateMessages(Disp* diagram, Uml* owner, Uml* collaboration) {
   std::u16string word;  // the word of the last message that had one
   ForEachItem(kProcedure, messages.Get(), com::IID_Message, [&](Disp* message, std::int32_t) {
     std::u16string key;
-    com::ComPtr<IUMLMessage> created;
+    com::ComPtr<lissow::IUMLMessage> created;
     Guarded(kProcedure, [&] {
       key = MakeName2(message, diagram);
       const std::u16string id = GlobalId(Tables().FindGlobalSymbol(key, u"ScenarioMessage"));
-      created = NewUml<IUMLMessage>(lissow::CLSID_UMLMessage);
+      created = NewUml<lissow::IUMLMessage>(lissow::CLSID_UMLMessage);
       SetXid(created.Get(), id);
       SetName(created.Get(), ra::Text(message, Item::Name));
     });
@@ -238,26 +234,26 @@ void CreateMessages(Disp* diagram, Uml* owner, Uml* collaboration) {
     Guarded(kProcedure, [&] {
       const std::u16string id = XidOf(m);
       if (!earlier.empty()) {
-        AddRefTo(m, &IUMLMessage::get_predecessors, earlier);
+        AddRefTo(m, &lissow::IUMLMessage::get_predecessors, earlier);
         TraceLine(u"Predecessor of message: " + id + u" is " + earlier);
       }
       earlier = id;
     });
   });
   ForEachItem(kProcedure, messages.Get(), com::IID_Message, [&](Disp* message, std::int32_t k) {
-    com::ComPtr<IUMLModelElement> m;
+    com::ComPtr<lissow::IUMLModelElement> m;
     Guarded(kProcedure, [&] { m = ItemOf(i, &lissow::IUMLInteraction::get_messages, k); });
     if (!m) return;
     if (k < count) {
       Guarded(kProcedure, [&] {
         const auto next = ItemOf(i, &lissow::IUMLInteraction::get_messages, k + 1);
         TraceLine(u"Successor of message @ " + XidOf(m.Get()) + u" is " + XidOf(next.Get()));
-        AddRefTo(m.Get(), &IUMLMessage::get_successors, XidOf(next.Get()));
+        AddRefTo(m.Get(), &lissow::IUMLMessage::get_successors, XidOf(next.Get()));
       });
     }
-    const auto endRole = [&](com::DISPID end, com::HRESULT (IUMLMessage::*set)(com::BSTR),
-                             com::HRESULT (IUMLClassifierRole::*list)(lissow::IUMLReferenceCollection**)) {
-      com::ComPtr<IUMLModelElement> role;
+    const auto endRole = [&](com::DISPID end, com::HRESULT (lissow::IUMLMessage::*set)(com::BSTR),
+                             com::HRESULT (lissow::IUMLClassifierRole::*list)(lissow::IUMLReferenceCollection**)) {
+      com::ComPtr<lissow::IUMLModelElement> role;
       Guarded(kProcedure, [&] {
         const std::u16string id = ObjectId(ra::Object(message, end, com::IID_Object).Get(), diagram);
         PutText(m.Get(), set, id);
@@ -266,9 +262,9 @@ void CreateMessages(Disp* diagram, Uml* owner, Uml* collaboration) {
       });
       return role;
     };
-    endRole(Message::Sender, &IUMLMessage::SetSenderRef, &IUMLClassifierRole::get_messages);
-    const auto receiver =
-        endRole(Message::Receiver, &IUMLMessage::SetReceiverRef, &IUMLClassifierRole::get_receivedMessages);
+    endRole(Message::Sender, &lissow::IUMLMessage::SetSenderRef, &lissow::IUMLClassifierRole::get_messages);
+    const auto receiver = endRole(Message::Receiver, &lissow::IUMLMessage::SetReceiverRef,
+                                  &lissow::IUMLClassifierRole::get_receivedMessages);
     bool callsOperation = false;
     std::u16string operationId;
     Guarded(kProcedure, [&] {
@@ -280,7 +276,7 @@ void CreateMessages(Disp* diagram, Uml* owner, Uml* collaboration) {
                                     ra::Text(operation.Get(), Item::UniqueId));
       if (index == kNotFound) return;
       operationId = Tables().Scoped(index).Id;
-      AddRefTo(receiver.Get(), &IUMLClassifierRole::get_availableFeatures, operationId);
+      AddRefTo(receiver.Get(), &lissow::IUMLClassifierRole::get_availableFeatures, operationId);
     });
     Guarded(kProcedure, [&] {
       const std::u16string name = ra::Text(message, Item::Name);
@@ -300,7 +296,7 @@ void CreateMessages(Disp* diagram, Uml* owner, Uml* collaboration) {
         SetXid(action.Get(), id);
         AddOwned(owner, action.Get());
       }
-      PutText(m.Get(), &IUMLMessage::SetActionRef, id);
+      PutText(m.Get(), &lissow::IUMLMessage::SetActionRef, id);
     });
   });
 }

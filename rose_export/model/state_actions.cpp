@@ -7,6 +7,7 @@
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/namespaces.hpp"
+#include "rose_export/support/rose_calls.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
 
 namespace dovrett {
@@ -14,76 +15,71 @@ namespace dovrett {
 using namespace ra::dispid;
 namespace {
 
-using Disp = com::IDispatch;
-using Ptr = com::ComPtr<Disp>;
-using lissow::IUMLAction;
-using lissow::IUMLActionSequence;
-using lissow::IUMLState;
-using lissow::IUMLTransition;
-
 // The model's element with that id, as interface I.
 template <class I>
 UmlPtr<I> OwnedElement(const std::u16string& id) {
   return Face<I>(FindById(id));
 }
 
-void AddToSequence(const Procedure& procedure, Disp* item, com::DISPID actions, IUMLState* state,
-                   com::HRESULT (IUMLState::*sequence)(IUMLActionSequence**), std::u16string_view traceText) {
+void AddToSequence(const Procedure& procedure, Disp* item, com::DISPID actions, lissow::IUMLState* state,
+                   com::HRESULT (lissow::IUMLState::*sequence)(lissow::IUMLActionSequence**),
+                   std::u16string_view traceText) {
   ForEach(procedure, item, actions, com::IID_Action, [&](Disp* roseAction) {
     Guarded(procedure, [&] {
-      const UmlPtr<IUMLAction> action = CreateAction(roseAction, false);
+      const UmlPtr<lissow::IUMLAction> action = CreateAction(roseAction, false);
       TraceLine(std::u16string(traceText) + XidOf(action.Get()));
-      AddTo(Held(state, sequence).Get(), &IUMLActionSequence::get_actions, action.Get());
+      AddTo(Held(state, sequence).Get(), &lissow::IUMLActionSequence::get_actions, action.Get());
     });
   });
 }
 
 }  // namespace
 
-void CreateStateActions(Disp* item, IUMLState* state) {
+void CreateStateActions(Disp* item, lissow::IUMLState* state) {
   const Procedure procedure{114, u"CreateStateActions"};
-  AddToSequence(procedure, item, State::EntryActions, state, &IUMLState::get_entryActionSequence,
+  AddToSequence(procedure, item, State::EntryActions, state, &lissow::IUMLState::get_entryActionSequence,
                 u"Added to entry action seq: # ");
-  AddToSequence(procedure, item, State::ExitActions, state, &IUMLState::get_exitActionSequence,
+  AddToSequence(procedure, item, State::ExitActions, state, &lissow::IUMLState::get_exitActionSequence,
                 u"Added to exit action seq: # ");
-  AddToSequence(procedure, item, State::DoActions, state, &IUMLState::get_entryActionSequence,
+  AddToSequence(procedure, item, State::DoActions, state, &lissow::IUMLState::get_entryActionSequence,
                 u"Added to entry (do) action seq: # ");
   ForEach(procedure, item, State::InternalEvents, com::IID_Event, [&](Disp* event) {
-    UmlPtr<IUMLTransition> transition;
+    UmlPtr<lissow::IUMLTransition> transition;
     Guarded(procedure, [&] {
-      transition = NewPart<IUMLTransition>(lissow::CLSID_UMLTransition, Tables().NewId());
+      transition = NewPart<lissow::IUMLTransition>(lissow::CLSID_UMLTransition, Tables().NewId());
       TraceLine(u"Create internal transition @ " + XidOf(transition.Get()));
-      AddTo(state, &IUMLState::get_internalTransitions, transition.Get());
+      AddTo(state, &lissow::IUMLState::get_internalTransitions, transition.Get());
     });
     if (!transition) return;
-    UmlPtr<IUMLActionSequence> effect;
+    UmlPtr<lissow::IUMLActionSequence> effect;
     Guarded(procedure, [&] {
-      effect = NewUml<IUMLActionSequence>(lissow::CLSID_UMLActionSequence);
+      effect = NewUml<lissow::IUMLActionSequence>(lissow::CLSID_UMLActionSequence);
       SetName(effect.Get(), u"");
       SetXid(effect.Get(), Tables().NewId());
       TraceLine(u"Create effect action sequence @ " + XidOf(effect.Get()));
       SetVisibility(effect.Get(), u"public");
-      Hold(transition.Get(), &IUMLTransition::put_effect, effect.Get());
+      Hold(transition.Get(), &lissow::IUMLTransition::put_effect, effect.Get());
     });
-    Guarded(procedure,
-            [&] { PutText(transition.Get(), &IUMLTransition::SetTriggerRef, XidOf(GetTriggerEvent(event).Get())); });
+    Guarded(procedure, [&] {
+      PutText(transition.Get(), &lissow::IUMLTransition::SetTriggerRef, XidOf(GetTriggerEvent(event).Get()));
+    });
     Guarded(procedure, [&] {
       const Ptr roseAction = ra::Object(event, Event::Action, com::IID_Action);
       if (!roseAction) return;
-      const UmlPtr<IUMLAction> action = CreateAction(roseAction.Get(), false);
+      const UmlPtr<lissow::IUMLAction> action = CreateAction(roseAction.Get(), false);
       if (!ra::Text(event, Event::Arguments).empty())
         ReportError(118, 120, ra::Text(event, Event::Name), ra::Text(item, Item::Name));
       TraceLine(u"Added to effect action seq: " + XidOf(action.Get()));
-      AddTo(effect.Get(), &IUMLActionSequence::get_actions, action.Get());
+      AddTo(effect.Get(), &lissow::IUMLActionSequence::get_actions, action.Get());
     });
     Guarded(procedure, [&] {
       const std::u16string id = XidOf(state);
-      PutText(transition.Get(), &IUMLTransition::SetTargetRef, id);
-      PutText(transition.Get(), &IUMLTransition::SetSourceRef, id);
+      PutText(transition.Get(), &lissow::IUMLTransition::SetTargetRef, id);
+      PutText(transition.Get(), &lissow::IUMLTransition::SetSourceRef, id);
     });
     Guarded(procedure, [&] {
       const UmlPtr<lissow::IUMLGuard> guard = CreateGuard(event);
-      if (guard) Hold(transition.Get(), &IUMLTransition::put_guard, guard.Get());
+      if (guard) Hold(transition.Get(), &lissow::IUMLTransition::put_guard, guard.Get());
     });
   });
 }
@@ -149,30 +145,30 @@ UmlPtr<lissow::IUMLGuard> CreateGuard(Disp* event) {
   return guard;
 }
 
-UmlPtr<IUMLAction> CreateAction(Disp* roseAction, bool send) {
+UmlPtr<lissow::IUMLAction> CreateAction(Disp* roseAction, bool send) {
   const Procedure procedure{114, u"CreateAction"};
   if (roseAction == nullptr) return {};
-  UmlPtr<IUMLAction> action;
+  UmlPtr<lissow::IUMLAction> action;
   Guarded(procedure, [&] {
     const std::u16string name = ra::Text(roseAction, Item::Name);
     const std::u16string target = ra::Text(roseAction, Action::SendTarget);
     const std::u16string arguments = ra::Text(roseAction, Action::SendArguments);
     if (send || !target.empty() || !arguments.empty()) {
-      action = Face<IUMLAction>(NewUml<lissow::IUMLSendAction>(lissow::CLSID_UMLSendAction));
+      action = Face<lissow::IUMLAction>(NewUml<lissow::IUMLSendAction>(lissow::CLSID_UMLSendAction));
       if (!target.empty()) Check(action->SetTarget(NewExpression(target).Get()));
       if (!arguments.empty()) {
         const auto argument = NewUml<lissow::IUMLArgument>(lissow::CLSID_UMLArgument);
         Check(argument->SetValue(NewExpression(arguments).Get()));
-        Check(Face<lissow::IUMLSimpleCollection>(Held(action.Get(), &IUMLAction::get_actualArguments))
+        Check(Face<lissow::IUMLSimpleCollection>(Held(action.Get(), &lissow::IUMLAction::get_actualArguments))
                   ->Add(argument.Get()));
       }
       TraceLine(u"Create send action: " + name);
-      PutText(action.Get(), &IUMLAction::SetRequestRef, XidOf(GetSignal(name).Get()));
+      PutText(action.Get(), &lissow::IUMLAction::SetRequestRef, XidOf(GetSignal(name).Get()));
     } else {
       const auto uninterpreted = NewUml<lissow::IUMLUninterpretedAction>(lissow::CLSID_UMLUninterpretedAction);
       PutText(uninterpreted.Get(), &lissow::IUMLUninterpretedAction::put_body, name);
       TraceLine(u"Create uninterpreted action: " + name);
-      action = Face<IUMLAction>(uninterpreted);
+      action = Face<lissow::IUMLAction>(uninterpreted);
     }
     SetName(action.Get(), name);
     SetVisibility(action.Get(), u"public");

@@ -7,6 +7,7 @@
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/namespaces.hpp"
+#include "rose_export/support/rose_calls.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
 
 #include <array>
@@ -16,15 +17,6 @@ namespace dovrett {
 
 using namespace ra::dispid;
 namespace {
-
-using Disp = com::IDispatch;
-using Ptr = com::ComPtr<Disp>;
-using lissow::IUMLCompositeState;
-using lissow::IUMLModelElement;
-using lissow::IUMLPseudoState;
-using lissow::IUMLState;
-using lissow::IUMLStateMachine;
-using lissow::IUMLStateVertex;
 
 // The four vertex collections of one level: states, activities, decisions, synchronizations.
 using VertexSets = std::array<com::DISPID, 4>;
@@ -49,11 +41,11 @@ bool HasNested(Disp* item, std::initializer_list<com::DISPID> sets) {
 // The nearest package at or above `owner`; the model when the chain breaks off or runs in a circle.
 UmlPtr<lissow::IUMLPackage> EnclosingPackage(Uml* owner) {
   std::unordered_set<com::IUnknown*> seen;
-  UmlPtr<IUMLModelElement> element = Face<IUMLModelElement>(owner);
+  UmlPtr<lissow::IUMLModelElement> element = Face<lissow::IUMLModelElement>(owner);
   while (element) {
     if (IsUMLType(element.Get(), u"UMLPackage")) return Face<lissow::IUMLPackage>(element);
     if (!seen.insert(Face<com::IUnknown>(element).Get()).second) break;
-    UmlPtr<IUMLModelElement> next;
+    UmlPtr<lissow::IUMLModelElement> next;
     if (element->GetNamespace(next.Out()) < 0) next = nullptr;
     element = next;
   }
@@ -62,7 +54,7 @@ UmlPtr<lissow::IUMLPackage> EnclosingPackage(Uml* owner) {
 }
 
 // The UML vertex of a Rose state, activity, decision or synchronization, in `parent`.
-UmlPtr<IUMLStateVertex> CreateStateMachineState(Disp* item, IUMLCompositeState* parent) {
+UmlPtr<lissow::IUMLStateVertex> CreateStateMachineState(Disp* item, lissow::IUMLCompositeState* parent) {
   const Procedure procedure{114, u"CreateStateMachineState"};
   ItemSymbol symbol;
   Guarded(procedure, [&] { symbol = FindItemSymbol(item); });
@@ -71,13 +63,13 @@ UmlPtr<IUMLStateVertex> CreateStateMachineState(Disp* item, IUMLCompositeState* 
             [&] { TraceLine(u"****Error: Failed to find symbol table index for " + symbol.kind + u" " + symbol.key); });
     return {};
   }
-  UmlPtr<IUMLStateVertex> vertex;
+  UmlPtr<lissow::IUMLStateVertex> vertex;
   std::u16string pseudoKind;
   Guarded(procedure, [&] {
     const std::u16string& kind = symbol.kind;
     const auto pseudo = [&](std::u16string_view value) {
       pseudoKind = value;
-      return Face<IUMLStateVertex>(NewUml<IUMLPseudoState>(lissow::CLSID_UMLPseudoState));
+      return Face<lissow::IUMLStateVertex>(NewUml<lissow::IUMLPseudoState>(lissow::CLSID_UMLPseudoState));
     };
     if (kind == u"State") {
       const std::u16string stateKind =
@@ -87,8 +79,8 @@ UmlPtr<IUMLStateVertex> CreateStateMachineState(Disp* item, IUMLCompositeState* 
         // their vertices get built.
         vertex =
             HasNested(item, {State::SubStates, State::SubActivities, State::SubDecisions, State::SubSynchronizations})
-                ? Face<IUMLStateVertex>(NewUml<IUMLCompositeState>(lissow::CLSID_UMLCompositeState))
-                : NewUml<IUMLStateVertex>(lissow::CLSID_UMLSimpleState);
+                ? Face<lissow::IUMLStateVertex>(NewUml<lissow::IUMLCompositeState>(lissow::CLSID_UMLCompositeState))
+                : NewUml<lissow::IUMLStateVertex>(lissow::CLSID_UMLSimpleState);
       } else if (stateKind == u"Initial") {
         vertex = pseudo(u"initial");
       } else if (stateKind == u"Final") {
@@ -97,14 +89,14 @@ UmlPtr<IUMLStateVertex> CreateStateMachineState(Disp* item, IUMLCompositeState* 
         vertex = pseudo(u"shallowHistory");
       } else {
         TraceLine(u"Unknown state kind '" + stateKind + u"' for " + symbol.key + u" -- exported as a simple state");
-        vertex = NewUml<IUMLStateVertex>(lissow::CLSID_UMLSimpleState);
+        vertex = NewUml<lissow::IUMLStateVertex>(lissow::CLSID_UMLSimpleState);
       }
     } else if (kind == u"Activity") {
       if (HasNested(item, {State::SubActivities, State::SubStates, State::SubDecisions, State::SubSynchronizations})) {
         ReportError(87, 120, ra::Text(item, Item::Name));
-        vertex = Face<IUMLStateVertex>(NewUml<IUMLCompositeState>(lissow::CLSID_UMLCompositeState));
+        vertex = Face<lissow::IUMLStateVertex>(NewUml<lissow::IUMLCompositeState>(lissow::CLSID_UMLCompositeState));
       } else {
-        vertex = NewUml<IUMLStateVertex>(lissow::CLSID_UMLActionState);
+        vertex = NewUml<lissow::IUMLStateVertex>(lissow::CLSID_UMLActionState);
       }
     } else if (kind == u"Decision") {
       vertex = pseudo(u"branch");
@@ -116,21 +108,23 @@ UmlPtr<IUMLStateVertex> CreateStateMachineState(Disp* item, IUMLCompositeState* 
   });
   if (!vertex) return {};
   if (!pseudoKind.empty())
-    Guarded(procedure, [&] { PutText(Face<IUMLPseudoState>(vertex).Get(), &IUMLPseudoState::put_kind, pseudoKind); });
-  UmlPtr<IUMLModelElement> element;
-  Guarded(procedure, [&] { element = Face<IUMLModelElement>(vertex); });
+    Guarded(procedure, [&] {
+      PutText(Face<lissow::IUMLPseudoState>(vertex).Get(), &lissow::IUMLPseudoState::put_kind, pseudoKind);
+    });
+  UmlPtr<lissow::IUMLModelElement> element;
+  Guarded(procedure, [&] { element = Face<lissow::IUMLModelElement>(vertex); });
   Guarded(procedure, [&] { SetXid(vertex.Get(), symbol.id()); });
   Guarded(procedure, [&] { SetName(vertex.Get(), ra::Text(item, Item::Name)); });
   Guarded(procedure, [&] {
     const std::u16string stereotype = ra::Text(item, Item::Stereotype);
     if (!stereotype.empty()) AddStereotypeRef(element.Get(), stereotype, symbol.kind);
   });
-  Guarded(procedure, [&] { AddTo(parent, &IUMLCompositeState::get_subStates, vertex.Get()); });
+  Guarded(procedure, [&] { AddTo(parent, &lissow::IUMLCompositeState::get_subStates, vertex.Get()); });
   Guarded(procedure, [&] {
     auto& pending = Data().pendingClassifiersInState;
     const auto [first, last] = pending.equal_range(symbol.id());
     for (auto waiting = first; waiting != last; ++waiting)
-      AddRefTo(Face<IUMLState>(vertex).Get(), &IUMLState::get_classifierInState, waiting->second);
+      AddRefTo(Face<lissow::IUMLState>(vertex).Get(), &lissow::IUMLState::get_classifierInState, waiting->second);
     pending.erase(first, last);
   });
   Guarded(procedure, [&] { SetVisibility(vertex.Get(), u"public"); });
@@ -141,7 +135,7 @@ UmlPtr<IUMLStateVertex> CreateStateMachineState(Disp* item, IUMLCompositeState* 
   if (!pseudoKind.empty()) {
     Guarded(procedure, [&] {
       TraceLine(u"---> Pseudostate kind is " +
-                GetText(Face<IUMLPseudoState>(vertex).Get(), &IUMLPseudoState::get_kind));
+                GetText(Face<lissow::IUMLPseudoState>(vertex).Get(), &lissow::IUMLPseudoState::get_kind));
     });
   }
   return vertex;
@@ -163,14 +157,16 @@ VertexCollections ReadVertexSets(const Procedure& procedure, Disp* item, const V
 }
 
 // Entry and exit action sequences of a state, filled with the item's actions and internal events.
-void AddStateBody(const Procedure& procedure, Disp* item, IUMLStateVertex* vertex) {
-  UmlPtr<IUMLState> state;
+void AddStateBody(const Procedure& procedure, Disp* item, lissow::IUMLStateVertex* vertex) {
+  UmlPtr<lissow::IUMLState> state;
   Guarded(procedure, [&] {
-    state = Face<IUMLState>(vertex);
-    Hold(state.Get(), &IUMLState::put_entryActionSequence, NewActionSequence(u"Create entry action seq @ ").Get());
+    state = Face<lissow::IUMLState>(vertex);
+    Hold(state.Get(), &lissow::IUMLState::put_entryActionSequence,
+         NewActionSequence(u"Create entry action seq @ ").Get());
   });
   Guarded(procedure, [&] {
-    Hold(state.Get(), &IUMLState::put_exitActionSequence, NewActionSequence(u"Create exit action seq @ ").Get());
+    Hold(state.Get(), &lissow::IUMLState::put_exitActionSequence,
+         NewActionSequence(u"Create exit action seq @ ").Get());
   });
   if (state) CreateStateActions(item, state.Get());
 }
@@ -186,8 +182,8 @@ bool HasStateActions(const Procedure& procedure, Disp* item) {
   return any;
 }
 
-void CreateStateMachineStates(const VertexCollections& collections, IUMLCompositeState* parent,
-                              IUMLStateMachine* machine, Disp* roseParent) {
+void CreateStateMachineStates(const VertexCollections& collections, lissow::IUMLCompositeState* parent,
+                              lissow::IUMLStateMachine* machine, Disp* roseParent) {
   const Procedure procedure{114, u"CreateStateMachineStates"};
   for (std::size_t set = 0; set < collections.size(); ++set) {
     const bool withBody = set < 2;  // states and activities
@@ -198,7 +194,7 @@ void CreateStateMachineStates(const VertexCollections& collections, IUMLComposit
         elsewhere = enclosing && !ra::Same(enclosing.Get(), roseParent);
       });
       if (elsewhere) return;
-      const UmlPtr<IUMLStateVertex> vertex = CreateStateMachineState(item, parent);
+      const UmlPtr<lissow::IUMLStateVertex> vertex = CreateStateMachineState(item, parent);
       if (!vertex) return;
       if (withBody) {
         bool composite = false;
@@ -208,8 +204,8 @@ void CreateStateMachineStates(const VertexCollections& collections, IUMLComposit
           state = !composite && IsUMLType(vertex.Get(), u"UMLState");
         });
         if (composite) {
-          UmlPtr<IUMLCompositeState> inner;
-          Guarded(procedure, [&] { inner = Face<IUMLCompositeState>(vertex); });
+          UmlPtr<lissow::IUMLCompositeState> inner;
+          Guarded(procedure, [&] { inner = Face<lissow::IUMLCompositeState>(vertex); });
           if (inner)
             CreateStateMachineStates(ReadVertexSets(procedure, item, kNestedVertices), inner.Get(), machine, item);
           if (HasStateActions(procedure, item)) AddStateBody(procedure, item, vertex.Get());
@@ -239,15 +235,15 @@ UmlPtr<lissow::IUMLExpression> NewExpression(std::u16string_view body) {
   return expression;
 }
 
-void CreateStateMachine(Disp* machineItem, IUMLStateMachine* machine) {
+void CreateStateMachine(Disp* machineItem, lissow::IUMLStateMachine* machine) {
   const Procedure procedure{114, u"CreateStateMachine"};
   Guarded(procedure, [&] { TraceLine(u"Create State Machine: " + QualifiedNameOf(machine)); });
   const VertexCollections collections = ReadVertexSets(procedure, machineItem, kMachineVertices);
-  UmlPtr<IUMLCompositeState> top;
+  UmlPtr<lissow::IUMLCompositeState> top;
   Guarded(procedure, [&] {
-    top = NewPart<IUMLCompositeState>(lissow::CLSID_UMLCompositeState, Tables().NewId());
+    top = NewPart<lissow::IUMLCompositeState>(lissow::CLSID_UMLCompositeState, Tables().NewId());
     Check(top->put_isConcurrent(0));
-    Hold(machine, &IUMLStateMachine::put_top, Face<IUMLState>(top).Get());
+    Hold(machine, &lissow::IUMLStateMachine::put_top, Face<lissow::IUMLState>(top).Get());
   });
   if (!top) return;
   CreateStateMachineStates(collections, top.Get(), machine, nullptr);
@@ -288,14 +284,14 @@ void CreateStateMachines(Disp* ownerItem, Uml* owner, std::u16string_view ownerI
                   TraceLine(u"StateChart/Activity Diagram with no states not exported: " + qualifiedName);
               });
               if (!activities && !states) return;
-              UmlPtr<IUMLStateMachine> machine;
+              UmlPtr<lissow::IUMLStateMachine> machine;
               Guarded(procedure, [&] {
-                machine = NewUml<IUMLStateMachine>(activities ? lissow::CLSID_UMLActivityModel
-                                                              : lissow::CLSID_UMLStateMachine);
+                machine = NewUml<lissow::IUMLStateMachine>(activities ? lissow::CLSID_UMLActivityModel
+                                                                      : lissow::CLSID_UMLStateMachine);
               });
               if (!machine) return;
-              UmlPtr<IUMLModelElement> element;
-              Guarded(procedure, [&] { element = Face<IUMLModelElement>(machine); });
+              UmlPtr<lissow::IUMLModelElement> element;
+              Guarded(procedure, [&] { element = Face<lissow::IUMLModelElement>(machine); });
               Guarded(procedure, [&] { SetName(machine.Get(), name); });
               Guarded(procedure, [&] { SetQualifiedName(machine.Get(), QualifiedNameOf(owner) + u"::" + name); });
               Guarded(procedure, [&] { SetXid(machine.Get(), Tables().Scoped(index).Id); });
@@ -305,7 +301,7 @@ void CreateStateMachines(Disp* ownerItem, Uml* owner, std::u16string_view ownerI
                 if (!stereotype.empty()) AddStereotypeRef(element.Get(), stereotype, u"StateMachine");
               });
               Guarded(procedure, [&] { AddOwned(package.Get(), machine.Get()); });
-              Guarded(procedure, [&] { PutText(machine.Get(), &IUMLStateMachine::SetContextRef, ownerId); });
+              Guarded(procedure, [&] { PutText(machine.Get(), &lissow::IUMLStateMachine::SetContextRef, ownerId); });
               Guarded(procedure, [&] { AddDocumentation(element.Get(), ra::Text(machineItem, Item::Documentation)); });
               if (activities) {
                 UmlPtr<lissow::IUMLActivityModel> model;

@@ -5,13 +5,12 @@
 
 namespace dovrett {
 
-using lissow::IUMLStereotype;
-
 void AddStereotypeRef(Uml* element, std::u16string_view name, std::u16string_view baseClass) {
   auto& tables = Data().symbols;
   const std::int32_t index = tables.FindStereotype(name, baseClass);
   if (index == kNotFound) return;
-  Guarded(kSkipFailures, [&] { AddRefTo(element, &IUMLModelElement::get_stereotypes, tables.Stereotype(index).Id); });
+  Guarded(kSkipFailures,
+          [&] { AddRefTo(element, &lissow::IUMLModelElement::get_stereotypes, tables.Stereotype(index).Id); });
   Guarded(kSkipFailures, [&] {
     TraceLine(u"Stereotype Ref created for stereotype '" + std::u16string(name) + u"' of " + std::u16string(baseClass) +
               u": " + NameOf(element));
@@ -23,8 +22,8 @@ void CreateUMLStereotypes(Uml* owner) {
   for (std::int32_t i = 0; i < tables.StereotypeCount(); ++i) {
     const StereotypeEntry& entry = tables.Stereotype(i);
     if (entry.Name.empty() || entry.Elements.empty()) continue;
-    com::ComPtr<IUMLStereotype> stereotype;
-    Guarded(kSkipFailures, [&] { stereotype = NewUml<IUMLStereotype>(lissow::CLSID_UMLStereotype); });
+    com::ComPtr<lissow::IUMLStereotype> stereotype;
+    Guarded(kSkipFailures, [&] { stereotype = NewUml<lissow::IUMLStereotype>(lissow::CLSID_UMLStereotype); });
     if (!stereotype) continue;
     Guarded(kSkipFailures, [&] { SetName(stereotype.Get(), entry.Name); });
     Guarded(kSkipFailures,
@@ -34,9 +33,9 @@ void CreateUMLStereotypes(Uml* owner) {
     Guarded(kSkipFailures, [&] {
       TraceLine(u"Create UMLStereotype: " + NameOf(stereotype.Get()) + u" with id " + XidOf(stereotype.Get()));
     });
-    Guarded(kSkipFailures, [&] { PutText(stereotype.Get(), &IUMLStereotype::put_baseClass, entry.BaseClass); });
+    Guarded(kSkipFailures, [&] { PutText(stereotype.Get(), &lissow::IUMLStereotype::put_baseClass, entry.BaseClass); });
     for (const std::u16string& id : entry.Elements)
-      Guarded(kSkipFailures, [&] { AddRefTo(stereotype.Get(), &IUMLStereotype::get_extendedElements, id); });
+      Guarded(kSkipFailures, [&] { AddRefTo(stereotype.Get(), &lissow::IUMLStereotype::get_extendedElements, id); });
   }
 }
 

@@ -12,9 +12,6 @@ namespace dovrett {
 using namespace ra::dispid;
 namespace {
 
-using lissow::IUMLSimpleCollection;
-using lissow::IUMLTaggedValue;
-
 constexpr std::u16string_view kToolTag = u"RationalRose:Tool#";
 constexpr std::u16string_view kDependencyTag = u"DependencyTag:";
 
@@ -22,9 +19,9 @@ std::u16string UmlProperty(com::IDispatch* item, std::u16string_view name) {
   return ra::Call(item, Item::PropertyValue, std::u16string(u"UML"), std::u16string(name)).AsText();
 }
 
-com::ComPtr<IUMLSimpleCollection> TaggedValues(Uml* element) {
-  com::ComPtr<IUMLSimpleCollection> values;
-  Check(Face<IUMLModelElement>(element)->get_taggedValues(values.Out()));
+com::ComPtr<lissow::IUMLSimpleCollection> TaggedValues(Uml* element) {
+  com::ComPtr<lissow::IUMLSimpleCollection> values;
+  Check(Face<lissow::IUMLModelElement>(element)->get_taggedValues(values.Out()));
   return values;
 }
 
@@ -76,14 +73,14 @@ void AddAttributeDependency(com::IDispatch* attribute, Uml* element, Uml* owner,
   Guarded(procedure, [&] { AddRefTo(dependency.Get(), &lissow::IUMLDependency::get_suppliers, symbol.Id); });
   Guarded(procedure, [&] {
     const auto supplierElement = FindById(symbol.Id);
-    AddRefTo(supplierElement.Get(), &IUMLModelElement::get_provisions, id);
+    AddRefTo(supplierElement.Get(), &lissow::IUMLModelElement::get_provisions, id);
   });
-  Guarded(procedure, [&] { AddRefTo(element, &IUMLModelElement::get_requirements, id); });
+  Guarded(procedure, [&] { AddRefTo(element, &lissow::IUMLModelElement::get_requirements, id); });
   Guarded(procedure, [&] {
     const std::u16string stereotype = UmlProperty(attribute, u"DependencyStereotype");
     if (stereotype.empty()) return;
     const std::int32_t entry = tables.EnterStereotype(stereotype, u"Dependency", id);
-    AddRefTo(dependency.Get(), &IUMLModelElement::get_stereotypes, tables.Stereotype(entry).Id);
+    AddRefTo(dependency.Get(), &lissow::IUMLModelElement::get_stereotypes, tables.Stereotype(entry).Id);
   });
   ForEach(procedure, attribute, Item::Properties, com::IID_Property, [&](com::IDispatch* property) {
     Guarded(procedure, [&] {
@@ -97,9 +94,9 @@ void AddAttributeDependency(com::IDispatch* attribute, Uml* element, Uml* owner,
 }  // namespace
 
 void AddTaggedValue(Uml* element, std::u16string_view tag, std::u16string_view value) {
-  const auto tagged = NewUml<IUMLTaggedValue>(lissow::CLSID_UMLTaggedValue);
-  PutText(tagged.Get(), &IUMLTaggedValue::put_tag, tag);
-  PutText(tagged.Get(), &IUMLTaggedValue::put_value, value);
+  const auto tagged = NewUml<lissow::IUMLTaggedValue>(lissow::CLSID_UMLTaggedValue);
+  PutText(tagged.Get(), &lissow::IUMLTaggedValue::put_tag, tag);
+  PutText(tagged.Get(), &lissow::IUMLTaggedValue::put_value, value);
   Check(TaggedValues(element)->Add(tagged.Get()));
 }
 
@@ -133,9 +130,9 @@ void AddToolName(std::u16string_view tool) {
   for (com::LONG i = 1; i <= count; ++i) {
     com::ComPtr<lissow::IUMLElement> item;
     Check(values->Item(com::Variant(static_cast<std::int32_t>(i)), item.Out()));
-    const auto tagged = Face<IUMLTaggedValue>(item.Get());
-    if (GetText(tagged.Get(), &IUMLTaggedValue::get_tag).starts_with(kToolTag) &&
-        GetText(tagged.Get(), &IUMLTaggedValue::get_value) == tool)
+    const auto tagged = Face<lissow::IUMLTaggedValue>(item.Get());
+    if (GetText(tagged.Get(), &lissow::IUMLTaggedValue::get_tag).starts_with(kToolTag) &&
+        GetText(tagged.Get(), &lissow::IUMLTaggedValue::get_value) == tool)
       return;
   }
   AddTaggedValue(model, std::u16string(kToolTag) + Decimal(count), tool);

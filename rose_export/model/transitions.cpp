@@ -7,54 +7,49 @@
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/namespaces.hpp"
+#include "rose_export/support/rose_calls.hpp"
 
 namespace dovrett {
 
 using namespace ra::dispid;
 namespace {
 
-using Disp = com::IDispatch;
-using Ptr = com::ComPtr<Disp>;
-using lissow::IUMLActionSequence;
-using lissow::IUMLStateVertex;
-using lissow::IUMLTransition;
-
-void AddIncomingTransitions(IUMLStateVertex* vertex) {
+void AddIncomingTransitions(lissow::IUMLStateVertex* vertex) {
   const Procedure procedure{114, u"AddIncomingTransitions"};
   com::LONG count = 0;
   Guarded(procedure, [&] {
     TraceLine(u"Add incoming refs for outgoing transitions from " + XidOf(vertex));
-    count = CountOf(vertex, &IUMLStateVertex::get_outgoing);
+    count = CountOf(vertex, &lissow::IUMLStateVertex::get_outgoing);
   });
   for (com::LONG i = 1; i <= count; ++i) {
     Guarded(procedure, [&] {
-      const auto transition = Face<IUMLTransition>(ItemOf(vertex, &IUMLStateVertex::get_outgoing, i));
+      const auto transition = Face<lissow::IUMLTransition>(ItemOf(vertex, &lissow::IUMLStateVertex::get_outgoing, i));
       UmlPtr<lissow::IUMLModelElement> target;
       Check(transition->GetTarget(target.Out()));
       if (!target || !IsUMLType(target.Get(), u"UMLStateVertex")) return;
       const std::u16string id = XidOf(transition.Get());
       TraceLine(u"Trans @ " + id + u" added as incoming to " + XidOf(target.Get()));
-      AddRefTo(target.Get(), &IUMLStateVertex::get_incoming, id);
+      AddRefTo(target.Get(), &lissow::IUMLStateVertex::get_incoming, id);
     });
   }
 }
 
 // Adds `action` to the transition's effect, making the effect sequence when there is none yet.
-void AddEffectAction(IUMLTransition* transition, lissow::IUMLAction* action, std::u16string_view traceText) {
-  auto effect = Held(transition, &IUMLTransition::get_effect);
+void AddEffectAction(lissow::IUMLTransition* transition, lissow::IUMLAction* action, std::u16string_view traceText) {
+  auto effect = Held(transition, &lissow::IUMLTransition::get_effect);
   if (!effect) {
-    effect = NewUml<IUMLActionSequence>(lissow::CLSID_UMLActionSequence);
+    effect = NewUml<lissow::IUMLActionSequence>(lissow::CLSID_UMLActionSequence);
     SetXid(effect.Get(), Tables().NewId());
     SetName(effect.Get(), u"");
     TraceLine(std::u16string(traceText) + XidOf(effect.Get()));
-    Hold(transition, &IUMLTransition::put_effect, effect.Get());
+    Hold(transition, &lissow::IUMLTransition::put_effect, effect.Get());
   }
-  AddTo(effect.Get(), &IUMLActionSequence::get_actions, action);
+  AddTo(effect.Get(), &lissow::IUMLActionSequence::get_actions, action);
 }
 
 }  // namespace
 
-void CreateStateMachineTransitions(IUMLStateVertex* vertex, Disp* item, lissow::IUMLStateMachine* machine) {
+void CreateStateMachineTransitions(lissow::IUMLStateVertex* vertex, Disp* item, lissow::IUMLStateMachine* machine) {
   const Procedure procedure{114, u"CreateStateMachineTransitions"};
   bool known = false;
   Guarded(procedure, [&] { known = FindItemSymbol(item).found(); });
@@ -70,10 +65,10 @@ void CreateStateMachineTransitions(IUMLStateVertex* vertex, Disp* item, lissow::
       });
       return;
     }
-    UmlPtr<IUMLTransition> transition;
+    UmlPtr<lissow::IUMLTransition> transition;
     std::u16string vertexId;
     Guarded(procedure, [&] {
-      transition = NewUml<IUMLTransition>(lissow::CLSID_UMLTransition);
+      transition = NewUml<lissow::IUMLTransition>(lissow::CLSID_UMLTransition);
       SetName(transition.Get(), ra::Text(roseTransition, Item::Name));
       SetXid(transition.Get(), symbol.id());
       SetVisibility(transition.Get(), u"public");
@@ -93,20 +88,20 @@ void CreateStateMachineTransitions(IUMLStateVertex* vertex, Disp* item, lissow::
       Guarded(procedure, [&] { TraceLine(u"***No target for transition--skipped " + vertexId); });
       return;
     }
-    Guarded(procedure, [&] { AddRefTo(vertex, &IUMLStateVertex::get_outgoing, symbol.id()); });
-    Guarded(procedure, [&] { PutText(transition.Get(), &IUMLTransition::SetSourceRef, vertexId); });
+    Guarded(procedure, [&] { AddRefTo(vertex, &lissow::IUMLStateVertex::get_outgoing, symbol.id()); });
+    Guarded(procedure, [&] { PutText(transition.Get(), &lissow::IUMLTransition::SetSourceRef, vertexId); });
     Guarded(procedure, [&] { AddTo(machine, &lissow::IUMLStateMachine::get_transitions, transition.Get()); });
     Guarded(procedure, [&] {
       const ItemSymbol targetSymbol = FindItemSymbol(target.Get());
       if (!targetSymbol.found()) return;
-      PutText(transition.Get(), &IUMLTransition::SetTargetRef, targetSymbol.id());
+      PutText(transition.Get(), &lissow::IUMLTransition::SetTargetRef, targetSymbol.id());
       TraceLine(u"  Target set for transition: " + targetSymbol.id());
     });
     Ptr event;
     Guarded(procedure, [&] {
       event = ra::Object(roseTransition, Transition::TriggerEvent, com::IID_Event);
       if (event && !ra::Text(event.Get(), Event::Name).empty())
-        PutText(transition.Get(), &IUMLTransition::SetTriggerRef, XidOf(GetTriggerEvent(event.Get()).Get()));
+        PutText(transition.Get(), &lissow::IUMLTransition::SetTriggerRef, XidOf(GetTriggerEvent(event.Get()).Get()));
     });
     const auto effect = [&](com::DISPID id, bool send, std::u16string_view traceText) {
       Guarded(procedure, [&] {
@@ -121,7 +116,7 @@ void CreateStateMachineTransitions(IUMLStateVertex* vertex, Disp* item, lissow::
     if (event) {
       Guarded(procedure, [&] {
         const UmlPtr<lissow::IUMLGuard> guard = CreateGuard(event.Get());
-        if (guard) Hold(transition.Get(), &IUMLTransition::put_guard, guard.Get());
+        if (guard) Hold(transition.Get(), &lissow::IUMLTransition::put_guard, guard.Get());
       });
     }
   });
@@ -132,9 +127,10 @@ void AddAllIncomingTransitions(lissow::IUMLCompositeState* composite) {
   com::LONG count = 0;
   Guarded(procedure, [&] { count = CountOf(composite, &lissow::IUMLCompositeState::get_subStates); });
   for (com::LONG i = 1; i <= count; ++i) {
-    UmlPtr<IUMLStateVertex> vertex;
-    Guarded(procedure,
-            [&] { vertex = Face<IUMLStateVertex>(ItemOf(composite, &lissow::IUMLCompositeState::get_subStates, i)); });
+    UmlPtr<lissow::IUMLStateVertex> vertex;
+    Guarded(procedure, [&] {
+      vertex = Face<lissow::IUMLStateVertex>(ItemOf(composite, &lissow::IUMLCompositeState::get_subStates, i));
+    });
     if (!vertex) continue;
     AddIncomingTransitions(vertex.Get());
     UmlPtr<lissow::IUMLCompositeState> inner;

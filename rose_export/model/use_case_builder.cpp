@@ -7,14 +7,13 @@
 #include "rose_export/model/state_machines.hpp"
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/support/namespaces.hpp"
+#include "rose_export/support/rose_calls.hpp"
 #include "rose_export/symbols/symbol_keys.hpp"
 
 namespace dovrett {
 
 using namespace ra::dispid;
 namespace {
-
-using Disp = com::IDispatch;
 
 constexpr std::u16string_view kNotFoundId = u"X.notfound";
 
@@ -90,7 +89,7 @@ void CreateAUseCaseGeneralization(Disp* useCase, Uml* owner) {
       if (stereotype.empty() && (relationName == u"uses" || relationName == u"extends")) stereotype = relationName;
       if (stereotype.empty()) return;
       const std::int32_t entry = Tables().EnterStereotype(stereotype, u"UseCase", id);
-      AddRefTo(g, &IUMLModelElement::get_stereotypes, Tables().Stereotype(entry).Id);
+      AddRefTo(g, &lissow::IUMLModelElement::get_stereotypes, Tables().Stereotype(entry).Id);
     });
     const auto reference = [&](com::HRESULT (lissow::IUMLGeneralization::*set)(com::BSTR), Disp* item) {
       std::u16string target(kNotFoundId);

@@ -11,6 +11,7 @@
 #include "rose_export/model/tagged_values.hpp"
 #include "rose_export/model/use_case_builder.hpp"
 #include "rose_export/support/namespaces.hpp"
+#include "rose_export/support/rose_calls.hpp"
 
 #include <platform/com/variant.hpp>
 
@@ -20,10 +21,6 @@ namespace dovrett {
 
 using namespace ra::dispid;
 namespace {
-
-using Disp = com::IDispatch;
-using lissow::IUMLGeneralizableElement;
-using lissow::IUMLGeneralization;
 
 constexpr std::u16string_view kUseCaseView = u"Use Case View";
 
@@ -42,10 +39,11 @@ void ForOwn(const Procedure& procedure, Disp* category, com::DISPID id, const co
 }
 
 // Appends the generalization's id to the list of the end when that end is a use case.
-void LinkEnd(IUMLGeneralization* generalization, com::HRESULT (IUMLGeneralization::*end)(IUMLModelElement**),
-             com::HRESULT (IUMLGeneralizableElement::*list)(IUMLReferenceCollection**)) {
+void LinkEnd(lissow::IUMLGeneralization* generalization,
+             com::HRESULT (lissow::IUMLGeneralization::*end)(lissow::IUMLModelElement**),
+             com::HRESULT (lissow::IUMLGeneralizableElement::*list)(lissow::IUMLReferenceCollection**)) {
   Guarded(kSkipFailures, [&] {
-    com::ComPtr<IUMLModelElement> element;
+    com::ComPtr<lissow::IUMLModelElement> element;
     Check((generalization->*end)(element.Out()));
     if (element && IsUMLType(element.Get(), u"UMLUseCase")) AddRefTo(element.Get(), list, XidOf(generalization));
   });
@@ -69,10 +67,10 @@ void CreateUseCaseModel(Disp* topCategory, Uml* owner) {
   Guarded(procedure, [&] { SetXid(m, id); });
   Guarded(procedure, [&] { SetQualifiedName(m, Qualified(owner, u"::", kUseCaseView)); });
   Guarded(procedure, [&] { AddOwned(owner, m); });
-  Guarded(procedure, [&] { Check(Face<IUMLModelElement>(m)->put_toolObject(topCategory)); });
+  Guarded(procedure, [&] { Check(Face<lissow::IUMLModelElement>(m)->put_toolObject(topCategory)); });
   Guarded(procedure, [&] {
     const std::int32_t entry = Tables().EnterStereotype(u"useCaseModel", u"Model", XidOf(m));
-    AddRefTo(m, &IUMLModelElement::get_stereotypes, Tables().Stereotype(entry).Id);
+    AddRefTo(m, &lissow::IUMLModelElement::get_stereotypes, Tables().Stereotype(entry).Id);
   });
   CreateUseCasePackage(topCategory, m);
 }
@@ -98,7 +96,7 @@ void CreateUseCasePackage(Disp* category, Uml* owner) {
         stereotypeId = Tables().Stereotype(FoundOrThrow(index)).Id;
       });
       Guarded(procedure, [&] { TraceLine(u"UseCasePackage uses stereotype " + stereotype + u" id " + stereotypeId); });
-      Guarded(procedure, [&] { AddRefTo(p, &IUMLModelElement::get_stereotypes, stereotypeId); });
+      Guarded(procedure, [&] { AddRefTo(p, &lissow::IUMLModelElement::get_stereotypes, stereotypeId); });
     }
     CreatePackageClientReferences(category, p);
     AddPackageProvisionReferences(category, p);
@@ -124,19 +122,21 @@ void CreateUseCasePackage(Disp* category, Uml* owner) {
 }
 
 void LinkUseCaseGeneralizations(Uml* owner) {
-  com::ComPtr<IUMLObjectCollection> owned;
+  com::ComPtr<lissow::IUMLObjectCollection> owned;
   com::LONG count = 0;
   Guarded(kSkipFailures, [&] {
     Check(Face<lissow::IUMLNamespace>(owner)->get_ownedElements(owned.Out()));
     Check(owned->Count(&count));
   });
   for (com::LONG i = 1; i <= count; ++i) {
-    com::ComPtr<IUMLModelElement> element;
+    com::ComPtr<lissow::IUMLModelElement> element;
     Guarded(kSkipFailures, [&] { Check(owned->Item(com::Variant(static_cast<std::int32_t>(i)), element.Out())); });
     if (!element) continue;
-    if (const auto generalization = element.As<IUMLGeneralization>()) {
-      LinkEnd(generalization.Get(), &IUMLGeneralization::GetSupertype, &IUMLGeneralizableElement::get_specializations);
-      LinkEnd(generalization.Get(), &IUMLGeneralization::GetSubtype, &IUMLGeneralizableElement::get_generalizations);
+    if (const auto generalization = element.As<lissow::IUMLGeneralization>()) {
+      LinkEnd(generalization.Get(), &lissow::IUMLGeneralization::GetSupertype,
+              &lissow::IUMLGeneralizableElement::get_specializations);
+      LinkEnd(generalization.Get(), &lissow::IUMLGeneralization::GetSubtype,
+              &lissow::IUMLGeneralizableElement::get_generalizations);
       continue;
     }
     bool package = false;

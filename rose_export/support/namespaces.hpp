@@ -1,9 +1,10 @@
 // The short names the export's sources give the namespaces they call into.
 #pragma once
 
-namespace platform::com {}
-namespace rose_common::error_reporting {}
-namespace rose_common::rose_automation {}
+#include "rose_common/error_reporting/description.hpp"
+#include "rose_common/rose_automation/rose_automation.hpp"
+
+#include <platform/com/ole.h>
 
 namespace dovrett {
 

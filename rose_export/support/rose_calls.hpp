@@ -6,11 +6,16 @@
 #include "rose_export/support/guard.hpp"
 #include "rose_export/support/namespaces.hpp"
 
+#include <platform/com/ptr.hpp>
+
 #include <cstdint>
 #include <functional>
 #include <string>
 
 namespace dovrett {
+
+using Disp = com::IDispatch;    // a Rose object
+using Ptr = com::ComPtr<Disp>;  // a Rose object held
 
 // Visits items 1..count of the collection `id` of `owner`, counting in 32 bits; a failing
 // count read or item fetch is handled by the procedure's policy, and an item that could not

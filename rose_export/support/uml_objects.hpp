@@ -18,9 +18,6 @@
 namespace dovrett {
 
 using Uml = com::IUnknown;  // any element of the UML object server
-using lissow::IUMLModelElement;
-using lissow::IUMLObjectCollection;
-using lissow::IUMLReferenceCollection;
 
 // The element's interface I; an element that refuses it, or none, throws.
 template <class I>
@@ -62,18 +59,18 @@ void PutFlag(Uml* element, com::HRESULT (I::*put)(com::LONG), bool value) {
 }
 
 template <class I>
-void AddRefTo(Uml* element, com::HRESULT (I::*list)(IUMLReferenceCollection**), std::u16string_view id) {
-  com::ComPtr<IUMLReferenceCollection> references;
+void AddRefTo(Uml* element, com::HRESULT (I::*list)(lissow::IUMLReferenceCollection**), std::u16string_view id) {
+  com::ComPtr<lissow::IUMLReferenceCollection> references;
   Check((Face<I>(element).Get()->*list)(references.Out()));
   const com::Bstr value(id);
-  Check(Face<IUMLReferenceCollection>(references.Get())->AddRefTo(value.Get()));
+  Check(Face<lissow::IUMLReferenceCollection>(references.Get())->AddRefTo(value.Get()));
 }
 
 template <class I>
-void AddTo(Uml* element, com::HRESULT (I::*list)(IUMLObjectCollection**), Uml* child) {
-  com::ComPtr<IUMLObjectCollection> owned;
+void AddTo(Uml* element, com::HRESULT (I::*list)(lissow::IUMLObjectCollection**), Uml* child) {
+  com::ComPtr<lissow::IUMLObjectCollection> owned;
   Check((Face<I>(element).Get()->*list)(owned.Out()));
-  Check(Face<IUMLObjectCollection>(owned.Get())->Add(Face<IUMLModelElement>(child).Get()));
+  Check(Face<lissow::IUMLObjectCollection>(owned.Get())->Add(Face<lissow::IUMLModelElement>(child).Get()));
 }
 
 // Hands `held` (as H) to a setter such as SetMultiplicity or SetBody.
@@ -98,16 +95,18 @@ com::LONG CountOf(Uml* element, com::HRESULT (I::*list)(C**)) {
   return count;
 }
 template <class I>
-com::ComPtr<IUMLModelElement> ItemOf(Uml* element, com::HRESULT (I::*list)(IUMLObjectCollection**), com::LONG index) {
-  com::ComPtr<IUMLModelElement> item;
-  Check(Face<IUMLObjectCollection>(Held(element, list).Get())->Item(com::Variant(index), item.Out()));
+com::ComPtr<lissow::IUMLModelElement> ItemOf(Uml* element, com::HRESULT (I::*list)(lissow::IUMLObjectCollection**),
+                                             com::LONG index) {
+  com::ComPtr<lissow::IUMLModelElement> item;
+  Check(Face<lissow::IUMLObjectCollection>(Held(element, list).Get())->Item(com::Variant(index), item.Out()));
   return item;
 }
 template <class I>
-com::ComPtr<IUMLModelElement> ItemOf(Uml* element, com::HRESULT (I::*list)(IUMLReferenceCollection**),
-                                     com::LONG index) {
-  com::ComPtr<IUMLModelElement> item;
-  Check(Face<IUMLReferenceCollection>(Held(element, list).Get())->ReferencedItem(com::Variant(index), item.Out()));
+com::ComPtr<lissow::IUMLModelElement> ItemOf(Uml* element, com::HRESULT (I::*list)(lissow::IUMLReferenceCollection**),
+                                             com::LONG index) {
+  com::ComPtr<lissow::IUMLModelElement> item;
+  Check(Face<lissow::IUMLReferenceCollection>(Held(element, list).Get())
+            ->ReferencedItem(com::Variant(index), item.Out()));
   return item;
 }
 
@@ -127,7 +126,7 @@ void AddOwned(Uml* owner, Uml* element);  // to the owner's ownedElements
 // The element of the export with that id, through the server's id index; none when absent.
 // An id names one element per export, so this also answers "is it among its owner's elements"
 // without a walk over the owner's collection.
-com::ComPtr<IUMLModelElement> FindById(std::u16string_view id);
+com::ComPtr<lissow::IUMLModelElement> FindById(std::u16string_view id);
 
 // A Rose access text as a UML visibility: public, protected, else private.
 std::u16string VisibilityOfAccess(std::u16string_view access);

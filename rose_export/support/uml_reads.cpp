@@ -6,16 +6,16 @@
 
 namespace dovrett {
 
-com::ComPtr<IUMLModelElement> Referenced(IUMLReferenceCollection* collection, com::LONG index) {
+com::ComPtr<lissow::IUMLModelElement> Referenced(lissow::IUMLReferenceCollection* collection, com::LONG index) {
   if (collection == nullptr) throw com::RuntimeError(91);
-  com::ComPtr<IUMLModelElement> item;
+  com::ComPtr<lissow::IUMLModelElement> item;
   Check(collection->ReferencedItem(com::Variant(index), item.Out()));
   return item;
 }
 
-com::ComPtr<IUMLModelElement> Owned(IUMLObjectCollection* collection, com::LONG index) {
+com::ComPtr<lissow::IUMLModelElement> Owned(lissow::IUMLObjectCollection* collection, com::LONG index) {
   if (collection == nullptr) throw com::RuntimeError(91);
-  com::ComPtr<IUMLModelElement> item;
+  com::ComPtr<lissow::IUMLModelElement> item;
   Check(collection->Item(com::Variant(index), item.Out()));
   return item;
 }

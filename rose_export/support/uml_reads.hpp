@@ -39,8 +39,8 @@ auto Read(Uml* object) {
 }
 
 // Members of the three collection kinds, indexes from 1.
-com::ComPtr<IUMLModelElement> Referenced(IUMLReferenceCollection* collection, com::LONG index);
-com::ComPtr<IUMLModelElement> Owned(IUMLObjectCollection* collection, com::LONG index);
+com::ComPtr<lissow::IUMLModelElement> Referenced(lissow::IUMLReferenceCollection* collection, com::LONG index);
+com::ComPtr<lissow::IUMLModelElement> Owned(lissow::IUMLObjectCollection* collection, com::LONG index);
 com::ComPtr<lissow::IUMLElement> Simple(lissow::IUMLSimpleCollection* collection, com::LONG index);
 template <class C>
 com::LONG Count(C* collection) {

@@ -20,9 +20,6 @@ namespace dovrett {
 using namespace ra::dispid;
 namespace {
 
-using Disp = com::IDispatch;
-using Ptr = com::ComPtr<Disp>;
-
 SymbolTables& Tables() { return Data().symbols; }
 bool WithStateMachines() { return Data().roseVersion >= 61; }
 

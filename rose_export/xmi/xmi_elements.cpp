@@ -17,7 +17,6 @@
 namespace dovrett {
 namespace {
 
-using com::ComPtr;
 using Object = com::IUnknown*;
 using Indent = std::int16_t;
 using namespace lissow;
@@ -113,9 +112,9 @@ void FixedValue(Object, Indent indent) {
   WriteValue(E.view(), V.view(), indent);
 }
 
-void ReferenceEntries(IUMLReferenceCollection* collection, LONG count, Indent indent) {
+void ReferenceEntries(lissow::IUMLReferenceCollection* collection, LONG count, Indent indent) {
   for (LONG n = 1; n <= count; ++n) {
-    ComPtr<IUMLModelElement> target;
+    com::ComPtr<lissow::IUMLModelElement> target;
     try {
       target = Referenced(collection, n);
     } catch (const std::exception& error) {
@@ -150,7 +149,7 @@ void Reference(Object object, Indent indent) {
 template <Tag E, auto Member, Tag Trace>
 void TypeReference(Object object, Indent indent) {
   WriteElementLines(E.view(), indent, [&] {
-    ComPtr<IUMLModelElement> type;
+    com::ComPtr<lissow::IUMLModelElement> type;
     try {
       type = Read<Member>(object);
     } catch (const std::exception&) {
@@ -169,11 +168,13 @@ void TypeReference(Object object, Indent indent) {
   });
 }
 
-com::IUnknown* Member(const ComPtr<IUMLObjectCollection>& collection, LONG index, ComPtr<com::IUnknown>& keep) {
+com::IUnknown* Member(const com::ComPtr<lissow::IUMLObjectCollection>& collection, LONG index,
+                      com::ComPtr<com::IUnknown>& keep) {
   keep = Owned(collection.Get(), index);
   return keep.Get();
 }
-com::IUnknown* Member(const ComPtr<IUMLSimpleCollection>& collection, LONG index, ComPtr<com::IUnknown>& keep) {
+com::IUnknown* Member(const com::ComPtr<IUMLSimpleCollection>& collection, LONG index,
+                      com::ComPtr<com::IUnknown>& keep) {
   keep = Simple(collection.Get(), index);
   return keep.Get();
 }
@@ -185,7 +186,7 @@ void CompositionList(Object object, Indent indent) {
   if (count < 1) return;
   WriteElementLines(E.view(), indent, [&] {
     for (LONG n = 1; n <= count; ++n) {
-      ComPtr<com::IUnknown> keep;
+      com::ComPtr<com::IUnknown> keep;
       WriteWith(Writer.view(), Member(collection, n, keep), In(indent));
     }
   });
@@ -259,7 +260,7 @@ void NameLine(Object object, Indent indent) {
 }
 
 void ExtensionLink(Object object, Indent indent) {
-  const std::u16string extension = Read<&IUMLModelElement::get_extensionId>(object);
+  const std::u16string extension = Read<&lissow::IUMLModelElement::get_extensionId>(object);
   if (extension.empty()) return;
   WriteXmlLine(StartTag(frame::XMI_extension, u"xmi.extender = '" + Data().exporter + u"'"), indent);
   WriteXmlLine(EmptyTag(frame::XMI_reference, u"xmi.idref = '" + extension + u"'"), In(indent));
@@ -268,11 +269,11 @@ void ExtensionLink(Object object, Indent indent) {
 
 // An unresolvable namespace is taken to be the export's model.
 void NamespaceReference(Object object, Indent indent) {
-  ComPtr<IUMLModelElement> space;
+  com::ComPtr<lissow::IUMLModelElement> space;
   try {
-    space = Read<&IUMLModelElement::GetNamespace>(object);
+    space = Read<&lissow::IUMLModelElement::GetNamespace>(object);
   } catch (const std::exception&) {
-    space = Data().umlModel.As<IUMLModelElement>();
+    space = Data().umlModel.As<lissow::IUMLModelElement>();
   }
   if (!space) return;
   WriteElementLines(core::ModelElement_namespace, indent, [&] { WriteReference(space.Get(), In(indent)); });
@@ -280,7 +281,7 @@ void NamespaceReference(Object object, Indent indent) {
 
 void Implementations(Object object, Indent indent) {
   try {
-    const auto collection = Read<&IUMLModelElement::get_implementations>(object);
+    const auto collection = Read<&lissow::IUMLModelElement::get_implementations>(object);
     const LONG count = Count(collection.Get());
     if (count < 1) return;
     WriteElementLines(core::ModelElement_implementation, indent, [&] {
@@ -292,7 +293,7 @@ void Implementations(Object object, Indent indent) {
 }
 
 void TaggedValues(Object object, Indent indent) {
-  const auto values = Read<&IUMLModelElement::get_taggedValues>(object);
+  const auto values = Read<&lissow::IUMLModelElement::get_taggedValues>(object);
   const LONG count = Count(values.Get());
   if (count < 1) return;
   WriteElementLines(core::ModelElement_taggedValue, indent, [&] {
@@ -470,7 +471,7 @@ void ExtendedElements(Object object, Indent indent) {
   if (count < 1) return;
   WriteElementLines(extension_mechanisms::Stereotype_extendedElement, indent, [&] {
     for (LONG n = 1; n <= count; ++n) {
-      ComPtr<IUMLModelElement> element;
+      com::ComPtr<lissow::IUMLModelElement> element;
       try {
         element = Referenced(elements.Get(), n);
       } catch (const std::exception&) {
@@ -499,7 +500,7 @@ void CreateInstantiation(Object object, Indent indent) {
 // Attributes chains.
 constexpr Row kModelElementAttributesRows[] = {
     {NameLine},
-    {Value<core::ModelElement_visibility, &IUMLModelElement::get_elementVisibility>},
+    {Value<core::ModelElement_visibility, &lissow::IUMLModelElement::get_elementVisibility>},
 };
 constexpr Chain kModelElementAttributes{nullptr, kModelElementAttributesRows};
 
@@ -627,12 +628,12 @@ constexpr Chain kReceptionAttributes{&kBehavioralFeatureAttributes, kReceptionAt
 // References chains.
 constexpr Row kModelElementReferencesRows[] = {
     {ExtensionLink},
-    {ReferenceList<core::ModelElement_constraint, &IUMLModelElement::get_constraints>},
-    {ReferenceList<core::ModelElement_requirement, &IUMLModelElement::get_requirements>},
-    {ReferenceList<core::ModelElement_provision, &IUMLModelElement::get_provisions>},
-    {ReferenceList<core::ModelElement_stereotype, &IUMLModelElement::get_stereotypes>},
-    {OptionalReference<core::ModelElement_template, &IUMLModelElement::GetTemplate>},
-    {ReferenceList<core::ModelElement_templateParameter, &IUMLModelElement::get_templateParameters>},
+    {ReferenceList<core::ModelElement_constraint, &lissow::IUMLModelElement::get_constraints>},
+    {ReferenceList<core::ModelElement_requirement, &lissow::IUMLModelElement::get_requirements>},
+    {ReferenceList<core::ModelElement_provision, &lissow::IUMLModelElement::get_provisions>},
+    {ReferenceList<core::ModelElement_stereotype, &lissow::IUMLModelElement::get_stereotypes>},
+    {OptionalReference<core::ModelElement_template, &lissow::IUMLModelElement::GetTemplate>},
+    {ReferenceList<core::ModelElement_templateParameter, &lissow::IUMLModelElement::get_templateParameters>},
     {NamespaceReference},
     {Implementations},
 };

@@ -27,9 +27,6 @@ using namespace rose_common::results;
 using namespace ra::dispid;
 
 namespace win = platform::win;
-using com::Bstr;
-using com::ComPtr;
-using com::IDispatch;
 
 bool DeriveFiles(std::u16string_view xmlName, ImportFiles& files) {
   const std::size_t separator = xmlName.find_last_of(u"/\\");
@@ -72,10 +69,10 @@ struct Opened {
 };
 
 std::int16_t ParseFailure(vendle::IXMLDOMDocument& document, Opened& opened) {
-  ComPtr<vendle::IXMLDOMParseError> error;
+  com::ComPtr<vendle::IXMLDOMParseError> error;
   dom::Check(document.get_parseError(error.Out()));
   if (!error) throw com::AutomationError(com::E_POINTER);
-  Bstr url, source, reason;
+  com::Bstr url, source, reason;
   vendle::LONG line = 0, column = 0;
   dom::Check(error->get_url(url.Out()));
   dom::Check(error->get_line(&line));
@@ -95,11 +92,11 @@ std::int16_t ParseFailure(vendle::IXMLDOMDocument& document, Opened& opened) {
 
 // Starts or attaches to Rose when neither object was passed; kNoCurrentModel or
 // kModelOrApplication when Rose cannot be used.
-std::int16_t ObtainRose(IDispatch* model, IDispatch* app, bool attach) {
+std::int16_t ObtainRose(com::IDispatch* model, com::IDispatch* app, bool attach) {
   ImportState& state = State();
   if (model && app) {
-    state.roseModel = ComPtr<IDispatch>(model);
-    state.roseApp = ComPtr<IDispatch>(app);
+    state.roseModel = com::ComPtr<com::IDispatch>(model);
+    state.roseApp = com::ComPtr<com::IDispatch>(app);
     state.startedRose = false;
     return kImportDone;
   }
@@ -123,14 +120,14 @@ void ReadRoseVersion() {
   if (state.roseVersion < 70) Trace(u"********Object Flows Not supported ***********");
 }
 
-void HandBack(IDispatch** variable, const ComPtr<IDispatch>& object) {
+void HandBack(com::IDispatch** variable, const com::ComPtr<com::IDispatch>& object) {
   if (*variable) (*variable)->Release();
   *variable = object.Get();
   if (*variable) (*variable)->AddRef();
 }
 
-std::int16_t Import(IDispatch** model, IDispatch** app, std::u16string_view xmlName, std::int32_t flags, bool attach,
-                    const ImportFiles& files, Opened& opened) {
+std::int16_t Import(com::IDispatch** model, com::IDispatch** app, std::u16string_view xmlName, std::int32_t flags,
+                    bool attach, const ImportFiles& files, Opened& opened) {
   ImportState& state = State();
   win::OSVERSIONINFOA version{};
   version.dwOSVersionInfoSize = sizeof(version);
@@ -144,7 +141,7 @@ std::int16_t Import(IDispatch** model, IDispatch** app, std::u16string_view xmlN
                                    vendle::IXMLDOMDocument::iid, state.xmlDoc.OutVoid()));
   if ((flags & 1) == 0) dom::Check(state.xmlDoc->put_validateOnParse(com::VARIANT_TRUE));
   com::VARIANT_BOOL loaded = com::VARIANT_FALSE;
-  dom::Check(state.xmlDoc->load(Bstr(xmlName).Get(), &loaded));
+  dom::Check(state.xmlDoc->load(com::Bstr(xmlName).Get(), &loaded));
   if (!loaded) return ParseFailure(*state.xmlDoc, opened);
   const std::int16_t obtained = ObtainRose(*model, *app, attach);
   if (obtained != 0) {
@@ -154,7 +151,7 @@ std::int16_t Import(IDispatch** model, IDispatch** app, std::u16string_view xmlN
   }
   ReadRoseVersion();
   win::DoEvents();
-  std::int16_t result = LoadSymbols(*state.xmlDoc, kExtenders, u"Logical View");
+  std::int16_t result = pass1::LoadSymbols(*state.xmlDoc, kExtenders, u"Logical View");
   if (result >= 0) {
     win::DoEvents();
     result = LoadData();
@@ -179,7 +176,8 @@ std::int16_t Import(IDispatch** model, IDispatch** app, std::u16string_view xmlN
 
 }  // namespace
 
-std::int16_t DoImport(IDispatch** model, IDispatch** app, std::u16string_view xmlName, std::int32_t flags, bool attach) {
+std::int16_t DoImport(com::IDispatch** model, com::IDispatch** app, std::u16string_view xmlName, std::int32_t flags,
+                      bool attach) {
   Opened opened;
   try {
     if (xmlName.empty()) return kNoFileName;
@@ -188,7 +186,7 @@ std::int16_t DoImport(IDispatch** model, IDispatch** app, std::u16string_view xm
     State().modelFileName.clear();
     return Import(model, app, xmlName, flags, attach, files, opened);
   } catch (const std::exception& failure) {
-    win::MsgBox(u"Failure in import controller: " + error_reporting::DescriptionOf(failure),
+    win::MsgBox(u"Failure in import controller: " + rose_common::error_reporting::DescriptionOf(failure),
                 win::MB_OK | win::MB_ICONSTOP, u"Rose XMI Import");
     try {
       opened.Close();

@@ -24,7 +24,6 @@ using namespace rose_common::results;
 using namespace ra::dispid;
 
 using namespace xmi::uml_tags;
-using com::ComPtr;
 
 namespace {
 
@@ -48,10 +47,10 @@ std::int16_t LoadData() {
   Guarded(procedure, [&] {
     state.roseComponentRoot = ra::Object(state.roseModel.Get(), Model::ComponentView, com::IID_Subsystem);
   });
-  ComPtr<vendle::IXMLDOMNodeList> children;
+  com::ComPtr<vendle::IXMLDOMNodeList> children;
   Guarded(procedure, [&] {
     uml::Require(state.xmlDoc.Get());
-    const ComPtr<vendle::IXMLDOMElement> root = dom::DocumentElement(*state.xmlDoc);
+    const com::ComPtr<vendle::IXMLDOMElement> root = dom::DocumentElement(*state.xmlDoc);
     children = com::Narrow<vendle::IXMLDOMNodeList>(com::GetByName(root.Get(), u"childNodes").AsUnknown().Get());
   });
   if (!children) return kImportDone;
@@ -60,13 +59,13 @@ std::int16_t LoadData() {
   Guarded(procedure, [&] { length = dom::Length(*children); });
   for (std::int32_t position = 0; position < length && result != 0; ++position) {
     Guarded(procedure, [&] {
-      const ComPtr<vendle::IXMLDOMElement> child = dom::AsElement(*dom::Item(*children, position));
+      const com::ComPtr<vendle::IXMLDOMElement> child = dom::AsElement(*dom::Item(*children, position));
       if (!child || dom::TagName(*child) != frame::XMI_content) return;
       ProcessData(*child);
       result = kImportDone;
     });
   }
-  ComPtr<lissow::IUMLNamespace> model;
+  com::ComPtr<lissow::IUMLNamespace> model;
   Guarded(procedure, [&] { model = uml::As<lissow::IUMLNamespace>(state.umlModel.Get()); });
   for (const Step step : kRelationshipSteps) Guarded(procedure, [&] { step(model.Get()); });
   if (state.roseVersion >= kActivityModelVersion) {

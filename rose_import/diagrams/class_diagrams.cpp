@@ -18,10 +18,6 @@ namespace palmund {
 
 using namespace ra::dispid;
 
-using com::ComPtr;
-using com::IDispatch;
-using com::Variant;
-
 namespace {
 
 constexpr Procedure kCreateClassDiagram = DiagramRoutine(u"CreateClassDiagram");
@@ -41,9 +37,9 @@ struct Showing {
 };
 
 // The Rose item of the element, or message 109 with the element's type and none.
-ComPtr<IDispatch> ItemOrReport(const Procedure& routine, lissow::IUMLModelElement* element, const std::u16string& type,
-                               const com::IID& kind) {
-  ComPtr<IDispatch> item;
+com::ComPtr<com::IDispatch> ItemOrReport(const Procedure& routine, lissow::IUMLModelElement* element,
+                                         const std::u16string& type, const com::IID& kind) {
+  com::ComPtr<com::IDispatch> item;
   Guarded(routine, [&] { item = RoseItemOf(element, kind); });
   if (!item) Errors().ReportError(109, 122, type);
   return item;
@@ -51,7 +47,7 @@ ComPtr<IDispatch> ItemOrReport(const Procedure& routine, lissow::IUMLModelElemen
 
 // Adds the item unless the diagram shows it already (by qualified name); true when added.
 template <class Add>
-bool Show(const Procedure& routine, IDispatch* diagram, IDispatch* item, const Showing& showing, Add&& add) {
+bool Show(const Procedure& routine, com::IDispatch* diagram, com::IDispatch* item, const Showing& showing, Add&& add) {
   std::u16string name;
   Guarded(routine, [&] { name = ra::Text(item, Item::Name); });
   if (GuardedTest(routine, [&] { return Holds(diagram, showing.shown, ra::Text(item, Item::QualifiedName)); })) {
@@ -66,25 +62,25 @@ bool Show(const Procedure& routine, IDispatch* diagram, IDispatch* item, const S
 bool StartsWith(std::u16string_view text, std::u16string_view prefix) { return text.starts_with(prefix); }
 
 // The association of an association class's Rose class, else the item itself.
-ComPtr<IDispatch> AssociationOf(IDispatch* item) {
+com::ComPtr<com::IDispatch> AssociationOf(com::IDispatch* item) {
   if (ra::Text(item, Item::KindText) == u"Class")
     return ra::Object(item, Class::AssociationOfClass, com::IID_Association);
-  return ComPtr<IDispatch>(item);
+  return com::ComPtr<com::IDispatch>(item);
 }
 
-bool AddedByName(IDispatch* diagram, std::u16string_view member, IDispatch* item) {
-  Variant argument(item);
-  const Variant added = com::CallByName(diagram, member, com::ByRef(argument));
+bool AddedByName(com::IDispatch* diagram, std::u16string_view member, com::IDispatch* item) {
+  com::Variant argument(item);
+  const com::Variant added = com::CallByName(diagram, member, com::ByRef(argument));
   return !added.IsEmpty() && added.AsBool();
 }
 
 }  // namespace
 
-void CreateClassDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner) {
+void CreateClassDiagram(sarnec::_YelDiagram* diagram, com::IDispatch* owner) {
   std::u16string name, kind;
   Guarded(kCreateClassDiagram, [&] { name = DiagramName(diagram); });
   Guarded(kCreateClassDiagram, [&] { kind = ra::Text(owner, Item::KindText); });
-  ComPtr<IDispatch> classDiagram;
+  com::ComPtr<com::IDispatch> classDiagram;
   if (kind == u"Category" || kind == u"UseCase") {
     const bool category = kind == u"Category";
     classDiagram =
@@ -101,18 +97,18 @@ void CreateClassDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner) {
   });
 }
 
-void ClassPresentation(lissow::IUMLPresentation* presentation, IDispatch* classDiagram) {
+void ClassPresentation(lissow::IUMLPresentation* presentation, com::IDispatch* classDiagram) {
   const ShownElement shown =
       ShownBy(kClassPresentation, presentation, u"Class diagram presentation skipped -- no model element: ");
   // References, not a structured binding, so that the lambdas below may capture them.
-  const ComPtr<lissow::IUMLModelElement>& element = shown.element;
+  const com::ComPtr<lissow::IUMLModelElement>& element = shown.element;
   const std::u16string& type = shown.type;
   if (!element) return;
   std::u16string style;
   Guarded(kClassPresentation, [&] { style = LowerStyleText(*presentation); });
 
   if (type == u"UMLClass" || type == u"UMLInterface" || type == u"UMLActor" || type == u"UMLAssociationClass") {
-    const ComPtr<IDispatch> cls = ItemOrReport(kClassPresentation, element.Get(), type, com::IID_Class);
+    const com::ComPtr<com::IDispatch> cls = ItemOrReport(kClassPresentation, element.Get(), type, com::IID_Class);
     if (!cls) return;
     if (StartsWith(style, u"association")) {
       Trace(u"Association role of AssociationClass --skipped");
@@ -121,12 +117,12 @@ void ClassPresentation(lissow::IUMLPresentation* presentation, IDispatch* classD
     const Showing showing{&com::IID_Class, ClassDiagram::Classes, u"Did not add class--already in diagram: ",
                           u"ClassPresentation--Failed adding class: "};
     if (!Show(kClassPresentation, classDiagram, cls.Get(), showing,
-              [&] { return ra::Call(classDiagram, ClassDiagram::AddClass, Variant(cls.Get())).AsBool(); })) {
+              [&] { return ra::Call(classDiagram, ClassDiagram::AddClass, com::Variant(cls.Get())).AsBool(); })) {
       return;
     }
-    ComPtr<IDispatch> view;
+    com::ComPtr<com::IDispatch> view;
     Guarded(kClassPresentation, [&] {
-      view = ra::AsKind(ra::Call(classDiagram, ClassDiagram::ClassViewOf, Variant(cls.Get())), com::IID_ClassView);
+      view = ra::AsKind(ra::Call(classDiagram, ClassDiagram::ClassViewOf, com::Variant(cls.Get())), com::IID_ClassView);
     });
     SetViewGeometry(view.Get(), *presentation);
     SetClassViewStyle(view.Get(), *presentation);
@@ -137,11 +133,11 @@ void ClassPresentation(lissow::IUMLPresentation* presentation, IDispatch* classD
                           u"ClassPresentation--Failed adding category: "}
                 : Showing{&com::IID_UseCase, ClassDiagram::UseCases, u"Did not add Use case--already in diagram: ",
                           u"ClassPresentation--Failed adding use case: "};
-    const ComPtr<IDispatch> item = ItemOrReport(kClassPresentation, element.Get(), type, *showing.kind);
+    const com::ComPtr<com::IDispatch> item = ItemOrReport(kClassPresentation, element.Get(), type, *showing.kind);
     if (!item) return;
     if (!Show(kClassPresentation, classDiagram, item.Get(), showing, [&] {
           return ra::Call(classDiagram, package ? ClassDiagram::AddCategory : ClassDiagram::AddUseCase,
-                          Variant(item.Get()))
+                          com::Variant(item.Get()))
               .AsBool();
         })) {
       return;
@@ -155,30 +151,32 @@ void ClassPresentation(lissow::IUMLPresentation* presentation, IDispatch* classD
   }
 }
 
-void ClassAssociations(sarnec::_YelDiagram* diagram, IDispatch* classDiagram) {
-  std::vector<ComPtr<lissow::IUMLModelElement>> wanted;
+void ClassAssociations(sarnec::_YelDiagram* diagram, com::IDispatch* classDiagram) {
+  std::vector<com::ComPtr<lissow::IUMLModelElement>> wanted;
   ForEachPresentation(kClassAssociations, diagram, [&](lissow::IUMLPresentation* presentation) {
     std::u16string style;
     Guarded(kClassAssociations, [&] { style = LowerStyleText(*presentation); });
-    const ComPtr<lissow::IUMLModelElement> element = ModelOf(kClassAssociations, presentation);
+    const com::ComPtr<lissow::IUMLModelElement> element = ModelOf(kClassAssociations, presentation);
     if (!element || !StartsWith(style, u"association") ||
         !GuardedTest(kClassAssociations, [&] { return uml::IsType(element.Get(), u"UMLAssociation"); })) {
       return;
     }
-    ComPtr<IDispatch> view;
+    com::ComPtr<com::IDispatch> view;
     Guarded(kClassAssociations, [&] {
-      const ComPtr<IDispatch> association = AssociationOf(RoseItemOf(element.Get(), com::IID_IRoseItem).Get());
-      view = ra::AsKind(ra::Call(classDiagram, Diagram::ViewOf, Variant(association.Get())), com::IID_IRoseItemView);
+      const com::ComPtr<com::IDispatch> association =
+          AssociationOf(RoseItemOf(element.Get(), com::IID_IRoseItem).Get());
+      view =
+          ra::AsKind(ra::Call(classDiagram, Diagram::ViewOf, com::Variant(association.Get())), com::IID_IRoseItemView);
     });
     if (view && style.size() > 12) SetNotViewStyle(view.Get(), std::u16string_view(style).substr(12));
     wanted.push_back(element);
   });
 
-  ComPtr<IDispatch> shown;
+  com::ComPtr<com::IDispatch> shown;
   Guarded(kClassAssociations,
           [&] { shown = ra::Object(classDiagram, ClassDiagram::Associations, com::IID_Collection); });
   for (const auto& element : wanted) {
-    ComPtr<IDispatch> item;
+    com::ComPtr<com::IDispatch> item;
     Guarded(kClassAssociations, [&] { item = uml::ToolObject(element.Get()); });
     if (!item) {
       std::u16string xid;
@@ -187,29 +185,29 @@ void ClassAssociations(sarnec::_YelDiagram* diagram, IDispatch* classDiagram) {
       continue;
     }
     Guarded(kClassAssociations, [&] {
-      const ComPtr<IDispatch> association = AssociationOf(item.Get());
-      const ComPtr<IDispatch> member =
+      const com::ComPtr<com::IDispatch> association = AssociationOf(item.Get());
+      const com::ComPtr<com::IDispatch> member =
           ra::AsKind(ra::Call(shown.Get(), Collection::ByUniqueId, ra::Text(association.Get(), Item::UniqueId)),
                      com::IID_Association);
-      if (member) ra::Call(shown.Get(), Collection::Remove, Variant(member.Get()));
+      if (member) ra::Call(shown.Get(), Collection::Remove, com::Variant(member.Get()));
     });
   }
   std::int32_t count = 0;
   Guarded(kClassAssociations, [&] { count = ra::Count(shown.Get()); });
   for (std::int32_t index = 1; index <= count; ++index) {
     Guarded(kClassAssociations, [&] {
-      const ComPtr<IDispatch> association = ra::Item(shown.Get(), index, com::IID_Association);
-      if (!ra::Call(classDiagram, ClassDiagram::RemoveAssociation, Variant(association.Get())).AsBool()) {
+      const com::ComPtr<com::IDispatch> association = ra::Item(shown.Get(), index, com::IID_Association);
+      if (!ra::Call(classDiagram, ClassDiagram::RemoveAssociation, com::Variant(association.Get())).AsBool()) {
         Trace(u"**** ClassAssociations failed removing assn: " + ra::Text(association.Get(), Item::UniqueId));
       }
     });
   }
 }
 
-void CreateModuleDiagram(sarnec::_YelDiagram* diagram, IDispatch* subsystem) {
+void CreateModuleDiagram(sarnec::_YelDiagram* diagram, com::IDispatch* subsystem) {
   std::u16string name;
   Guarded(kCreateModuleDiagram, [&] { name = DiagramName(diagram); });
-  const ComPtr<IDispatch> moduleDiagram = FindOrAdd(
+  const com::ComPtr<com::IDispatch> moduleDiagram = FindOrAdd(
       kCreateModuleDiagram, subsystem, Subsystem::ModuleDiagrams, name,
       [&] { return ra::AsKind(ra::Call(subsystem, Subsystem::AddModuleDiagram, name), com::IID_ModuleDiagram); });
   ProcessingInPasses(
@@ -218,11 +216,11 @@ void CreateModuleDiagram(sarnec::_YelDiagram* diagram, IDispatch* subsystem) {
        [&](lissow::IUMLPresentation* presentation) { ModulePresentation2(presentation, moduleDiagram.Get()); }});
 }
 
-void ModulePresentation(lissow::IUMLPresentation* presentation, IDispatch* moduleDiagram) {
+void ModulePresentation(lissow::IUMLPresentation* presentation, com::IDispatch* moduleDiagram) {
   const ShownElement shown =
       ShownBy(kModulePresentation, presentation, u"Module diagram presentation skipped -- no model element: ");
   // References, not a structured binding, so that the lambdas below may capture them.
-  const ComPtr<lissow::IUMLModelElement>& element = shown.element;
+  const com::ComPtr<lissow::IUMLModelElement>& element = shown.element;
   const std::u16string& type = shown.type;
   if (!element) return;
   if (type == u"UMLComponent" || type == u"UMLSubsystem") {
@@ -233,14 +231,14 @@ void ModulePresentation(lissow::IUMLPresentation* presentation, IDispatch* modul
                       u"ModulePresentation--Failed adding module: "}
             : Showing{&com::IID_Subsystem, ModuleDiagram::Subsystems, u"Did not add subsystem--already in diagram: ",
                       u"ModulePresentation--Failed adding subsystem: "};
-    const ComPtr<IDispatch> item = ItemOrReport(kModulePresentation, element.Get(), type, *showing.kind);
+    const com::ComPtr<com::IDispatch> item = ItemOrReport(kModulePresentation, element.Get(), type, *showing.kind);
     if (!item) return;
     if (!Show(kModulePresentation, moduleDiagram, item.Get(), showing, [&] {
           return AddedByName(moduleDiagram, component ? u"AddModule" : u"AddSubsystem", item.Get());
         })) {
       return;
     }
-    const ComPtr<IDispatch> view = ViewOf(kModulePresentation, moduleDiagram, item.Get());
+    const com::ComPtr<com::IDispatch> view = ViewOf(kModulePresentation, moduleDiagram, item.Get());
     if (view) SetViewGeometry(view.Get(), *presentation);
   } else if (type == u"UMLComment") {
     CommentPresentation(presentation, moduleDiagram);
@@ -249,17 +247,17 @@ void ModulePresentation(lissow::IUMLPresentation* presentation, IDispatch* modul
   }
 }
 
-void ModulePresentation2(lissow::IUMLPresentation* presentation, IDispatch* moduleDiagram) {
+void ModulePresentation2(lissow::IUMLPresentation* presentation, com::IDispatch* moduleDiagram) {
   const ShownElement shown =
       ShownBy(kModulePresentation2, presentation, u"Module diagram presentation skipped -- no model element: ");
   // References, not a structured binding, so that the lambdas below may capture them.
-  const ComPtr<lissow::IUMLModelElement>& element = shown.element;
+  const com::ComPtr<lissow::IUMLModelElement>& element = shown.element;
   const std::u16string& type = shown.type;
   if (!element) return;
   if (type == u"UMLInterface") {
-    const ComPtr<IDispatch> cls = ItemOrReport(kModulePresentation2, element.Get(), type, com::IID_Class);
+    const com::ComPtr<com::IDispatch> cls = ItemOrReport(kModulePresentation2, element.Get(), type, com::IID_Class);
     if (!cls) return;
-    const ComPtr<IDispatch> view = ViewOf(kModulePresentation2, moduleDiagram, cls.Get());
+    const com::ComPtr<com::IDispatch> view = ViewOf(kModulePresentation2, moduleDiagram, cls.Get());
     if (view) SetViewGeometry(view.Get(), *presentation);
   } else if (type != u"UMLComponent" && type != u"UMLSubsystem" && type != u"UMLDependency" &&
              type != u"UMLComment") {
@@ -267,7 +265,7 @@ void ModulePresentation2(lissow::IUMLPresentation* presentation, IDispatch* modu
   }
 }
 
-void CommentPresentation(lissow::IUMLPresentation* presentation, IDispatch* diagram) {
+void CommentPresentation(lissow::IUMLPresentation* presentation, com::IDispatch* diagram) {
   std::u16string style;
   Guarded(kClassPresentation, [&] { style = LowerStyleText(*presentation); });
   const std::size_t colon = style.find(u':');
@@ -288,7 +286,7 @@ void CommentPresentation(lissow::IUMLPresentation* presentation, IDispatch* diag
     text = uml::Name(uml::Get(*presentation, &lissow::IUMLPresentation::GetModel).Get());
   });
   if (text.empty()) return;
-  ComPtr<IDispatch> view;
+  com::ComPtr<com::IDispatch> view;
   Guarded(kClassPresentation, [&] {
     view = ra::AsKind(ra::Call(diagram, Diagram::AddNoteView, text, static_cast<std::int16_t>(note ? 2 : 1)),
                       com::IID_NoteView);

@@ -17,9 +17,6 @@ namespace palmund {
 
 using namespace ra::dispid;
 
-using com::ComPtr;
-using com::IDispatch;
-
 namespace {
 
 constexpr Procedure kAddDiagrams = DiagramRoutine(u"AddDiagrams");
@@ -27,11 +24,11 @@ constexpr Procedure kYelModelElement22 = DiagramRoutine(u"YelModelElement22");
 constexpr Procedure kYelDiagram2 = DiagramRoutine(u"YelDiagram2");
 
 // Runs AddDiagrams on each member of a collection, the count read once.
-void AddDiagramsOf(const ComPtr<lissow::IUMLObjectCollection>& members) {
+void AddDiagramsOf(const com::ComPtr<lissow::IUMLObjectCollection>& members) {
   std::int32_t count = 0;
   Guarded(kAddDiagrams, [&] { count = uml::Count(members.Get()); });
   for (std::int32_t position = 1; position <= count; ++position) {
-    ComPtr<lissow::IUMLModelElement> member;
+    com::ComPtr<lissow::IUMLModelElement> member;
     Guarded(kAddDiagrams, [&] { member = uml::Member(members.Get(), position); });
     AddDiagrams(member.Get());
   }
@@ -39,11 +36,11 @@ void AddDiagramsOf(const ComPtr<lissow::IUMLObjectCollection>& members) {
 
 // The subsystem a module diagram goes under: the component view's root for the top category,
 // the owner itself otherwise; none with message 114 for another category.
-bool ModuleDiagramSubsystem(IDispatch* owner, ComPtr<IDispatch>& subsystem) {
+bool ModuleDiagramSubsystem(com::IDispatch* owner, com::ComPtr<com::IDispatch>& subsystem) {
   std::u16string kind;
   Guarded(kYelDiagram2, [&] { kind = ra::Text(owner, Item::KindText); });
   if (kind != u"Category") {
-    Guarded(kYelDiagram2, [&] { subsystem = com::Narrow<IDispatch>(owner, com::IID_Subsystem); });
+    Guarded(kYelDiagram2, [&] { subsystem = com::Narrow<com::IDispatch>(owner, com::IID_Subsystem); });
     return true;
   }
   if (GuardedTest(kYelDiagram2, [&] { return ra::Bool(owner, Category::TopLevel); })) {
@@ -66,19 +63,19 @@ void AddDiagrams(lissow::IUMLModelElement* element) {
   });
   const bool machine = GuardedTest(kAddDiagrams, [&] { return uml::IsType(element, u"UMLStateMachine"); });
   if (!extensionId.empty()) {
-    ComPtr<sarnec::_YelModelElement> extension;
+    com::ComPtr<sarnec::_YelModelElement> extension;
     Guarded(kAddDiagrams, [&] {
-      const ComPtr<sarnec::_YelNamespace> extensions = uml::As<sarnec::_YelNamespace>(State().yelNamespace.Get());
+      const com::ComPtr<sarnec::_YelNamespace> extensions = uml::As<sarnec::_YelNamespace>(State().yelNamespace.Get());
       com::Variant key(extensionId);
       uml::Check(extensions->GetOwnedElement(&key, extension.Out()));
     });
-    ComPtr<IDispatch> owner;
+    com::ComPtr<com::IDispatch> owner;
     Guarded(kAddDiagrams, [&] {
       if (!machine) {
         owner = uml::ToolObject(element);
         return;
       }
-      const ComPtr<lissow::IUMLModelElement> context =
+      const com::ComPtr<lissow::IUMLModelElement> context =
           uml::Get(*uml::As<lissow::IUMLStateMachine>(element), &lissow::IUMLStateMachine::GetContext);
       uml::Require(context.Get());
       owner = uml::ToolObject(context.Get());
@@ -86,14 +83,14 @@ void AddDiagrams(lissow::IUMLModelElement* element) {
     YelModelElement22(extension.Get(), owner.Get());
   }
   if (GuardedTest(kAddDiagrams, [&] { return uml::IsType(element, u"UMLNamespace"); })) {
-    ComPtr<lissow::IUMLObjectCollection> owned;
+    com::ComPtr<lissow::IUMLObjectCollection> owned;
     Guarded(kAddDiagrams, [&] {
       owned = uml::Get(*uml::As<lissow::IUMLNamespace>(element), &lissow::IUMLNamespace::get_ownedElements);
     });
     AddDiagramsOf(owned);
   }
   // The substates of a machine's top state and of every composite state below it.
-  ComPtr<lissow::IUMLState> composite;
+  com::ComPtr<lissow::IUMLState> composite;
   if (machine) {
     Guarded(kAddDiagrams, [&] {
       composite = uml::Get(*uml::As<lissow::IUMLStateMachine>(element), &lissow::IUMLStateMachine::get_top);
@@ -102,7 +99,7 @@ void AddDiagrams(lissow::IUMLModelElement* element) {
     Guarded(kAddDiagrams, [&] { composite = uml::As<lissow::IUMLState>(element); });
   }
   if (composite) {
-    ComPtr<lissow::IUMLObjectCollection> subStates;
+    com::ComPtr<lissow::IUMLObjectCollection> subStates;
     Guarded(kAddDiagrams, [&] {
       subStates = uml::Get(*uml::As<lissow::IUMLCompositeState>(composite.Get()),
                            &lissow::IUMLCompositeState::get_subStates);
@@ -111,14 +108,14 @@ void AddDiagrams(lissow::IUMLModelElement* element) {
   }
 }
 
-void YelModelElement22(sarnec::_YelModelElement* extension, IDispatch* owner) {
+void YelModelElement22(sarnec::_YelModelElement* extension, com::IDispatch* owner) {
   std::int32_t count = 0;
   Guarded(kYelModelElement22, [&] {
     uml::Require(extension);
     count = uml::Number(*extension, &sarnec::_YelModelElement::CountOwneddiagrams);
   });
   for (std::int32_t index = 1; index <= count; ++index) {
-    ComPtr<sarnec::_YelDiagram> diagram;
+    com::ComPtr<sarnec::_YelDiagram> diagram;
     std::u16string tool;
     Guarded(kYelModelElement22, [&] {
       com::Variant position(index);
@@ -134,7 +131,7 @@ void YelModelElement22(sarnec::_YelModelElement* extension, IDispatch* owner) {
   }
 }
 
-void YelDiagram2(sarnec::_YelDiagram* diagram, IDispatch* owner) {
+void YelDiagram2(sarnec::_YelDiagram* diagram, com::IDispatch* owner) {
   std::u16string style;
   Guarded(kYelDiagram2, [&] {
     uml::Require(diagram);
@@ -143,7 +140,7 @@ void YelDiagram2(sarnec::_YelDiagram* diagram, IDispatch* owner) {
   const std::u16string kind = platform::win::LCase(style);
   const std::int16_t version = State().roseVersion;
   if (kind == u"modulediagram") {
-    ComPtr<IDispatch> subsystem;
+    com::ComPtr<com::IDispatch> subsystem;
     if (ModuleDiagramSubsystem(owner, subsystem)) CreateModuleDiagram(diagram, subsystem.Get());
   } else if (kind == u"sequencediagram" || kind == u"collaborationdiagram") {
     CreateScenarioDiagram(diagram, owner, kind == u"sequencediagram" ? 1 : 2);

@@ -12,8 +12,6 @@
 
 namespace palmund {
 
-using com::ComPtr;
-using com::IDispatch;
 using ra::StyleGroup;
 
 namespace {
@@ -37,8 +35,8 @@ bool Applies(Items items, StyleGroup group) {
   return false;
 }
 
-void Apply(IDispatch* view, const ra::StyleItem& item, std::u16string_view value) {
-  ComPtr<IDispatch> target(view);
+void Apply(com::IDispatch* view, const ra::StyleItem& item, std::u16string_view value) {
+  com::ComPtr<com::IDispatch> target(view);
   if (const com::DISPID object = ra::GroupObject(item.group)) target = ra::Object(view, object, com::IID_IDispatch);
   switch (item.value) {
     case ra::StyleValue::Number: ra::Put(target.Get(), item.property, platform::win::Val(value)); break;
@@ -50,7 +48,7 @@ void Apply(IDispatch* view, const ra::StyleItem& item, std::u16string_view value
 // One pass over the "key=value," items. Only the first pass of a style chain reports an item
 // without "=", so it is reported once; nothing of it is applied. A last item without its
 // comma is applied and ends the text.
-void ApplyItems(IDispatch* view, std::u16string_view text, Items items, const Procedure& procedure,
+void ApplyItems(com::IDispatch* view, std::u16string_view text, Items items, const Procedure& procedure,
                 bool reportMalformed) {
   std::size_t position = 0;
   while (position < text.size()) {
@@ -79,7 +77,7 @@ void ApplyItems(IDispatch* view, std::u16string_view text, Items items, const Pr
 }  // namespace
 
 std::u16string LowerStyleText(lissow::IUMLPresentation& presentation) {
-  const ComPtr<lissow::IUMLGraphicMarker> style = uml::Get(presentation, &lissow::IUMLPresentation::GetStyle);
+  const com::ComPtr<lissow::IUMLGraphicMarker> style = uml::Get(presentation, &lissow::IUMLPresentation::GetStyle);
   uml::Require(style.Get());
   return platform::win::LCase(uml::Text(*style, &lissow::IUMLGraphicMarker::get_body));
 }
@@ -88,7 +86,7 @@ bool GetDimensions(lissow::IUMLPresentation& presentation, std::int16_t& x, std:
                    std::int16_t& h) {
   std::u16string body;
   Guarded(kGetDimensions, [&] {
-    const ComPtr<lissow::IUMLGeometry> geometry = uml::Get(presentation, &lissow::IUMLPresentation::GetGeometry);
+    const com::ComPtr<lissow::IUMLGeometry> geometry = uml::Get(presentation, &lissow::IUMLPresentation::GetGeometry);
     uml::Require(geometry.Get());
     body = uml::Text(*geometry, &lissow::IUMLGeometry::get_body);
   });
@@ -103,7 +101,7 @@ bool GetDimensions(lissow::IUMLPresentation& presentation, std::int16_t& x, std:
   return true;
 }
 
-void SetViewGeometry(IDispatch* view, lissow::IUMLPresentation& presentation) {
+void SetViewGeometry(com::IDispatch* view, lissow::IUMLPresentation& presentation) {
   std::array<std::int16_t, 4> values{};
   if (!GetDimensions(presentation, values[0], values[1], values[2], values[3])) return;
   for (std::size_t field = 0; field < values.size(); ++field) {
@@ -111,23 +109,23 @@ void SetViewGeometry(IDispatch* view, lissow::IUMLPresentation& presentation) {
   }
 }
 
-void SetLabelViewStyle(IDispatch* view, std::u16string_view style) {
+void SetLabelViewStyle(com::IDispatch* view, std::u16string_view style) {
   ApplyItems(view, style, Items::FontAndLine, kSetLabelViewStyle, true);
 }
 
-void SetNotViewStyle(IDispatch* view, std::u16string_view style) {
+void SetNotViewStyle(com::IDispatch* view, std::u16string_view style) {
   SetLabelViewStyle(view, style);
   ApplyItems(view, style, Items::Fill, kSetNotViewStyle, false);
 }
 
-void SetClassViewStyle(IDispatch* classView, lissow::IUMLPresentation& presentation) {
+void SetClassViewStyle(com::IDispatch* classView, lissow::IUMLPresentation& presentation) {
   std::u16string style;
   Guarded(kSetClassViewStyle, [&] { style = LowerStyleText(presentation); });
   SetNotViewStyle(classView, style);
   ApplyItems(classView, style, Items::ClassView, kSetClassViewStyle, false);
 }
 
-void SetItemViewStyle(IDispatch* view, lissow::IUMLPresentation& presentation) {
+void SetItemViewStyle(com::IDispatch* view, lissow::IUMLPresentation& presentation) {
   std::u16string style;
   Guarded(kSetItemViewStyle, [&] { style = LowerStyleText(presentation); });
   SetNotViewStyle(view, style);

@@ -12,8 +12,6 @@
 namespace palmund {
 
 using namespace ra::dispid;
-using platform::com::ComPtr;
-using platform::com::IDispatch;
 
 std::u16string DiagramName(sarnec::_YelDiagram* diagram) {
   uml::Require(diagram);
@@ -28,7 +26,7 @@ void ForEachPresentation(const Procedure& routine, sarnec::_YelDiagram* diagram,
     count = uml::Number(*diagram, &sarnec::_YelDiagram::CountPresentations);
   });
   for (std::int32_t index = 1; index <= count; ++index) {
-    ComPtr<lissow::IUMLPresentation> presentation;
+    com::ComPtr<lissow::IUMLPresentation> presentation;
     Guarded(routine, [&] {
       com::Variant position(index);
       uml::Check(diagram->GetPresentation(&position, presentation.Out()));
@@ -37,8 +35,8 @@ void ForEachPresentation(const Procedure& routine, sarnec::_YelDiagram* diagram,
   }
 }
 
-ComPtr<lissow::IUMLModelElement> ModelOf(const Procedure& routine, lissow::IUMLPresentation* presentation) {
-  ComPtr<lissow::IUMLModelElement> element;
+com::ComPtr<lissow::IUMLModelElement> ModelOf(const Procedure& routine, lissow::IUMLPresentation* presentation) {
+  com::ComPtr<lissow::IUMLModelElement> element;
   Guarded(routine, [&] {
     uml::Require(presentation);
     element = uml::Get(*presentation, &lissow::IUMLPresentation::GetModel);
@@ -76,25 +74,26 @@ void ProcessingInPasses(std::u16string_view kind, const std::u16string& name, co
   });
 }
 
-ComPtr<IDispatch> ViewOf(const Procedure& routine, IDispatch* diagram, IDispatch* item) {
-  ComPtr<IDispatch> view;
+com::ComPtr<com::IDispatch> ViewOf(const Procedure& routine, com::IDispatch* diagram, com::IDispatch* item) {
+  com::ComPtr<com::IDispatch> view;
   Guarded(routine,
           [&] { view = ra::AsKind(ra::Call(diagram, Diagram::ViewOf, com::Variant(item)), com::IID_IRoseItemView); });
   return view;
 }
 
-std::int16_t IndexOf(IDispatch* collection, std::u16string_view text) {
+std::int16_t IndexOf(com::IDispatch* collection, std::u16string_view text) {
   const com::Variant index = ra::Call(collection, Collection::IndexOf, text);
   return index.IsEmpty() ? std::int16_t{0} : index.AsI2();
 }
 
-bool Holds(IDispatch* owner, com::DISPID collection, std::u16string_view text) {
+bool Holds(com::IDispatch* owner, com::DISPID collection, std::u16string_view text) {
   return IndexOf(ra::Object(owner, collection, com::IID_Collection).Get(), text) > 0;
 }
 
-ComPtr<IDispatch> FindOrAdd(const Procedure& routine, IDispatch* owner, com::DISPID collection,
-                            std::u16string_view name, const std::function<ComPtr<IDispatch>()>& add) {
-  ComPtr<IDispatch> diagrams, diagram;
+com::ComPtr<com::IDispatch> FindOrAdd(const Procedure& routine, com::IDispatch* owner, com::DISPID collection,
+                                      std::u16string_view name,
+                                      const std::function<com::ComPtr<com::IDispatch>()>& add) {
+  com::ComPtr<com::IDispatch> diagrams, diagram;
   std::int16_t index = 0;
   Guarded(routine, [&] { diagrams = ra::Object(owner, collection, com::IID_Collection); });
   Guarded(routine, [&] { index = IndexOf(diagrams.Get(), name); });

@@ -17,10 +17,6 @@ namespace palmund {
 
 using namespace ra::dispid;
 
-using com::ComPtr;
-using com::IDispatch;
-using com::Variant;
-
 namespace {
 
 constexpr Procedure kCreateScenarioDiagram = DiagramRoutine(u"CreateScenarioDiagram");
@@ -30,30 +26,31 @@ constexpr Procedure kDeploymenPresentation = DiagramRoutine(u"DeploymenPresentat
 constexpr Procedure kDeploymenPresentation2 = DiagramRoutine(u"DeploymenPresentation2");
 
 // Connects the node to the one of that name that the diagram shows in the list.
-void ConnectTo(IDispatch* node, bool fromDevice, IDispatch* deploymentDiagram, bool toDevice,
+void ConnectTo(com::IDispatch* node, bool fromDevice, com::IDispatch* deploymentDiagram, bool toDevice,
                std::u16string_view name) {
-  const ComPtr<IDispatch> shown = ra::Object(
+  const com::ComPtr<com::IDispatch> shown = ra::Object(
       deploymentDiagram, toDevice ? DeploymentDiagram::Devices : DeploymentDiagram::Processors, com::IID_Collection);
   const std::int16_t index = IndexOf(shown.Get(), name);
   if (index < 1) return;
-  const ComPtr<IDispatch> other = ra::Item(shown.Get(), index, toDevice ? com::IID_Device : com::IID_Processor);
+  const com::ComPtr<com::IDispatch> other =
+      ra::Item(shown.Get(), index, toDevice ? com::IID_Device : com::IID_Processor);
   const com::DISPID connect = fromDevice ? (toDevice ? Device::ConnectDevice : Device::ConnectProcessor)
                                          : (toDevice ? Processor::ConnectDevice : Processor::ConnectProcessor);
-  ra::Call(node, connect, Variant(other.Get()));
+  ra::Call(node, connect, com::Variant(other.Get()));
 }
 
 }  // namespace
 
-void CreateScenarioDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, std::int16_t kind) {
+void CreateScenarioDiagram(sarnec::_YelDiagram* diagram, com::IDispatch* owner, std::int16_t kind) {
   std::u16string name, ownerKind;
   Guarded(kCreateScenarioDiagram, [&] { name = DiagramName(diagram); });
   Guarded(kCreateScenarioDiagram, [&] { ownerKind = ra::Text(owner, Item::KindText); });
-  ComPtr<IDispatch> scenarioDiagram;
+  com::ComPtr<com::IDispatch> scenarioDiagram;
   if (ownerKind == u"Category" || ownerKind == u"UseCase") {
     const bool category = ownerKind == u"Category";
     scenarioDiagram = FindOrAdd(
         kCreateScenarioDiagram, owner, category ? Category::ScenarioDiagrams : UseCase::ScenarioDiagrams, name, [&] {
-          Variant type(kind);
+          com::Variant type(kind);
           return ra::AsKind(ra::Call(owner, category ? Category::AddScenarioDiagram : UseCase::AddScenarioDiagram, name,
                                      com::ByRef(type)),
                             com::IID_ScenarioDiagram);
@@ -67,23 +64,23 @@ void CreateScenarioDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, std::
                      }});
 }
 
-void ScenarioPresentation(lissow::IUMLPresentation* presentation, IDispatch* scenarioDiagram) {
+void ScenarioPresentation(lissow::IUMLPresentation* presentation, com::IDispatch* scenarioDiagram) {
   const ShownElement shown =
       ShownBy(kScenarioPresentation, presentation, u"Scenario diagram presentation skipped -- no model element: ");
   // References, not a structured binding, so that the lambdas below may capture them.
-  const ComPtr<lissow::IUMLModelElement>& element = shown.element;
+  const com::ComPtr<lissow::IUMLModelElement>& element = shown.element;
   const std::u16string& type = shown.type;
   if (!element) return;
   if (type == u"UMLClassifierRole") {
     std::u16string role;
     Guarded(kScenarioPresentation, [&] { role = uml::Name(element.Get()); });
-    ComPtr<IDispatch> object;
+    com::ComPtr<com::IDispatch> object;
     Guarded(kScenarioPresentation, [&] { object = RoseItemOf(element.Get(), com::IID_Object); });
     if (!object) {
       Trace(u"Object instance is unavailable in diagram: " + role);
       return;
     }
-    const ComPtr<IDispatch> view = ViewOf(kScenarioPresentation, scenarioDiagram, object.Get());
+    const com::ComPtr<com::IDispatch> view = ViewOf(kScenarioPresentation, scenarioDiagram, object.Get());
     if (!view) {
       std::u16string objectName;
       Guarded(kScenarioPresentation, [&] { objectName = ra::Text(object.Get(), Item::Name); });
@@ -103,8 +100,8 @@ void ScenarioPresentation(lissow::IUMLPresentation* presentation, IDispatch* sce
   }
 }
 
-void CreateDeploymentDiagram(sarnec::_YelDiagram* diagram, IDispatch* roseModel) {
-  ComPtr<IDispatch> deploymentDiagram;
+void CreateDeploymentDiagram(sarnec::_YelDiagram* diagram, com::IDispatch* roseModel) {
+  com::ComPtr<com::IDispatch> deploymentDiagram;
   std::u16string name;
   Guarded(kCreateDeploymentDiagram,
           [&] { deploymentDiagram = ra::Object(roseModel, Model::DeploymentDiagram, com::IID_DeploymentDiagram); });
@@ -115,15 +112,15 @@ void CreateDeploymentDiagram(sarnec::_YelDiagram* diagram, IDispatch* roseModel)
        [&](lissow::IUMLPresentation* presentation) { DeploymenPresentation2(presentation, deploymentDiagram.Get()); }});
 }
 
-void DeploymenPresentation(lissow::IUMLPresentation* presentation, IDispatch* deploymentDiagram) {
+void DeploymenPresentation(lissow::IUMLPresentation* presentation, com::IDispatch* deploymentDiagram) {
   const ShownElement shown =
       ShownBy(kDeploymenPresentation, presentation, u"Deployment diagram presentation skipped -- no model element: ");
   // References, not a structured binding, so that the lambdas below may capture them.
-  const ComPtr<lissow::IUMLModelElement>& element = shown.element;
+  const com::ComPtr<lissow::IUMLModelElement>& element = shown.element;
   const std::u16string& type = shown.type;
   if (!element) return;
   if (type == u"UMLNode") {
-    ComPtr<IDispatch> node;
+    com::ComPtr<com::IDispatch> node;
     std::u16string kind;
     bool read = false;
     Guarded(kDeploymenPresentation, [&] {
@@ -146,11 +143,11 @@ void DeploymenPresentation(lissow::IUMLPresentation* presentation, IDispatch* de
             name);
       return;
     }
-    ComPtr<IDispatch> view;
+    com::ComPtr<com::IDispatch> view;
     Guarded(kDeploymenPresentation, [&] {
       view = ra::AsKind(
           ra::Call(deploymentDiagram, device ? DeploymentDiagram::AddDeviceView : DeploymentDiagram::AddProcessorView,
-                   Variant(node.Get()), std::int16_t{0}, std::int16_t{0}),
+                   com::Variant(node.Get()), std::int16_t{0}, std::int16_t{0}),
           com::IID_IRoseItemView);
     });
     SetViewGeometry(view.Get(), *presentation);
@@ -162,8 +159,8 @@ void DeploymenPresentation(lissow::IUMLPresentation* presentation, IDispatch* de
   }
 }
 
-void DeploymenPresentation2(lissow::IUMLPresentation* presentation, IDispatch* deploymentDiagram) {
-  const ComPtr<lissow::IUMLModelElement> element = ModelOf(kDeploymenPresentation2, presentation);
+void DeploymenPresentation2(lissow::IUMLPresentation* presentation, com::IDispatch* deploymentDiagram) {
+  const com::ComPtr<lissow::IUMLModelElement> element = ModelOf(kDeploymenPresentation2, presentation);
   if (!element) return;
   if (!GuardedTest(kDeploymenPresentation2, [&] { return uml::IsType(element.Get(), u"UMLNode"); })) {
     std::u16string type;
@@ -172,8 +169,8 @@ void DeploymenPresentation2(lissow::IUMLPresentation* presentation, IDispatch* d
     return;
   }
   if (!GuardedTest(kDeploymenPresentation2, [&] { return uml::TypeName(element.Get()) == u"UMLNode"; })) return;
-  ComPtr<IDispatch> node;
-  ComPtr<lissow::IUMLObjectCollection> owned;
+  com::ComPtr<com::IDispatch> node;
+  com::ComPtr<lissow::IUMLObjectCollection> owned;
   std::int32_t count = 0;
   Guarded(kDeploymenPresentation2, [&] { node = uml::ToolObject(element.Get()); });
   Guarded(kDeploymenPresentation2, [&] {
@@ -182,7 +179,7 @@ void DeploymenPresentation2(lissow::IUMLPresentation* presentation, IDispatch* d
   });
   for (std::int32_t position = 1; position <= count; ++position) {
     Guarded(kDeploymenPresentation2, [&] {
-      const ComPtr<lissow::IUMLModelElement> comment = uml::Member(owned.Get(), position);
+      const com::ComPtr<lissow::IUMLModelElement> comment = uml::Member(owned.Get(), position);
       if (!uml::IsType(comment.Get(), u"UMLComment")) return;
       const std::u16string kind = ra::Text(node.Get(), Item::KindText);
       if (kind != u"Device" && kind != u"Processor") return;

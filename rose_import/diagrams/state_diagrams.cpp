@@ -19,10 +19,6 @@ namespace palmund {
 
 using namespace ra::dispid;
 
-using com::ComPtr;
-using com::IDispatch;
-using com::Variant;
-
 namespace {
 
 constexpr Procedure kCreateStateActivityDiagram = DiagramRoutine(u"CreateStateActivityDiagram");
@@ -31,15 +27,15 @@ constexpr Procedure kStateActivityPresentation2 = DiagramRoutine(u"StateActivity
 
 // The item's view on the diagram, else a new one that `add` makes; none without an item.
 template <class Add>
-ComPtr<IDispatch> Place(IDispatch* stateDiagram, IDispatch* item, Add&& add) {
+com::ComPtr<com::IDispatch> Place(com::IDispatch* stateDiagram, com::IDispatch* item, Add&& add) {
   if (!item) return {};
-  ComPtr<IDispatch> view = ViewOf(kStateActivityPresentation, stateDiagram, item);
+  com::ComPtr<com::IDispatch> view = ViewOf(kStateActivityPresentation, stateDiagram, item);
   if (!view) Guarded(kStateActivityPresentation, [&] { view = ra::AsKind(add(), com::IID_IRoseItemView); });
   return view;
 }
 
-ComPtr<IDispatch> PlaceWith(IDispatch* stateDiagram, IDispatch* item, com::DISPID add) {
-  return Place(stateDiagram, item, [&] { return ra::Call(stateDiagram, add, Variant(item)); });
+com::ComPtr<com::IDispatch> PlaceWith(com::IDispatch* stateDiagram, com::IDispatch* item, com::DISPID add) {
+  return Place(stateDiagram, item, [&] { return ra::Call(stateDiagram, add, com::Variant(item)); });
 }
 
 bool CanOwnStateDiagrams(std::u16string_view kind) {
@@ -53,7 +49,7 @@ bool CanOwnStateDiagrams(std::u16string_view kind) {
 
 // The text after the first colon of the style as written.
 std::u16string NoteText(lissow::IUMLPresentation* presentation) {
-  const ComPtr<lissow::IUMLGraphicMarker> style = uml::Get(*presentation, &lissow::IUMLPresentation::GetStyle);
+  const com::ComPtr<lissow::IUMLGraphicMarker> style = uml::Get(*presentation, &lissow::IUMLPresentation::GetStyle);
   uml::Require(style.Get());
   const std::u16string text = uml::Text(*style, &lissow::IUMLGraphicMarker::get_body);
   return text.substr(text.find(u':') + 1);
@@ -61,7 +57,7 @@ std::u16string NoteText(lissow::IUMLPresentation* presentation) {
 
 }  // namespace
 
-void CreateStateActivityDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, bool stateDiagram) {
+void CreateStateActivityDiagram(sarnec::_YelDiagram* diagram, com::IDispatch* owner, bool stateDiagram) {
   std::u16string name, kind, ownerName;
   Guarded(kCreateStateActivityDiagram, [&] { name = DiagramName(diagram); });
   Guarded(kCreateStateActivityDiagram, [&] { kind = ra::Text(owner, Item::KindText); });
@@ -71,7 +67,7 @@ void CreateStateActivityDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, 
           u", " + kind);
     return;
   }
-  ComPtr<IDispatch> machineOwner, machines, machine;
+  com::ComPtr<com::IDispatch> machineOwner, machines, machine;
   Guarded(kCreateStateActivityDiagram,
           [&] { machineOwner = ra::Object(owner, Item::StateMachineOwner, com::IID_StateMachineOwner); });
   if (!machineOwner) {
@@ -91,7 +87,7 @@ void CreateStateActivityDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, 
     return;
   }
   Guarded(kCreateStateActivityDiagram, [&] { machine = ra::Item(machines.Get(), 1, com::IID_StateMachine); });
-  const ComPtr<IDispatch> roseDiagram =
+  const com::ComPtr<com::IDispatch> roseDiagram =
       FindOrAdd(kCreateStateActivityDiagram, machine.Get(), StateMachine::Diagrams, name, [&] {
         return ra::AsKind(
             ra::Call(machine.Get(), stateDiagram ? StateMachine::AddStateDiagram : StateMachine::AddActivityDiagram,
@@ -107,10 +103,10 @@ void CreateStateActivityDiagram(sarnec::_YelDiagram* diagram, IDispatch* owner, 
                       }});
 }
 
-void StateActivityPresentation(lissow::IUMLPresentation* presentation, IDispatch* stateDiagram) {
+void StateActivityPresentation(lissow::IUMLPresentation* presentation, com::IDispatch* stateDiagram) {
   std::u16string style;
   Guarded(kStateActivityPresentation, [&] { style = LowerStyleText(*presentation); });
-  const ComPtr<lissow::IUMLModelElement> element = ModelOf(kStateActivityPresentation, presentation);
+  const com::ComPtr<lissow::IUMLModelElement> element = ModelOf(kStateActivityPresentation, presentation);
   if (!element) {
     const std::size_t colon = style.find(u':');
     if (colon == std::u16string::npos) {
@@ -120,7 +116,7 @@ void StateActivityPresentation(lissow::IUMLPresentation* presentation, IDispatch
     }
     const std::u16string_view prefix = std::u16string_view(style).substr(0, colon + 1);
     if (prefix == u"note:") {
-      ComPtr<IDispatch> note;
+      com::ComPtr<com::IDispatch> note;
       Guarded(kStateActivityPresentation, [&] {
         note = ra::AsKind(ra::Call(stateDiagram, Diagram::AddNoteView, NoteText(presentation), std::int16_t{2}),
                           com::IID_NoteView);
@@ -133,7 +129,7 @@ void StateActivityPresentation(lissow::IUMLPresentation* presentation, IDispatch
   }
   std::u16string type;
   Guarded(kStateActivityPresentation, [&] { type = uml::TypeName(element.Get()); });
-  ComPtr<IDispatch> item, view;
+  com::ComPtr<com::IDispatch> item, view;
   Guarded(kStateActivityPresentation, [&] { item = uml::ToolObject(element.Get()); });
   bool styled = true;
   if (type == u"UMLPseudoState") {
@@ -144,7 +140,8 @@ void StateActivityPresentation(lissow::IUMLPresentation* presentation, IDispatch
     if (kind == u"Decision") view = PlaceWith(stateDiagram, item.Get(), StateDiagram::AddDecisionView);
     if (kind == u"SyncItem") {
       view = Place(stateDiagram, item.Get(), [&] {
-        return ra::Call(stateDiagram, StateDiagram::AddSynchronizationView, Variant(item.Get()), IsHorizontal(style));
+        return ra::Call(stateDiagram, StateDiagram::AddSynchronizationView, com::Variant(item.Get()),
+                        IsHorizontal(style));
       });
     }
   } else if (type == u"UMLCompositeState" || type == u"UMLSimpleState") {
@@ -174,18 +171,19 @@ void StateActivityPresentation(lissow::IUMLPresentation* presentation, IDispatch
   if (styled) SetItemViewStyle(view.Get(), *presentation);
 }
 
-void StateActivityPresentation2(lissow::IUMLPresentation* presentation, IDispatch* stateDiagram) {
+void StateActivityPresentation2(lissow::IUMLPresentation* presentation, com::IDispatch* stateDiagram) {
   if (State().roseVersion < 65) return;
-  const ComPtr<lissow::IUMLModelElement> element = ModelOf(kStateActivityPresentation2, presentation);
+  const com::ComPtr<lissow::IUMLModelElement> element = ModelOf(kStateActivityPresentation2, presentation);
   if (!element ||
       !GuardedTest(kStateActivityPresentation2, [&] { return uml::TypeName(element.Get()) == u"UMLTransition"; })) {
     return;
   }
   Guarded(kStateActivityPresentation2, [&] {
-    const ComPtr<IDispatch> transition = uml::ToolObject(element.Get());
+    const com::ComPtr<com::IDispatch> transition = uml::ToolObject(element.Get());
     if (!transition || ra::Text(transition.Get(), Item::KindText) != u"Transition") return;
-    if (ra::AsKind(ra::Call(stateDiagram, Diagram::ViewOf, Variant(transition.Get())), com::IID_IRoseItemView)) return;
-    ra::Call(stateDiagram, StateDiagram::AddTransitionView, Variant(transition.Get()));
+    if (ra::AsKind(ra::Call(stateDiagram, Diagram::ViewOf, com::Variant(transition.Get())), com::IID_IRoseItemView))
+      return;
+    ra::Call(stateDiagram, StateDiagram::AddTransitionView, com::Variant(transition.Get()));
   });
 }
 

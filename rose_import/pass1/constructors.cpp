@@ -2,6 +2,7 @@
 // id, attaches it to its owner and hands every child element to its readers in order.
 #include "rose_import/pass1/readers.hpp"
 #include "rose_import/support/import_state.hpp"
+#include "rose_import/support/namespaces.hpp"
 #include "rose_import/support/utilities.hpp"
 
 #include <platform/com/variant.hpp>
@@ -12,8 +13,6 @@
 namespace palmund::pass1 {
 
 using namespace xmi::uml_tags;
-using platform::com::ComPtr;
-using platform::com::IUnknown;
 
 namespace {
 
@@ -29,7 +28,7 @@ enum class QualifiedName {
 };
 
 // Attaches the object to its owner; entry tells an action sequence under a state which it is.
-using Attach = void (*)(IUnknown& owner, IUnknown& object, const std::u16string& id, bool entry);
+using Attach = void (*)(com::IUnknown& owner, com::IUnknown& object, const std::u16string& id, bool entry);
 
 struct TagClass {
   std::u16string_view tag;
@@ -55,7 +54,7 @@ namespace {
 
 // Adds the object to an owner's object collection; an id the collection already holds this
 // pass is refused.
-void AddTo(const ComPtr<IUMLObjectCollection>& collection, IUnknown& object, const std::u16string& id) {
+void AddTo(const com::ComPtr<IUMLObjectCollection>& collection, com::IUnknown& object, const std::u16string& id) {
   if (!collection) throw platform::com::AutomationError(platform::com::E_POINTER);
   HeldIds& held = State().heldIds[collection.Get()];
   if (!id.empty() && held.ids.contains(id)) {
@@ -68,30 +67,30 @@ void AddTo(const ComPtr<IUMLObjectCollection>& collection, IUnknown& object, con
 }
 
 template <auto get, class Interface>
-ComPtr<IUMLObjectCollection> CollectionOf(Interface& owner) {
-  ComPtr<IUMLObjectCollection> collection;
+com::ComPtr<IUMLObjectCollection> CollectionOf(Interface& owner) {
+  com::ComPtr<IUMLObjectCollection> collection;
   Check((owner.*get)(collection.Out()));
   return collection;
 }
 
 template <class Interface, auto get>
-void Into(IUnknown& owner, IUnknown& object, const std::u16string& id) {
+void Into(com::IUnknown& owner, com::IUnknown& object, const std::u16string& id) {
   AddTo(CollectionOf<get>(*View<Interface>(owner)), object, id);
 }
 
 template <class Interface, auto get>
-void IntoSimple(IUnknown& owner, IUnknown& object) {
-  ComPtr<IUMLSimpleCollection> collection;
+void IntoSimple(com::IUnknown& owner, com::IUnknown& object) {
+  com::ComPtr<IUMLSimpleCollection> collection;
   Check((View<Interface>(owner).Get()->*get)(collection.Out()));
   if (!collection) throw platform::com::AutomationError(platform::com::E_POINTER);
   Check(collection->Add(&object));
 }
 
-void ToOwnedElements(IUnknown& owner, IUnknown& object, const std::u16string& id, bool) {
+void ToOwnedElements(com::IUnknown& owner, com::IUnknown& object, const std::u16string& id, bool) {
   Into<IUMLNamespace, &IUMLNamespace::get_ownedElements>(owner, object, id);
 }
 
-void ToFeatures(IUnknown& owner, IUnknown& object, const std::u16string& id, bool) {
+void ToFeatures(com::IUnknown& owner, com::IUnknown& object, const std::u16string& id, bool) {
   if (IsUMLType(owner, u"UMLClassifier")) {
     Into<IUMLClassifier, &IUMLClassifier::get_features>(owner, object, id);
   } else if (IsUMLType(owner, u"UMLAssociationEnd")) {
@@ -101,7 +100,7 @@ void ToFeatures(IUnknown& owner, IUnknown& object, const std::u16string& id, boo
   }
 }
 
-void ToParameters(IUnknown& owner, IUnknown& object, const std::u16string& id, bool) {
+void ToParameters(com::IUnknown& owner, com::IUnknown& object, const std::u16string& id, bool) {
   if (IsUMLType(owner, u"UMLBehavioralFeature")) {
     Into<IUMLBehavioralFeature, &IUMLBehavioralFeature::get_parameters>(owner, object, id);
   } else if (IsUMLType(owner, u"UMLSignal")) {
@@ -117,7 +116,7 @@ void ToParameters(IUnknown& owner, IUnknown& object, const std::u16string& id, b
   }
 }
 
-void ToDependencies(IUnknown& owner, IUnknown& object, const std::u16string& id, bool) {
+void ToDependencies(com::IUnknown& owner, com::IUnknown& object, const std::u16string& id, bool) {
   if (IsUMLType(owner, u"UMLNamespace")) {
     ToOwnedElements(owner, object, id, false);
   } else if (IsUMLType(owner, u"UMLDependency")) {
@@ -125,19 +124,19 @@ void ToDependencies(IUnknown& owner, IUnknown& object, const std::u16string& id,
   }
 }
 
-void ToConnections(IUnknown& owner, IUnknown& object, const std::u16string& id, bool) {
+void ToConnections(com::IUnknown& owner, com::IUnknown& object, const std::u16string& id, bool) {
   Into<IUMLAssociation, &IUMLAssociation::get_connections>(owner, object, id);
 }
 
-void ToInteractions(IUnknown& owner, IUnknown& object, const std::u16string& id, bool) {
+void ToInteractions(com::IUnknown& owner, com::IUnknown& object, const std::u16string& id, bool) {
   Into<IUMLCollaboration, &IUMLCollaboration::get_interactions>(owner, object, id);
 }
 
-void ToMessages(IUnknown& owner, IUnknown& object, const std::u16string& id, bool) {
+void ToMessages(com::IUnknown& owner, com::IUnknown& object, const std::u16string& id, bool) {
   Into<IUMLInteraction, &IUMLInteraction::get_messages>(owner, object, id);
 }
 
-void ToActions(IUnknown& owner, IUnknown& object, const std::u16string& id, bool) {
+void ToActions(com::IUnknown& owner, com::IUnknown& object, const std::u16string& id, bool) {
   if (IsUMLType(owner, u"UMLNamespace")) {
     ToOwnedElements(owner, object, id, false);
   } else {
@@ -145,11 +144,11 @@ void ToActions(IUnknown& owner, IUnknown& object, const std::u16string& id, bool
   }
 }
 
-void ToPartitions(IUnknown& owner, IUnknown& object, const std::u16string& id, bool) {
+void ToPartitions(com::IUnknown& owner, com::IUnknown& object, const std::u16string& id, bool) {
   Into<IUMLActivityModel, &IUMLActivityModel::get_ownedPartitions>(owner, object, id);
 }
 
-void ToVertexOwner(IUnknown& owner, IUnknown& object, const std::u16string& id, bool) {
+void ToVertexOwner(com::IUnknown& owner, com::IUnknown& object, const std::u16string& id, bool) {
   if (IsUMLType(owner, u"UMLStateMachine")) {
     Check(View<IUMLStateMachine>(owner)->put_top(View<IUMLState>(object).Get()));
   } else {
@@ -157,7 +156,7 @@ void ToVertexOwner(IUnknown& owner, IUnknown& object, const std::u16string& id, 
   }
 }
 
-void ToTransitions(IUnknown& owner, IUnknown& object, const std::u16string& id, bool) {
+void ToTransitions(com::IUnknown& owner, com::IUnknown& object, const std::u16string& id, bool) {
   if (IsUMLType(owner, u"UMLStateMachine")) {
     Into<IUMLStateMachine, &IUMLStateMachine::get_transitions>(owner, object, id);
   } else {
@@ -165,12 +164,12 @@ void ToTransitions(IUnknown& owner, IUnknown& object, const std::u16string& id, 
   }
 }
 
-void ToGuard(IUnknown& owner, IUnknown& object, const std::u16string&, bool) {
+void ToGuard(com::IUnknown& owner, com::IUnknown& object, const std::u16string&, bool) {
   Check(View<IUMLTransition>(owner)->put_guard(View<IUMLGuard>(object).Get()));
 }
 
-void ToActionSequenceOwner(IUnknown& owner, IUnknown& object, const std::u16string&, bool entry) {
-  const ComPtr<IUMLActionSequence> sequence = View<IUMLActionSequence>(object);
+void ToActionSequenceOwner(com::IUnknown& owner, com::IUnknown& object, const std::u16string&, bool entry) {
+  const com::ComPtr<IUMLActionSequence> sequence = View<IUMLActionSequence>(object);
   if (IsUMLType(owner, u"UMLTransition")) {
     Check(View<IUMLTransition>(owner)->put_effect(sequence.Get()));
   } else if (entry) {
@@ -242,11 +241,11 @@ constexpr TagClass kEventClasses[] = {
 
 using Q = QualifiedName;
 
-bool SameObject(IUnknown& a, IUnknown& b) {
-  ComPtr<IUnknown> identityA;
-  ComPtr<IUnknown> identityB;
-  Check(ComPtr<IUnknown>(&a).As(identityA));
-  Check(ComPtr<IUnknown>(&b).As(identityB));
+bool SameObject(com::IUnknown& a, com::IUnknown& b) {
+  com::ComPtr<com::IUnknown> identityA;
+  com::ComPtr<com::IUnknown> identityB;
+  Check(com::ComPtr<com::IUnknown>(&a).As(identityA));
+  Check(com::ComPtr<com::IUnknown>(&b).As(identityB));
   return identityA == identityB;
 }
 
@@ -355,10 +354,10 @@ const Constructor ClassifierInStatePass1{u"ClassifierInStatePass1", &CLSID_UMLCl
                                          u"Pass 1 Processing ClassifierInState: ",
                                          u"Completed Pass 1 Processing ClassifierInState: "};
 
-void Construct(const Constructor& constructor, vendle::IXMLDOMElement& element, IUnknown& owner,
+void Construct(const Constructor& constructor, vendle::IXMLDOMElement& element, com::IUnknown& owner,
                std::u16string_view prefix, bool entry) {
   const Procedure procedure = Pass1Procedure(constructor.name);
-  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
+  com::ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
   if (!children) return;
   ImportState& state = State();
   const bool topModel = constructor.mode == Q::Model && state.umlNamespace && SameObject(owner, *state.umlNamespace);
@@ -368,10 +367,10 @@ void Construct(const Constructor& constructor, vendle::IXMLDOMElement& element, 
   Guarded(procedure, [&] { id = dom::Attribute(element, u"xmi.id"); });
   const std::u16string named = constructor.tagInTrace ? tag + u": " : std::u16string();
   Trace(std::u16string(constructor.start) + named + id);
-  ComPtr<IUnknown> object;
+  com::ComPtr<com::IUnknown> object;
   Guarded(procedure, [&] {
     if (topModel) {
-      object = ComPtr<IUnknown>(state.umlModel);
+      object = com::ComPtr<com::IUnknown>(state.umlModel);
     } else if (constructor.clsid != nullptr) {
       object = NewObject(*constructor.clsid);
     } else {
@@ -406,7 +405,7 @@ void Construct(const Constructor& constructor, vendle::IXMLDOMElement& element, 
     if (!handled) {
       Errors().ReportError(121, 122, std::u16string(constructor.kind), childTag);
     } else if (topModel && childTag == core::ModelElement_name) {
-      const ComPtr<IUMLModelElement> model = View<IUMLModelElement>(*object);
+      const com::ComPtr<IUMLModelElement> model = View<IUMLModelElement>(*object);
       state.modelFileName = Get(*model, &IUMLModelElement::get_name);
       Put(*model, &IUMLModelElement::put_qualifiedName, prefix);
     }
@@ -419,12 +418,12 @@ void Construct(const Constructor& constructor, vendle::IXMLDOMElement& element, 
   }
 }
 
-void TaggedValuePass1(vendle::IXMLDOMElement& element, IUnknown& owner) {
+void TaggedValuePass1(vendle::IXMLDOMElement& element, com::IUnknown& owner) {
   constexpr Procedure procedure = Pass1Procedure(u"TaggedValuePass1");
-  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
+  com::ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
   if (!children) return;
   Guarded(procedure, [&] {
-    const ComPtr<IUMLTaggedValue> value = NewObject<IUMLTaggedValue>(CLSID_UMLTaggedValue);
+    const com::ComPtr<IUMLTaggedValue> value = NewObject<IUMLTaggedValue>(CLSID_UMLTaggedValue);
     Put(*value, &IUMLTaggedValue::put_tag,
         TrimString(GetString(children.Get(), extension_mechanisms::TaggedValue_tag)));
     // A value written inside its tags, as the export writes it, is the text itself: blanks and line
@@ -437,25 +436,25 @@ void TaggedValuePass1(vendle::IXMLDOMElement& element, IUnknown& owner) {
   });
 }
 
-void EnumerationLiteralPass1(vendle::IXMLDOMElement& element, IUnknown& owner) {
+void EnumerationLiteralPass1(vendle::IXMLDOMElement& element, com::IUnknown& owner) {
   constexpr Procedure procedure = Pass1Procedure(u"EnumerationLiteralPass1");
-  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
+  com::ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
   Guarded(procedure, [&] {
-    const ComPtr<IUMLEnumerationLiteral> literal = NewObject<IUMLEnumerationLiteral>(CLSID_UMLEnumerationLiteral);
+    const com::ComPtr<IUMLEnumerationLiteral> literal = NewObject<IUMLEnumerationLiteral>(CLSID_UMLEnumerationLiteral);
     Put(*literal, &IUMLEnumerationLiteral::put_name,
         TrimString(GetString(children.Get(), data_types::EnumerationLiteral_name)));
     IntoSimple<IUMLEnumeration, &IUMLEnumeration::get_literals>(owner, *literal);
   });
 }
 
-void ArgumentPass1(vendle::IXMLDOMElement& element, IUnknown& owner) {
+void ArgumentPass1(vendle::IXMLDOMElement& element, com::IUnknown& owner) {
   constexpr Procedure procedure = Pass1Procedure(u"ArgumentPass1");
-  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
+  com::ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
   if (!children) return;
   std::u16string actionId;
   Guarded(procedure, [&] { actionId = XidOf(owner); });
   Trace(u"Pass 1 Processing ActualArgument of action @ " + actionId);
-  ComPtr<IUMLArgument> argument;
+  com::ComPtr<IUMLArgument> argument;
   Guarded(procedure, [&] {
     argument = NewObject<IUMLArgument>(CLSID_UMLArgument);
     IntoSimple<IUMLAction, &IUMLAction::get_actualArguments>(owner, *argument);
@@ -470,11 +469,11 @@ void ArgumentPass1(vendle::IXMLDOMElement& element, IUnknown& owner) {
   Trace(u"Completed Pass 1 Processing Argument");
 }
 
-ComPtr<IUMLExpression> ExpressionPass1(vendle::IXMLDOMElement& element) {
+com::ComPtr<IUMLExpression> ExpressionPass1(vendle::IXMLDOMElement& element) {
   constexpr Procedure procedure = Pass1Procedure(u"ExpressionPass1");
-  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
+  com::ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
   if (!children) return {};
-  ComPtr<IUMLExpression> expression;
+  com::ComPtr<IUMLExpression> expression;
   Guarded(procedure, [&] {
     expression = NewObject<IUMLExpression>(CLSID_UMLExpression);
     Put(*expression, &IUMLExpression::put_language,

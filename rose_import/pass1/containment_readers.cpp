@@ -3,6 +3,7 @@
 // hold. Also the two readers of values written as nested elements or as a list in text.
 #include "rose_import/pass1/readers.hpp"
 #include "rose_import/support/import_state.hpp"
+#include "rose_import/support/namespaces.hpp"
 #include "rose_import/support/utilities.hpp"
 
 #include <xmi/uml_tags.hpp>
@@ -12,8 +13,6 @@
 namespace palmund::pass1 {
 
 using namespace xmi::uml_tags;
-using platform::com::ComPtr;
-using platform::com::IUnknown;
 
 namespace {
 
@@ -21,21 +20,21 @@ using namespace lissow;
 
 // The row that hands the child to the constructor with the owner as it is.
 template <const Constructor& constructor>
-void Build(vendle::IXMLDOMElement& child, IUnknown& owner) {
+void Build(vendle::IXMLDOMElement& child, com::IUnknown& owner) {
   Construct(constructor, child, owner);
 }
 
 template <bool entry>
-void BuildActionSequence(vendle::IXMLDOMElement& child, IUnknown& owner) {
+void BuildActionSequence(vendle::IXMLDOMElement& child, com::IUnknown& owner) {
   Construct(ActionSequencePass1, child, owner, {}, entry);
 }
 
-void BuildModel(vendle::IXMLDOMElement& child, IUnknown& owner) {
+void BuildModel(vendle::IXMLDOMElement& child, com::IUnknown& owner) {
   Construct(ModelPass1, child, owner, QualifiedNameOf(owner));
 }
 
 // An interaction among owned elements belongs to the collaboration that owns them.
-void BuildInteraction(vendle::IXMLDOMElement& child, IUnknown& owner) {
+void BuildInteraction(vendle::IXMLDOMElement& child, com::IUnknown& owner) {
   Construct(InteractionPass1, child, *View<IUMLCollaboration>(owner));
 }
 
@@ -174,8 +173,8 @@ const ContainmentReader EffectComposition{u"EffectComposition", u"effect", kExit
 const ContainmentReader ActionComposition{u"ActionComposition", u"action", kAction};
 const ContainmentReader ActualArgumentComposition{u"ActualArgumentComposition", u"actualArgument", kActualArgument};
 
-bool ReadContainment(const ContainmentReader& reader, vendle::IXMLDOMElement& container, IUnknown& owner) {
-  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(Pass1Procedure(reader.name), container);
+bool ReadContainment(const ContainmentReader& reader, vendle::IXMLDOMElement& container, com::IUnknown& owner) {
+  com::ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(Pass1Procedure(reader.name), container);
   if (!children) return true;
   bool result = true;
   ForEachElement(Pass1Procedure(reader.name), *children, [&](vendle::IXMLDOMElement& child) {
@@ -193,12 +192,12 @@ bool ReadContainment(const ContainmentReader& reader, vendle::IXMLDOMElement& co
   return result;
 }
 
-ComPtr<IUMLExpression> ExpressionValue(vendle::IXMLDOMElement& property, std::u16string_view kind) {
+com::ComPtr<IUMLExpression> ExpressionValue(vendle::IXMLDOMElement& property, std::u16string_view kind) {
   constexpr Procedure procedure = Pass1Procedure(u"ExpressionValue");
   const std::u16string expected = data_types::kPrefix + std::u16string(kind) + u"Expression";
-  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, property);
+  com::ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, property);
   if (!children) return {};
-  ComPtr<IUMLExpression> expression;
+  com::ComPtr<IUMLExpression> expression;
   ForEachElement(procedure, *children, [&](vendle::IXMLDOMElement& child) {
     if (dom::TagName(child) != expected) return true;
     expression = ExpressionPass1(child);
@@ -209,13 +208,13 @@ ComPtr<IUMLExpression> ExpressionValue(vendle::IXMLDOMElement& property, std::u1
 }
 
 void ExtensionPointValue(vendle::IXMLDOMElement&, IUMLUseCase& useCase, std::u16string_view text) {
-  ComPtr<IUMLObjectCollection> points;
+  com::ComPtr<IUMLObjectCollection> points;
   Check(useCase.get_extensionPoints(points.Out()));
   if (!points) throw platform::com::AutomationError(platform::com::E_POINTER);
   const auto add = [&](std::u16string_view piece) {
-    const ComPtr<IUMLExpression> body = NewObject<IUMLExpression>(CLSID_UMLExpression);
+    const com::ComPtr<IUMLExpression> body = NewObject<IUMLExpression>(CLSID_UMLExpression);
     Put(*body, &IUMLExpression::put_body, piece);
-    const ComPtr<IUMLExtensionPoint> point = NewObject<IUMLExtensionPoint>(CLSID_UMLExtensionPoint);
+    const com::ComPtr<IUMLExtensionPoint> point = NewObject<IUMLExtensionPoint>(CLSID_UMLExtensionPoint);
     Check(point->SetBody(body.Get()));
     Put(*point, &IUMLExtensionPoint::put_xid, NewId());
     Check(points->Add(View<IUMLModelElement>(*point).Get()));

@@ -4,44 +4,40 @@
 #include "rose_import/pass1/element_readers.hpp"
 #include "rose_import/pass1/readers.hpp"
 #include "rose_import/support/import_state.hpp"
+#include "rose_import/support/namespaces.hpp"
 #include "rose_import/support/utilities.hpp"
 
 #include <platform/com/variant.hpp>
 #include <xmi/uml_tags.hpp>
 
-namespace palmund {
+namespace palmund::pass1 {
 
 using namespace xmi::uml_tags;
-using platform::com::ComPtr;
-using platform::com::IUnknown;
 
 namespace {
-
-using namespace pass1;
-using lissow::IUMLPresentation;
 
 // Reads a geometry or graphic-marker element into a new object of its class, attached to the
 // presentation by the setter.
 template <class Interface, const platform::com::CLSID& clsid, const char16_t* bodyTag,
-          lissow::HRESULT (IUMLPresentation::*attach)(Interface*)>
-void BodyPass1(const Procedure& procedure, vendle::IXMLDOMElement& element, IUnknown& owner) {
-  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
+          lissow::HRESULT (lissow::IUMLPresentation::*attach)(Interface*)>
+void BodyPass1(const Procedure& procedure, vendle::IXMLDOMElement& element, com::IUnknown& owner) {
+  com::ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
   if (!children) return;
   Guarded(procedure, [&] {
-    const ComPtr<Interface> body = NewObject<Interface>(clsid);
+    const com::ComPtr<Interface> body = NewObject<Interface>(clsid);
     Put(*body, &Interface::put_body, TrimString(GetString(children.Get(), bodyTag)));
-    Check((View<IUMLPresentation>(owner).Get()->*attach)(body.Get()));
+    Check((View<lissow::IUMLPresentation>(owner).Get()->*attach)(body.Get()));
   });
 }
 
-void GeometryPass1(vendle::IXMLDOMElement& element, IUnknown& presentation) {
-  BodyPass1<lissow::IUMLGeometry, lissow::CLSID_UMLGeometry, data_types::Geometry_body, &IUMLPresentation::SetGeometry>(
-      Pass1Procedure(u"GeometryPass1"), element, presentation);
+void GeometryPass1(vendle::IXMLDOMElement& element, com::IUnknown& presentation) {
+  BodyPass1<lissow::IUMLGeometry, lissow::CLSID_UMLGeometry, data_types::Geometry_body,
+            &lissow::IUMLPresentation::SetGeometry>(Pass1Procedure(u"GeometryPass1"), element, presentation);
 }
 
-void GraphicMarkerPass1(vendle::IXMLDOMElement& element, IUnknown& presentation) {
+void GraphicMarkerPass1(vendle::IXMLDOMElement& element, com::IUnknown& presentation) {
   BodyPass1<lissow::IUMLGraphicMarker, lissow::CLSID_UMLGraphicMarker, data_types::GraphicMarker_body,
-            &IUMLPresentation::SetStyle>(Pass1Procedure(u"GraphicMarkerPass1"), element, presentation);
+            &lissow::IUMLPresentation::SetStyle>(Pass1Procedure(u"GraphicMarkerPass1"), element, presentation);
 }
 
 constexpr ContainmentRow kGeometry[] = {{data_types::Geometry, GeometryPass1}};
@@ -51,20 +47,20 @@ const ContainmentReader ProcessStyle{u"ProcessStyle", u"style", kStyle};
 
 void ProcessPresentationDetail(vendle::IXMLDOMElement& element, sarnec::_YelDiagram& diagram) {
   constexpr Procedure procedure = Pass1Procedure(u"ProcessPresentationDetail");
-  ComPtr<IUMLPresentation> presentation;
+  com::ComPtr<lissow::IUMLPresentation> presentation;
   Guarded(procedure, [&] {
-    presentation = NewObject<IUMLPresentation>(lissow::CLSID_UMLPresentation);
-    Put(*presentation, &IUMLPresentation::put_xid, dom::Attribute(element, u"xmi.id"));
-    if (Get(*presentation, &IUMLPresentation::get_xid).empty()) {
-      Put(*presentation, &IUMLPresentation::put_xid, NewId());
+    presentation = NewObject<lissow::IUMLPresentation>(lissow::CLSID_UMLPresentation);
+    Put(*presentation, &lissow::IUMLPresentation::put_xid, dom::Attribute(element, u"xmi.id"));
+    if (Get(*presentation, &lissow::IUMLPresentation::get_xid).empty()) {
+      Put(*presentation, &lissow::IUMLPresentation::put_xid, NewId());
     }
   });
   if (!presentation) return;
   Guarded(procedure, [&] {
-    IUMLPresentation* added = presentation.Get();
+    lissow::IUMLPresentation* added = presentation.Get();
     Check(diagram.AddPresentation(&added));
   });
-  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
+  com::ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
   if (!children) return;
   ForEachElement(procedure, *children, [&](vendle::IXMLDOMElement& child) {
     const std::u16string tag = dom::TagName(child);
@@ -81,7 +77,7 @@ void ProcessPresentationDetail(vendle::IXMLDOMElement& element, sarnec::_YelDiag
 
 void ProcessPresentation(vendle::IXMLDOMElement& element, sarnec::_YelDiagram& diagram) {
   constexpr Procedure procedure = Pass1Procedure(u"ProcessPresentation");
-  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
+  com::ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
   if (!children) return;
   ForEachElement(procedure, *children, [&](vendle::IXMLDOMElement& child) {
     if (dom::TagName(child) == auxiliary_elements::Presentation) ProcessPresentationDetail(child, diagram);
@@ -95,7 +91,7 @@ bool ProcessYelDiagram(vendle::IXMLDOMElement& element, sarnec::_YelDiagram& dia
   Guarded(procedure, [&] { isDiagram = dom::TagName(element) == diagram_extension::YelDiagram; });
   if (!isDiagram) return false;
   Guarded(procedure, [&] { Put(diagram, &sarnec::_YelDiagram::put_extId, dom::Attribute(element, u"xmi.id")); });
-  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
+  com::ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
   if (!children) return true;
   ForEachElement(procedure, *children, [&](vendle::IXMLDOMElement& child) {
     const std::u16string tag = dom::TagName(child);
@@ -122,10 +118,10 @@ bool ProcessYelModelElementSymbols(vendle::IXMLDOMElement& child, sarnec::_YelMo
     return true;
   }
   if (tag != diagram_extension::yelOwnedDiagram) return false;
-  ComPtr<vendle::IXMLDOMNodeList> diagrams = ChildrenOf(procedure, child);
+  com::ComPtr<vendle::IXMLDOMNodeList> diagrams = ChildrenOf(procedure, child);
   if (!diagrams) return true;
   ForEachElement(procedure, *diagrams, [&](vendle::IXMLDOMElement& diagramElement) {
-    const ComPtr<sarnec::_YelDiagram> diagram = NewObject<sarnec::_YelDiagram>(platform::com::CLSID_YelDiagram);
+    const com::ComPtr<sarnec::_YelDiagram> diagram = NewObject<sarnec::_YelDiagram>(platform::com::CLSID_YelDiagram);
     if (ProcessYelDiagram(diagramElement, *diagram)) {
       sarnec::_YelDiagram* added = diagram.Get();
       Check(element.AddOwnedDiagram(&added));
@@ -139,11 +135,11 @@ bool ProcessYelModelElementSymbols(vendle::IXMLDOMElement& child, sarnec::_YelMo
 template <class Interface>
 void YelElementPass1(const Procedure& procedure, std::u16string_view kind, const platform::com::CLSID& clsid,
                      vendle::IXMLDOMElement& element, sarnec::_YelNamespace& space) {
-  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
+  com::ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
   if (!children) return;
   std::u16string id;
   Guarded(procedure, [&] { id = dom::Attribute(element, u"xmi.id"); });
-  ComPtr<sarnec::_YelModelElement> extension;
+  com::ComPtr<sarnec::_YelModelElement> extension;
   Guarded(procedure, [&] {
     extension = NewObject<Interface>(clsid).template As<sarnec::_YelModelElement>();
     if (!extension) throw platform::com::AutomationError(platform::com::E_NOINTERFACE);
@@ -154,7 +150,7 @@ void YelElementPass1(const Procedure& procedure, std::u16string_view kind, const
   Guarded(procedure, [&] {
     // A second element under a held id would be refused and its diagrams lost: said so.
     platform::com::Variant key(id);
-    ComPtr<sarnec::_YelModelElement> held;
+    com::ComPtr<sarnec::_YelModelElement> held;
     Check(space.GetOwnedElement(&key, held.Out()));
     if (held) {
       Errors().ReportError(130, 122, u"The extension element " + id + u" is not imported: its id is already held.");
@@ -175,7 +171,7 @@ void YelElementPass1(const Procedure& procedure, std::u16string_view kind, const
 
 void XMI_Extensions(vendle::IXMLDOMElement& element) {
   constexpr Procedure procedure = Pass1Procedure(u"XMI_Extensions");
-  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
+  com::ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
   sarnec::_YelNamespace* space = State().yelNamespace.Get();
   if (!children || space == nullptr) return;
   ForEachElement(procedure, *children, [&](vendle::IXMLDOMElement& child) {
@@ -192,4 +188,4 @@ void XMI_Extensions(vendle::IXMLDOMElement& element) {
   });
 }
 
-}  // namespace palmund
+}  // namespace palmund::pass1

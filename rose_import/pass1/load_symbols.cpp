@@ -2,9 +2,11 @@
 
 #include "rose_common/results/results.hpp"
 #include "rose_import/pass1/element_readers.hpp"
+#include "rose_import/pass1/readers.hpp"
 #include "rose_import/pass1/steps.hpp"
 #include "rose_import/support/dom.hpp"
 #include "rose_import/support/import_state.hpp"
+#include "rose_import/support/namespaces.hpp"
 #include "rose_import/support/utilities.hpp"
 
 #include <platform/com/activation.hpp>
@@ -16,7 +18,7 @@
 #include <functional>
 #include <vector>
 
-namespace palmund {
+namespace palmund::pass1 {
 
 using namespace rose_common::results;
 
@@ -25,7 +27,6 @@ using namespace xmi::uml_tags;
 using pass1::ChildrenOf;
 using pass1::ForEachChild;
 using pass1::NewObject;
-using platform::com::ComPtr;
 
 namespace {
 
@@ -55,17 +56,17 @@ void SetUpFirstPass(const std::vector<std::u16string>& extenderIds) {
 // without an id) pass them over, so that no look-up by id finds a made element for a read one.
 void CollectDocumentIds(vendle::IXMLDOMElement& root) {
   auto& ids = State().documentIds;
-  std::vector<ComPtr<vendle::IXMLDOMElement>> pending{ComPtr<vendle::IXMLDOMElement>(&root)};
+  std::vector<com::ComPtr<vendle::IXMLDOMElement>> pending{com::ComPtr<vendle::IXMLDOMElement>(&root)};
   while (!pending.empty()) {
-    const ComPtr<vendle::IXMLDOMElement> element = std::move(pending.back());
+    const com::ComPtr<vendle::IXMLDOMElement> element = std::move(pending.back());
     pending.pop_back();
     std::u16string id = dom::Attribute(*element, u"xmi.id");
     if (!id.empty()) ids.insert(std::move(id));
-    const ComPtr<vendle::IXMLDOMNodeList> children = dom::ChildNodes(*element);
+    const com::ComPtr<vendle::IXMLDOMNodeList> children = dom::ChildNodes(*element);
     if (!children) continue;
     const std::int32_t length = dom::Length(*children);
     for (std::int32_t position = 0; position < length; ++position)
-      if (ComPtr<vendle::IXMLDOMElement> child = dom::AsElement(*dom::Item(*children, position)))
+      if (com::ComPtr<vendle::IXMLDOMElement> child = dom::AsElement(*dom::Item(*children, position)))
         pending.push_back(std::move(child));
   }
 }
@@ -75,18 +76,18 @@ void CollectDocumentIds(vendle::IXMLDOMElement& root) {
 std::int16_t LoadSymbols(vendle::IXMLDOMDocument& document, const std::vector<std::u16string>& extenderIds,
                          std::u16string_view defaultCategory) {
   constexpr Procedure procedure = Pass1Procedure(u"LoadSymbols");
-  ComPtr<vendle::IXMLDOMElement> root;
+  com::ComPtr<vendle::IXMLDOMElement> root;
   Guarded(procedure, [&] { root = dom::DocumentElement(document); });
   SetUpFirstPass(extenderIds);
   if (!root) return kImportDone;
   Guarded(procedure, [&] { CollectDocumentIds(*root); });
-  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, *root);
+  com::ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, *root);
   if (!children) return kImportDone;
   std::int16_t result = kNoContentRead;
   bool contentRead = false;
   bool refused = false;
   ForEachChild(procedure, *children, [&](vendle::IXMLDOMNode& node) {
-    ComPtr<vendle::IXMLDOMElement> element = dom::AsElement(node);
+    com::ComPtr<vendle::IXMLDOMElement> element = dom::AsElement(node);
     if (!element) return true;
     const std::u16string tag = dom::TagName(*element);
     if (tag == frame::XMI_content) {
@@ -112,11 +113,11 @@ std::int16_t LoadSymbols(vendle::IXMLDOMDocument& document, const std::vector<st
 
 std::int16_t XMI_Header(vendle::IXMLDOMElement& header) {
   constexpr Procedure procedure = Pass1Procedure(u"XMI_Header");
-  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, header);
+  com::ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, header);
   if (!children) return kHeaderUnreadable;
   std::int16_t result = kImportDone;
   ForEachChild(procedure, *children, [&](vendle::IXMLDOMNode& node) {
-    ComPtr<vendle::IXMLDOMElement> element = dom::AsElement(node);
+    com::ComPtr<vendle::IXMLDOMElement> element = dom::AsElement(node);
     if (!element) return true;
     const std::u16string tag = dom::TagName(*element);
     if (tag == frame::XMI_documentation) {
@@ -131,7 +132,7 @@ std::int16_t XMI_Header(vendle::IXMLDOMElement& header) {
 
 std::int16_t XMI_Documentation(vendle::IXMLDOMElement& documentation) {
   constexpr Procedure procedure = Pass1Procedure(u"XMI_Documentation");
-  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, documentation);
+  com::ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, documentation);
   if (!children) return kImportDone;
   std::int16_t result = kImportDone;
   ForEachChild(procedure, *children, [&](vendle::IXMLDOMNode& node) {
@@ -141,7 +142,7 @@ std::int16_t XMI_Documentation(vendle::IXMLDOMElement& documentation) {
       if (!text.empty()) Trace(u"XMI.Documentation: " + text);
       return true;
     }
-    ComPtr<vendle::IXMLDOMElement> element = dom::AsElement(node);
+    com::ComPtr<vendle::IXMLDOMElement> element = dom::AsElement(node);
     if (!element) return true;
     const std::u16string tag = dom::TagName(*element);
     if (std::find(kDocumentationTags.begin(), kDocumentationTags.end(), tag) == kDocumentationTags.end()) {
@@ -157,7 +158,7 @@ std::int16_t XMI_Documentation(vendle::IXMLDOMElement& documentation) {
 
 void XMI_Importer(vendle::IXMLDOMElement& exporter) {
   constexpr Procedure procedure = Pass1Procedure(u"XMI_Importer");
-  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, exporter);
+  com::ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, exporter);
   if (!children) return;
   ForEachChild(procedure, *children, [&](vendle::IXMLDOMNode& node) {
     if (dom::NodeType(node) != vendle::NODE_TEXT) return true;
@@ -180,10 +181,10 @@ std::int16_t XMI_Metamodel(vendle::IXMLDOMElement& metamodel) {
   std::u16string href;
   Guarded(procedure, [&] { href = dom::Attribute(metamodel, u"href"); });
   if (!href.empty()) Trace(u"Metamodel href: " + href);
-  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, metamodel);
+  com::ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, metamodel);
   if (children) {
     ForEachChild(procedure, *children, [&](vendle::IXMLDOMNode& node) {
-      if (ComPtr<vendle::IXMLDOMElement> element = dom::AsElement(node)) {
+      if (com::ComPtr<vendle::IXMLDOMElement> element = dom::AsElement(node)) {
         Trace(u"XMI.metamodel element present: " + dom::TagName(*element));
       }
       return true;
@@ -194,13 +195,13 @@ std::int16_t XMI_Metamodel(vendle::IXMLDOMElement& metamodel) {
 
 bool XMI_Content(vendle::IXMLDOMElement& content, std::u16string_view defaultCategory) {
   constexpr Procedure procedure = Pass1Procedure(u"XMI_Content");
-  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, content);
+  com::ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, content);
   if (!children) return false;
   ImportState& state = State();
   bool modelFound = false;
   bool otherFound = false;
   ForEachChild(procedure, *children, [&](vendle::IXMLDOMNode& node) {
-    ComPtr<vendle::IXMLDOMElement> element = dom::AsElement(node);
+    com::ComPtr<vendle::IXMLDOMElement> element = dom::AsElement(node);
     if (!element) return true;
     const std::u16string tag = dom::TagName(*element);
     if (modelFound) {
@@ -208,7 +209,7 @@ bool XMI_Content(vendle::IXMLDOMElement& content, std::u16string_view defaultCat
       Errors().ReportError(130, 122, u"The element " + tag + u" after the first top model is not imported.");
     } else if (tag == model_management::Model) {
       modelFound = true;
-      if (state.umlNamespace) ModelPass1(*element, *state.umlNamespace, defaultCategory);
+      if (state.umlNamespace) Construct(ModelPass1, *element, *state.umlNamespace, defaultCategory);
     } else {
       otherFound = true;
     }
@@ -217,7 +218,7 @@ bool XMI_Content(vendle::IXMLDOMElement& content, std::u16string_view defaultCat
   if (modelFound || !otherFound) return modelFound;
   Guarded(procedure, [&] {
     MakeDummyModel();
-    if (OwnedElementComposition(content, *state.umlModel)) {
+    if (ReadContainment(OwnedElementComposition, content, *state.umlModel)) {
       modelFound = true;
     } else {
       Errors().ReportError(123, 122, dom::TagName(content));
@@ -228,11 +229,11 @@ bool XMI_Content(vendle::IXMLDOMElement& content, std::u16string_view defaultCat
 
 std::u16string XMI_Reference(vendle::IXMLDOMElement& element) {
   constexpr Procedure procedure = Pass1Procedure(u"XMI_Reference");
-  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
+  com::ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
   if (!children) return {};
   std::u16string id = u"0";
   ForEachChild(procedure, *children, [&](vendle::IXMLDOMNode& node) {
-    ComPtr<vendle::IXMLDOMElement> child = dom::AsElement(node);
+    com::ComPtr<vendle::IXMLDOMElement> child = dom::AsElement(node);
     if (!child || dom::TagName(*child) != frame::XMI_reference) return true;
     id = dom::Attribute(*child, u"xmi.idref");
     return false;
@@ -240,4 +241,4 @@ std::u16string XMI_Reference(vendle::IXMLDOMElement& element) {
   return id;
 }
 
-}  // namespace palmund
+}  // namespace palmund::pass1

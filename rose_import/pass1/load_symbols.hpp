@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace palmund {
+namespace palmund::pass1 {
 
 // 0 when a content block was read; -100 when none was; -101 to -104 for a refused header.
 std::int16_t LoadSymbols(vendle::IXMLDOMDocument& document, const std::vector<std::u16string>& extenderIds,
@@ -24,4 +24,4 @@ bool XMI_Content(vendle::IXMLDOMElement& content, std::u16string_view defaultCat
 // element gives no child list.
 std::u16string XMI_Reference(vendle::IXMLDOMElement& element);
 
-}  // namespace palmund
+}  // namespace palmund::pass1

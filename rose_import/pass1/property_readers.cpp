@@ -3,6 +3,7 @@
 #include "rose_import/pass1/load_symbols.hpp"
 #include "rose_import/pass1/readers.hpp"
 #include "rose_import/support/import_state.hpp"
+#include "rose_import/support/namespaces.hpp"
 #include "rose_import/support/utilities.hpp"
 
 #include <platform/win/text.hpp>
@@ -13,9 +14,6 @@
 namespace palmund::pass1 {
 
 using namespace xmi::uml_tags;
-using platform::com::Bstr;
-using platform::com::ComPtr;
-using platform::com::IUnknown;
 
 namespace {
 
@@ -39,10 +37,10 @@ enum class Form {
 struct Stored {
   std::u16string text;
   bool flag = false;
-  IUnknown* object = nullptr;
+  com::IUnknown* object = nullptr;
 };
 
-using Store = void (*)(IUnknown& target, const Stored& value);
+using Store = void (*)(com::IUnknown& target, const Stored& value);
 
 template <class>
 struct PutOf;
@@ -74,15 +72,15 @@ struct ClassOf<lissow::HRESULT (I::*)(A)> {
 
 // Stores a value through the member, on the target seen through the member's interface.
 template <auto member>
-void StoreBy(IUnknown& target, const Stored& value) {
+void StoreBy(com::IUnknown& target, const Stored& value) {
   using Interface = typename ClassOf<decltype(member)>::Interface;
   PutOf<decltype(member)>::Call(*View<Interface>(target), member, value);
 }
 
 // A kind the object model refuses stays known to the second pass by the vertex's id.
-void StorePseudostateKind(IUnknown& target, const Stored& value) {
-  const ComPtr<lissow::IUMLPseudoState> vertex = View<lissow::IUMLPseudoState>(target);
-  const Bstr kind(value.text);
+void StorePseudostateKind(com::IUnknown& target, const Stored& value) {
+  const com::ComPtr<lissow::IUMLPseudoState> vertex = View<lissow::IUMLPseudoState>(target);
+  const com::Bstr kind(value.text);
   if (const lissow::HRESULT hr = vertex->put_kind(kind.Get()); platform::com::FAILED(hr)) {
     State().refusedPseudostateKinds[Get(*vertex, &lissow::IUMLPseudoState::get_xid)] = value.text;
     Check(hr);
@@ -392,8 +390,8 @@ bool IsAcceptedExtender(std::u16string_view extender) {
   return std::find(extenders.begin(), extenders.end(), extender) != extenders.end();
 }
 
-void Name(vendle::IXMLDOMElement& child, IUnknown& target, const std::u16string_view* prefix) {
-  const ComPtr<IUMLModelElement> element = View<IUMLModelElement>(target);
+void Name(vendle::IXMLDOMElement& child, com::IUnknown& target, const std::u16string_view* prefix) {
+  const com::ComPtr<IUMLModelElement> element = View<IUMLModelElement>(target);
   const std::u16string name = BoundedName(TrimString(dom::Text(child)), [&] { return u"the element " + XidOf(target); });
   Put(*element, &IUMLModelElement::put_name, name);
   const std::u16string joined =
@@ -403,7 +401,8 @@ void Name(vendle::IXMLDOMElement& child, IUnknown& target, const std::u16string_
 }
 
 // Runs the row on the child; false when the row turns out not to apply.
-bool Apply(const PropertyRow& row, vendle::IXMLDOMElement& child, IUnknown& target, const std::u16string_view* prefix) {
+bool Apply(const PropertyRow& row, vendle::IXMLDOMElement& child, com::IUnknown& target,
+           const std::u16string_view* prefix) {
   Stored value;
   switch (row.form) {
     case Form::Name:
@@ -428,14 +427,14 @@ bool Apply(const PropertyRow& row, vendle::IXMLDOMElement& child, IUnknown& targ
       // An empty text (what is written for no multiplicity) sets none.
       const std::u16string text = TrimString(dom::Text(child));
       if (text.empty()) return true;
-      const ComPtr<IUMLMultiplicity> multiplicity = NewObject<IUMLMultiplicity>(CLSID_UMLMultiplicity);
+      const com::ComPtr<IUMLMultiplicity> multiplicity = NewObject<IUMLMultiplicity>(CLSID_UMLMultiplicity);
       ParseMultiplicity(*multiplicity, text);
       value.object = multiplicity.Get();
       row.store(target, value);
       return true;
     }
     case Form::Expression: {
-      const ComPtr<IUMLExpression> expression = ExpressionValue(child, row.kind);
+      const com::ComPtr<IUMLExpression> expression = ExpressionValue(child, row.kind);
       if (!expression) return false;
       if (row.trimBody) {
         Put(*expression, &IUMLExpression::put_body, TrimString(Get(*expression, &IUMLExpression::get_body)));
@@ -451,7 +450,7 @@ bool Apply(const PropertyRow& row, vendle::IXMLDOMElement& child, IUnknown& targ
       if (row.view != nullptr) {
         void* viewed = nullptr;
         Check(target.QueryInterface(*row.view, &viewed));
-        static_cast<IUnknown*>(viewed)->Release();
+        static_cast<com::IUnknown*>(viewed)->Release();
       }
       return ReadContainment(*row.containment, child, target);
     case Form::Extension:
@@ -521,7 +520,7 @@ const PropertyReader SignalSymbol{u"SignalSymbol", {&GeneralizableElementSymbol2
 const PropertyReader ExceptionSymbol{u"ExceptionSymbol", {&SignalSymbol}, kException};
 const PropertyReader ArgumentSymbol{u"ArgumentSymbol", {}, kArgument};
 
-bool ReadProperty(const PropertyReader& reader, vendle::IXMLDOMElement& child, IUnknown& target,
+bool ReadProperty(const PropertyReader& reader, vendle::IXMLDOMElement& child, com::IUnknown& target,
                   std::u16string_view prefix) {
   for (const PropertyReader* parent : reader.parents) {
     if (parent != nullptr && ReadProperty(*parent, child, target)) return true;

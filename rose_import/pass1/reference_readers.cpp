@@ -2,18 +2,13 @@
 // collection or stored by its Set...Ref member. Nothing is resolved here.
 #include "rose_import/pass1/readers.hpp"
 #include "rose_import/support/import_state.hpp"
+#include "rose_import/support/namespaces.hpp"
 
 #include <xmi/uml_tags.hpp>
 
 namespace palmund::pass1 {
 
 using namespace xmi::uml_tags;
-using platform::com::Bstr;
-using platform::com::ComPtr;
-using platform::com::IUnknown;
-
-using lissow::HRESULT;
-using lissow::IUMLReferenceCollection;
 
 namespace {
 
@@ -26,9 +21,9 @@ struct MemberOf<R (I::*)(A...)> {
 
 // Appends the id to the collection that the get member gives.
 template <auto get>
-void Many(IUnknown& target, const Bstr& id) {
+void Many(com::IUnknown& target, const com::Bstr& id) {
   using Interface = typename MemberOf<decltype(get)>::Interface;
-  ComPtr<IUMLReferenceCollection> references;
+  com::ComPtr<lissow::IUMLReferenceCollection> references;
   Check((View<Interface>(target).Get()->*get)(references.Out()));
   if (!references) throw platform::com::AutomationError(platform::com::E_POINTER);
   Check(references->AddRefTo(id.Get()));
@@ -36,7 +31,7 @@ void Many(IUnknown& target, const Bstr& id) {
 
 // Stores the id through a Set...Ref member.
 template <auto set>
-void Single(IUnknown& target, const Bstr& id) {
+void Single(com::IUnknown& target, const com::Bstr& id) {
   using Interface = typename MemberOf<decltype(set)>::Interface;
   Check((View<Interface>(target).Get()->*set)(id.Get()));
 }
@@ -200,11 +195,11 @@ const ReferenceReader SignalAssn{u"SignalAssn", false, kSignal};
 const ReferenceReader ExceptionAssn{u"ExceptionAssn", false, kException};
 const ReferenceReader PartitionAssn{u"PartitionAssn", false, kPartition};
 
-void ReadReferences(const ReferenceReader& reader, vendle::IXMLDOMElement& element, IUnknown& target) {
-  ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(Pass1Procedure(reader.name), element);
+void ReadReferences(const ReferenceReader& reader, vendle::IXMLDOMElement& element, com::IUnknown& target) {
+  com::ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(Pass1Procedure(reader.name), element);
   if (!children) return;
   ForEachElement(Pass1Procedure(reader.name), *children, [&](vendle::IXMLDOMElement& child) {
-    const Bstr id(dom::Attribute(child, u"xmi.idref"));
+    const com::Bstr id(dom::Attribute(child, u"xmi.idref"));
     if (id.View().empty()) return true;
     const std::u16string tag = dom::TagName(element);
     for (const ReferenceRow& row : reader.rows) {

@@ -1,15 +1,12 @@
 #include "rose_import/pass1/steps.hpp"
 
 #include "rose_import/support/import_state.hpp"
+#include "rose_import/support/namespaces.hpp"
 
 namespace palmund::pass1 {
 
-using platform::com::Bstr;
-using platform::com::ComPtr;
-using platform::com::IUnknown;
-
-ComPtr<vendle::IXMLDOMNodeList> ChildrenOf(const Procedure& procedure, vendle::IXMLDOMElement& element) {
-  ComPtr<vendle::IXMLDOMNodeList> children;
+com::ComPtr<vendle::IXMLDOMNodeList> ChildrenOf(const Procedure& procedure, vendle::IXMLDOMElement& element) {
+  com::ComPtr<vendle::IXMLDOMNodeList> children;
   Guarded(procedure, [&] { children = dom::ChildNodes(element); });
   return children;
 }
@@ -28,15 +25,15 @@ void ForEachChild(const Procedure& procedure, vendle::IXMLDOMNodeList& children,
 void ForEachElement(const Procedure& procedure, vendle::IXMLDOMNodeList& children,
                     const std::function<bool(vendle::IXMLDOMElement&)>& visit) {
   ForEachChild(procedure, children, [&](vendle::IXMLDOMNode& node) {
-    ComPtr<vendle::IXMLDOMElement> element = dom::AsElement(node);
+    com::ComPtr<vendle::IXMLDOMElement> element = dom::AsElement(node);
     return !element || visit(*element);
   });
 }
 
-ComPtr<IUnknown> NewObject(const platform::com::CLSID& clsid) {
-  ComPtr<IUnknown> object;
+com::ComPtr<com::IUnknown> NewObject(const platform::com::CLSID& clsid) {
+  com::ComPtr<com::IUnknown> object;
   Check(platform::com::CoCreateInstance(clsid, nullptr, platform::com::CLSCTX_INPROC_SERVER,
-                                        platform::com::IidOf<IUnknown>(), object.OutVoid()));
+                                        platform::com::IidOf<com::IUnknown>(), object.OutVoid()));
   if (!object) throw platform::com::AutomationError(platform::com::E_POINTER);
   return object;
 }
@@ -53,14 +50,16 @@ std::u16string BoundedName(std::u16string name, const std::function<std::u16stri
   return name;
 }
 
-std::u16string XidOf(IUnknown& object) { return Get(*View<lissow::IUMLElement>(object), &lissow::IUMLElement::get_xid); }
+std::u16string XidOf(com::IUnknown& object) {
+  return Get(*View<lissow::IUMLElement>(object), &lissow::IUMLElement::get_xid);
+}
 
-std::u16string QualifiedNameOf(IUnknown& object) {
+std::u16string QualifiedNameOf(com::IUnknown& object) {
   return Get(*View<lissow::IUMLModelElement>(object), &lissow::IUMLModelElement::get_qualifiedName);
 }
 
-bool IsUMLType(IUnknown& object, std::u16string_view className) {
-  const Bstr name(className);
+bool IsUMLType(com::IUnknown& object, std::u16string_view className) {
+  const com::Bstr name(className);
   lissow::LONG answer = 0;
   Check(View<lissow::IUMLElement>(object)->IsUMLType(name.Get(), &answer));
   return answer != 0;

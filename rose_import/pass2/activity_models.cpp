@@ -17,10 +17,6 @@ namespace palmund {
 
 using namespace ra::dispid;
 
-using com::ComPtr;
-using com::IDispatch;
-using com::Variant;
-
 namespace {
 
 constexpr Procedure kClassifierInStates = Pass2Procedure(u"AddActivityModelClassifierInStates");
@@ -32,7 +28,7 @@ constexpr Procedure kAddObjectFlowStates = Pass2Procedure(u"AddObjectFlowStates"
 // Calls visit with each activity model of the namespace and of its packages, at any depth.
 void ForEachActivityModel(const Procedure& procedure, lissow::IUMLNamespace* ns,
                           const std::function<void(lissow::IUMLStateMachine*)>& visit) {
-  ComPtr<lissow::IUMLObjectCollection> owned;
+  com::ComPtr<lissow::IUMLObjectCollection> owned;
   std::int32_t count = 0;
   Guarded(procedure, [&] {
     uml::Require(ns);
@@ -40,14 +36,14 @@ void ForEachActivityModel(const Procedure& procedure, lissow::IUMLNamespace* ns,
     count = uml::Count(owned.Get());
   });
   for (std::int32_t position = 1; position <= count; ++position) {
-    ComPtr<lissow::IUMLModelElement> element;
+    com::ComPtr<lissow::IUMLModelElement> element;
     Guarded(procedure, [&] { element = uml::Member(owned.Get(), position); });
     if (GuardedTest(procedure, [&] { return uml::IsType(element.Get(), u"UMLActivityModel"); })) {
-      ComPtr<lissow::IUMLStateMachine> model;
+      com::ComPtr<lissow::IUMLStateMachine> model;
       Guarded(procedure, [&] { model = uml::As<lissow::IUMLStateMachine>(element.Get()); });
       if (model) visit(model.Get());
     } else if (GuardedTest(procedure, [&] { return uml::IsType(element.Get(), u"UMLPackage"); })) {
-      ComPtr<lissow::IUMLNamespace> package;
+      com::ComPtr<lissow::IUMLNamespace> package;
       Guarded(procedure, [&] { package = uml::As<lissow::IUMLNamespace>(element.Get()); });
       if (package) ForEachActivityModel(procedure, package.Get(), visit);
     }
@@ -55,10 +51,10 @@ void ForEachActivityModel(const Procedure& procedure, lissow::IUMLNamespace* ns,
 }
 
 // The top state of the activity model when it is a composite state; none otherwise.
-ComPtr<lissow::IUMLCompositeState> CompositeTop(const Procedure& procedure, lissow::IUMLStateMachine* model) {
-  ComPtr<lissow::IUMLState> top;
+com::ComPtr<lissow::IUMLCompositeState> CompositeTop(const Procedure& procedure, lissow::IUMLStateMachine* model) {
+  com::ComPtr<lissow::IUMLState> top;
   Guarded(procedure, [&] { top = uml::Get(*model, &lissow::IUMLStateMachine::get_top); });
-  ComPtr<lissow::IUMLCompositeState> composite;
+  com::ComPtr<lissow::IUMLCompositeState> composite;
   if (GuardedTest(procedure, [&] { return uml::IsType(top.Get(), u"UMLCompositeState"); })) {
     Guarded(procedure, [&] { composite = uml::As<lissow::IUMLCompositeState>(top.Get()); });
   }
@@ -67,7 +63,7 @@ ComPtr<lissow::IUMLCompositeState> CompositeTop(const Procedure& procedure, liss
 
 template <class Visit>
 void ForEachSubState(const Procedure& procedure, lissow::IUMLCompositeState* state, Visit&& visit) {
-  ComPtr<lissow::IUMLObjectCollection> subStates;
+  com::ComPtr<lissow::IUMLObjectCollection> subStates;
   std::int32_t count = 0;
   Guarded(procedure, [&] {
     uml::Require(state);
@@ -75,7 +71,7 @@ void ForEachSubState(const Procedure& procedure, lissow::IUMLCompositeState* sta
     count = uml::Count(subStates.Get());
   });
   for (std::int32_t position = 1; position <= count; ++position) {
-    ComPtr<lissow::IUMLModelElement> vertex;
+    com::ComPtr<lissow::IUMLModelElement> vertex;
     Guarded(procedure, [&] { vertex = uml::Member(subStates.Get(), position); });
     if (vertex) visit(vertex.Get());
   }
@@ -83,32 +79,32 @@ void ForEachSubState(const Procedure& procedure, lissow::IUMLCompositeState* sta
 
 template <class Visit>
 void ForEachOutgoing(lissow::IUMLModelElement* vertex, Visit&& visit) {
-  ComPtr<lissow::IUMLReferenceCollection> outgoing;
+  com::ComPtr<lissow::IUMLReferenceCollection> outgoing;
   std::int32_t count = 0;
   Guarded(kAddObjectFlowStates, [&] {
     outgoing = uml::Get(*uml::As<lissow::IUMLStateVertex>(vertex), &lissow::IUMLStateVertex::get_outgoing);
     count = uml::Count(outgoing.Get());
   });
   for (std::int32_t position = 1; position <= count; ++position) {
-    ComPtr<lissow::IUMLTransition> transition;
+    com::ComPtr<lissow::IUMLTransition> transition;
     Guarded(kAddObjectFlowStates,
             [&] { transition = uml::As<lissow::IUMLTransition>(uml::Member(outgoing.Get(), position).Get()); });
     if (!transition) continue;
-    ComPtr<lissow::IUMLModelElement> target;
+    com::ComPtr<lissow::IUMLModelElement> target;
     Guarded(kAddObjectFlowStates, [&] { target = uml::Get(*transition, &lissow::IUMLTransition::GetTarget); });
     visit(transition.Get(), target.Get());
   }
 }
 
-ComPtr<lissow::IUMLClassifierInState> TypeState(lissow::IUMLModelElement* flowState) {
-  const ComPtr<lissow::IUMLModelElement> typeState =
+com::ComPtr<lissow::IUMLClassifierInState> TypeState(lissow::IUMLModelElement* flowState) {
+  const com::ComPtr<lissow::IUMLModelElement> typeState =
       uml::Get(*uml::As<lissow::IUMLObjectFlowState>(flowState), &lissow::IUMLObjectFlowState::GetTypeState);
   uml::Require(typeState.Get());
   return uml::As<lissow::IUMLClassifierInState>(typeState.Get());
 }
 
 // Names the new flow after the transition, gives it the transition's attributes and links it.
-void KeepFlow(lissow::IUMLTransition* transition, IDispatch* flow) {
+void KeepFlow(lissow::IUMLTransition* transition, com::IDispatch* flow) {
   Guarded(kAddObjectFlowStates, [&] { ra::Put(flow, Item::Name, uml::Name(transition)); });
   SetModelElementAttribs(uml::As<lissow::IUMLModelElement>(transition).Get(), flow);
   Guarded(kAddObjectFlowStates, [&] { uml::SetToolObject(transition, flow); });
@@ -118,41 +114,41 @@ void KeepFlow(lissow::IUMLTransition* transition, IDispatch* flow) {
 
 void AddActivityModelClassifierInStates(lissow::IUMLNamespace* ns) {
   ForEachActivityModel(kClassifierInStates, ns, [](lissow::IUMLStateMachine* model) {
-    ComPtr<IDispatch> roseMachine;
+    com::ComPtr<com::IDispatch> roseMachine;
     Guarded(kClassifierInStates,
             [&] { roseMachine = RoseItemOf(uml::As<lissow::IUMLModelElement>(model).Get(), com::IID_StateMachine); });
-    const ComPtr<lissow::IUMLCompositeState> top = CompositeTop(kClassifierInStates, model);
+    const com::ComPtr<lissow::IUMLCompositeState> top = CompositeTop(kClassifierInStates, model);
     if (top) AdClassifierInsStates(top.Get(), roseMachine.Get());
   });
 }
 
 void AddActivityModelObjectFlowStates(lissow::IUMLNamespace* ns) {
   ForEachActivityModel(kObjectFlowStates, ns, [](lissow::IUMLStateMachine* model) {
-    const ComPtr<lissow::IUMLCompositeState> top = CompositeTop(kObjectFlowStates, model);
+    const com::ComPtr<lissow::IUMLCompositeState> top = CompositeTop(kObjectFlowStates, model);
     if (top) AddObjectFlowStates(top.Get());
   });
 }
 
-void AdClassifierInsStates(lissow::IUMLCompositeState* state, IDispatch* roseMachine) {
+void AdClassifierInsStates(lissow::IUMLCompositeState* state, com::IDispatch* roseMachine) {
   ForEachSubState(kAdClassifierInsStates, state, [&](lissow::IUMLModelElement* vertex) {
     if (GuardedTest(kAdClassifierInsStates, [&] { return uml::IsType(vertex, u"UMLObjectFlowState"); })) {
-      ComPtr<lissow::IUMLClassifierInState> typeState;
+      com::ComPtr<lissow::IUMLClassifierInState> typeState;
       Guarded(kAdClassifierInsStates, [&] { typeState = TypeState(vertex); });
-      const ComPtr<IDispatch> object = ClassifierInState2(typeState.Get(), roseMachine);
+      const com::ComPtr<com::IDispatch> object = ClassifierInState2(typeState.Get(), roseMachine);
       Guarded(kAdClassifierInsStates, [&] { uml::SetToolObject(vertex, object.Get()); });
     } else if (GuardedTest(kAdClassifierInsStates, [&] { return uml::IsType(vertex, u"UMLCompositeState"); })) {
-      ComPtr<IDispatch> machines;
+      com::ComPtr<com::IDispatch> machines;
       std::int32_t count = 0;
       Guarded(kAdClassifierInsStates, [&] {
-        const ComPtr<IDispatch> owner = ra::Object(RoseItemOf(vertex, com::IID_IRoseItem).Get(),
-                                                   Item::StateMachineOwner, com::IID_StateMachineOwner);
+        const com::ComPtr<com::IDispatch> owner = ra::Object(RoseItemOf(vertex, com::IID_IRoseItem).Get(),
+                                                             Item::StateMachineOwner, com::IID_StateMachineOwner);
         machines = ra::Object(owner.Get(), StateMachineOwner::StateMachines, com::IID_Collection);
         count = ra::Count(machines.Get());
       });
-      ComPtr<lissow::IUMLCompositeState> composite;
+      com::ComPtr<lissow::IUMLCompositeState> composite;
       Guarded(kAdClassifierInsStates, [&] { composite = uml::As<lissow::IUMLCompositeState>(vertex); });
       for (std::int32_t position = 1; position <= count; ++position) {
-        ComPtr<IDispatch> nested;
+        com::ComPtr<com::IDispatch> nested;
         Guarded(kAdClassifierInsStates, [&] { nested = ra::Item(machines.Get(), position, com::IID_StateMachine); });
         AdClassifierInsStates(composite.Get(), nested.Get());
       }
@@ -160,14 +156,15 @@ void AdClassifierInsStates(lissow::IUMLCompositeState* state, IDispatch* roseMac
   });
 }
 
-ComPtr<IDispatch> ClassifierInState2(lissow::IUMLClassifierInState* classifierInState, IDispatch* roseMachine) {
-  ComPtr<IDispatch> object;
+com::ComPtr<com::IDispatch> ClassifierInState2(lissow::IUMLClassifierInState* classifierInState,
+                                               com::IDispatch* roseMachine) {
+  com::ComPtr<com::IDispatch> object;
   Guarded(kClassifierInState2, [&] {
     object = ra::AsKind(ra::Call(roseMachine, StateMachine::AddObject, uml::Name(classifierInState)), com::IID_Object);
   });
   Guarded(kClassifierInState2, [&] {
     uml::Require(classifierInState);
-    const ComPtr<lissow::IUMLModelElement> type =
+    const com::ComPtr<lissow::IUMLModelElement> type =
         uml::Get(*classifierInState, &lissow::IUMLClassifierInState::GetType);
     ra::Put(object.Get(), Object::ClassName, uml::Name(type.Get()));
   });
@@ -187,40 +184,40 @@ ComPtr<IDispatch> ClassifierInState2(lissow::IUMLClassifierInState* classifierIn
 void AddObjectFlowStates(lissow::IUMLCompositeState* state) {
   ForEachSubState(kAddObjectFlowStates, state, [&](lissow::IUMLModelElement* vertex) {
     if (GuardedTest(kAddObjectFlowStates, [&] { return uml::IsType(vertex, u"UMLObjectFlowState"); })) {
-      ComPtr<IDispatch> object;
+      com::ComPtr<com::IDispatch> object;
       Guarded(kAddObjectFlowStates, [&] { object = RoseItemOf(vertex, com::IID_Object); });
       ForEachOutgoing(vertex, [&](lissow::IUMLTransition* transition, lissow::IUMLModelElement* target) {
         if (!GuardedTest(kAddObjectFlowStates, [&] { return uml::IsType(target, u"UMLActionState"); })) return;
-        ComPtr<IDispatch> flow;
+        com::ComPtr<com::IDispatch> flow;
         Guarded(kAddObjectFlowStates, [&] {
-          const ComPtr<IDispatch> activity = RoseItemOf(target, com::IID_Activity);
-          flow =
-              ra::AsKind(ra::Call(object.Get(), Object::AddObjectFlow, Variant(activity.Get())), com::IID_ObjectFlow);
+          const com::ComPtr<com::IDispatch> activity = RoseItemOf(target, com::IID_Activity);
+          flow = ra::AsKind(ra::Call(object.Get(), Object::AddObjectFlow, com::Variant(activity.Get())),
+                            com::IID_ObjectFlow);
         });
         KeepFlow(transition, flow.Get());
       });
     } else if (GuardedTest(kAddObjectFlowStates, [&] { return uml::IsType(vertex, u"UMLActionState"); })) {
-      ComPtr<IDispatch> activity;
+      com::ComPtr<com::IDispatch> activity;
       Guarded(kAddObjectFlowStates, [&] { activity = RoseItemOf(vertex, com::IID_Activity); });
       ForEachOutgoing(vertex, [&](lissow::IUMLTransition* transition, lissow::IUMLModelElement* target) {
         if (!GuardedTest(kAddObjectFlowStates, [&] { return uml::IsType(target, u"UMLObjectFlowState"); })) return;
-        ComPtr<IDispatch> inState, object, flow;
+        com::ComPtr<com::IDispatch> inState, object, flow;
         Guarded(kAddObjectFlowStates, [&] {
-          const ComPtr<lissow::IUMLModelElement> in =
+          const com::ComPtr<lissow::IUMLModelElement> in =
               uml::Get(*TypeState(target), &lissow::IUMLClassifierInState::GetInState);
           inState = RoseItemOf(in.Get(), com::IID_State);
         });
         Guarded(kAddObjectFlowStates, [&] { object = RoseItemOf(target, com::IID_Object); });
         Guarded(kAddObjectFlowStates, [&] {
-          flow =
-              ra::AsKind(ra::Call(activity.Get(), Activity::AddObjectFlow, Variant(object.Get())), com::IID_ObjectFlow);
+          flow = ra::AsKind(ra::Call(activity.Get(), Activity::AddObjectFlow, com::Variant(object.Get())),
+                            com::IID_ObjectFlow);
         });
         KeepFlow(transition, flow.Get());
         Guarded(kAddObjectFlowStates,
-                [&] { ra::Call(flow.Get(), ObjectFlow::SetDeliveredState, Variant(inState.Get())); });
+                [&] { ra::Call(flow.Get(), ObjectFlow::SetDeliveredState, com::Variant(inState.Get())); });
       });
     } else if (GuardedTest(kAddObjectFlowStates, [&] { return uml::IsType(vertex, u"UMLCompositeState"); })) {
-      ComPtr<lissow::IUMLCompositeState> composite;
+      com::ComPtr<lissow::IUMLCompositeState> composite;
       Guarded(kAddObjectFlowStates, [&] { composite = uml::As<lissow::IUMLCompositeState>(vertex); });
       if (composite) AddObjectFlowStates(composite.Get());
     }

@@ -11,10 +11,6 @@
 namespace palmund {
 
 using namespace ra::dispid;
-using platform::com::IDispatch;
-using vendle::IXMLDOMElement;
-
-using com::ComPtr;
 
 namespace {
 
@@ -40,7 +36,7 @@ constexpr ClassFamily kActor{Pass2Procedure(u"ActorPass2"), u"", u"Actor", true,
 // True when the classifier takes part in a relationship of any of the five kinds.
 bool IsConnected(lissow::IUMLModelElement& element) {
   using E = lissow::IUMLModelElement;
-  const ComPtr<lissow::IUMLClassifier> classifier = uml::As<lissow::IUMLClassifier>(&element);
+  const com::ComPtr<lissow::IUMLClassifier> classifier = uml::As<lissow::IUMLClassifier>(&element);
   using C = lissow::IUMLClassifier;
   const std::int32_t counts[] = {uml::CountOf(element, &E::get_provisions), uml::CountOf(element, &E::get_requirements),
                                  uml::CountOf(*classifier, &C::get_generalizations),
@@ -54,9 +50,9 @@ bool IsConnected(lissow::IUMLModelElement& element) {
 
 // Creates the Rose class of a class-like element under a category (421) or a class (447); with
 // `anyParent` false (actors) always under the category.
-void BuildClass(const ClassFamily& family, com::IUnknown* object, IDispatch* parent, bool anyParent) {
+void BuildClass(const ClassFamily& family, com::IUnknown* object, com::IDispatch* parent, bool anyParent) {
   const Procedure& procedure = family.procedure;
-  ComPtr<lissow::IUMLModelElement> element;
+  com::ComPtr<lissow::IUMLModelElement> element;
   std::u16string name;
   Guarded(procedure, [&] { element = uml::As<lissow::IUMLModelElement>(object); });
   Guarded(procedure, [&] { name = uml::Name(element.Get()); });
@@ -66,7 +62,7 @@ void BuildClass(const ClassFamily& family, com::IUnknown* object, IDispatch* par
       })) {
     return;
   }
-  ComPtr<IDispatch> cls;
+  com::ComPtr<com::IDispatch> cls;
   if (anyParent) {
     std::u16string kind;
     Guarded(procedure, [&] { kind = ra::Text(parent, Item::KindText); });
@@ -86,7 +82,8 @@ void BuildClass(const ClassFamily& family, com::IUnknown* object, IDispatch* par
   Guarded(procedure, [&] { SetModelElementAttribs(element.Get(), cls.Get()); });
   if (family.classifierTags) Guarded(procedure, [&] { SetClassifierTaggedAttribs(element.Get(), cls.Get()); });
   Guarded(procedure, [&] {
-    const ComPtr<lissow::IUMLGeneralizableElement> general = uml::As<lissow::IUMLGeneralizableElement>(element.Get());
+    const com::ComPtr<lissow::IUMLGeneralizableElement> general =
+        uml::As<lissow::IUMLGeneralizableElement>(element.Get());
     ra::Put(
         cls.Get(), Class::Abstract,
         static_cast<std::int32_t>(uml::Number(*general, &lissow::IUMLGeneralizableElement::get_isAbstract) ? -1 : 0));
@@ -99,8 +96,8 @@ void BuildClass(const ClassFamily& family, com::IUnknown* object, IDispatch* par
 }
 
 template <class T>
-ComPtr<T> Found(const Procedure& procedure, IXMLDOMElement* element, lissow::IUMLNamespace* ns) {
-  ComPtr<T> object;
+com::ComPtr<T> Found(const Procedure& procedure, vendle::IXMLDOMElement* element, lissow::IUMLNamespace* ns) {
+  com::ComPtr<T> object;
   Guarded(procedure, [&] { object = OwnedObject<T>(element, ns); });
   return object;
 }
@@ -108,59 +105,63 @@ ComPtr<T> Found(const Procedure& procedure, IXMLDOMElement* element, lissow::IUM
 // The body of an expression held by the object, or "" without one.
 template <class I>
 std::u16string BodyOf(I& object, com::HRESULT (I::*getter)(lissow::IUMLExpression**)) {
-  const ComPtr<lissow::IUMLExpression> expression = uml::Get(object, getter);
+  const com::ComPtr<lissow::IUMLExpression> expression = uml::Get(object, getter);
   return expression ? uml::Text(*expression, &lissow::IUMLExpression::get_body) : std::u16string();
 }
 
 // The name of a referenced classifier, or "" without one.
 template <class I>
 std::u16string NameOf(I& object, com::HRESULT (I::*getter)(lissow::IUMLModelElement**)) {
-  const ComPtr<lissow::IUMLModelElement> referenced = uml::Get(object, getter);
+  const com::ComPtr<lissow::IUMLModelElement> referenced = uml::Get(object, getter);
   return referenced ? uml::Name(referenced.Get()) : std::u16string();
 }
 
 }  // namespace
 
-void ClassPass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLNamespace* ns) {
-  const ComPtr<lissow::IUMLClass> cls = Found<lissow::IUMLClass>(Pass2Procedure(u"ClassPass2"), element, ns);
+void ClassPass2(vendle::IXMLDOMElement* element, com::IDispatch* parent, lissow::IUMLNamespace* ns) {
+  const com::ComPtr<lissow::IUMLClass> cls = Found<lissow::IUMLClass>(Pass2Procedure(u"ClassPass2"), element, ns);
   Class2(cls.Get(), parent);
 }
 
-void InterfacePass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLNamespace* ns) {
-  const ComPtr<lissow::IUMLInterface> interface =
+void InterfacePass2(vendle::IXMLDOMElement* element, com::IDispatch* parent, lissow::IUMLNamespace* ns) {
+  const com::ComPtr<lissow::IUMLInterface> interface =
       Found<lissow::IUMLInterface>(Pass2Procedure(u"InterfacePass2"), element, ns);
   Interface2(interface.Get(), parent);
 }
 
-void DataTypePass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLNamespace* ns) {
-  const ComPtr<lissow::IUMLDataType> dataType =
+void DataTypePass2(vendle::IXMLDOMElement* element, com::IDispatch* parent, lissow::IUMLNamespace* ns) {
+  const com::ComPtr<lissow::IUMLDataType> dataType =
       Found<lissow::IUMLDataType>(Pass2Procedure(u"DataTypePass2"), element, ns);
   DataType2(dataType.Get(), parent);
 }
 
-void EnumerationPass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLNamespace* ns) {
-  const ComPtr<lissow::IUMLEnumeration> enumeration =
+void EnumerationPass2(vendle::IXMLDOMElement* element, com::IDispatch* parent, lissow::IUMLNamespace* ns) {
+  const com::ComPtr<lissow::IUMLEnumeration> enumeration =
       Found<lissow::IUMLEnumeration>(Pass2Procedure(u"EnumerationPass2"), element, ns);
   Enumeration2(enumeration.Get(), parent);
 }
 
-void Class2(lissow::IUMLClass* cls, IDispatch* parent) { BuildClass(kClass, cls, parent, true); }
-void Interface2(lissow::IUMLInterface* interface, IDispatch* parent) { BuildClass(kInterface, interface, parent, true); }
-void DataType2(lissow::IUMLDataType* dataType, IDispatch* parent) { BuildClass(kDataType, dataType, parent, true); }
-void Enumeration2(lissow::IUMLEnumeration* enumeration, IDispatch* parent) {
+void Class2(lissow::IUMLClass* cls, com::IDispatch* parent) { BuildClass(kClass, cls, parent, true); }
+void Interface2(lissow::IUMLInterface* interface, com::IDispatch* parent) {
+  BuildClass(kInterface, interface, parent, true);
+}
+void DataType2(lissow::IUMLDataType* dataType, com::IDispatch* parent) {
+  BuildClass(kDataType, dataType, parent, true);
+}
+void Enumeration2(lissow::IUMLEnumeration* enumeration, com::IDispatch* parent) {
   BuildClass(kEnumeration, enumeration, parent, true);
 }
 
-void ActorPass2(IXMLDOMElement* element, IDispatch* category, lissow::IUMLNamespace* ns) {
-  const ComPtr<lissow::IUMLActor> actor = Found<lissow::IUMLActor>(Pass2Procedure(u"ActorPass2"), element, ns);
+void ActorPass2(vendle::IXMLDOMElement* element, com::IDispatch* category, lissow::IUMLNamespace* ns) {
+  const com::ComPtr<lissow::IUMLActor> actor = Found<lissow::IUMLActor>(Pass2Procedure(u"ActorPass2"), element, ns);
   BuildClass(kActor, actor.Get(), category, false);
 }
 
-void UseCasePass2(IXMLDOMElement* element, IDispatch* category, lissow::IUMLNamespace* ns) {
+void UseCasePass2(vendle::IXMLDOMElement* element, com::IDispatch* category, lissow::IUMLNamespace* ns) {
   constexpr Procedure procedure = Pass2Procedure(u"UseCasePass2");
-  const ComPtr<lissow::IUMLModelElement> useCase = Found<lissow::IUMLModelElement>(procedure, element, ns);
+  const com::ComPtr<lissow::IUMLModelElement> useCase = Found<lissow::IUMLModelElement>(procedure, element, ns);
   std::u16string name;
-  ComPtr<IDispatch> roseUseCase;
+  com::ComPtr<com::IDispatch> roseUseCase;
   Guarded(procedure, [&] { name = uml::Name(useCase.Get()); });
   Guarded(procedure, [&] { roseUseCase = Create(com::IID_UseCase, category, Category::AddUseCase, name); });
   Guarded(procedure, [&] { uml::SetToolObject(useCase.Get(), roseUseCase.Get()); });
@@ -169,7 +170,7 @@ void UseCasePass2(IXMLDOMElement* element, IDispatch* category, lissow::IUMLName
           [&] { OwnedElementsPass2(uml::As<lissow::IUMLNamespace>(useCase.Get()).Get(), roseUseCase.Get()); });
 }
 
-void Attribute2(lissow::IUMLAttribute* attribute, IDispatch* cls) {
+void Attribute2(lissow::IUMLAttribute* attribute, com::IDispatch* cls) {
   constexpr Procedure procedure = Pass2Procedure(u"Attribute2");
   std::u16string name;
   std::u16string initial;
@@ -179,7 +180,7 @@ void Attribute2(lissow::IUMLAttribute* attribute, IDispatch* cls) {
   Guarded(procedure, [&] { type = NameOf(*attribute, &lissow::IUMLAttribute::GetType); });
   const bool derived = !name.empty() && name.front() == u'/';
   if (derived) name.erase(0, 1);
-  ComPtr<IDispatch> roseAttribute;
+  com::ComPtr<com::IDispatch> roseAttribute;
   Guarded(procedure,
           [&] { roseAttribute = Create(com::IID_Attribute, cls, Class::AddAttribute, name, type, initial); });
   Guarded(procedure, [&] { uml::SetToolObject(attribute, roseAttribute.Get()); });
@@ -190,11 +191,11 @@ void Attribute2(lissow::IUMLAttribute* attribute, IDispatch* cls) {
           [&] { SetNamedValue(roseAttribute.Get(), Attribute::Access, ClassAccess(uml::Visibility(attribute))); });
 }
 
-void Operation2(lissow::IUMLOperation* operation, IDispatch* cls) {
+void Operation2(lissow::IUMLOperation* operation, com::IDispatch* cls) {
   constexpr Procedure procedure = Pass2Procedure(u"Operation2");
   std::u16string name;
   std::u16string returnType;
-  ComPtr<lissow::IUMLObjectCollection> parameters;
+  com::ComPtr<lissow::IUMLObjectCollection> parameters;
   std::int16_t count = 0;
   Guarded(procedure, [&] { name = uml::Name(operation); });
   Guarded(procedure, [&] {
@@ -207,14 +208,14 @@ void Operation2(lissow::IUMLOperation* operation, IDispatch* cls) {
   };
   for (std::int16_t position = 1; position <= count; ++position) {
     Guarded(procedure, [&] {
-      const ComPtr<lissow::IUMLParameter> parameter = parameterAt(position);
+      const com::ComPtr<lissow::IUMLParameter> parameter = parameterAt(position);
       if (uml::Text(*parameter, &lissow::IUMLParameter::get_kind) != u"return") return;
-      const ComPtr<lissow::IUMLModelElement> type = uml::Get(*parameter, &lissow::IUMLParameter::GetType);
+      const com::ComPtr<lissow::IUMLModelElement> type = uml::Get(*parameter, &lissow::IUMLParameter::GetType);
       returnType = uml::Name(type.Get());
     });
   }
-  ComPtr<IDispatch> roseOperation;
-  ComPtr<lissow::IUMLModelElement> element;
+  com::ComPtr<com::IDispatch> roseOperation;
+  com::ComPtr<lissow::IUMLModelElement> element;
   Guarded(procedure, [&] { roseOperation = Create(com::IID_Operation, cls, Class::AddOperation, name, returnType); });
   Guarded(procedure, [&] { uml::SetToolObject(operation, roseOperation.Get()); });
   Guarded(procedure, [&] { element = uml::As<lissow::IUMLModelElement>(operation); });
@@ -228,7 +229,7 @@ void Operation2(lissow::IUMLOperation* operation, IDispatch* cls) {
   });
   std::int16_t counter = 1;
   for (std::int16_t position = 1; position <= count; ++position) {
-    ComPtr<lissow::IUMLParameter> parameter;
+    com::ComPtr<lissow::IUMLParameter> parameter;
     std::u16string kind;
     Guarded(procedure, [&] {
       parameter = parameterAt(position);
@@ -238,12 +239,12 @@ void Operation2(lissow::IUMLOperation* operation, IDispatch* cls) {
     std::u16string typeName;
     std::u16string defaultValue;
     Guarded(procedure, [&] {
-      const ComPtr<lissow::IUMLModelElement> type = uml::Get(*parameter, &lissow::IUMLParameter::GetType);
+      const com::ComPtr<lissow::IUMLModelElement> type = uml::Get(*parameter, &lissow::IUMLParameter::GetType);
       if (!type) return;
       typeName = uml::Name(type.Get());
       defaultValue = BodyOf(*parameter, &lissow::IUMLParameter::GetDefaultValue);
     });
-    ComPtr<IDispatch> roseParameter;
+    com::ComPtr<com::IDispatch> roseParameter;
     Guarded(procedure, [&] {
       com::Variant at(counter);
       roseParameter = Create(com::IID_Parameter, roseOperation.Get(), Operation::AddParameter,

@@ -13,44 +13,41 @@
 namespace palmund {
 
 using namespace ra::dispid;
-using platform::com::IDispatch;
-using vendle::IXMLDOMElement;
-
-using com::ComPtr;
 
 namespace {
 
 // 2 (collaboration diagram) for the tagged value "DiagramType" "collaborationdiagram" in any
 // letter case, else 1 (sequence diagram).
 std::int16_t DiagramTypeOf(com::IUnknown* collaboration) {
-  const ComPtr<lissow::IUMLModelElement> element = uml::As<lissow::IUMLModelElement>(collaboration);
+  const com::ComPtr<lissow::IUMLModelElement> element = uml::As<lissow::IUMLModelElement>(collaboration);
   return platform::win::LCase(GetTaggedValue(*element, u"DiagramType")) == u"collaborationdiagram" ? 2 : 1;
 }
 
-ComPtr<IDispatch> NewScenarioDiagram(IDispatch* parent, com::DISPID id, std::u16string_view name, std::int16_t type) {
+com::ComPtr<com::IDispatch> NewScenarioDiagram(com::IDispatch* parent, com::DISPID id, std::u16string_view name,
+                                               std::int16_t type) {
   com::Variant kind(type);
   return Create(com::IID_ScenarioDiagram, parent, id, name, com::ByRef(kind));
 }
 
 }  // namespace
 
-void CollaborationPass2(IXMLDOMElement* element, IDispatch* category, lissow::IUMLNamespace* ns) {
+void CollaborationPass2(vendle::IXMLDOMElement* element, com::IDispatch* category, lissow::IUMLNamespace* ns) {
   constexpr Procedure procedure = Pass2Procedure(u"CollaborationPass2");
-  ComPtr<lissow::IUMLCollaboration> collaboration;
+  com::ComPtr<lissow::IUMLCollaboration> collaboration;
   std::u16string name;
   std::int16_t type = 1;
-  ComPtr<IDispatch> diagram;
+  com::ComPtr<com::IDispatch> diagram;
   Guarded(procedure, [&] { collaboration = OwnedObject<lissow::IUMLCollaboration>(element, ns); });
   Guarded(procedure, [&] { name = uml::Name(collaboration.Get()); });
   Guarded(procedure, [&] { type = DiagramTypeOf(collaboration.Get()); });
   Guarded(procedure, [&] { diagram = NewScenarioDiagram(category, Category::AddScenarioDiagram, name, type); });
   Guarded(procedure, [&] { uml::SetToolObject(collaboration.Get(), diagram.Get()); });
-  ForEachElementChild(procedure, element, [&](IXMLDOMElement& child, const std::u16string&) {
+  ForEachElementChild(procedure, element, [&](vendle::IXMLDOMElement& child, const std::u16string&) {
     CollaborationComps2(&child, diagram.Get(), collaboration.Get());
   });
 }
 
-void Collaboration2(lissow::IUMLCollaboration* collaboration, IDispatch* parent) {
+void Collaboration2(lissow::IUMLCollaboration* collaboration, com::IDispatch* parent) {
   constexpr Procedure procedure = Pass2Procedure(u"Collaboration2");
   std::int16_t type = 1;
   std::u16string name;
@@ -67,54 +64,56 @@ void Collaboration2(lissow::IUMLCollaboration* collaboration, IDispatch* parent)
     Errors().ReportError(103, 122, std::u16string(procedure.name), u"Unexpected owner for Collaboration");
     return;
   }
-  ComPtr<IDispatch> diagram;
+  com::ComPtr<com::IDispatch> diagram;
   Guarded(procedure, [&] { diagram = NewScenarioDiagram(parent, creator, name, type); });
   Guarded(procedure, [&] { uml::SetToolObject(collaboration, diagram.Get()); });
   Guarded(procedure, [&] { OwnedElementsPass2(uml::As<lissow::IUMLNamespace>(collaboration).Get(), diagram.Get()); });
 }
 
-void InteractionPass2(IXMLDOMElement* element, IDispatch* diagram, lissow::IUMLCollaboration* collaboration) {
+void InteractionPass2(vendle::IXMLDOMElement* element, com::IDispatch* diagram,
+                      lissow::IUMLCollaboration* collaboration) {
   constexpr Procedure procedure = Pass2Procedure(u"InteractionPass2");
-  ComPtr<lissow::IUMLInteraction> interaction;
+  com::ComPtr<lissow::IUMLInteraction> interaction;
   Guarded(procedure, [&] {
     uml::Require(collaboration);
-    const ComPtr<lissow::IUMLModelElement> found = uml::MemberById(
-        uml::Get(*collaboration, &lissow::IUMLCollaboration::get_interactions).Get(), IdOf(element));
+    const com::ComPtr<lissow::IUMLModelElement> found =
+        uml::MemberById(uml::Get(*collaboration, &lissow::IUMLCollaboration::get_interactions).Get(), IdOf(element));
     if (found) interaction = uml::As<lissow::IUMLInteraction>(found.Get());
   });
-  ForEachElementChild(procedure, element, [&](IXMLDOMElement& child, const std::u16string&) {
+  ForEachElementChild(procedure, element, [&](vendle::IXMLDOMElement& child, const std::u16string&) {
     InteractionComps2(&child, diagram, interaction.Get());
   });
 }
 
 // An interaction owns elements only when it is a namespace; otherwise there is nothing to walk.
-void Interaction2(lissow::IUMLInteraction* interaction, IDispatch* diagram) {
+void Interaction2(lissow::IUMLInteraction* interaction, com::IDispatch* diagram) {
   Guarded(Pass2Procedure(u"Interaction2"), [&] {
     uml::Require(interaction);
-    ComPtr<lissow::IUMLNamespace> ns;
+    com::ComPtr<lissow::IUMLNamespace> ns;
     if (platform::com::SUCCEEDED(interaction->QueryInterface(lissow::IUMLNamespace::iid, ns.OutVoid()))) {
       OwnedElementsPass2(ns.Get(), diagram);
     }
   });
 }
 
-void ClassifierRolePass2(IXMLDOMElement* element, IDispatch* diagram, lissow::IUMLCollaboration* collaboration) {
+void ClassifierRolePass2(vendle::IXMLDOMElement* element, com::IDispatch* diagram,
+                         lissow::IUMLCollaboration* collaboration) {
   constexpr Procedure procedure = Pass2Procedure(u"ClassifierRolePass2");
-  ComPtr<lissow::IUMLClassifierRole> role;
+  com::ComPtr<lissow::IUMLClassifierRole> role;
   Guarded(procedure, [&] {
     role = OwnedObject<lissow::IUMLClassifierRole>(element, uml::As<lissow::IUMLNamespace>(collaboration).Get());
   });
   Guarded(procedure, [&] { ClassifierRole2(role.Get(), diagram); });
 }
 
-void ClassifierRole2(lissow::IUMLClassifierRole* role, IDispatch* diagram) {
+void ClassifierRole2(lissow::IUMLClassifierRole* role, com::IDispatch* diagram) {
   constexpr Procedure procedure = Pass2Procedure(u"ClassifierRole2");
   std::u16string className;
   std::u16string name;
-  ComPtr<IDispatch> object;
+  com::ComPtr<com::IDispatch> object;
   Guarded(kSkipFailures, [&] {
     uml::Require(role);
-    const ComPtr<lissow::IUMLModelElement> base = uml::Get(*role, &lissow::IUMLClassifierRole::GetBase);
+    const com::ComPtr<lissow::IUMLModelElement> base = uml::Get(*role, &lissow::IUMLClassifierRole::GetBase);
     if (base) className = uml::Name(base.Get());
   });
   Guarded(procedure, [&] { name = uml::Name(role); });
@@ -124,7 +123,8 @@ void ClassifierRole2(lissow::IUMLClassifierRole* role, IDispatch* diagram) {
   Guarded(procedure, [&] { uml::SetToolObject(role, object.Get()); });
   Guarded(procedure, [&] {
     uml::Require(role);
-    const ComPtr<lissow::IUMLMultiplicity> multiplicity = uml::Get(*role, &lissow::IUMLClassifierRole::GetMultiplicity);
+    const com::ComPtr<lissow::IUMLMultiplicity> multiplicity =
+        uml::Get(*role, &lissow::IUMLClassifierRole::GetMultiplicity);
     if (!multiplicity) return;
     const std::int32_t upper = uml::Number(*multiplicity, &lissow::IUMLMultiplicity::get_upper);
     if (upper < 0 || upper > 1) ra::Put(object.Get(), Object::MultipleInstances, true);
@@ -138,7 +138,7 @@ void ClassifierRole2(lissow::IUMLClassifierRole* role, IDispatch* diagram) {
   });
 }
 
-void MessagePass2(IXMLDOMElement* element, IDispatch*, lissow::IUMLInteraction* interaction) {
+void MessagePass2(vendle::IXMLDOMElement* element, com::IDispatch*, lissow::IUMLInteraction* interaction) {
   Guarded(Pass2Procedure(u"MessagePass2"), [&] {
     uml::Require(interaction);
     uml::MemberById(uml::Get(*interaction, &lissow::IUMLInteraction::get_messages).Get(), IdOf(element));

@@ -19,12 +19,9 @@ namespace palmund {
 
 using namespace ra::dispid;
 
-using com::ComPtr;
-using com::IDispatch;
-
 namespace {
 
-using Requirements = ComPtr<lissow::IUMLReferenceCollection>;
+using Requirements = com::ComPtr<lissow::IUMLReferenceCollection>;
 
 Requirements RequirementsOf(lissow::IUMLModelElement* element) {
   return uml::Get(*element, &lissow::IUMLModelElement::get_requirements);
@@ -37,7 +34,7 @@ void ForEachSupplier(
   std::int32_t dependencies = 0;
   Guarded(procedure, [&] { dependencies = uml::Count(requirements); });
   for (std::int32_t d = 1; d <= dependencies; ++d) {
-    ComPtr<lissow::IUMLModelElement> dependency;
+    com::ComPtr<lissow::IUMLModelElement> dependency;
     Requirements suppliers;
     std::int32_t count = 0;
     Guarded(procedure, [&] {
@@ -68,20 +65,20 @@ void AddModuleDependencies(const ModuleClient& client, lissow::IUMLModelElement*
   constexpr Procedure procedure = Pass2Procedure(u"AddDependencies");
   const Requirements requirements = RequirementsOf(element);
   if (uml::Count(requirements.Get()) <= 0) return;
-  const ComPtr<IDispatch> item = com::Narrow<IDispatch>(uml::ToolObject(element).Get(), client.kind);
+  const com::ComPtr<com::IDispatch> item = com::Narrow<com::IDispatch>(uml::ToolObject(element).Get(), client.kind);
   const std::u16string itemName = ra::Text(item.Get(), Item::Name);
   ForEachSupplier(procedure, requirements.Get(), [&](lissow::IUMLModelElement* dependency, lissow::IUMLModelElement* supplier) {
     const std::u16string name = StripBraces(uml::Name(dependency));
     const std::u16string supplierName = uml::Name(supplier);
     Trace(client.line + itemName + u" to be dependent on " + supplierName + u" with name '" + name + u"'");
     const std::u16string supplierType = uml::TypeName(supplier);
-    ComPtr<IDispatch> created;
+    com::ComPtr<com::IDispatch> created;
     if (supplierType == u"UMLComponent") {
       created = Create(com::IID_ModuleVisibilityRelationship, item.Get(), client.onModule,
-                       com::Narrow<IDispatch>(uml::ToolObject(supplier).Get(), com::IID_Module).Get());
+                       com::Narrow<com::IDispatch>(uml::ToolObject(supplier).Get(), com::IID_Module).Get());
     } else if (supplierType == u"UMLSubsystem") {
       created = Create(com::IID_ModuleVisibilityRelationship, item.Get(), client.onSubsystem,
-                       com::Narrow<IDispatch>(uml::ToolObject(supplier).Get(), com::IID_Subsystem).Get());
+                       com::Narrow<com::IDispatch>(uml::ToolObject(supplier).Get(), com::IID_Subsystem).Get());
     } else {
       Errors().ReportError(110, 122, supplierType);
     }
@@ -111,7 +108,7 @@ bool IsThreeTier(const std::array<std::u16string, 3>& names, std::u16string_view
 
 // The supplier as Rose names it: its Rose item's qualified name, else its first-pass one.
 std::u16string SupplierText(lissow::IUMLModelElement* supplier) {
-  const ComPtr<IDispatch> item = uml::ToolObject(supplier);
+  const com::ComPtr<com::IDispatch> item = uml::ToolObject(supplier);
   if (item) return ra::Text(item.Get(), Item::QualifiedName);
   return uml::Text(*supplier, &lissow::IUMLModelElement::get_qualifiedName);
 }
@@ -126,7 +123,8 @@ void AddCategoryDependencies(lissow::IUMLModelElement* element) {
   const std::array<std::u16string, 3> tiers = ThreeTierNames();
   const Requirements requirements = RequirementsOf(element);
   if (uml::Count(requirements.Get()) <= 0) return;
-  const ComPtr<IDispatch> category = com::Narrow<IDispatch>(uml::ToolObject(element).Get(), com::IID_Category);
+  const com::ComPtr<com::IDispatch> category =
+      com::Narrow<com::IDispatch>(uml::ToolObject(element).Get(), com::IID_Category);
   const std::u16string categoryName = ra::Text(category.Get(), Item::Name);
   const bool threeTierClient = IsThreeTier(tiers, categoryName);
   ForEachSupplier(procedure, requirements.Get(), [&](lissow::IUMLModelElement* dependency, lissow::IUMLModelElement* supplier) {
@@ -138,7 +136,7 @@ void AddCategoryDependencies(lissow::IUMLModelElement* element) {
     }
     Trace(u"Setting category " + categoryName + u" to be dependent on " + supplierName + u" with name '" + name + u"'");
     com::Variant dependencyName(name);
-    const ComPtr<IDispatch> created =
+    const com::ComPtr<com::IDispatch> created =
         Create(com::IID_CategoryDependency, category.Get(), Category::AddCategoryDependency, com::ByRef(dependencyName),
                SupplierText(supplier));
     if (!created) {
@@ -149,20 +147,21 @@ void AddCategoryDependencies(lissow::IUMLModelElement* element) {
   });
 }
 
-void Instantiate(IDispatch* cls, lissow::IUMLModelElement* binding, lissow::IUMLModelElement* templateElement) {
+void Instantiate(com::IDispatch* cls, lissow::IUMLModelElement* binding, lissow::IUMLModelElement* templateElement) {
   constexpr Procedure procedure = Pass2Procedure(u"AddDependencies");
   SetNamedValue(cls, Class::ClassKind, u"InstantiatedClass");
-  const ComPtr<IDispatch> templateClass = com::Narrow<IDispatch>(uml::ToolObject(templateElement).Get(), com::IID_Class);
-  const ComPtr<lissow::IUMLObjectCollection> arguments =
+  const com::ComPtr<com::IDispatch> templateClass =
+      com::Narrow<com::IDispatch>(uml::ToolObject(templateElement).Get(), com::IID_Class);
+  const com::ComPtr<lissow::IUMLObjectCollection> arguments =
       uml::Get(*uml::As<lissow::IUMLBinding>(binding), &lissow::IUMLBinding::get_arguments);
   const std::int32_t count = uml::Count(arguments.Get());
   for (std::int32_t position = 1; position <= count; ++position) {
     Guarded(procedure, [&] {
-      const ComPtr<lissow::IUMLParameter> argument =
+      const com::ComPtr<lissow::IUMLParameter> argument =
           uml::As<lissow::IUMLParameter>(uml::Member(arguments.Get(), position).Get());
-      const ComPtr<lissow::IUMLExpression> value = uml::Get(*argument, &lissow::IUMLParameter::GetDefaultValue);
+      const com::ComPtr<lissow::IUMLExpression> value = uml::Get(*argument, &lissow::IUMLParameter::GetDefaultValue);
       com::Variant text(value ? TrimString(uml::Text(*value, &lissow::IUMLExpression::get_body)) : std::u16string());
-      const ComPtr<lissow::IUMLModelElement> type = uml::Get(*argument, &lissow::IUMLParameter::GetType);
+      const com::ComPtr<lissow::IUMLModelElement> type = uml::Get(*argument, &lissow::IUMLParameter::GetType);
       ra::Call(cls, Class::AddParameter, uml::Name(argument.Get()), uml::Name(type.Get()), com::ByRef(text),
                static_cast<std::int16_t>(position - 1));
     });
@@ -174,7 +173,7 @@ void AddClassDependencies(lissow::IUMLModelElement* element) {
   constexpr Procedure procedure = Pass2Procedure(u"AddDependencies");
   const Requirements requirements = RequirementsOf(element);
   if (uml::Count(requirements.Get()) <= 0) return;
-  const ComPtr<IDispatch> cls = com::Narrow<IDispatch>(uml::ToolObject(element).Get(), com::IID_Class);
+  const com::ComPtr<com::IDispatch> cls = com::Narrow<com::IDispatch>(uml::ToolObject(element).Get(), com::IID_Class);
   ForEachSupplier(procedure, requirements.Get(), [&](lissow::IUMLModelElement* dependency, lissow::IUMLModelElement* supplier) {
     if (uml::IsType(dependency, u"UMLBinding")) {
       Instantiate(cls.Get(), dependency, supplier);
@@ -185,8 +184,8 @@ void AddClassDependencies(lissow::IUMLModelElement* element) {
     const std::u16string className = ra::Text(cls.Get(), Item::Name);
     Trace(u"Setting class " + className + u" to be dependent on " + supplierName + u" with name '" + name + u"'");
     com::Variant dependencyName(name);
-    const ComPtr<IDispatch> created = Create(com::IID_ClassDependency, cls.Get(), Class::AddClassDependency,
-                                             com::ByRef(dependencyName), supplierName);
+    const com::ComPtr<com::IDispatch> created = Create(com::IID_ClassDependency, cls.Get(), Class::AddClassDependency,
+                                                       com::ByRef(dependencyName), supplierName);
     if (!created) {
       ReportMissingDependency(className, supplierName);
       return;
@@ -203,7 +202,7 @@ bool IsClassOrInterface(lissow::IUMLModelElement* element) {
   return type == u"UMLClass" || type == u"UMLInterface";
 }
 
-bool DefineUmlProperty(IDispatch* defaults, const std::u16string& propertyClass, std::u16string_view property) {
+bool DefineUmlProperty(com::IDispatch* defaults, const std::u16string& propertyClass, std::u16string_view property) {
   if (ra::Call(defaults, DefaultProperties::FindDefinition, propertyClass, u"UML", u"default", property).AsObject())
     return false;
   return ra::Call(defaults, DefaultProperties::AddDefinition, propertyClass, u"UML", u"default", property, u"String",
@@ -211,7 +210,7 @@ bool DefineUmlProperty(IDispatch* defaults, const std::u16string& propertyClass,
       .AsBool();
 }
 
-bool OverrideUmlProperty(IDispatch* attribute, std::u16string_view property, std::u16string_view value) {
+bool OverrideUmlProperty(com::IDispatch* attribute, std::u16string_view property, std::u16string_view value) {
   com::Variant text(value);
   return ra::Call(attribute, Item::OverrideProperty, u"UML", property, com::ByRef(text)).AsBool();
 }
@@ -246,7 +245,7 @@ void AddDependencies(lissow::IUMLNamespace* ns) {
 
 void AddClassifierDependencies(lissow::IUMLClassifier* classifier) {
   constexpr Procedure procedure = Pass2Procedure(u"AddClassifierDependencies");
-  ComPtr<lissow::IUMLObjectCollection> features;
+  com::ComPtr<lissow::IUMLObjectCollection> features;
   std::int32_t count = 0;
   Guarded(procedure, [&] {
     uml::Require(classifier);
@@ -255,7 +254,7 @@ void AddClassifierDependencies(lissow::IUMLClassifier* classifier) {
   });
   for (std::int32_t position = 1; position <= count; ++position) {
     Guarded(procedure, [&] {
-      const ComPtr<lissow::IUMLModelElement> feature = uml::Member(features.Get(), position);
+      const com::ComPtr<lissow::IUMLModelElement> feature = uml::Member(features.Get(), position);
       if (uml::IsType(feature.Get(), u"UMLAttribute")) {
         AddAttributeDependencies(uml::As<lissow::IUMLAttribute>(feature.Get()).Get());
       }
@@ -266,7 +265,7 @@ void AddClassifierDependencies(lissow::IUMLClassifier* classifier) {
 void AddAttributeDependencies(lissow::IUMLAttribute* attribute) {
   constexpr Procedure procedure = Pass2Procedure(u"AddScenarios");
   Guarded(procedure, [&] {
-    const ComPtr<lissow::IUMLModelElement> element = uml::As<lissow::IUMLModelElement>(attribute);
+    const com::ComPtr<lissow::IUMLModelElement> element = uml::As<lissow::IUMLModelElement>(attribute);
     const Requirements requirements = RequirementsOf(element.Get());
     const std::int32_t count = uml::Count(requirements.Get());
     if (count == 0) return;
@@ -276,7 +275,7 @@ void AddAttributeDependencies(lissow::IUMLAttribute* attribute) {
       Trace(u"*** Constraint violation -- more than one dependency per attribute");
       return;
     }
-    const ComPtr<lissow::IUMLModelElement> dependency = uml::Member(requirements.Get(), 1);
+    const com::ComPtr<lissow::IUMLModelElement> dependency = uml::Member(requirements.Get(), 1);
     const Requirements suppliers =
         uml::Get(*uml::As<lissow::IUMLDependency>(dependency.Get()), &lissow::IUMLDependency::get_suppliers);
     const std::int32_t supplierCount = uml::Count(suppliers.Get());
@@ -288,11 +287,12 @@ void AddAttributeDependencies(lissow::IUMLAttribute* attribute) {
       Trace(u"*** Constraint violation -- more than one supplier per attribute dependency");
       return;
     }
-    const ComPtr<IDispatch> roseAttribute = com::Narrow<IDispatch>(uml::ToolObject(element.Get()).Get(), com::IID_Attribute);
-    const ComPtr<lissow::IUMLModelElement> supplier = uml::Member(suppliers.Get(), 1);
+    const com::ComPtr<com::IDispatch> roseAttribute =
+        com::Narrow<com::IDispatch>(uml::ToolObject(element.Get()).Get(), com::IID_Attribute);
+    const com::ComPtr<lissow::IUMLModelElement> supplier = uml::Member(suppliers.Get(), 1);
     uml::As<lissow::IUMLAttribute>(supplier.Get());
     const std::u16string propertyClass = ra::Text(roseAttribute.Get(), Item::PropertyClassName);
-    ComPtr<IDispatch> defaults =
+    com::ComPtr<com::IDispatch> defaults =
         ra::Object(State().roseModel.Get(), Model::DefaultProperties, com::IID_DefaultProperties);
     if (!ra::Call(defaults.Get(), DefaultProperties::FindDefinition, propertyClass, u"UML", u"default",
                   u"DependencySupplier")
@@ -305,7 +305,7 @@ void AddAttributeDependencies(lissow::IUMLAttribute* attribute) {
       ra::Call(defaults.Get(), DefaultProperties::RegisterTool, u"UML", true);
     }
     ra::Call(roseAttribute.Get(), Item::UsePropertySet, u"UML", u"default");
-    const ComPtr<lissow::IUMLSimpleCollection> tagged =
+    const com::ComPtr<lissow::IUMLSimpleCollection> tagged =
         uml::Get(*dependency, &lissow::IUMLModelElement::get_taggedValues);
     const std::int32_t tags = uml::Count(tagged.Get());
     const auto taggedAt = [&](std::int32_t position) {
@@ -331,7 +331,7 @@ void AddAttributeDependencies(lissow::IUMLAttribute* attribute) {
       Trace(u"Overrode property: DependencySupplier: " + qualified);
     }
     for (std::int32_t position = 1; position <= tags; ++position) {
-      const ComPtr<lissow::IUMLTaggedValue> value = taggedAt(position);
+      const com::ComPtr<lissow::IUMLTaggedValue> value = taggedAt(position);
       const std::u16string property = u"DependencyTag:" + TrimString(uml::Text(*value, &lissow::IUMLTaggedValue::get_tag));
       const std::u16string text = TrimString(uml::Text(*value, &lissow::IUMLTaggedValue::get_value));
       if (OverrideUmlProperty(roseAttribute.Get(), property, text)) {
@@ -344,23 +344,22 @@ void AddAttributeDependencies(lissow::IUMLAttribute* attribute) {
 void AddImplementations(lissow::IUMLNamespace* ns) {
   constexpr Procedure procedure = Pass2Procedure(u"AddImplementations");
   WalkStep(
-      procedure, ns,
-      IsClassOrInterface,
+      procedure, ns, IsClassOrInterface,
       [&](lissow::IUMLModelElement* element) {
-        ComPtr<IDispatch> cls;
+        com::ComPtr<com::IDispatch> cls;
         Requirements implementations;
         std::int32_t count = 0;
         Guarded(procedure, [&] {
-          cls = com::Narrow<IDispatch>(uml::ToolObject(element).Get(), com::IID_Class);
+          cls = com::Narrow<com::IDispatch>(uml::ToolObject(element).Get(), com::IID_Class);
           implementations = uml::Get(*element, &lissow::IUMLModelElement::get_implementations);
           count = uml::Count(implementations.Get());
           Trace(u"class/interface " + uml::Name(element) + u"implementation Count = " + platform::win::Str(count));
         });
         for (std::int32_t position = 1; position <= count; ++position) {
           Guarded(procedure, [&] {
-            const ComPtr<lissow::IUMLModelElement> component = uml::Member(implementations.Get(), position);
+            const com::ComPtr<lissow::IUMLModelElement> component = uml::Member(implementations.Get(), position);
             ra::Call(cls.Get(), Class::AssignModule,
-                     com::Narrow<IDispatch>(uml::ToolObject(component.Get()).Get(), com::IID_Module).Get());
+                     com::Narrow<com::IDispatch>(uml::ToolObject(component.Get()).Get(), com::IID_Module).Get());
           });
         }
       },
@@ -377,17 +376,18 @@ void AddRealizations(lissow::IUMLNamespace* ns) {
         Requirements realizations;
         std::int32_t count = 0;
         Guarded(procedure, [&] {
-          supplier = ra::Text(com::Narrow<IDispatch>(uml::ToolObject(element).Get(), com::IID_Class).Get(),
+          supplier = ra::Text(com::Narrow<com::IDispatch>(uml::ToolObject(element).Get(), com::IID_Class).Get(),
                               Item::QualifiedName);
           realizations = uml::Get(*uml::As<lissow::IUMLClassifier>(element), &lissow::IUMLClassifier::get_realizations);
           count = uml::Count(realizations.Get());
         });
         for (std::int32_t position = 1; position <= count; ++position) {
           Guarded(procedure, [&] {
-            const ComPtr<lissow::IUMLModelElement> realizing = uml::Member(realizations.Get(), position);
-            const ComPtr<IDispatch> cls = com::Narrow<IDispatch>(uml::ToolObject(realizing.Get()).Get(), com::IID_Class);
+            const com::ComPtr<lissow::IUMLModelElement> realizing = uml::Member(realizations.Get(), position);
+            const com::ComPtr<com::IDispatch> cls =
+                com::Narrow<com::IDispatch>(uml::ToolObject(realizing.Get()).Get(), com::IID_Class);
             com::Variant text(supplier);
-            const ComPtr<IDispatch> relation =
+            const com::ComPtr<com::IDispatch> relation =
                 Create(com::IID_RealizeRelation, cls.Get(), Class::AddRealizeRelation, u"", com::ByRef(text));
             if (relation) Trace(u"Class " + ra::Text(cls.Get(), Item::Name) + u" realizes " + supplier);
           });

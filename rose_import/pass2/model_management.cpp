@@ -13,10 +13,6 @@
 namespace palmund {
 
 using namespace ra::dispid;
-using platform::com::IDispatch;
-using vendle::IXMLDOMElement;
-
-using com::ComPtr;
 
 std::u16string ClassAccess(std::u16string_view visibility) {
   if (visibility == u"public") return u"PublicAccess";
@@ -31,29 +27,30 @@ std::u16string RelationAccess(std::u16string_view visibility) {
   return u"ProtectedAccess";
 }
 
-void SetNamedValue(IDispatch* item, com::DISPID id, std::u16string_view text) {
+void SetNamedValue(com::IDispatch* item, com::DISPID id, std::u16string_view text) {
   ra::Put(ra::Object(item, id, com::IID_NamedValue).Get(), NamedValue::Value, text);
 }
 
 namespace {
 
-ComPtr<lissow::IUMLModelElement> ModelElementOf(com::IUnknown* object) {
+com::ComPtr<lissow::IUMLModelElement> ModelElementOf(com::IUnknown* object) {
   if (!object) return {};
   return uml::As<lissow::IUMLModelElement>(object);
 }
 
-ComPtr<lissow::IUMLNamespace> NamespaceOf(com::IUnknown* object) {
+com::ComPtr<lissow::IUMLNamespace> NamespaceOf(com::IUnknown* object) {
   if (!object) return {};
   return uml::As<lissow::IUMLNamespace>(object);
 }
 
 // The existing child category of that name directly under the parent, or none.
-ComPtr<IDispatch> ExistingCategory(IDispatch* parent, std::u16string_view name) {
-  const ComPtr<IDispatch> below = ra::Object(parent, Category::Categories, com::IID_Collection);
+com::ComPtr<com::IDispatch> ExistingCategory(com::IDispatch* parent, std::u16string_view name) {
+  const com::ComPtr<com::IDispatch> below = ra::Object(parent, Category::Categories, com::IID_Collection);
   const std::int32_t count = ra::Count(below.Get());
   for (std::int32_t position = 1; position <= count; ++position) {
-    const ComPtr<IDispatch> category = ra::Item(below.Get(), position, com::IID_Category);
-    const ComPtr<IDispatch> itsParent = ra::Object(category.Get(), Category::ParentCategory, com::IID_Category);
+    const com::ComPtr<com::IDispatch> category = ra::Item(below.Get(), position, com::IID_Category);
+    const com::ComPtr<com::IDispatch> itsParent =
+        ra::Object(category.Get(), Category::ParentCategory, com::IID_Category);
     if (ra::Same(itsParent.Get(), parent) && ra::Text(category.Get(), Item::Name) == name) return category;
   }
   return {};
@@ -61,38 +58,39 @@ ComPtr<IDispatch> ExistingCategory(IDispatch* parent, std::u16string_view name) 
 
 }  // namespace
 
-void ModelPass2(IXMLDOMElement* element, IDispatch* category, lissow::IUMLNamespace* ns) {
+void ModelPass2(vendle::IXMLDOMElement* element, com::IDispatch* category, lissow::IUMLNamespace* ns) {
   constexpr Procedure procedure = Pass2Procedure(u"ModelPass2");
   ImportState& state = State();
-  ComPtr<lissow::IUMLModelElement> model;
+  com::ComPtr<lissow::IUMLModelElement> model;
   Guarded(procedure, [&] {
     model = ns ? OwnedObject<lissow::IUMLModelElement>(element, ns) : ModelElementOf(state.umlModel.Get());
   });
-  ComPtr<IDispatch> modelCategory;
+  com::ComPtr<com::IDispatch> modelCategory;
   if (!category) {
     modelCategory = state.roseLogicalRoot;
     Guarded(procedure, [&] { SetModelTaggedAttribs(model.Get(), state.roseModel.Get()); });
   } else {
     Guarded(procedure, [&] {
       uml::Require(model.Get());
-      modelCategory = GetStereotype(*model) == u"useCaseModel" ? state.roseUseCaseRoot : ComPtr<IDispatch>(category);
+      modelCategory =
+          GetStereotype(*model) == u"useCaseModel" ? state.roseUseCaseRoot : com::ComPtr<com::IDispatch>(category);
     });
   }
   Guarded(procedure, [&] { uml::SetToolObject(model.Get(), modelCategory.Get()); });
-  ComPtr<lissow::IUMLNamespace> modelNamespace;
+  com::ComPtr<lissow::IUMLNamespace> modelNamespace;
   Guarded(procedure, [&] { modelNamespace = NamespaceOf(model.Get()); });
-  ForEachElementChild(procedure, element, [&](IXMLDOMElement& child, const std::u16string&) {
+  ForEachElementChild(procedure, element, [&](vendle::IXMLDOMElement& child, const std::u16string&) {
     PackageComps2(&child, modelCategory.Get(), modelNamespace.Get());
   });
 }
 
-void PackagePass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLNamespace* ns) {
+void PackagePass2(vendle::IXMLDOMElement* element, com::IDispatch* parent, lissow::IUMLNamespace* ns) {
   constexpr Procedure procedure = Pass2Procedure(u"PackagePass2");
-  ComPtr<lissow::IUMLPackage> package;
+  com::ComPtr<lissow::IUMLPackage> package;
   std::u16string name;
   Guarded(procedure, [&] { package = OwnedObject<lissow::IUMLPackage>(element, ns); });
   Guarded(procedure, [&] { name = uml::Name(package.Get()); });
-  ComPtr<IDispatch> category;
+  com::ComPtr<com::IDispatch> category;
   Guarded(procedure, [&] { category = ExistingCategory(parent, name); });
   if (category) {
     Trace(u"Pass 2 Uses Existing Rose Category: " + name);
@@ -103,8 +101,8 @@ void PackagePass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLNamesp
       if (!category) Trace(u"****Call to Rose to add category failed");
     });
   }
-  ComPtr<lissow::IUMLModelElement> packageElement;
-  ComPtr<lissow::IUMLNamespace> packageNamespace;
+  com::ComPtr<lissow::IUMLModelElement> packageElement;
+  com::ComPtr<lissow::IUMLNamespace> packageNamespace;
   Guarded(procedure, [&] {
     packageElement = ModelElementOf(package.Get());
     packageNamespace = NamespaceOf(package.Get());
@@ -112,33 +110,33 @@ void PackagePass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLNamesp
   Guarded(procedure, [&] { uml::SetToolObject(package.Get(), category.Get()); });
   Guarded(procedure, [&] { SetModelElementAttribs(packageElement.Get(), category.Get()); });
   Guarded(procedure, [&] { SetPackageTaggedAttribs(packageElement.Get(), category.Get()); });
-  ForEachElementChild(procedure, element, [&](IXMLDOMElement& child, const std::u16string&) {
+  ForEachElementChild(procedure, element, [&](vendle::IXMLDOMElement& child, const std::u16string&) {
     PackageComps2(&child, category.Get(), packageNamespace.Get());
   });
 }
 
-void SubsystemPass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLNamespace* ns) {
+void SubsystemPass2(vendle::IXMLDOMElement* element, com::IDispatch* parent, lissow::IUMLNamespace* ns) {
   constexpr Procedure procedure = Pass2Procedure(u"SubsystemPass2");
-  ComPtr<lissow::IUMLSubsystem> subsystem;
+  com::ComPtr<lissow::IUMLSubsystem> subsystem;
   std::u16string name;
-  ComPtr<IDispatch> roseSubsystem;
+  com::ComPtr<com::IDispatch> roseSubsystem;
   Guarded(procedure, [&] { subsystem = OwnedObject<lissow::IUMLSubsystem>(element, ns); });
   Guarded(procedure, [&] { name = uml::Name(subsystem.Get()); });
   Guarded(procedure, [&] { roseSubsystem = Create(com::IID_Subsystem, parent, Subsystem::AddSubsystem, name); });
   Guarded(procedure, [&] { uml::SetToolObject(subsystem.Get(), roseSubsystem.Get()); });
   Guarded(procedure, [&] { SetModelElementAttribs(ModelElementOf(subsystem.Get()).Get(), roseSubsystem.Get()); });
-  ComPtr<lissow::IUMLNamespace> subsystemNamespace;
+  com::ComPtr<lissow::IUMLNamespace> subsystemNamespace;
   Guarded(procedure, [&] { subsystemNamespace = NamespaceOf(subsystem.Get()); });
-  ForEachElementChild(procedure, element, [&](IXMLDOMElement& child, const std::u16string&) {
+  ForEachElementChild(procedure, element, [&](vendle::IXMLDOMElement& child, const std::u16string&) {
     SubsystemComps2(&child, roseSubsystem.Get(), subsystemNamespace.Get());
   });
 }
 
-void ComponentPass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLNamespace* ns) {
+void ComponentPass2(vendle::IXMLDOMElement* element, com::IDispatch* parent, lissow::IUMLNamespace* ns) {
   constexpr Procedure procedure = Pass2Procedure(u"ComponentPass2");
-  ComPtr<lissow::IUMLModelElement> component;
+  com::ComPtr<lissow::IUMLModelElement> component;
   std::u16string name;
-  ComPtr<IDispatch> module;
+  com::ComPtr<com::IDispatch> module;
   Guarded(procedure, [&] { component = OwnedObject<lissow::IUMLModelElement>(element, ns); });
   Guarded(procedure, [&] { name = uml::Name(component.Get()); });
   Guarded(procedure, [&] { module = Create(com::IID_Module, parent, Subsystem::AddModule, name); });
@@ -148,16 +146,16 @@ void ComponentPass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLName
   Guarded(procedure, [&] { SetModelElementAttribs(component.Get(), module.Get()); });
 }
 
-void NodePass2(IXMLDOMElement* element, IDispatch* parent, lissow::IUMLNamespace* ns) {
-  ComPtr<lissow::IUMLNode> node;
+void NodePass2(vendle::IXMLDOMElement* element, com::IDispatch* parent, lissow::IUMLNamespace* ns) {
+  com::ComPtr<lissow::IUMLNode> node;
   Guarded(Pass2Procedure(u"NodePass2"), [&] { node = OwnedObject<lissow::IUMLNode>(element, ns); });
   Guarded(Pass2Procedure(u"NodePass2"), [&] { Node2(node.Get(), parent); });
 }
 
-void Node2(lissow::IUMLNode* node, IDispatch* parent) {
+void Node2(lissow::IUMLNode* node, com::IDispatch* parent) {
   constexpr Procedure procedure = Pass2Procedure(u"Node2");
   const ImportState& state = State();
-  ComPtr<lissow::IUMLModelElement> element;
+  com::ComPtr<lissow::IUMLModelElement> element;
   std::u16string stereotype;
   std::u16string name;
   Guarded(procedure, [&] {
@@ -165,13 +163,13 @@ void Node2(lissow::IUMLNode* node, IDispatch* parent) {
     stereotype = platform::win::LCase(GetStereotype(*element));
   });
   Guarded(procedure, [&] { name = uml::Name(node); });
-  ComPtr<IDispatch> item;
+  com::ComPtr<com::IDispatch> item;
   if (stereotype == u"device") {
     Guarded(procedure, [&] { item = Create(com::IID_Device, state.roseModel.Get(), Model::AddDevice, name); });
     Guarded(procedure, [&] { SetNodeTaggedAttribs(element.Get(), item.Get()); });
   } else if (stereotype == u"process") {
     Guarded(procedure, [&] {
-      const ComPtr<IDispatch> processor = com::Narrow<IDispatch>(parent, com::IID_Processor);
+      const com::ComPtr<com::IDispatch> processor = com::Narrow<com::IDispatch>(parent, com::IID_Processor);
       item = Create(com::IID_Process, processor.Get(), Processor::AddProcess, name);
     });
   } else {

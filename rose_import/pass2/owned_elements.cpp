@@ -17,15 +17,11 @@
 
 namespace palmund {
 
-using platform::com::IDispatch;
-using vendle::IXMLDOMElement;
-
-using platform::com::ComPtr;
 using namespace xmi::uml_tags;
 
 namespace {
 
-using DomBuilder = void (*)(IXMLDOMElement*, IDispatch*, lissow::IUMLNamespace*);
+using DomBuilder = void (*)(vendle::IXMLDOMElement*, com::IDispatch*, lissow::IUMLNamespace*);
 
 // One child tag of a namespace container. Without a builder the child is passed over, or, with a
 // loss kind, reported as message 104. With both, the child is built only where the Rose parent is
@@ -37,7 +33,7 @@ struct ContainerRow {
   std::int16_t minimumVersion = 0;
 };
 
-void BuildStateMachine(IXMLDOMElement* element, IDispatch*, lissow::IUMLNamespace* ns) {
+void BuildStateMachine(vendle::IXMLDOMElement* element, com::IDispatch*, lissow::IUMLNamespace* ns) {
   uml::Require(element);
   StateMachinePass2(*element, ns);
 }
@@ -88,9 +84,9 @@ void ReportLoss(std::u16string_view kind, std::u16string_view container) {
 }
 
 // The container's element children, when the container is an element with an accepted tag.
-void WalkContainer(const Procedure& procedure, IXMLDOMElement* container,
+void WalkContainer(const Procedure& procedure, vendle::IXMLDOMElement* container,
                    std::span<const std::u16string_view> acceptedTags,
-                   const std::function<void(IXMLDOMElement&, const std::u16string&)>& visit) {
+                   const std::function<void(vendle::IXMLDOMElement&, const std::u16string&)>& visit) {
   const bool accepted = GuardedTest(procedure, [&] {
     uml::Require(container);
     platform::com::LONG type = 0;
@@ -106,7 +102,7 @@ void WalkContainer(const Procedure& procedure, IXMLDOMElement* container,
 }
 
 void DispatchNamespaceChild(std::span<const ContainerRow> rows, std::u16string_view containerKind,
-                            IXMLDOMElement& child, const std::u16string& tag, IDispatch* parent,
+                            vendle::IXMLDOMElement& child, const std::u16string& tag, com::IDispatch* parent,
                             lissow::IUMLNamespace* ns) {
   for (const ContainerRow& row : rows) {
     if (row.tag != tag) continue;
@@ -132,9 +128,9 @@ void DispatchNamespaceChild(std::span<const ContainerRow> rows, std::u16string_v
 // Calls visit for each member of the collection by 1-based position, the count read once; a
 // failing member is reported under the procedure's name.
 template <class Collection>
-void ForEachMember(const Procedure& procedure, const std::function<ComPtr<Collection>()>& collection,
+void ForEachMember(const Procedure& procedure, const std::function<com::ComPtr<Collection>()>& collection,
                    const std::function<void(lissow::IUMLModelElement*)>& visit) {
-  ComPtr<Collection> members;
+  com::ComPtr<Collection> members;
   std::int32_t count = 0;
   Guarded(procedure, [&] {
     members = collection();
@@ -147,27 +143,28 @@ void ForEachMember(const Procedure& procedure, const std::function<ComPtr<Collec
 
 }  // namespace
 
-void PackageComps2(IXMLDOMElement* container, IDispatch* category, lissow::IUMLNamespace* ns) {
+void PackageComps2(vendle::IXMLDOMElement* container, com::IDispatch* category, lissow::IUMLNamespace* ns) {
   static constexpr std::array<std::u16string_view, 2> kAccepted{kOwnedElement, frame::XMI_content};
   WalkContainer(Pass2Procedure(u"PackageComps2"), container, kAccepted,
-                [&](IXMLDOMElement& child, const std::u16string& tag) {
+                [&](vendle::IXMLDOMElement& child, const std::u16string& tag) {
                   DispatchNamespaceChild(kPackageRows, u"Package", child, tag, category, ns);
                 });
 }
 
-void SubsystemComps2(IXMLDOMElement* container, IDispatch* subsystem, lissow::IUMLNamespace* ns) {
+void SubsystemComps2(vendle::IXMLDOMElement* container, com::IDispatch* subsystem, lissow::IUMLNamespace* ns) {
   static constexpr std::array<std::u16string_view, 1> kAccepted{kOwnedElement};
   WalkContainer(Pass2Procedure(u"SubsystemComps2"), container, kAccepted,
-                [&](IXMLDOMElement& child, const std::u16string& tag) {
+                [&](vendle::IXMLDOMElement& child, const std::u16string& tag) {
                   DispatchNamespaceChild(kSubsystemRows, u"Subsystem", child, tag, subsystem, ns);
                 });
 }
 
-void CollaborationComps2(IXMLDOMElement* container, IDispatch* diagram, lissow::IUMLCollaboration* collaboration) {
+void CollaborationComps2(vendle::IXMLDOMElement* container, com::IDispatch* diagram,
+                         lissow::IUMLCollaboration* collaboration) {
   static constexpr std::array<std::u16string_view, 2> kAccepted{
       kOwnedElement, collaborations::Collaboration_interaction};
   WalkContainer(Pass2Procedure(u"CollaborationComps2"), container, kAccepted,
-                [&](IXMLDOMElement& child, const std::u16string& tag) {
+                [&](vendle::IXMLDOMElement& child, const std::u16string& tag) {
                   if (tag == collaborations::Interaction) {
                     InteractionPass2(&child, diagram, collaboration);
                   } else if (tag == collaborations::ClassifierRole) {
@@ -176,15 +173,16 @@ void CollaborationComps2(IXMLDOMElement* container, IDispatch* diagram, lissow::
                 });
 }
 
-void InteractionComps2(IXMLDOMElement* container, IDispatch* diagram, lissow::IUMLInteraction* interaction) {
+void InteractionComps2(vendle::IXMLDOMElement* container, com::IDispatch* diagram,
+                       lissow::IUMLInteraction* interaction) {
   static constexpr std::array<std::u16string_view, 1> kAccepted{collaborations::Interaction_message};
   WalkContainer(Pass2Procedure(u"InteractionComps2"), container, kAccepted,
-                [&](IXMLDOMElement& child, const std::u16string& tag) {
+                [&](vendle::IXMLDOMElement& child, const std::u16string& tag) {
                   if (tag == collaborations::Message) MessagePass2(&child, diagram, interaction);
                 });
 }
 
-void ClassifierOwnedElements(lissow::IUMLClassifier* classifier, IDispatch* cls) {
+void ClassifierOwnedElements(lissow::IUMLClassifier* classifier, com::IDispatch* cls) {
   constexpr Procedure procedure = Pass2Procedure(u"ClassifierOwnedElements");
   ForEachMember<lissow::IUMLObjectCollection>(
       procedure, [&] { uml::Require(classifier); return uml::Get(*classifier, &lissow::IUMLClassifier::get_features); },
@@ -215,7 +213,7 @@ void ClassifierOwnedElements(lissow::IUMLClassifier* classifier, IDispatch* cls)
       });
 }
 
-void NodeOwnedElements(lissow::IUMLNode* node, IDispatch* item) {
+void NodeOwnedElements(lissow::IUMLNode* node, com::IDispatch* item) {
   ForEachMember<lissow::IUMLObjectCollection>(
       Pass2Procedure(u"ClassifierOwnedElements"),
       [&] {
@@ -231,12 +229,12 @@ void NodeOwnedElements(lissow::IUMLNode* node, IDispatch* item) {
       });
 }
 
-void OwnedElementsPass2(lissow::IUMLNamespace* ns, IDispatch* item) {
+void OwnedElementsPass2(lissow::IUMLNamespace* ns, com::IDispatch* item) {
   uml::Require(ns);
-  const ComPtr<lissow::IUMLObjectCollection> owned = uml::Get(*ns, &lissow::IUMLNamespace::get_ownedElements);
+  const com::ComPtr<lissow::IUMLObjectCollection> owned = uml::Get(*ns, &lissow::IUMLNamespace::get_ownedElements);
   const std::int32_t count = uml::Count(owned.Get());
   for (std::int32_t position = 1; position <= count; ++position) {
-    const ComPtr<lissow::IUMLModelElement> element = uml::Member(owned.Get(), position);
+    const com::ComPtr<lissow::IUMLModelElement> element = uml::Member(owned.Get(), position);
     const std::u16string type = uml::TypeName(element.Get());
     if (type == u"UMLCollaboration") {
       Collaboration2(uml::As<lissow::IUMLCollaboration>(element.Get()).Get(), item);

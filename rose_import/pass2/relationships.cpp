@@ -18,9 +18,6 @@ namespace palmund {
 
 using namespace ra::dispid;
 
-using com::ComPtr;
-using com::IDispatch;
-
 std::u16string StripBraces(std::u16string_view text) {
   const ImportState& state = State();
   return rose_common::text::StripSpans(text, state.openDelim, state.closeDelim);
@@ -44,20 +41,20 @@ namespace {
 
 void InheritFrom(lissow::IUMLModelElement* element, const std::u16string& type, lissow::IUMLModelElement* generalization) {
   constexpr Procedure procedure = Pass2Procedure(u"AddInheritance");
-  const ComPtr<lissow::IUMLGeneralization> general = uml::As<lissow::IUMLGeneralization>(generalization);
-  const ComPtr<lissow::IUMLModelElement> parent = uml::Get(*general, &lissow::IUMLGeneralization::GetSupertype);
+  const com::ComPtr<lissow::IUMLGeneralization> general = uml::As<lissow::IUMLGeneralization>(generalization);
+  const com::ComPtr<lissow::IUMLModelElement> parent = uml::Get(*general, &lissow::IUMLGeneralization::GetSupertype);
   const std::u16string relationName = uml::Name(generalization);
   const std::u16string stereotype = GetStereotype(*uml::As<lissow::IUMLModelElement>(generalization));
   const std::u16string supplier = ra::Text(uml::ToolObject(parent.Get()).Get(), Item::QualifiedName);
   com::DISPID creator = 0;
   const char16_t* line = nullptr;
-  ComPtr<IDispatch> item;
+  com::ComPtr<com::IDispatch> item;
   if (type == u"UMLClass" || type == u"UMLActor" || type == u"UMLDataType" || type == u"UMLInterface") {
-    item = com::Narrow<IDispatch>(uml::ToolObject(element).Get(), com::IID_Class);
+    item = com::Narrow<com::IDispatch>(uml::ToolObject(element).Get(), com::IID_Class);
     creator = Class::AddInheritRelation;
     line = u"Setting parent of class ";
   } else if (type == u"UMLUseCase") {
-    item = com::Narrow<IDispatch>(uml::ToolObject(element).Get(), com::IID_UseCase);
+    item = com::Narrow<com::IDispatch>(uml::ToolObject(element).Get(), com::IID_UseCase);
     creator = UseCase::AddInheritRelation;
     line = u"Setting parent of use case ";
   } else {
@@ -67,7 +64,7 @@ void InheritFrom(lissow::IUMLModelElement* element, const std::u16string& type, 
   Trace(line + itemName + u" to " + supplier);
   com::Variant name(relationName);
   com::Variant parentText(supplier);
-  const ComPtr<IDispatch> relation =
+  const com::ComPtr<com::IDispatch> relation =
       Create(com::IID_InheritRelation, item.Get(), creator, com::ByRef(name), com::ByRef(parentText));
   if (!relation) {
     Errors().ReportError(107, 122, supplier, itemName);
@@ -119,14 +116,14 @@ Branch BranchOf(std::u16string_view first, std::u16string_view second) {
 }
 
 struct End {
-  ComPtr<lissow::IUMLAssociationEnd> end;
-  ComPtr<lissow::IUMLModelElement> classifier;
+  com::ComPtr<lissow::IUMLAssociationEnd> end;
+  com::ComPtr<lissow::IUMLModelElement> classifier;
   std::u16string type;
 };
 
 End EndAt(lissow::IUMLObjectCollection* connections, std::int32_t position) {
   End result;
-  const ComPtr<lissow::IUMLModelElement> member = uml::Member(connections, position);
+  const com::ComPtr<lissow::IUMLModelElement> member = uml::Member(connections, position);
   result.end = uml::As<lissow::IUMLAssociationEnd>(member.Get());
   result.classifier = uml::Get(*result.end, &lissow::IUMLAssociationEnd::GetType2);
   result.type = uml::TypeName(result.classifier.Get());
@@ -134,7 +131,7 @@ End EndAt(lissow::IUMLObjectCollection* connections, std::int32_t position) {
 }
 
 // One role from its end: r its own role, other the other role.
-void SetRole(lissow::IUMLAssociationEnd* end, IDispatch* role, IDispatch* other, std::u16string_view label,
+void SetRole(lissow::IUMLAssociationEnd* end, com::IDispatch* role, com::IDispatch* other, std::u16string_view label,
              std::u16string_view qualifierLabel) {
   static constexpr Procedure procedure = Pass2Procedure(u"AddAssociations");
   Guarded(procedure, [&] {
@@ -153,21 +150,22 @@ void SetRole(lissow::IUMLAssociationEnd* end, IDispatch* role, IDispatch* other,
       ra::Put(role, Role::Static, true);
   });
   Guarded(procedure, [&] {
-    const ComPtr<lissow::IUMLReferenceCollection> constraints =
+    const com::ComPtr<lissow::IUMLReferenceCollection> constraints =
         uml::Get(*uml::As<lissow::IUMLModelElement>(end), &lissow::IUMLModelElement::get_constraints);
     const std::int32_t count = uml::Count(constraints.Get());
     std::u16string text;
     for (std::int32_t position = 1; position <= count; ++position) {
       if (!text.empty()) text += u",";
-      const ComPtr<lissow::IUMLConstraint> constraint =
+      const com::ComPtr<lissow::IUMLConstraint> constraint =
           uml::As<lissow::IUMLConstraint>(uml::Member(constraints.Get(), position).Get());
-      const ComPtr<lissow::IUMLExpression> body = uml::Get(*constraint, &lissow::IUMLConstraint::GetBody);
+      const com::ComPtr<lissow::IUMLExpression> body = uml::Get(*constraint, &lissow::IUMLConstraint::GetBody);
       if (body) text += uml::Text(*body, &lissow::IUMLExpression::get_body);
     }
     ra::Put(role, Role::Constraints, text);
   });
   Guarded(procedure, [&] {
-    const ComPtr<lissow::IUMLMultiplicity> multiplicity = uml::Get(*end, &lissow::IUMLAssociationEnd::GetMultiplicity);
+    const com::ComPtr<lissow::IUMLMultiplicity> multiplicity =
+        uml::Get(*end, &lissow::IUMLAssociationEnd::GetMultiplicity);
     ra::Put(role, Role::Multiplicity, multiplicity ? MultiplicityText(*multiplicity) : std::u16string());
   });
   Guarded(procedure, [&] {
@@ -176,7 +174,7 @@ void SetRole(lissow::IUMLAssociationEnd* end, IDispatch* role, IDispatch* other,
     ra::Put(role, Role::Aggregate, true);
     SetNamedValue(other, Role::Containment, aggregation == u"composite" ? u"ByValue" : u"ByReference");
   });
-  ComPtr<lissow::IUMLObjectCollection> qualifiers;
+  com::ComPtr<lissow::IUMLObjectCollection> qualifiers;
   std::int32_t count = 0;
   Guarded(procedure, [&] {
     qualifiers = uml::Get(*end, &lissow::IUMLAssociationEnd::get_qualifiers);
@@ -184,8 +182,8 @@ void SetRole(lissow::IUMLAssociationEnd* end, IDispatch* role, IDispatch* other,
   });
   for (std::int32_t position = 1; position <= count; ++position) {
     Guarded(procedure, [&] {
-      const ComPtr<lissow::IUMLModelElement> qualifier = uml::Member(qualifiers.Get(), position);
-      const ComPtr<lissow::IUMLModelElement> type =
+      const com::ComPtr<lissow::IUMLModelElement> qualifier = uml::Member(qualifiers.Get(), position);
+      const com::ComPtr<lissow::IUMLModelElement> type =
           uml::Get(*uml::As<lissow::IUMLStructuralFeature>(qualifier.Get()), &lissow::IUMLStructuralFeature::GetType);
       const std::u16string typeName = type ? uml::Name(type.Get()) : std::u16string();
       const std::u16string name = uml::Name(qualifier.Get());
@@ -200,7 +198,7 @@ void Associate(lissow::IUMLModelElement* association) {
   const std::u16string type = uml::TypeName(association);
   // An association role gets its one link from the scenario step.
   if (type == u"UMLAssociationRole") return;
-  const ComPtr<lissow::IUMLObjectCollection> connections =
+  const com::ComPtr<lissow::IUMLObjectCollection> connections =
       uml::Get(*uml::As<lissow::IUMLAssociation>(association), &lissow::IUMLAssociation::get_connections);
   const std::int32_t ends = uml::Count(connections.Get());
   if (ends != 2) {
@@ -220,20 +218,21 @@ void Associate(lissow::IUMLModelElement* association) {
     return;
   }
   if (branch == Branch::Link) {
-    const ComPtr<IDispatch> object = com::Narrow<IDispatch>(uml::ToolObject(first.classifier.Get()).Get(), com::IID_Object);
-    const ComPtr<IDispatch> otherObject =
-        com::Narrow<IDispatch>(uml::ToolObject(second.classifier.Get()).Get(), com::IID_Object);
+    const com::ComPtr<com::IDispatch> object =
+        com::Narrow<com::IDispatch>(uml::ToolObject(first.classifier.Get()).Get(), com::IID_Object);
+    const com::ComPtr<com::IDispatch> otherObject =
+        com::Narrow<com::IDispatch>(uml::ToolObject(second.classifier.Get()).Get(), com::IID_Object);
     Trace(u"Association: " + readName + u" added to object instance " + ra::Text(object.Get(), Item::Name));
     ra::Call(object.Get(), Object::AddLink, readName, otherObject.Get());
     Trace(u"This is a link--skip rest of association processing");
     return;
   }
-  ComPtr<IDispatch> roseAssociation;
+  com::ComPtr<com::IDispatch> roseAssociation;
   Guarded(procedure, [&] {
     const std::u16string supplier = ra::Text(uml::ToolObject(second.classifier.Get()).Get(), Item::QualifiedName);
     const bool fromUseCase = branch == Branch::UseCase;
-    const ComPtr<IDispatch> item = com::Narrow<IDispatch>(uml::ToolObject(first.classifier.Get()).Get(),
-                                                          fromUseCase ? com::IID_UseCase : com::IID_Class);
+    const com::ComPtr<com::IDispatch> item = com::Narrow<com::IDispatch>(
+        uml::ToolObject(first.classifier.Get()).Get(), fromUseCase ? com::IID_UseCase : com::IID_Class);
     const std::u16string itemName = ra::Text(item.Get(), Item::Name);
     if (branch == Branch::Class) Trace(u"Association: '" + readName + u"' added to class " + itemName);
     if (branch == Branch::Actor) Trace(u"Association: " + readName + u" added to actor " + itemName);
@@ -261,8 +260,8 @@ void Associate(lissow::IUMLModelElement* association) {
     });
   }
   const bool swapped = State().roseVersion >= 71;
-  ComPtr<IDispatch> role1;
-  ComPtr<IDispatch> role2;
+  com::ComPtr<com::IDispatch> role1;
+  com::ComPtr<com::IDispatch> role2;
   Guarded(procedure, [&] {
     role1 = ra::Object(roseAssociation.Get(), swapped ? Association::Role2 : Association::Role1, com::IID_Role);
   });
@@ -283,7 +282,7 @@ void AddInheritance(lissow::IUMLNamespace* ns) {
       procedure, ns, [](lissow::IUMLModelElement* e) { return uml::IsType(e, u"UMLGeneralizableElement"); },
       [&](lissow::IUMLModelElement* element) {
         std::u16string type;
-        ComPtr<lissow::IUMLReferenceCollection> generalizations;
+        com::ComPtr<lissow::IUMLReferenceCollection> generalizations;
         std::int32_t count = 0;
         Guarded(procedure, [&] {
           type = uml::TypeName(element);

@@ -18,18 +18,15 @@ namespace palmund {
 
 using namespace ra::dispid;
 
-using com::ComPtr;
-using com::IDispatch;
-
 namespace {
 
-ComPtr<IDispatch> ItemOf(com::IUnknown* element, const com::IID& kind) {
-  return com::Narrow<IDispatch>(uml::ToolObject(element).Get(), kind);
+com::ComPtr<com::IDispatch> ItemOf(com::IUnknown* element, const com::IID& kind) {
+  return com::Narrow<com::IDispatch>(uml::ToolObject(element).Get(), kind);
 }
 
 void AddTemplateParameters(lissow::IUMLModelElement* element) {
   constexpr Procedure procedure = Pass2Procedure(u"AddClassParameters");
-  const ComPtr<lissow::IUMLReferenceCollection> parameters =
+  const com::ComPtr<lissow::IUMLReferenceCollection> parameters =
       uml::Get(*element, &lissow::IUMLModelElement::get_templateParameters);
   const std::int32_t count = uml::Count(parameters.Get());
   if (count <= 0) return;
@@ -37,16 +34,16 @@ void AddTemplateParameters(lissow::IUMLModelElement* element) {
     Trace(u"****Template parameters found for unexpect type: " + uml::TypeName(element));
     return;
   }
-  const ComPtr<IDispatch> cls = ItemOf(element, com::IID_Class);
+  const com::ComPtr<com::IDispatch> cls = ItemOf(element, com::IID_Class);
   SetNamedValue(cls.Get(), Class::ClassKind, u"ParameterizedClass");
   for (std::int32_t position = 1; position <= count; ++position) {
     Guarded(procedure, [&] {
-      const ComPtr<lissow::IUMLParameter> parameter =
+      const com::ComPtr<lissow::IUMLParameter> parameter =
           uml::As<lissow::IUMLParameter>(uml::Member(parameters.Get(), position).Get());
-      const ComPtr<lissow::IUMLExpression> value = uml::Get(*parameter, &lissow::IUMLParameter::GetDefaultValue);
+      const com::ComPtr<lissow::IUMLExpression> value = uml::Get(*parameter, &lissow::IUMLParameter::GetDefaultValue);
       com::Variant text(value ? uml::Text(*value, &lissow::IUMLExpression::get_body) : std::u16string());
-      const ComPtr<lissow::IUMLModelElement> type = uml::Get(*parameter, &lissow::IUMLParameter::GetType);
-      const ComPtr<IDispatch> created =
+      const com::ComPtr<lissow::IUMLModelElement> type = uml::Get(*parameter, &lissow::IUMLParameter::GetType);
+      const com::ComPtr<com::IDispatch> created =
           Create(com::IID_Parameter, cls.Get(), Class::AddParameter, uml::Name(parameter.Get()), uml::Name(type.Get()),
                  com::ByRef(text), static_cast<std::int16_t>(position - 1));
       if (created) {
@@ -57,12 +54,12 @@ void AddTemplateParameters(lissow::IUMLModelElement* element) {
 }
 
 void LinkMethod(lissow::IUMLModelElement* method) {
-  const ComPtr<lissow::IUMLMethod> body = uml::As<lissow::IUMLMethod>(method);
-  const ComPtr<lissow::IUMLModelElement> operation = uml::Get(*body, &lissow::IUMLMethod::GetSpecification);
+  const com::ComPtr<lissow::IUMLMethod> body = uml::As<lissow::IUMLMethod>(method);
+  const com::ComPtr<lissow::IUMLModelElement> operation = uml::Get(*body, &lissow::IUMLMethod::GetSpecification);
   if (!operation) return;
-  const ComPtr<IDispatch> roseOperation = ItemOf(operation.Get(), com::IID_Operation);
+  const com::ComPtr<com::IDispatch> roseOperation = ItemOf(operation.Get(), com::IID_Operation);
   const std::u16string propertyClass = ra::Text(roseOperation.Get(), Item::PropertyClassName);
-  ComPtr<IDispatch> defaults =
+  com::ComPtr<com::IDispatch> defaults =
       ra::Object(State().roseModel.Get(), Model::DefaultProperties, com::IID_DefaultProperties);
   if (!ra::Call(defaults.Get(), DefaultProperties::FindDefinition, propertyClass, u"UML", u"default", u"MethodBody")
            .AsObject()) {
@@ -74,7 +71,7 @@ void LinkMethod(lissow::IUMLModelElement* method) {
   }
   defaults.Reset();
   ra::Call(roseOperation.Get(), Item::UsePropertySet, u"UML", u"default");
-  const ComPtr<lissow::IUMLExpression> expression = uml::Get(*body, &lissow::IUMLMethod::GetBody);
+  const com::ComPtr<lissow::IUMLExpression> expression = uml::Get(*body, &lissow::IUMLMethod::GetBody);
   uml::Require(expression.Get());
   const std::u16string language = uml::Text(*expression, &lissow::IUMLExpression::get_language);
   if (!language.empty()) {
@@ -97,12 +94,12 @@ std::u16string WithException(lissow::IUMLModelElement& operation, std::u16string
     start = comma + 1;
   }
   if (std::find(names.begin(), names.end(), exception) == names.end()) names.push_back(exception);
-  const ComPtr<lissow::IUMLReferenceCollection> raised =
-      uml::Get(*uml::As<lissow::IUMLBehavioralFeature>(&operation), &lissow::IUMLBehavioralFeature::get_raisedExceptions);
+  const com::ComPtr<lissow::IUMLReferenceCollection> raised = uml::Get(
+      *uml::As<lissow::IUMLBehavioralFeature>(&operation), &lissow::IUMLBehavioralFeature::get_raisedExceptions);
   std::vector<std::u16string> order;
   const std::int32_t count = uml::Count(raised.Get());
   for (std::int32_t position = 1; position <= count; ++position)
-    if (const ComPtr<lissow::IUMLModelElement> raisedException = uml::Member(raised.Get(), position))
+    if (const com::ComPtr<lissow::IUMLModelElement> raisedException = uml::Member(raised.Get(), position))
       order.push_back(uml::Name(raisedException.Get()));
   const auto rank = [&](const std::u16string& name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
   std::stable_sort(names.begin(), names.end(), [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
@@ -113,15 +110,15 @@ std::u16string WithException(lissow::IUMLModelElement& operation, std::u16string
 
 void AppendException(lissow::IUMLModelElement* exception) {
   constexpr Procedure procedure = Pass2Procedure(u"AddExceptionLinks");
-  const ComPtr<lissow::IUMLReferenceCollection> contexts =
+  const com::ComPtr<lissow::IUMLReferenceCollection> contexts =
       uml::Get(*uml::As<lissow::IUMLException>(exception), &lissow::IUMLException::get_contexts);
   const std::int32_t count = uml::Count(contexts.Get());
   const std::u16string name = uml::Name(exception);
   for (std::int32_t position = 1; position <= count; ++position) {
     Guarded(procedure, [&] {
-      const ComPtr<lissow::IUMLModelElement> operation = uml::Member(contexts.Get(), position);
+      const com::ComPtr<lissow::IUMLModelElement> operation = uml::Member(contexts.Get(), position);
       uml::As<lissow::IUMLOperation>(operation.Get());
-      const ComPtr<IDispatch> roseOperation = ItemOf(operation.Get(), com::IID_Operation);
+      const com::ComPtr<com::IDispatch> roseOperation = ItemOf(operation.Get(), com::IID_Operation);
       ra::Put(roseOperation.Get(), Operation::Exceptions,
               WithException(*operation, ra::Text(roseOperation.Get(), Operation::Exceptions), name));
     });
@@ -139,9 +136,9 @@ std::int16_t SynchronizationOf(std::u16string_view stereotype) {
 
 void CompleteScenario(lissow::IUMLModelElement* collaboration) {
   constexpr Procedure procedure = Pass2Procedure(u"AddScenarios");
-  ComPtr<IDispatch> diagram;
+  com::ComPtr<com::IDispatch> diagram;
   Guarded(procedure, [&] { diagram = ItemOf(collaboration, com::IID_ScenarioDiagram); });
-  ComPtr<lissow::IUMLObjectCollection> owned;
+  com::ComPtr<lissow::IUMLObjectCollection> owned;
   std::int32_t count = 0;
   Guarded(procedure, [&] {
     owned = uml::Get(*uml::As<lissow::IUMLNamespace>(collaboration), &lissow::IUMLNamespace::get_ownedElements);
@@ -149,37 +146,38 @@ void CompleteScenario(lissow::IUMLModelElement* collaboration) {
   });
   for (std::int32_t position = 1; position <= count; ++position) {
     Guarded(procedure, [&] {
-      const ComPtr<lissow::IUMLModelElement> member = uml::Member(owned.Get(), position);
+      const com::ComPtr<lissow::IUMLModelElement> member = uml::Member(owned.Get(), position);
       const std::u16string type = uml::TypeName(member.Get());
       if (type == u"UMLClassifierRole") {
-        const ComPtr<IDispatch> object = ItemOf(member.Get(), com::IID_Object);
+        const com::ComPtr<com::IDispatch> object = ItemOf(member.Get(), com::IID_Object);
         if (State().roseVersion <= 45) return;
-        const ComPtr<IDispatch> view =
+        const com::ComPtr<com::IDispatch> view =
             ra::AsKind(ra::Call(diagram.Get(), ScenarioDiagram::AddObjectView, object.Get(), false), com::IID_ItemView);
         ra::Put(view.Get(), View::X, std::int16_t{0});
         ra::Put(view.Get(), View::Y, std::int16_t{0});
       } else if (type == u"UMLAssociationRole" && ra::I2(diagram.Get(), ScenarioDiagram::Type) == 2) {
-        const ComPtr<lissow::IUMLAssociationRole> role = uml::As<lissow::IUMLAssociationRole>(member.Get());
-        const ComPtr<lissow::IUMLObjectCollection> ends = uml::Get(*role, &lissow::IUMLAssociationRole::get_connections);
-        const ComPtr<lissow::IUMLModelElement> first = uml::Member(ends.Get(), 1);
-        const ComPtr<lissow::IUMLModelElement> second = uml::Member(ends.Get(), 2);
+        const com::ComPtr<lissow::IUMLAssociationRole> role = uml::As<lissow::IUMLAssociationRole>(member.Get());
+        const com::ComPtr<lissow::IUMLObjectCollection> ends =
+            uml::Get(*role, &lissow::IUMLAssociationRole::get_connections);
+        const com::ComPtr<lissow::IUMLModelElement> first = uml::Member(ends.Get(), 1);
+        const com::ComPtr<lissow::IUMLModelElement> second = uml::Member(ends.Get(), 2);
         if (!first || !second) return;
         const auto objectAt = [](lissow::IUMLModelElement* end) {
-          const ComPtr<lissow::IUMLModelElement> classifierRole =
+          const com::ComPtr<lissow::IUMLModelElement> classifierRole =
               uml::Get(*uml::As<lissow::IUMLAssociationEnd>(end), &lissow::IUMLAssociationEnd::GetType2);
           return ItemOf(classifierRole.Get(), com::IID_Object);
         };
-        const ComPtr<IDispatch> from = objectAt(first.Get());
-        const ComPtr<IDispatch> to = objectAt(second.Get());
-        const ComPtr<IDispatch> link =
+        const com::ComPtr<com::IDispatch> from = objectAt(first.Get());
+        const com::ComPtr<com::IDispatch> to = objectAt(second.Get());
+        const com::ComPtr<com::IDispatch> link =
             ra::AsKind(ra::Call(from.Get(), Object::AddLink, uml::Name(member.Get()), to.Get()), com::IID_Link);
         uml::SetToolObject(member.Get(), link.Get());
-        const ComPtr<lissow::IUMLModelElement> base = uml::Get(*role, &lissow::IUMLAssociationRole::GetBase);
+        const com::ComPtr<lissow::IUMLModelElement> base = uml::Get(*role, &lissow::IUMLAssociationRole::GetBase);
         if (link && base) ra::Call(link.Get(), Link::SetAssociation, ItemOf(base.Get(), com::IID_Association).Get());
       }
     });
   }
-  ComPtr<lissow::IUMLObjectCollection> interactions;
+  com::ComPtr<lissow::IUMLObjectCollection> interactions;
   std::int32_t interactionCount = 0;
   Guarded(procedure, [&] {
     interactions =
@@ -188,7 +186,7 @@ void CompleteScenario(lissow::IUMLModelElement* collaboration) {
   });
   std::int32_t sequence = 0;
   for (std::int32_t i = 1; i <= interactionCount; ++i) {
-    ComPtr<lissow::IUMLObjectCollection> messages;
+    com::ComPtr<lissow::IUMLObjectCollection> messages;
     std::int32_t messageCount = 0;
     Guarded(procedure, [&] {
       messages = uml::Get(*uml::As<lissow::IUMLInteraction>(uml::Member(interactions.Get(), i).Get()),
@@ -198,8 +196,8 @@ void CompleteScenario(lissow::IUMLModelElement* collaboration) {
     for (std::int32_t m = 1; m <= messageCount; ++m) {
       ++sequence;
       Guarded(procedure, [&] {
-        const ComPtr<lissow::IUMLModelElement> message = uml::Member(messages.Get(), m);
-        const ComPtr<lissow::IUMLMessage> sent = uml::As<lissow::IUMLMessage>(message.Get());
+        const com::ComPtr<lissow::IUMLModelElement> message = uml::Member(messages.Get(), m);
+        const com::ComPtr<lissow::IUMLMessage> sent = uml::As<lissow::IUMLMessage>(message.Get());
         const auto from = uml::Get(*sent, &lissow::IUMLMessage::GetSender);
         const auto to = uml::Get(*sent, &lissow::IUMLMessage::GetReceiver);
         if (!from || !to) {
@@ -208,9 +206,9 @@ void CompleteScenario(lissow::IUMLModelElement* collaboration) {
                                              (from ? u"receiver" : u"sender") + u" and is not imported.");
           return;
         }
-        const ComPtr<IDispatch> sender = ItemOf(from.Get(), com::IID_Object);
-        const ComPtr<IDispatch> receiver = ItemOf(to.Get(), com::IID_Object);
-        const ComPtr<IDispatch> roseMessage =
+        const com::ComPtr<com::IDispatch> sender = ItemOf(from.Get(), com::IID_Object);
+        const com::ComPtr<com::IDispatch> receiver = ItemOf(to.Get(), com::IID_Object);
+        const com::ComPtr<com::IDispatch> roseMessage =
             ra::AsKind(ra::Call(diagram.Get(), ScenarioDiagram::AddMessage, uml::Name(message.Get()), sender.Get(),
                                 receiver.Get(), static_cast<std::int16_t>(sequence)),
                        com::IID_Message);

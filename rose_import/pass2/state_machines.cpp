@@ -17,10 +17,6 @@ namespace palmund {
 
 using namespace ra::dispid;
 
-using com::ComPtr;
-using com::IDispatch;
-using com::Variant;
-
 namespace {
 
 constexpr Procedure kStateMachinePass2 = Pass2Procedure(u"StateMachinePass2");
@@ -37,7 +33,7 @@ void ForEachMember(const Procedure& procedure, lissow::IUMLObjectCollection* col
   std::int32_t count = 0;
   Guarded(procedure, [&] { count = uml::Count(collection); });
   for (std::int32_t position = 1; position <= count; ++position) {
-    ComPtr<T> member;
+    com::ComPtr<T> member;
     Guarded(procedure, [&] { member = uml::As<T>(uml::Member(collection, position).Get()); });
     if (member) visit(member.Get());
   }
@@ -52,7 +48,7 @@ std::u16string GuardText(lissow::IUMLGuard* guard) {
   return Body(uml::Get(*guard, &lissow::IUMLGuard::GetExpression).Get());
 }
 
-ComPtr<lissow::IUMLObjectCollection> Actions(lissow::IUMLActionSequence* sequence) {
+com::ComPtr<lissow::IUMLObjectCollection> Actions(lissow::IUMLActionSequence* sequence) {
   uml::Require(sequence);
   return uml::Get(*sequence, &lissow::IUMLActionSequence::get_actions);
 }
@@ -91,7 +87,7 @@ Placement PlacementOf(lissow::IUMLStateVertex* vertex) {
   return {VertexItem::State, {}};
 }
 
-ComPtr<IDispatch> NewVertexItem(IDispatch* roseMachine, VertexItem item, const std::u16string& name) {
+com::ComPtr<com::IDispatch> NewVertexItem(com::IDispatch* roseMachine, VertexItem item, const std::u16string& name) {
   switch (item) {
     case VertexItem::Activity:
       return ra::AsKind(ra::Call(roseMachine, StateMachine::AddActivity, name), com::IID_Activity);
@@ -107,13 +103,14 @@ ComPtr<IDispatch> NewVertexItem(IDispatch* roseMachine, VertexItem item, const s
   return {};
 }
 
-void AddStateActions(lissow::IUMLActionSequence* sequence, IDispatch* roseItem, com::DISPID creator) {
+void AddStateActions(lissow::IUMLActionSequence* sequence, com::IDispatch* roseItem, com::DISPID creator) {
   if (sequence == nullptr) return;
-  ComPtr<lissow::IUMLObjectCollection> actions;
+  com::ComPtr<lissow::IUMLObjectCollection> actions;
   Guarded(kStateVertex2, [&] { actions = Actions(sequence); });
   ForEachMember<lissow::IUMLModelElement>(kStateVertex2, actions.Get(), [&](lissow::IUMLModelElement* action) {
     Guarded(kStateVertex2, [&] {
-      const ComPtr<IDispatch> roseAction = ra::AsKind(ra::Call(roseItem, creator, uml::Name(action)), com::IID_Action);
+      const com::ComPtr<com::IDispatch> roseAction =
+          ra::AsKind(ra::Call(roseItem, creator, uml::Name(action)), com::IID_Action);
       uml::SetToolObject(action, roseAction.Get());
     });
   });
@@ -121,12 +118,12 @@ void AddStateActions(lissow::IUMLActionSequence* sequence, IDispatch* roseItem, 
 
 // ",x,y" for the arguments x and y; "" without arguments.
 std::u16string ArgumentsText(lissow::IUMLModelElement* action) {
-  const ComPtr<lissow::IUMLSimpleCollection> arguments =
+  const com::ComPtr<lissow::IUMLSimpleCollection> arguments =
       uml::Get(*uml::As<lissow::IUMLAction>(action), &lissow::IUMLAction::get_actualArguments);
   std::u16string text;
   const std::int32_t count = uml::Count(arguments.Get());
   for (std::int32_t position = 1; position <= count; ++position) {
-    const ComPtr<lissow::IUMLArgument> argument =
+    const com::ComPtr<lissow::IUMLArgument> argument =
         uml::As<lissow::IUMLArgument>(uml::Member(arguments.Get(), position).Get());
     text += u',';
     text += Body(uml::Get(*argument, &lissow::IUMLArgument::GetValue).Get());
@@ -135,20 +132,20 @@ std::u16string ArgumentsText(lissow::IUMLModelElement* action) {
 }
 
 // One Rose event per effect action of an internal transition that has a trigger and an effect.
-void AddInternalTransition(lissow::IUMLTransition* transition, IDispatch* roseItem) {
-  ComPtr<lissow::IUMLModelElement> trigger;
-  ComPtr<lissow::IUMLActionSequence> effect;
-  ComPtr<lissow::IUMLGuard> guard;
+void AddInternalTransition(lissow::IUMLTransition* transition, com::IDispatch* roseItem) {
+  com::ComPtr<lissow::IUMLModelElement> trigger;
+  com::ComPtr<lissow::IUMLActionSequence> effect;
+  com::ComPtr<lissow::IUMLGuard> guard;
   Guarded(kStateVertex2, [&] { trigger = uml::Get(*transition, &lissow::IUMLTransition::GetTrigger); });
   Guarded(kStateVertex2, [&] { effect = uml::Get(*transition, &lissow::IUMLTransition::get_effect); });
   if (!trigger || !effect) return;
   Guarded(kStateVertex2, [&] { guard = uml::Get(*transition, &lissow::IUMLTransition::get_guard); });
   std::u16string eventName;
   Guarded(kStateVertex2, [&] { eventName = uml::Name(trigger.Get()); });
-  ComPtr<lissow::IUMLObjectCollection> actions;
+  com::ComPtr<lissow::IUMLObjectCollection> actions;
   Guarded(kStateVertex2, [&] { actions = Actions(effect.Get()); });
   ForEachMember<lissow::IUMLModelElement>(kStateVertex2, actions.Get(), [&](lissow::IUMLModelElement* action) {
-    ComPtr<IDispatch> event;
+    com::ComPtr<com::IDispatch> event;
     Guarded(kStateVertex2, [&] {
       event = ra::AsKind(ra::Call(roseItem, State::AddInternalEvent, eventName, uml::Name(action)), com::IID_Event);
     });
@@ -159,16 +156,16 @@ void AddInternalTransition(lissow::IUMLTransition* transition, IDispatch* roseIt
 }
 
 // Entry and exit actions, internal transitions and, for a composite state, its nested machine.
-void StateSteps(lissow::IUMLStateVertex* vertex, const std::u16string& name, IDispatch* roseItem) {
-  ComPtr<lissow::IUMLState> state;
+void StateSteps(lissow::IUMLStateVertex* vertex, const std::u16string& name, com::IDispatch* roseItem) {
+  com::ComPtr<lissow::IUMLState> state;
   Guarded(kStateVertex2, [&] { state = uml::As<lissow::IUMLState>(vertex); });
   if (!state) return;
-  ComPtr<lissow::IUMLActionSequence> entry, exit;
+  com::ComPtr<lissow::IUMLActionSequence> entry, exit;
   Guarded(kStateVertex2, [&] { entry = uml::Get(*state, &lissow::IUMLState::get_entryActionSequence); });
   AddStateActions(entry.Get(), roseItem, State::AddEntryAction);
   Guarded(kStateVertex2, [&] { exit = uml::Get(*state, &lissow::IUMLState::get_exitActionSequence); });
   AddStateActions(exit.Get(), roseItem, State::AddExitAction);
-  ComPtr<lissow::IUMLObjectCollection> internals;
+  com::ComPtr<lissow::IUMLObjectCollection> internals;
   Guarded(kStateVertex2, [&] { internals = uml::Get(*state, &lissow::IUMLState::get_internalTransitions); });
   if (internals) {
     ForEachMember<lissow::IUMLTransition>(kStateVertex2, internals.Get(), [&](lissow::IUMLTransition* transition) {
@@ -176,11 +173,11 @@ void StateSteps(lissow::IUMLStateVertex* vertex, const std::u16string& name, IDi
     });
   }
   if (!GuardedTest(kStateVertex2, [&] { return uml::IsType(vertex, u"UMLCompositeState"); })) return;
-  ComPtr<IDispatch> nested;
+  com::ComPtr<com::IDispatch> nested;
   Guarded(kStateVertex2, [&] {
     nested = ra::AsKind(ra::Call(roseItem, State::AddNestedStateMachine, name + u"States"), com::IID_StateMachine);
   });
-  ComPtr<lissow::IUMLObjectCollection> subStates;
+  com::ComPtr<lissow::IUMLObjectCollection> subStates;
   Guarded(kStateVertex2, [&] {
     subStates = uml::Get(*uml::As<lissow::IUMLCompositeState>(vertex), &lissow::IUMLCompositeState::get_subStates);
   });
@@ -193,7 +190,7 @@ void StateSteps(lissow::IUMLStateVertex* vertex, const std::u16string& name, IDi
 void StateMachinePass2(vendle::IXMLDOMElement& element, lissow::IUMLNamespace* ns) {
   std::u16string id;
   Guarded(kStateMachinePass2, [&] { id = dom::Attribute(element, u"xmi.id"); });
-  ComPtr<lissow::IUMLStateMachine> machine;
+  com::ComPtr<lissow::IUMLStateMachine> machine;
   Guarded(kStateMachinePass2, [&] {
     uml::Require(ns);
     machine = uml::As<lissow::IUMLStateMachine>(
@@ -210,7 +207,7 @@ void StateMachine2(lissow::IUMLStateMachine* machine) {
     return;
   }
   std::u16string name;
-  ComPtr<lissow::IUMLModelElement> context;
+  com::ComPtr<lissow::IUMLModelElement> context;
   Guarded(kStateMachine2, [&] { name = uml::Name(machine); });
   Guarded(kStateMachine2, [&] { context = uml::Get(*machine, &lissow::IUMLStateMachine::GetContext); });
   if (!context) {
@@ -219,7 +216,7 @@ void StateMachine2(lissow::IUMLStateMachine* machine) {
     Trace(u"Failed to find context for state machine @ " + xid);
     return;
   }
-  ComPtr<IDispatch> owner, roseMachine;
+  com::ComPtr<com::IDispatch> owner, roseMachine;
   Guarded(kStateMachine2, [&] {
     owner = ra::Object(uml::ToolObject(context.Get()).Get(), Item::StateMachineOwner, com::IID_StateMachineOwner);
   });
@@ -230,7 +227,7 @@ void StateMachine2(lissow::IUMLStateMachine* machine) {
   Guarded(kStateMachine2,
           [&] { SetModelElementAttribs(uml::As<lissow::IUMLModelElement>(machine).Get(), roseMachine.Get()); });
 
-  ComPtr<lissow::IUMLState> top;
+  com::ComPtr<lissow::IUMLState> top;
   Guarded(kStateMachine2, [&] { top = uml::Get(*machine, &lissow::IUMLStateMachine::get_top); });
   if (!top) {
     Trace(u"****Activity Model: " + name + u" has no top state");
@@ -240,7 +237,7 @@ void StateMachine2(lissow::IUMLStateMachine* machine) {
     Trace(u"****Activity Model: " + name + u" Top state is not composite");
     return;
   }
-  ComPtr<lissow::IUMLObjectCollection> subStates;
+  com::ComPtr<lissow::IUMLObjectCollection> subStates;
   Guarded(kStateMachine2, [&] {
     subStates = uml::Get(*uml::As<lissow::IUMLCompositeState>(top.Get()), &lissow::IUMLCompositeState::get_subStates);
   });
@@ -249,7 +246,7 @@ void StateMachine2(lissow::IUMLStateMachine* machine) {
   });
 
   if (GuardedTest(kStateMachine2, [&] { return uml::IsType(machine, u"UMLActivityModel"); })) {
-    ComPtr<lissow::IUMLObjectCollection> partitions;
+    com::ComPtr<lissow::IUMLObjectCollection> partitions;
     Guarded(kStateMachine2, [&] {
       partitions = uml::Get(*uml::As<lissow::IUMLActivityModel>(machine), &lissow::IUMLActivityModel::get_ownedPartitions);
     });
@@ -258,13 +255,13 @@ void StateMachine2(lissow::IUMLStateMachine* machine) {
     });
   }
 
-  ComPtr<lissow::IUMLObjectCollection> transitions;
+  com::ComPtr<lissow::IUMLObjectCollection> transitions;
   Guarded(kStateMachine2, [&] { transitions = uml::Get(*machine, &lissow::IUMLStateMachine::get_transitions); });
   ForEachMember<lissow::IUMLTransition>(kStateMachine2, transitions.Get(),
                                         [&](lissow::IUMLTransition* transition) { Transition2(transition); });
 }
 
-void StateVertex2(lissow::IUMLStateVertex* vertex, IDispatch* roseMachine) {
+void StateVertex2(lissow::IUMLStateVertex* vertex, com::IDispatch* roseMachine) {
   std::u16string name;
   Guarded(kStateVertex2, [&] { name = uml::Name(vertex); });
   Placement placement;
@@ -277,7 +274,7 @@ void StateVertex2(lissow::IUMLStateVertex* vertex, IDispatch* roseMachine) {
     });
     return;
   }
-  ComPtr<IDispatch> item;
+  com::ComPtr<com::IDispatch> item;
   Guarded(kStateVertex2, [&] { item = NewVertexItem(roseMachine, placement.item, name); });
   Guarded(kStateVertex2, [&] { SetModelElementAttribs(uml::As<lissow::IUMLModelElement>(vertex).Get(), item.Get()); });
   Guarded(kStateVertex2, [&] { uml::SetToolObject(vertex, item.Get()); });
@@ -291,9 +288,9 @@ void StateVertex2(lissow::IUMLStateVertex* vertex, IDispatch* roseMachine) {
     StateSteps(vertex, name, item.Get());
 }
 
-void Partition2(lissow::IUMLPartition* partition, IDispatch* roseMachine) {
+void Partition2(lissow::IUMLPartition* partition, com::IDispatch* roseMachine) {
   Guarded(kPartition2, [&] {
-    const ComPtr<IDispatch> lane =
+    const com::ComPtr<com::IDispatch> lane =
         ra::AsKind(ra::Call(roseMachine, StateMachine::AddSwimLane, uml::Name(partition)), com::IID_SwimLane);
     uml::SetToolObject(partition, lane.Get());
   });
@@ -308,7 +305,7 @@ void Transition2(lissow::IUMLTransition* transition) {
   }
   std::u16string xid;
   Guarded(kTransition2, [&] { xid = uml::Xid(transition); });
-  ComPtr<lissow::IUMLModelElement> source, target;
+  com::ComPtr<lissow::IUMLModelElement> source, target;
   Guarded(kTransition2, [&] { source = uml::Get(*transition, &lissow::IUMLTransition::GetSource); });
   Guarded(kTransition2, [&] { target = uml::Get(*transition, &lissow::IUMLTransition::GetTarget); });
   if (!source || !target) {
@@ -323,33 +320,34 @@ void Transition2(lissow::IUMLTransition* transition) {
     Trace(u"*** Transition @ " + xid + u" source is Object Flow State");
     return;
   }
-  ComPtr<lissow::IUMLModelElement> trigger;
+  com::ComPtr<lissow::IUMLModelElement> trigger;
   Guarded(kTransition2, [&] { trigger = uml::Get(*transition, &lissow::IUMLTransition::GetTrigger); });
   std::u16string eventName;
   if (trigger) Guarded(kTransition2, [&] { eventName = uml::Name(trigger.Get()); });
-  ComPtr<IDispatch> sourceItem, targetItem;
+  com::ComPtr<com::IDispatch> sourceItem, targetItem;
   Guarded(kTransition2, [&] { sourceItem = uml::ToolObject(source.Get()); });
   Guarded(kTransition2, [&] { targetItem = uml::ToolObject(target.Get()); });
 
-  ComPtr<IDispatch> roseTransition;
+  com::ComPtr<com::IDispatch> roseTransition;
   if (State().roseVersion >= 65) {
     Guarded(kTransition2, [&] {
-      roseTransition = ra::AsKind(
-          ra::Call(sourceItem.Get(), Vertex::AddTransition, eventName, Variant(targetItem.Get())), com::IID_Transition);
+      roseTransition =
+          ra::AsKind(ra::Call(sourceItem.Get(), Vertex::AddTransition, eventName, com::Variant(targetItem.Get())),
+                     com::IID_Transition);
     });
   } else {
     Guarded(kSkipFailures, [&] {
-      const ComPtr<IDispatch> targetState = com::Narrow<IDispatch>(targetItem.Get(), com::IID_State);
-      roseTransition =
-          ra::AsKind(ra::Call(sourceItem.Get(), Vertex::AddTransitionToState, eventName, Variant(targetState.Get())),
-                     com::IID_Transition);
+      const com::ComPtr<com::IDispatch> targetState = com::Narrow<com::IDispatch>(targetItem.Get(), com::IID_State);
+      roseTransition = ra::AsKind(
+          ra::Call(sourceItem.Get(), Vertex::AddTransitionToState, eventName, com::Variant(targetState.Get())),
+          com::IID_Transition);
     });
   }
   Guarded(kTransition2, [&] { uml::SetToolObject(transition, roseTransition.Get()); });
   if (!roseTransition) return;
 
   SetModelElementAttribs(uml::As<lissow::IUMLModelElement>(transition).Get(), roseTransition.Get());
-  ComPtr<lissow::IUMLGuard> guard;
+  com::ComPtr<lissow::IUMLGuard> guard;
   Guarded(kTransition2, [&] { guard = uml::Get(*transition, &lissow::IUMLTransition::get_guard); });
   if (guard) {
     Guarded(kTransition2, [&] {
@@ -357,10 +355,10 @@ void Transition2(lissow::IUMLTransition* transition) {
               GuardText(guard.Get()));
     });
   }
-  ComPtr<lissow::IUMLActionSequence> effect;
+  com::ComPtr<lissow::IUMLActionSequence> effect;
   Guarded(kTransition2, [&] { effect = uml::Get(*transition, &lissow::IUMLTransition::get_effect); });
   if (!effect) return;
-  ComPtr<lissow::IUMLObjectCollection> actions;
+  com::ComPtr<lissow::IUMLObjectCollection> actions;
   Guarded(kTransition2, [&] { actions = Actions(effect.Get()); });
   ForEachMember<lissow::IUMLModelElement>(kTransition2, actions.Get(), [&](lissow::IUMLModelElement* action) {
     Guarded(kTransition2, [&] {

@@ -16,10 +16,6 @@
 namespace palmund {
 
 using namespace ra::dispid;
-using platform::com::IDispatch;
-
-using platform::com::ComPtr;
-using platform::com::Variant;
 
 namespace {
 
@@ -28,7 +24,7 @@ namespace {
 void ForEachTaggedValue(
     const Procedure& procedure, lissow::IUMLModelElement* element,
     const std::function<void(const std::u16string&, const std::u16string&, lissow::IUMLTaggedValue&)>& visit) {
-  ComPtr<lissow::IUMLSimpleCollection> values;
+  com::ComPtr<lissow::IUMLSimpleCollection> values;
   std::int32_t count = 0;
   Guarded(procedure, [&] {
     uml::Require(element);
@@ -37,14 +33,15 @@ void ForEachTaggedValue(
   });
   for (std::int32_t position = 1; position <= count; ++position) {
     Guarded(procedure, [&] {
-      const ComPtr<lissow::IUMLTaggedValue> tagged = uml::As<lissow::IUMLTaggedValue>(uml::Member(values.Get(), position).Get());
+      const com::ComPtr<lissow::IUMLTaggedValue> tagged =
+          uml::As<lissow::IUMLTaggedValue>(uml::Member(values.Get(), position).Get());
       visit(uml::Text(*tagged, &lissow::IUMLTaggedValue::get_tag), uml::Text(*tagged, &lissow::IUMLTaggedValue::get_value),
             *tagged);
     });
   }
 }
 
-ComPtr<IDispatch> DefaultProperties() {
+com::ComPtr<com::IDispatch> DefaultProperties() {
   return ra::Object(State().roseModel.Get(), Model::DefaultProperties, platform::com::IID_DefaultProperties);
 }
 
@@ -52,11 +49,11 @@ constexpr std::u16string_view kToolMarker = u"RationalRose$";
 
 }  // namespace
 
-void SetToolProperty(IDispatch* item, std::u16string_view tool, std::u16string_view property,
+void SetToolProperty(com::IDispatch* item, std::u16string_view tool, std::u16string_view property,
                      std::u16string_view value) {
-  const ComPtr<IDispatch> defaults = DefaultProperties();
+  const com::ComPtr<com::IDispatch> defaults = DefaultProperties();
   const std::u16string propertyClass = ra::Text(item, Item::PropertyClassName);
-  const Variant definition =
+  const com::Variant definition =
       ra::Call(defaults.Get(), DefaultProperties::FindDefinition, propertyClass, tool, u"default", property);
   if (!definition.AsObject()) {
     ra::Call(defaults.Get(), DefaultProperties::AddDefinition, propertyClass, tool, u"default", property, u"String",
@@ -67,7 +64,7 @@ void SetToolProperty(IDispatch* item, std::u16string_view tool, std::u16string_v
   ra::Call(item, Item::OverrideProperty, tool, property, value);
 }
 
-void SetModelElementAttribs(lissow::IUMLModelElement* element, IDispatch* item) {
+void SetModelElementAttribs(lissow::IUMLModelElement* element, com::IDispatch* item) {
   constexpr Procedure procedure = Pass2Procedure(u"SetModelElementAttribs");
   Guarded(procedure, [&] {
     uml::Require(element);
@@ -98,14 +95,14 @@ void SetModelElementAttribs(lissow::IUMLModelElement* element, IDispatch* item) 
   });
 }
 
-void SetClassifierTaggedAttribs(lissow::IUMLModelElement* element, IDispatch* cls) {
+void SetClassifierTaggedAttribs(lissow::IUMLModelElement* element, com::IDispatch* cls) {
   ForEachTaggedValue(Pass2Procedure(u"SetClassifierTaggedAttribs"), element,
                      [&](const std::u16string& tag, const std::u16string& value, lissow::IUMLTaggedValue&) {
                        if (tag == u"persistence") ra::Put(cls, Class::Persistent, value == u"persistent");
                      });
 }
 
-void SetOperationTaggedAttribs(lissow::IUMLModelElement* element, IDispatch* operation) {
+void SetOperationTaggedAttribs(lissow::IUMLModelElement* element, com::IDispatch* operation) {
   ForEachTaggedValue(Pass2Procedure(u"SetOperationTaggedAttribs"), element,
                      [&](const std::u16string& tag, const std::u16string& value, lissow::IUMLTaggedValue&) {
                        if (tag == u"RationalRose:Preconditions") ra::Put(operation, Operation::Precondition, value);
@@ -113,7 +110,7 @@ void SetOperationTaggedAttribs(lissow::IUMLModelElement* element, IDispatch* ope
                      });
 }
 
-void SetNodeTaggedAttribs(lissow::IUMLModelElement* element, IDispatch* node) {
+void SetNodeTaggedAttribs(lissow::IUMLModelElement* element, com::IDispatch* node) {
   ForEachTaggedValue(Pass2Procedure(u"SetNodeTaggedAttribs"), element,
                      [&](const std::u16string& tag, const std::u16string& value, lissow::IUMLTaggedValue&) {
                        if (platform::win::LCase(tag) != u"rationalrose:characteristics") return;
@@ -123,16 +120,16 @@ void SetNodeTaggedAttribs(lissow::IUMLModelElement* element, IDispatch* node) {
                      });
 }
 
-void SetComponentTaggedAttribs(lissow::IUMLModelElement* element, IDispatch* module) {
+void SetComponentTaggedAttribs(lissow::IUMLModelElement* element, com::IDispatch* module) {
   ForEachTaggedValue(Pass2Procedure(u"SetComponentTaggedAttribs"), element,
                      [&](const std::u16string& tag, const std::u16string& value, lissow::IUMLTaggedValue&) {
                        if (tag == u"RationalRose:AssignedLanguage") ra::Put(module, Module::Language, value);
                      });
 }
 
-void SetModelTaggedAttribs(lissow::IUMLModelElement* element, IDispatch* model) {
+void SetModelTaggedAttribs(lissow::IUMLModelElement* element, com::IDispatch* model) {
   constexpr Procedure procedure = Pass2Procedure(u"SetModelTaggedAttribs");
-  ComPtr<IDispatch> defaults;
+  com::ComPtr<com::IDispatch> defaults;
   Guarded(procedure,
           [&] { defaults = ra::Object(model, Model::DefaultProperties, platform::com::IID_DefaultProperties); });
   ForEachTaggedValue(procedure, element,
@@ -143,7 +140,7 @@ void SetModelTaggedAttribs(lissow::IUMLModelElement* element, IDispatch* model) 
                      });
 }
 
-void SetPackageTaggedAttribs(lissow::IUMLModelElement* package, IDispatch* category) {
+void SetPackageTaggedAttribs(lissow::IUMLModelElement* package, com::IDispatch* category) {
   ForEachTaggedValue(Pass2Procedure(u"SetPackageTaggedAttribs"), package,
                      [&](const std::u16string& tag, const std::u16string& value, lissow::IUMLTaggedValue&) {
                        if (platform::win::LCase(tag) == u"rationalrose:global" && platform::win::LCase(value) == u"true") {

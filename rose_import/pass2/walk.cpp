@@ -2,15 +2,14 @@
 
 #include "rose_import/support/dom.hpp"
 #include "rose_import/support/guard.hpp"
+#include "rose_import/support/namespaces.hpp"
 #include "rose_import/support/uml.hpp"
 
 namespace palmund {
 
-using platform::com::ComPtr;
-
 void ForEachElementChild(const Procedure& procedure, vendle::IXMLDOMElement* element,
                          const std::function<void(vendle::IXMLDOMElement& child, const std::u16string& tag)>& visit) {
-  ComPtr<vendle::IXMLDOMNodeList> children;
+  com::ComPtr<vendle::IXMLDOMNodeList> children;
   std::int32_t length = 0;
   Guarded(procedure, [&] {
     uml::Require(element);
@@ -19,7 +18,7 @@ void ForEachElementChild(const Procedure& procedure, vendle::IXMLDOMElement* ele
   });
   for (std::int32_t position = 0; position < length; ++position) {
     Guarded(procedure, [&] {
-      const ComPtr<vendle::IXMLDOMElement> child = dom::AsElement(*dom::Item(*children, position));
+      const com::ComPtr<vendle::IXMLDOMElement> child = dom::AsElement(*dom::Item(*children, position));
       if (child) visit(*child, dom::TagName(*child));
     });
   }

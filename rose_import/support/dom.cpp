@@ -1,13 +1,11 @@
 #include "rose_import/support/dom.hpp"
 
+#include "rose_import/support/namespaces.hpp"
+
 #include <platform/com/bstr.hpp>
 #include <platform/com/errors.hpp>
 
 namespace palmund::dom {
-
-using platform::com::ComPtr;
-
-using platform::com::Bstr;
 
 void Check(platform::com::HRESULT hr) {
   if (platform::com::FAILED(hr)) throw platform::com::AutomationError(hr);
@@ -19,8 +17,8 @@ std::int32_t Length(vendle::IXMLDOMNodeList& list) {
   return length;
 }
 
-ComPtr<vendle::IXMLDOMNode> Item(vendle::IXMLDOMNodeList& list, std::int32_t index) {
-  ComPtr<vendle::IXMLDOMNode> node;
+com::ComPtr<vendle::IXMLDOMNode> Item(vendle::IXMLDOMNodeList& list, std::int32_t index) {
+  com::ComPtr<vendle::IXMLDOMNode> node;
   Check(list.item(index, node.Out()));
   if (!node) throw platform::com::AutomationError(platform::com::E_POINTER);
   return node;
@@ -32,28 +30,28 @@ std::int32_t NodeType(vendle::IXMLDOMNode& node) {
   return type;
 }
 
-ComPtr<vendle::IXMLDOMElement> AsElement(vendle::IXMLDOMNode& node) {
+com::ComPtr<vendle::IXMLDOMElement> AsElement(vendle::IXMLDOMNode& node) {
   if (NodeType(node) != vendle::NODE_ELEMENT) return {};
-  ComPtr<vendle::IXMLDOMElement> element;
-  Check(ComPtr<vendle::IXMLDOMNode>(&node).As(element));
+  com::ComPtr<vendle::IXMLDOMElement> element;
+  Check(com::ComPtr<vendle::IXMLDOMNode>(&node).As(element));
   return element;
 }
 
 std::u16string TagName(vendle::IXMLDOMElement& element) {
-  Bstr tag;
+  com::Bstr tag;
   Check(element.get_tagName(tag.Out()));
   return std::u16string(tag.View());
 }
 
 std::u16string Attribute(vendle::IXMLDOMElement& element, std::u16string_view name) {
-  const Bstr wanted(name);
-  Bstr value;
+  const com::Bstr wanted(name);
+  com::Bstr value;
   Check(element.getAttribute(wanted.Get(), value.Out()));
   return std::u16string(value.View());
 }
 
-ComPtr<vendle::IXMLDOMElement> DocumentElement(vendle::IXMLDOMDocument& document) {
-  ComPtr<vendle::IXMLDOMElement> element;
+com::ComPtr<vendle::IXMLDOMElement> DocumentElement(vendle::IXMLDOMDocument& document) {
+  com::ComPtr<vendle::IXMLDOMElement> element;
   Check(document.get_documentElement(element.Out()));
   if (!element) throw platform::com::AutomationError(platform::com::E_POINTER);
   return element;

@@ -12,13 +12,13 @@ namespace palmund {
 namespace {
 
 thread_local ImportState state;
-thread_local error_reporting::ErrorHandlers errors(ImportStrings(), u"Palmund");
+thread_local rose_common::error_reporting::ErrorHandlers errors(ImportStrings(), u"Palmund");
 
 }  // namespace
 
 ImportState& State() { return state; }
 platform::com::ComPtr<platform::com::IDispatch> RoseComponentRoot() { return state.roseComponentRoot; }
-error_reporting::ErrorHandlers& Errors() { return errors; }
+rose_common::error_reporting::ErrorHandlers& Errors() { return errors; }
 
 void Main() {
   state.roseModel.Reset();

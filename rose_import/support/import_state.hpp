@@ -64,7 +64,7 @@ struct ImportState {
 ImportState& State();
 // The root subsystem of the component view while LoadData runs; none outside it.
 platform::com::ComPtr<platform::com::IDispatch> RoseComponentRoot();
-error_reporting::ErrorHandlers& Errors();
+rose_common::error_reporting::ErrorHandlers& Errors();
 
 void Main();
 

@@ -1,14 +1,13 @@
 // The short names the import's sources give the namespaces they call into.
 #pragma once
 
-namespace platform::com {}
-namespace rose_common::error_reporting {}
-namespace rose_common::rose_automation {}
+#include "rose_common/rose_automation/rose_automation.hpp"
+
+#include <platform/com/ole.h>
 
 namespace palmund {
 
 namespace com = platform::com;
-namespace error_reporting = rose_common::error_reporting;
 namespace ra = rose_common::rose_automation;
 
 }  // namespace palmund

@@ -3,6 +3,7 @@
 #include "rose_import/support/dom.hpp"
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
+#include "rose_import/support/namespaces.hpp"
 
 #include <platform/com/bstr.hpp>
 #include <platform/com/errors.hpp>
@@ -16,9 +17,6 @@
 namespace palmund {
 
 using dom::Check;
-using platform::com::Bstr;
-using platform::com::ComPtr;
-using platform::com::Variant;
 
 namespace {
 
@@ -51,17 +49,17 @@ std::int32_t ReadableBound(std::u16string_view text) {
 std::u16string GetStereotype(lissow::IUMLModelElement& element) {
   std::u16string stereotypeName;
   Guarded(Pass2Procedure(u"GetStereotype"), [&] {
-    ComPtr<lissow::IUMLReferenceCollection> stereotypes;
+    com::ComPtr<lissow::IUMLReferenceCollection> stereotypes;
     Check(element.get_stereotypes(stereotypes.Out()));
     platform::com::LONG count = 0;
     Check(stereotypes->Count(&count));
     if (count < 1) return;
-    ComPtr<lissow::IUMLModelElement> first;
-    Check(stereotypes->ReferencedItem(Variant(1), first.Out()));
-    ComPtr<lissow::IUMLStereotype> stereotype;
+    com::ComPtr<lissow::IUMLModelElement> first;
+    Check(stereotypes->ReferencedItem(com::Variant(1), first.Out()));
+    com::ComPtr<lissow::IUMLStereotype> stereotype;
     if (!first) throw platform::com::RuntimeError(91);
     Check(first.As(stereotype));
-    Bstr name;
+    com::Bstr name;
     Check(stereotype->get_name(name.Out()));
     stereotypeName = std::u16string(name.View());
   });
@@ -69,19 +67,19 @@ std::u16string GetStereotype(lissow::IUMLModelElement& element) {
 }
 
 std::u16string GetTaggedValue(lissow::IUMLModelElement& element, std::u16string_view tag) {
-  ComPtr<lissow::IUMLSimpleCollection> values;
+  com::ComPtr<lissow::IUMLSimpleCollection> values;
   Check(element.get_taggedValues(values.Out()));
   platform::com::LONG count = 0;
   Check(values->Count(&count));
   for (platform::com::LONG index = 1; index <= count; ++index) {
-    ComPtr<lissow::IUMLElement> item;
-    Check(values->Item(Variant(index), item.Out()));
-    ComPtr<lissow::IUMLTaggedValue> value;
+    com::ComPtr<lissow::IUMLElement> item;
+    Check(values->Item(com::Variant(index), item.Out()));
+    com::ComPtr<lissow::IUMLTaggedValue> value;
     if (!item || platform::com::FAILED(item.As(value))) continue;
-    Bstr itemTag;
+    com::Bstr itemTag;
     Check(value->get_tag(itemTag.Out()));
     if (itemTag.View() != tag) continue;
-    Bstr text;
+    com::Bstr text;
     Check(value->get_value(text.Out()));
     return std::u16string(text.View());
   }
@@ -89,7 +87,7 @@ std::u16string GetTaggedValue(lissow::IUMLModelElement& element, std::u16string_
 }
 
 bool IsReservedTag(lissow::IUMLTaggedValue& taggedValue) {
-  Bstr tag;
+  com::Bstr tag;
   Check(taggedValue.get_tag(tag.Out()));
   const std::u16string lower = platform::win::LCase(tag.View());
   return lower == u"persistence" || lower == u"diagramtype" || lower == u"documentation" ||
@@ -99,8 +97,8 @@ bool IsReservedTag(lissow::IUMLTaggedValue& taggedValue) {
 void MakeDummyModel() {
   if (!State().umlModel) throw platform::com::RuntimeError(91);
   lissow::IUMLModel& model = *State().umlModel;
-  Check(model.put_xid(Bstr(u"X.DummyModel").Get()));
-  Check(model.put_name(Bstr(u"Dummy").Get()));
+  Check(model.put_xid(com::Bstr(u"X.DummyModel").Get()));
+  Check(model.put_name(com::Bstr(u"Dummy").Get()));
 }
 
 void ParseMultiplicity(lissow::IUMLMultiplicity& multiplicity, std::u16string_view text) {
@@ -129,8 +127,8 @@ std::u16string GetString(vendle::IXMLDOMNodeList* children, std::u16string_view 
   Guarded(Pass1Procedure(u"GetString"), [&] {
     const std::int32_t length = dom::Length(*children);
     for (std::int32_t index = 0; index < length; ++index) {
-      ComPtr<vendle::IXMLDOMNode> node = dom::Item(*children, index);
-      ComPtr<vendle::IXMLDOMElement> element = dom::AsElement(*node);
+      com::ComPtr<vendle::IXMLDOMNode> node = dom::Item(*children, index);
+      com::ComPtr<vendle::IXMLDOMElement> element = dom::AsElement(*node);
       if (element && dom::TagName(*element) == tag) {
         result = dom::Text(*node);
         return;

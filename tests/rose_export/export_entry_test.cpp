@@ -2,6 +2,7 @@
 // codes, output names, Unicode or MBCS, version gates in the trace, and output that cannot be
 // written leaving earlier files intact.
 #include "dovrett_support.hpp"
+#include "rose_common/results/results.hpp"
 #include "rose_export/controller/export_entry.hpp"
 #include "uml_fixture.hpp"
 
@@ -22,6 +23,7 @@ namespace {
 
 namespace com = platform::com;
 namespace fs = std::filesystem;
+namespace results = rose_common::results;
 using dovrett_test::ExpectGolden;
 using dovrett_test::FromUnicode;
 using dovrett_test::Messages;
@@ -79,11 +81,11 @@ TEST_F(ExportEntryTest, ResultCodes) {
   Fixture f;
   f.version("7.0");
   Fixture noMdl("t/Model.txt");
-  EXPECT_EQ(ExportXml(nullptr, Path("a.xml")), dovrett::kNoModel);
-  EXPECT_EQ(ExportXml(f.modelObject(), Path("a.txt")), dovrett::kNoXmlName);
-  EXPECT_EQ(ExportXml(f.modelObject(), Path("x.xml/a.txt")), dovrett::kNoXmlName);  // only the file's name counts
-  EXPECT_EQ(ExportXml(noMdl.modelObject(), u""), dovrett::kNoModelFile);
-  EXPECT_EQ(ExportXml(f.modelObject(), Path("missing/a.xml")), dovrett::kOutputFailed);
+  EXPECT_EQ(ExportXml(nullptr, Path("a.xml")), results::kNoModel);
+  EXPECT_EQ(ExportXml(f.modelObject(), Path("a.txt")), results::kNoXmlName);
+  EXPECT_EQ(ExportXml(f.modelObject(), Path("x.xml/a.txt")), results::kNoXmlName);  // only the file's name counts
+  EXPECT_EQ(ExportXml(noMdl.modelObject(), u""), results::kNoModelFile);
+  EXPECT_EQ(ExportXml(f.modelObject(), Path("missing/a.xml")), results::kOutputFailed);
   EXPECT_TRUE(fs::is_empty(dir_));
   // The error log cannot be made in the missing folder either; its box comes first.
   const auto messages = Messages();
@@ -94,7 +96,7 @@ TEST_F(ExportEntryTest, ResultCodes) {
   EXPECT_TRUE(fs::exists(dir_ / "a.xml"));
   EXPECT_TRUE(fs::exists(dir_ / "a.dvt"));
   Set(u"VersionQueryFails", u"1");
-  EXPECT_EQ(ExportXml(f.modelObject(), Path("b.xml")), dovrett::kNoPlatform);
+  EXPECT_EQ(ExportXml(f.modelObject(), Path("b.xml")), results::kNoPlatform);
   EXPECT_FALSE(fs::exists(dir_ / "b.xml"));
 }
 
@@ -103,7 +105,7 @@ TEST_F(ExportEntryTest, ExportCalledAgainDuringAYieldIsRefused) {
   std::vector<std::int16_t> inner;
   platform::win::testing::SetDoEventsHook([&] { inner.push_back(ExportXml(f.modelObject(), Path("inner.xml"))); });
   EXPECT_EQ(ExportXml(f.modelObject(), Path("outer.xml")), 0);
-  EXPECT_EQ(inner, std::vector<std::int16_t>(4, dovrett::kExportRunning));
+  EXPECT_EQ(inner, std::vector<std::int16_t>(4, results::kExportRunning));
   EXPECT_FALSE(fs::exists(dir_ / "inner.xml"));
   EXPECT_TRUE(fs::exists(dir_ / "outer.xml"));
 }
@@ -179,13 +181,13 @@ TEST_F(ExportEntryTest, OutputThatCannotBeWrittenLeavesEarlierFilesIntact) {
   std::ofstream(dir_ / "a.xml") << "earlier";
   // The trace file cannot be made: the XMI file under way goes, the earlier one stays.
   Set(u"FailCreate", Path("a.dvt"));
-  EXPECT_EQ(ExportXml(f.modelObject(), Path("a.xml")), dovrett::kOutputFailed);
+  EXPECT_EQ(ExportXml(f.modelObject(), Path("a.xml")), results::kOutputFailed);
   EXPECT_EQ(ReadBytes(dir_ / "a.xml"), "earlier");
   EXPECT_FALSE(fs::exists(dir_ / "a.xml.part"));
   // A read-only XMI file is refused before anything is written.
   Set(u"FailCreate", u"");
   fs::permissions(dir_ / "a.xml", fs::perms::owner_read);
-  EXPECT_EQ(ExportXml(f.modelObject(), Path("a.xml")), dovrett::kOutputFailed);
+  EXPECT_EQ(ExportXml(f.modelObject(), Path("a.xml")), results::kOutputFailed);
   EXPECT_EQ(ReadBytes(dir_ / "a.xml"), "earlier");
   std::vector<std::string> opening;
   for (const std::string& message : Messages()) {

@@ -108,7 +108,7 @@ class Dumper {
     if (const auto vertex = As<IUMLPseudoState>(object)) {
       Value("kind", Text(*vertex, &IUMLPseudoState::get_kind));
       if (const auto element = As<IUMLModelElement>(object)) {
-        Value("refusedKind", platform::com::ToUtf8(palmund::RefusedPseudostateKind(*element)));
+        Value("refusedKind", platform::com::ToUtf8(palmund::pass1::RefusedPseudostateKind(*element)));
       }
     }
     if (const auto parameter = As<IUMLParameter>(object)) Value("kind", Text(*parameter, &IUMLParameter::get_kind));

@@ -76,7 +76,7 @@ TEST_F(LoadSymbolsTest, CodesAndHeaderTraceLines) {
     ComPtr<vendle::IXMLDOMDocument> document = Load(Document(c.body));
     ASSERT_TRUE(document);
     std::int16_t code = 1;
-    EXPECT_EQ(Traced([&] { code = palmund::LoadSymbols(*document, kExtenders, u"Logical View"); }), c.trace);
+    EXPECT_EQ(Traced([&] { code = palmund::pass1::LoadSymbols(*document, kExtenders, u"Logical View"); }), c.trace);
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(DumpFirstPass(), c.dump);
     EXPECT_TRUE(BoxTexts().empty());
@@ -86,7 +86,7 @@ TEST_F(LoadSymbolsTest, CodesAndHeaderTraceLines) {
 TEST_F(LoadSymbolsTest, EachRunSetsUpTheFirstPassState) {
   palmund::ImportState& state = palmund::State();
   ComPtr<vendle::IXMLDOMDocument> document = Load(Document(kModel));
-  ASSERT_EQ(palmund::LoadSymbols(*document, kExtenders, u"Logical View"), 0);
+  ASSERT_EQ(palmund::pass1::LoadSymbols(*document, kExtenders, u"Logical View"), 0);
   EXPECT_EQ(state.extenders, kExtenders);
   EXPECT_EQ(state.openDelim, u"{");
   EXPECT_EQ(state.closeDelim, u"}");
@@ -96,7 +96,7 @@ TEST_F(LoadSymbolsTest, EachRunSetsUpTheFirstPassState) {
   const ComPtr<lissow::IUMLModel> firstModel = state.umlModel;
 
   state.idCounter = 9;
-  ASSERT_EQ(palmund::LoadSymbols(*document, {}, u"Logical View"), 0);
+  ASSERT_EQ(palmund::pass1::LoadSymbols(*document, {}, u"Logical View"), 0);
   EXPECT_EQ(state.idCounter, 1);
   EXPECT_TRUE(state.extenders.empty());
   EXPECT_FALSE(state.umlModel == firstModel);
@@ -105,7 +105,7 @@ TEST_F(LoadSymbolsTest, EachRunSetsUpTheFirstPassState) {
 TEST_F(LoadSymbolsTest, PartialModelGoesIntoTheDummyModel) {
   ComPtr<vendle::IXMLDOMDocument> document = Load(Document(
       "<XMI.content><Foundation.Core.Class xmi.id='c1'/><Foundation.Core.Operation xmi.id='o1'/></XMI.content>"));
-  EXPECT_EQ(palmund::LoadSymbols(*document, kExtenders, u"Logical View"), -100);
+  EXPECT_EQ(palmund::pass1::LoadSymbols(*document, kExtenders, u"Logical View"), -100);
   ASSERT_TRUE(palmund::State().umlModel);
   Bstr xid, name;
   ASSERT_EQ(palmund::State().umlModel->get_xid(xid.Out()), S_OK);
@@ -133,7 +133,7 @@ TEST_F(LoadSymbolsTest, ReferenceIdOfTheFirstReferenceChild) {
     ASSERT_EQ(children->item(index, node.Out()), S_OK);
     ComPtr<vendle::IXMLDOMElement> element = node.As<vendle::IXMLDOMElement>();
     ASSERT_TRUE(element);
-    EXPECT_EQ(palmund::XMI_Reference(*element), expected[index]);
+    EXPECT_EQ(palmund::pass1::XMI_Reference(*element), expected[index]);
   }
 }
 

@@ -39,14 +39,20 @@ struct DerivedIndex {
   std::optional<NodeLists> classesByModule;
 };
 
-DerivedIndex& IndexOf(const Arena& arena) {
-  thread_local DerivedIndex index;
-  if (index.identity != arena.identity() || index.revision != arena.revision()) {
-    index = DerivedIndex{};
+// The thread's index of that kind, made afresh when the arena or the revision it follows has changed.
+template <class Index, std::uint64_t Index::*kept, std::uint64_t (Arena::*revisionOf)() const>
+Index& CurrentIndex(const Arena& arena) {
+  thread_local Index index;
+  if (index.identity != arena.identity() || index.*kept != (arena.*revisionOf)()) {
+    index = Index{};
     index.identity = arena.identity();
-    index.revision = arena.revision();
+    index.*kept = (arena.*revisionOf)();
   }
   return index;
+}
+
+DerivedIndex& IndexOf(const Arena& arena) {
+  return CurrentIndex<DerivedIndex, &DerivedIndex::revision, &Arena::revision>(arena);
 }
 
 // Each diagram's first view of each item, made at the diagram's first lookup and kept while no
@@ -69,13 +75,7 @@ struct ViewIndex {
 };
 
 ViewIndex& ViewIndexOf(const Arena& arena) {
-  thread_local ViewIndex index;
-  if (index.identity != arena.identity() || index.viewRevision != arena.viewRevision()) {
-    index = ViewIndex{};
-    index.identity = arena.identity();
-    index.viewRevision = arena.viewRevision();
-  }
-  return index;
+  return CurrentIndex<ViewIndex, &ViewIndex::viewRevision, &Arena::viewRevision>(arena);
 }
 
 Node& HomeCategory(Node& item) {
