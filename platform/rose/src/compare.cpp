@@ -147,7 +147,12 @@ class Comparer {
 
   std::string refText(const Ref& ref) const {
     if (!ref.target) return std::string("?").append(ref.text);
-    return options_.ignoreUids ? ref.target->qualifiedName() : ref.target->uid();
+    return options_.ignoreUids ? itemText(*ref.target) : ref.target->uid();
+  }
+
+  // Ignoring uids, an unnamed object (a scenario's objects often are) is told apart by its place.
+  std::string itemText(const Node& item) const {
+    return item.kind() == Kind::Object && item.name().empty() ? path(item) : item.qualifiedName();
   }
 
   std::string fieldText(const Node& node, std::size_t index) const {
@@ -194,13 +199,17 @@ class Comparer {
     if (HasUid(node.kind()) && !options_.ignoreUids) return std::string(KindText(node.kind())) + "#" + node.uid();
     std::string key = std::string(KindText(node.kind())) + "|" + node.name();
     if (IsView(node.kind()) || node.kind() == Kind::Role) key.append("|").append(refText(node.ref("item")));
-    // An association is known by its ends, in either order: its place among its siblings and the
-    // order of its roles depend on who built it.
-    if (node.kind() == Kind::Association) {
-      std::vector<std::string> items = roleItems(node);
+    // An association and a link are known by their ends, in either order: their place among
+    // their siblings and the order of their ends depend on who built them.
+    if (node.kind() == Kind::Association || node.kind() == Kind::Link) {
+      std::vector<std::string> items = node.kind() == Kind::Association
+                                           ? roleItems(node)
+                                           : std::vector{refText(node.ref("first")), refText(node.ref("second"))};
       std::sort(items.begin(), items.end());
       for (const std::string& item : items) key += "|" + item;
     }
+    // Messages of one name are told apart by their place in the interaction.
+    if (node.kind() == Kind::Message) key += "|" + std::to_string(node.number("sequence"));
     if (node.kind() == Kind::PropertyDefinition) key += "|" + node.text("class");
     if (node.kind() == Kind::PropertyDefinition || node.kind() == Kind::PropertyOverride)
       key += "|" + node.text("tool") + "|" + node.text("name");
@@ -220,6 +229,7 @@ class Comparer {
   }
 
   void compareNodes(const Node& left, const Node& right, const std::string& where) {
+    const std::size_t before = differences_.size();
     differ(left, where, "name", Quote(left.name()), Quote(right.name()));
     const auto fields = Fields(left.kind());
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -241,6 +251,27 @@ class Comparer {
     for (const auto& [k, child] : rightChildren)
       if (!leftByKey.contains(k))
         differences_.push_back({path(*child), std::string(KindText(child->kind())), "", "", "present"});
+    if (left.kind() == Kind::DefaultProperties) summarizeDefinitions(before, where, left, right);
+  }
+
+  // The default property sets are tool settings: their differences make one line, "K of N" the
+  // definitions of each side that differ.
+  void summarizeDefinitions(std::size_t first, const std::string& where, const Node& left, const Node& right) {
+    std::set<std::string> leftDiffer, rightDiffer;
+    const auto definitions = differences_.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = std::remove_if(definitions, differences_.end(), [&](const Difference& d) {
+      if (d.kind != KindText(Kind::PropertyDefinition)) return false;
+      if (!d.left.empty()) leftDiffer.insert(d.path);
+      if (!d.right.empty()) rightDiffer.insert(d.path);
+      return true;
+    });
+    differences_.erase(end, differences_.end());
+    if (leftDiffer.empty() && rightDiffer.empty()) return;
+    const auto share = [](const std::set<std::string>& differing, const Node& holder) {
+      return std::to_string(differing.size()) + " of " + std::to_string(holder.childrenOf(Kind::PropertyDefinition).size());
+    };
+    differences_.push_back({where, std::string(KindText(Kind::PropertyDefinition)), "differing", share(leftDiffer, left),
+                            share(rightDiffer, right)});
   }
 
   const CompareOptions& options_;

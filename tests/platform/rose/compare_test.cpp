@@ -80,6 +80,83 @@ TEST(CompareTest, UnnamedAssociationsAreMatchedByTheirEnds) {
   EXPECT_EQ(Compare(left.arena(), right.arena(), {.ignoreUids = true}), expected);
 }
 
+// A scenario built in two orders: unnamed objects' views go by their object, links by their
+// ends and messages of one name by their sequence number.
+TEST(CompareTest, ScenarioItemsAreMatchedByWhatTheyJoin) {
+  const auto build = [](bool reversed) {
+    Fixture f;
+    auto bank = f.logicalView().category("Bank");
+    auto teller = bank.cls("Teller");
+    auto vault = bank.cls("Vault");
+    auto scenario = bank.scenarioDiagram("Open");
+    ObjectRef first = scenario.object("", &teller);
+    ObjectRef second = scenario.object("", &vault);
+    DiagramRef diagram = scenario.diagram();
+    const auto showBoth = [&] {
+      const auto views = reversed ? std::vector{&second, &first} : std::vector{&first, &second};
+      for (const ObjectRef* object : views) diagram.show(*object).at(object == &first ? 100 : 400, 50);
+    };
+    const auto messages = [&] {
+      const auto order = reversed ? std::vector{2, 1} : std::vector{1, 2};
+      for (int sequence : order) scenario.message("ok", first, second, sequence);
+    };
+    if (reversed) {
+      messages();
+      scenario.link(second, first);
+      showBoth();
+    } else {
+      showBoth();
+      scenario.link(second, first);
+      messages();
+    }
+    return f;
+  };
+  const Fixture left = build(false);
+  Fixture right = build(true);
+  EXPECT_TRUE(Compare(left.arena(), right.arena(), {.ignoreUids = true}).empty());
+
+  Node* scenario = right.find("Logical View::Bank::Open");
+  Node* laterOk = scenario->childrenOf(Kind::Message).front();
+  right.arena().set(*laterOk, "sequence", 3);
+  Node* secondObject = scenario->childrenOf(Kind::Object).back();
+  right.arena().set(*scenario->childrenOf(Kind::ItemView).front(), "x", 410);  // the second's view
+  right.arena().set(*scenario->childrenOf(Kind::Link).front(), "second", Ref{secondObject, {}});
+  const std::vector<Difference> expected = {
+      {"Logical View::Bank::Open[Logical View::Bank::Open::]", "ItemView", "x", "400", "410"},
+      {"Logical View::Bank::Open::<Link 1>", "Link", "", "present", ""},
+      {"Logical View::Bank::Open::ok", "Message", "", "present", ""},
+      {"Logical View::Bank::Open::ok", "Message", "", "", "present"},
+      {"Logical View::Bank::Open::<Link 1>", "Link", "", "", "present"},
+  };
+  EXPECT_EQ(Compare(left.arena(), right.arena(), {.ignoreUids = true}), expected);
+}
+
+// The model's default property sets differ as one line, however many definitions differ.
+TEST(CompareTest, DefaultPropertySetsDifferAsOneLine) {
+  const auto withDefinitions = [](std::initializer_list<std::pair<const char*, const char*>> nameValues) {
+    Fixture f;
+    for (const auto& [name, value] : nameValues) {
+      Node& definition = f.arena().create(f.arena().defaultProperties(), Kind::PropertyDefinition, "");
+      f.arena().set(definition, "class", std::string("Class"));
+      f.arena().set(definition, "tool", std::string("cg"));
+      f.arena().set(definition, "name", std::string(name));
+      f.arena().set(definition, "value", std::string(value));
+    }
+    return f;
+  };
+  const Fixture left = withDefinitions({{"Abstract", "FALSE"}, {"Inline", "TRUE"}, {"Header", "x.h"}});
+  EXPECT_TRUE(Compare(left.arena(), left.arena(), {.ignoreUids = true}).empty());
+
+  const Fixture changed = withDefinitions({{"Abstract", "TRUE"}, {"Inline", "FALSE"}, {"Header", "x.h"}});
+  const Fixture fewer = withDefinitions({{"Abstract", "FALSE"}});
+  const std::string holder = "<DefaultProperties 1>";
+  EXPECT_EQ(Compare(left.arena(), changed.arena(), {.ignoreUids = true}),
+            (std::vector<Difference>{{holder, "PropertyDefinition", "differing", "2 of 3", "2 of 3"}}));
+  EXPECT_EQ(Compare(left.arena(), fewer.arena(), {.ignoreUids = true}),
+            (std::vector<Difference>{{holder, "PropertyDefinition", "differing", "2 of 3", "0 of 1"}}));
+  EXPECT_TRUE(Compare(left.arena(), fewer.arena(), {.ignoreUids = true, .expectedLosses = {"PropertyDefinition"}}).empty());
+}
+
 // Each finer form of a loss covers its own difference and no other.
 TEST(CompareTest, LossFormsCoverOnlyTheirDifference) {
   const auto differences = [](auto change, std::vector<std::string> losses) {

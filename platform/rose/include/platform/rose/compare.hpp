@@ -1,5 +1,7 @@
 // Differences between two models, node by node: items are matched by uid (or, ignoring uids,
-// by kind, name and position; associations also by their ends), views by the item they show.
+// by kind, name and position; associations and links also by their ends, messages by their
+// sequence number), views by the item they show. The default property definitions that differ
+// make one difference, "differing": "K of N" on each side.
 #pragma once
 
 #include <platform/rose/model.hpp>
