@@ -88,8 +88,17 @@ class Comparer {
       const std::string_view name = std::string_view(selector).substr(0, equals);
       const std::string_view text = std::string_view(selector).substr(equals + 1);
       if (name == "parent") return node.parent() && KindText(node.parent()->kind()) == text;
-      const auto index = FieldIndex(node.kind(), name);
-      return index && fieldText(node, *index) == text;
+      // "ref.field=text": a field of the node that the reference names.
+      const Node* holder = &node;
+      std::string_view fieldName = name;
+      if (const std::size_t dot = name.find('.'); dot != std::string_view::npos) {
+        const auto refIndex = FieldIndex(node.kind(), name.substr(0, dot));
+        if (!refIndex || fields[*refIndex].type != FieldType::Ref) return false;
+        holder = std::get<Ref>(node.fieldAt(*refIndex)).target;
+        fieldName = name.substr(dot + 1);
+      }
+      const auto index = holder ? FieldIndex(holder->kind(), fieldName) : std::nullopt;
+      return index && fieldText(*holder, *index) == text;
     }
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (fields[i].type != FieldType::Ref) continue;
@@ -150,9 +159,23 @@ class Comparer {
     return options_.ignoreUids ? itemText(*ref.target) : ref.target->uid();
   }
 
-  // Ignoring uids, an unnamed object (a scenario's objects often are) is told apart by its place.
+  // Ignoring uids, an unnamed item is told apart as compare matches it: an association by its
+  // ends, an object (a scenario's objects often are unnamed) by its place.
   std::string itemText(const Node& item) const {
-    return item.kind() == Kind::Object && item.name().empty() ? path(item) : item.qualifiedName();
+    if (!item.name().empty()) return item.qualifiedName();
+    if (item.kind() == Kind::Association) return item.qualifiedName() + "<" + sortedEnds(item) + ">";
+    return item.kind() == Kind::Object ? path(item) : item.qualifiedName();
+  }
+
+  // The items an association or a link joins, in either order.
+  std::string sortedEnds(const Node& node) const {
+    std::vector<std::string> items = node.kind() == Kind::Association
+                                         ? roleItems(node)
+                                         : std::vector{refText(node.ref("first")), refText(node.ref("second"))};
+    std::sort(items.begin(), items.end());
+    std::string text;
+    for (const std::string& item : items) text += "|" + item;
+    return text;
   }
 
   std::string fieldText(const Node& node, std::size_t index) const {
@@ -197,17 +220,13 @@ class Comparer {
   std::string key(const Node& node) const {
     // With the kind: nodes of two kinds are never compared field by field.
     if (HasUid(node.kind()) && !options_.ignoreUids) return std::string(KindText(node.kind())) + "#" + node.uid();
+    // A model has one deployment diagram, whatever its name.
+    if (node.kind() == Kind::DeploymentDiagram) return std::string(KindText(node.kind()));
     std::string key = std::string(KindText(node.kind())) + "|" + node.name();
     if (IsView(node.kind()) || node.kind() == Kind::Role) key.append("|").append(refText(node.ref("item")));
     // An association and a link are known by their ends, in either order: their place among
     // their siblings and the order of their ends depend on who built them.
-    if (node.kind() == Kind::Association || node.kind() == Kind::Link) {
-      std::vector<std::string> items = node.kind() == Kind::Association
-                                           ? roleItems(node)
-                                           : std::vector{refText(node.ref("first")), refText(node.ref("second"))};
-      std::sort(items.begin(), items.end());
-      for (const std::string& item : items) key += "|" + item;
-    }
+    if (node.kind() == Kind::Association || node.kind() == Kind::Link) key += sortedEnds(node);
     // Messages of one name are told apart by their place in the interaction.
     if (node.kind() == Kind::Message) key += "|" + std::to_string(node.number("sequence"));
     if (node.kind() == Kind::PropertyDefinition) key += "|" + node.text("class");

@@ -63,9 +63,14 @@ TEST(CompareTest, UnnamedAssociationsAreMatchedByTheirEnds) {
     auto account = bank.cls("Account");
     auto customer = bank.cls("Customer");
     auto history = bank.cls("History");
-    if (historyFirst) f.associate(account, history).roleA("", "1");
-    f.associate(account, customer).roleA("holder", "1");
-    if (!historyFirst) f.associate(account, history).roleA("", "1");
+    auto diagram = bank.classDiagram("Main");
+    // Their views, on one diagram in the order they were built.
+    const auto associate = [&](const ClassRef& other, std::string role, int x) {
+      diagram.show(f.associate(account, other).roleA(std::move(role), "1")).at(x, 0);
+    };
+    if (historyFirst) associate(history, "", 200);
+    associate(customer, "holder", 100);
+    if (!historyFirst) associate(history, "", 200);
     return f;
   };
   const Fixture left = build(false);
@@ -214,6 +219,9 @@ TEST(CompareTest, LossFormsCoverOnlyTheirDifference) {
       {"another right value", setHolder("2"), "Role.multiplicity:*>\"0..*\"", 1},
       {"views of that item kind", hideTeller, "ItemView[Object]", 0},
       {"views of another item kind", hideTeller, "ItemView[UseCase]", 1},
+      {"views whose item has that field's text", hideTeller, "ItemView[item.multiple=false]", 0},
+      {"views whose item has another text", hideTeller, "ItemView[item.multiple=true]", 1},
+      {"views whose item lacks the field", hideTeller, "ItemView[item.stateKind=Initial]", 1},
       {"a relation naming nothing", dropUnresolved, "InheritRelation[unresolved]", 0},
       {"a resolved relation", dropResolved, "InheritRelation[unresolved]", 1},
       {"a node no view shows", dropHidden, "Processor[unshown]", 0},
