@@ -54,6 +54,12 @@ CallError Raise(std::string description, std::int32_t scode = status::kFail) {
   return CallError{status::kException, std::move(description), scode};
 }
 
+// An object's class by name: Rose keeps the name of a class it does not know (yet).
+Ref ClassNamed(const Arena& arena, const std::string& name) {
+  if (Node* cls = arena.resolve(name, kClassKinds)) return Ref{cls, {}};
+  return Ref{nullptr, name};
+}
+
 Value List(Node& from, std::vector<Node*> members) {
   return Target{Kind::Collection, &from, nullptr, 0, std::move(members)};
 }
@@ -323,11 +329,11 @@ const std::map<std::string_view, Handler>& Handlers() {
       {"addObjectView", [](Call& c) -> Value { return Of(&AddView(c.node, &c.object(0, {Object}), ItemView)); }},
       {"newObject", [](Call& c) -> Value {
          Node* object = Created(c, Object);
-         if (Node* cls = c.arena.resolve(c.text(1), kClassKinds)) c.arena.set(*object, "class", Ref{cls, {}});
+         c.arena.set(*object, "class", ClassNamed(c.arena, c.text(1)));
          return Of(object);
        }},
       {"objectClass", [](Call& c) -> Value {
-         c.arena.set(c.node, "class", Ref{c.arena.resolve(std::get<std::string>(c.args[0]), kClassKinds), {}});
+         c.arena.set(c.node, "class", ClassNamed(c.arena, std::get<std::string>(c.args[0])));
          return {};
        }},
       {"hasClass", [](Call& c) -> Value { return c.node.ref("class").target != nullptr; }},
