@@ -12,6 +12,9 @@
 namespace platform::rose {
 namespace {
 
+constexpr std::string_view kTrim = "~trim";
+constexpr std::string_view kTrimmed = " \n";  // what the import trims from names
+
 std::string Lower(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -20,7 +23,7 @@ std::string Lower(std::string_view text) {
 
 // One expected loss: "Kind[selector].field" with its rule for the field's two texts.
 struct Loss {
-  enum class Rule { Any, Case, Values };
+  enum class Rule { Any, Case, Trim, Values };
   std::string kind, selector, field;
   Rule rule = Rule::Any;
   std::string left, right;
@@ -40,7 +43,7 @@ struct Loss {
     field = text.substr(0, ruleAt);
     if (ruleAt == std::string_view::npos) return;
     if (text[ruleAt] == '~') {
-      rule = Rule::Case;
+      rule = text.substr(ruleAt) == kTrim ? Rule::Trim : Rule::Case;
       return;
     }
     const std::string_view values = text.substr(ruleAt + 1);
@@ -54,6 +57,7 @@ struct Loss {
     switch (rule) {
       case Rule::Any: return true;
       case Rule::Case: return Lower(a) == Lower(b);
+      case Rule::Trim: return false;  // names only, trimmed before they are compared
       case Rule::Values: return (left == "*" || left == a) && (right == "*" || right == b);
     }
     return false;
@@ -162,7 +166,10 @@ class Comparer {
   // Ignoring uids, an unnamed item is told apart as compare matches it: an association by its
   // ends, an object (a scenario's objects often are unnamed) by its place.
   std::string itemText(const Node& item) const {
-    if (!item.name().empty()) return item.qualifiedName();
+    if (!item.name().empty()) {
+      const std::string qualified = item.qualifiedName();
+      return qualified.substr(0, qualified.size() - item.name().size()) + nameOf(item);
+    }
     if (item.kind() == Kind::Association) return item.qualifiedName() + "<" + sortedEnds(item) + ">";
     return item.kind() == Kind::Object ? path(item) : item.qualifiedName();
   }
@@ -217,12 +224,27 @@ class Comparer {
     return "<" + std::string(KindText(node.kind())) + " " + std::to_string(place) + ">";
   }
 
+  // Whether a "name~trim" loss covers the node: its name is compared as the import trims names.
+  bool trimsName(const Node& node) const {
+    return std::any_of(losses_.begin(), losses_.end(), [&](const Loss& loss) {
+      return loss.rule == Loss::Rule::Trim && loss.field == "name" && covers(loss, node);
+    });
+  }
+
+  std::string nameOf(const Node& node) const {
+    if (!trimsName(node)) return node.name();
+    const std::string& name = node.name();
+    const std::size_t first = name.find_first_not_of(kTrimmed);
+    if (first == std::string::npos) return {};
+    return name.substr(first, name.find_last_not_of(kTrimmed) - first + 1);
+  }
+
   std::string key(const Node& node) const {
     // With the kind: nodes of two kinds are never compared field by field.
     if (HasUid(node.kind()) && !options_.ignoreUids) return std::string(KindText(node.kind())) + "#" + node.uid();
     // A model has one deployment diagram, whatever its name.
     if (node.kind() == Kind::DeploymentDiagram) return std::string(KindText(node.kind()));
-    std::string key = std::string(KindText(node.kind())) + "|" + node.name();
+    std::string key = std::string(KindText(node.kind())) + "|" + nameOf(node);
     if (IsView(node.kind()) || node.kind() == Kind::Role) key.append("|").append(refText(node.ref("item")));
     // An association and a link are known by their ends, in either order: their place among
     // their siblings and the order of their ends depend on who built them.
@@ -249,7 +271,7 @@ class Comparer {
 
   void compareNodes(const Node& left, const Node& right, const std::string& where) {
     const std::size_t before = differences_.size();
-    differ(left, where, "name", Quote(left.name()), Quote(right.name()));
+    differ(left, where, "name", Quote(nameOf(left)), Quote(nameOf(right)));
     const auto fields = Fields(left.kind());
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (options_.ignoreDocumentation && fields[i].name == "documentation") continue;
@@ -317,10 +339,13 @@ std::optional<std::string> LossProblem(std::string_view entry) {
   if (!rest.starts_with(".")) return "\"" + std::string(rest) + "\" follows the kind (a field starts with \".\")";
   const std::size_t ruleAt = std::min(rest.find_first_of("~:"), rest.size());
   if (ruleAt == 1) return std::string("the field has no name");
+  const std::string_view field = rest.substr(1, ruleAt - 1);
   rest.remove_prefix(ruleAt);
   if (rest.empty() || rest == "~case") return std::nullopt;
+  if (rest == kTrim)
+    return field == "name" ? std::nullopt : std::optional<std::string>("\"~trim\" is for names only");
   if (rest.starts_with(":") && rest.find('>') != std::string_view::npos) return std::nullopt;
-  return "\"" + std::string(rest) + "\" is neither \"~case\" nor \":LEFT>RIGHT\"";
+  return "\"" + std::string(rest) + "\" is neither \"~case\", \"~trim\" nor \":LEFT>RIGHT\"";
 }
 
 }  // namespace

@@ -162,6 +162,21 @@ TEST(CompareTest, DefaultPropertySetsDifferAsOneLine) {
   EXPECT_TRUE(Compare(left.arena(), fewer.arena(), {.ignoreUids = true, .expectedLosses = {"PropertyDefinition"}}).empty());
 }
 
+// A name that comes back trimmed matches under "Kind.name~trim", and so do the views and
+// associations that name its item; another change of the name still differs.
+TEST(CompareTest, TrimmedNamesMatchUnderTheirLoss) {
+  Fixture left = rose_test::BuildSample();
+  Fixture trimmed = rose_test::BuildSample();
+  left.arena().rename(*left.find("Logical View::Banking::Customer"), " Customer\n");
+  EXPECT_FALSE(Compare(left.arena(), trimmed.arena(), {.ignoreUids = true}).empty());
+  EXPECT_TRUE(Compare(left.arena(), trimmed.arena(), {.ignoreUids = true, .expectedLosses = {"Class.name~trim"}}).empty());
+  EXPECT_FALSE(Compare(left.arena(), trimmed.arena(), {.ignoreUids = true, .expectedLosses = {"UseCase.name~trim"}}).empty());
+
+  Fixture renamed = rose_test::BuildSample();
+  renamed.arena().rename(*renamed.find("Logical View::Banking::Customer"), "Client");
+  EXPECT_FALSE(Compare(left.arena(), renamed.arena(), {.ignoreUids = true, .expectedLosses = {"Class.name~trim"}}).empty());
+}
+
 // Each finer form of a loss covers its own difference and no other.
 TEST(CompareTest, LossFormsCoverOnlyTheirDifference) {
   const auto differences = [](auto change, std::vector<std::string> losses) {
@@ -308,6 +323,8 @@ TEST(CompareTest, LossesFileLinesThatAreNoLossAreNamed) {
       {"Role.multiplicity:\"\">\"0..*\"   read back as a range", ""},
       {"Class[\"<DummyClass>\"]   added by the export", ""},
       {"ClassView.fontFace~case   letter case", ""},
+      {"UseCase.name~trim   names trimmed", ""},
+      {"Class.documentation~trim   only names are trimmed", "for names only"},
       {"log: Warning: * -- warned", ""},
       {"Clas.documentation   a misspelt kind", "\"Clas\" is no kind"},
       {"Class[unresolved   no closing bracket", "no \"]\""},
@@ -334,7 +351,7 @@ TEST(CompareTest, LossesFileLinesThatAreNoLossAreNamed) {
     EXPECT_NE(said.find(cases[i].problem), std::string::npos) << said;
   }
   EXPECT_EQ(problem, losses->problems.size());
-  EXPECT_EQ(losses->model.size(), 3u);
+  EXPECT_EQ(losses->model.size(), 4u);
   EXPECT_EQ(losses->messages.size(), 1u);
 }
 
