@@ -86,6 +86,8 @@ class Comparer {
     const std::string& selector = loss.selector;
     if (selector.empty()) return true;
     if (selector == "unshown") return !shown_.contains(&node);
+    if (selector == "unused")
+      return node.kind() == Kind::Link && !node.ref("association").target && MessagesAlong(node).empty();
     if (selector.starts_with('"')) return Quote(node.name()) == selector;
     const auto fields = Fields(node.kind());
     if (const std::size_t equals = selector.find('='); equals != std::string::npos) {
@@ -115,6 +117,7 @@ class Comparer {
     }
     return false;
   }
+
 
   bool lost(const Node& node) const {
     return std::any_of(losses_.begin(), losses_.end(),

@@ -358,18 +358,7 @@ const std::map<std::string_view, Handler>& Handlers() {
          return Of(&Relate(ObjectFlow, c.node, c.object(0, {c.node.kind() == Object ? Activity : Object})));
        }},
       {"flowsIn", [](Call& c) -> Value { return List(c.node, RelationsTo(c.arena, ObjectFlow, c.node)); }},
-      {"linkMessages", [](Call& c) -> Value {
-         std::vector<Node*> messages;
-         const Node* a = c.node.ref("first").target;
-         const Node* b = c.node.ref("second").target;
-         if (c.node.parent())
-           for (Node* message : MessagesBySequence(*c.node.parent())) {
-             const Node* from = message->ref("sender").target;
-             const Node* to = message->ref("receiver").target;
-             if ((from == a && to == b) || (from == b && to == a)) messages.push_back(message);
-           }
-         return List(c.node, std::move(messages));
-       }},
+      {"linkMessages", [](Call& c) -> Value { return List(c.node, MessagesAlong(c.node)); }},
       {"setLinkAssociation", [](Call& c) -> Value {
          c.arena.set(c.node, "association", Ref{&c.object(0, {Association}), {}});
          return {};

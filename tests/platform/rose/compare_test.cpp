@@ -216,6 +216,15 @@ TEST(CompareTest, LossFormsCoverOnlyTheirDifference) {
   const auto dropHost = drop([](const Node& n) { return n.name() == "Host"; });
   const auto dropNote = drop([](const Node& n) { return n.kind() == Kind::NoteView; });
   const auto dropSent = drop([](const Node& n) { return n.kind() == Kind::Action && n.name() == "notify"; });
+  // A link from the teller to a new clerk, or to the account without the association.
+  const auto addLink = [](bool toClerk) {
+    return [toClerk](Fixture& f) {
+      ScenarioRef scenario(*f.find("Logical View::Banking::Open account"));
+      ObjectRef teller(*f.find("Logical View::Banking::Open account::teller"));
+      ObjectRef other = toClerk ? scenario.object("clerk") : ObjectRef(*f.find("Logical View::Banking::Open account::account"));
+      scenario.link(teller, other);
+    };
+  };
   struct Case {
     std::string name;
     std::function<void(Fixture&)> change;
@@ -245,6 +254,9 @@ TEST(CompareTest, LossFormsCoverOnlyTheirDifference) {
       {"a node of another name", dropHost, "Processor[\"Hidden\"]", 1},
       {"a field's text", dropNote, "NoteView[noteType=2]", 0},
       {"another text of the field", dropNote, "NoteView[noteType=1]", 1},
+      {"a link that carries nothing", addLink(true), "Link[unused]", 1},  // the clerk differs
+      {"the link and its clerk", addLink(true), "Link[association=?].first", 2},
+      {"a link that carries messages", addLink(false), "Link[unused]", 1},
       {"a node under that kind", dropSent, "Action[parent=Transition]", 0},
       {"a node under another kind", dropSent, "Action[parent=State]", 1},
   };

@@ -30,7 +30,8 @@ struct CompareOptions {
   //   "Kind.field"          that field of them
   //   "Kind[ItemKind]..."   only nodes whose "item" is of ItemKind (views, roles); in the
   //                         brackets also "unresolved" (a reference names nothing), "unshown"
-  //                         (no view shows the node), a quoted name, "field=text",
+  //                         (no view shows the node), "unused" (a link without an
+  //                         association that no message runs along), a quoted name, "field=text",
   //                         "ref.field=text" (a field of the node the reference names) or
   //                         "parent=Kind"
   //   "Kind.field~case"     the field may differ in letter case only; a view's field may be
