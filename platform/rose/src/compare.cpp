@@ -167,13 +167,16 @@ class Comparer {
   }
 
   // Ignoring uids, an unnamed item is told apart as compare matches it: an association by its
-  // ends, an object (a scenario's objects often are unnamed) by its place.
+  // ends wherever it is (where it is is its own difference) and its roles with it, an object (a
+  // scenario's objects often are unnamed) by its place.
   std::string itemText(const Node& item) const {
+    if (item.kind() == Kind::Role && item.parent())
+      return itemText(*item.parent()) + "::" + (item.name().empty() ? Unnamed(item) : nameOf(item));
     if (!item.name().empty()) {
       const std::string qualified = item.qualifiedName();
       return qualified.substr(0, qualified.size() - item.name().size()) + nameOf(item);
     }
-    if (item.kind() == Kind::Association) return item.qualifiedName() + "<" + sortedEnds(item) + ">";
+    if (item.kind() == Kind::Association) return "<Association" + sortedEnds(item) + ">";
     return item.kind() == Kind::Object ? path(item) : item.qualifiedName();
   }
 

@@ -85,6 +85,26 @@ TEST(CompareTest, UnnamedAssociationsAreMatchedByTheirEnds) {
   EXPECT_EQ(Compare(left.arena(), right.arena(), {.ignoreUids = true}), expected);
 }
 
+// An association that comes back in the other end's category differs there, not in its views.
+TEST(CompareTest, AnAssociationsViewsFollowItWhereverItIs) {
+  const auto build = [](bool fromHistory) {
+    Fixture f;
+    auto bank = f.logicalView().category("Bank");
+    auto account = bank.cls("Account");
+    auto history = bank.category("Archive").cls("History");
+    AssociationRef association(fromHistory ? Associate(history.node(), account.node(), true)
+                                           : Associate(account.node(), history.node()));
+    association.role(1).name("owner");
+    bank.classDiagram("Main").show(association).at(100, 0);
+    return f;
+  };
+  const Fixture left = build(false);
+  const Fixture right = build(true);
+  std::vector<std::string> kinds;
+  for (const Difference& d : Compare(left.arena(), right.arena(), {.ignoreUids = true})) kinds.push_back(d.kind);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"Association", "Association"}));
+}
+
 // A scenario built in two orders: unnamed objects' views go by their object, links by their
 // ends and messages of one name by their sequence number.
 TEST(CompareTest, ScenarioItemsAreMatchedByWhatTheyJoin) {
