@@ -118,7 +118,6 @@ class Comparer {
     return false;
   }
 
-
   bool lost(const Node& node) const {
     return std::any_of(losses_.begin(), losses_.end(),
                        [&](const Loss& loss) { return loss.field.empty() && covers(loss, node); });
