@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -18,15 +19,14 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
-// A quoted text without its quotes and without the blanks and line breaks at its ends.
-std::string_view Trimmed(std::string_view quoted) {
-  if (quoted.size() >= 2 && quoted.front() == '"' && quoted.back() == '"') quoted = quoted.substr(1, quoted.size() - 2);
-  constexpr std::string_view kBlank = " ", kLineBreak = "\\n";  // as Quote writes them
-  while (quoted.starts_with(kBlank) || quoted.starts_with(kLineBreak))
-    quoted.remove_prefix(quoted.starts_with(kBlank) ? kBlank.size() : kLineBreak.size());
-  while (quoted.ends_with(kBlank) || quoted.ends_with(kLineBreak))
-    quoted.remove_suffix(quoted.ends_with(kBlank) ? kBlank.size() : kLineBreak.size());
-  return quoted;
+constexpr std::string_view kTrim = "~trim";
+
+// The text without the blanks and line breaks at its ends, as the import trims texts.
+std::string_view Trimmed(std::string_view text) {
+  constexpr std::string_view kTrimmed = " \n";
+  const std::size_t first = text.find_first_not_of(kTrimmed);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kTrimmed) - first + 1);
 }
 
 // One expected loss: "Kind[selector].field" with its rule for the field's two texts.
@@ -51,7 +51,7 @@ struct Loss {
     field = text.substr(0, ruleAt);
     if (ruleAt == std::string_view::npos) return;
     if (text[ruleAt] == '~') {
-      rule = text.substr(ruleAt) == "~trim" ? Rule::Trim : Rule::Case;
+      rule = text.substr(ruleAt) == kTrim ? Rule::Trim : Rule::Case;
       return;
     }
     const std::string_view values = text.substr(ruleAt + 1);
@@ -65,7 +65,7 @@ struct Loss {
     switch (rule) {
       case Rule::Any: return true;
       case Rule::Case: return Lower(a) == Lower(b);
-      case Rule::Trim: return Trimmed(a) == Trimmed(b);
+      case Rule::Trim: return false;  // the texts are trimmed before they are compared
       case Rule::Values: return (left == "*" || left == a) && (right == "*" || right == b);
     }
     return false;
@@ -76,6 +76,8 @@ class Comparer {
  public:
   explicit Comparer(const CompareOptions& options) : options_(options) {
     for (const std::string& text : options.expectedLosses) losses_.emplace_back(text);
+    std::copy_if(losses_.begin(), losses_.end(), std::back_inserter(trims_),
+                 [](const Loss& loss) { return loss.rule == Loss::Rule::Trim; });
   }
 
   std::vector<Difference> run(const Node& left, const Node& right) {
@@ -105,6 +107,8 @@ class Comparer {
     if (selector == "parent=empty root") return InEmptyRoot(node);
     if (selector == "association class") return associationClasses_.contains(&node);
     if (selector == "repeated") return Repeated(node);
+    if (selector == "unused")
+      return node.kind() == Kind::Link && !node.ref("association").target && MessagesAlong(node).empty();
     if (selector.starts_with('"')) return Quote(node.name()) == selector;
     const auto fields = Fields(node.kind());
     if (const std::size_t equals = selector.find('='); equals != std::string::npos) {
@@ -113,17 +117,26 @@ class Comparer {
       if (name == "parent")
         return node.parent() && (text.starts_with('"') ? Quote(node.parent()->name()) == text
                                                         : KindText(node.parent()->kind()) == text);
-      constexpr std::string_view kOfParent = "parent.";
-      const Node* owner = name.starts_with(kOfParent) ? node.parent() : &node;
-      if (!owner) return false;
-      const auto index = FieldIndex(owner->kind(), name.starts_with(kOfParent) ? name.substr(kOfParent.size()) : name);
-      return index && fieldText(*owner, *index) == text;
+      // "holder.field=text": a field of the parent or of the node a reference names.
+      const std::size_t dot = name.find('.');
+      const Node* holder = dot == std::string_view::npos ? &node : Holder(node, name.substr(0, dot));
+      if (!holder) return false;
+      const auto index = FieldIndex(holder->kind(), name.substr(dot == std::string_view::npos ? 0 : dot + 1));
+      return index && fieldText(*holder, *index) == text;
     }
     if (const auto item = FieldIndex(node.kind(), "item"); item && fields[*item].type == FieldType::Ref) {
       const Ref& ref = std::get<Ref>(node.fieldAt(*item));
       return ref.target && KindText(ref.target->kind()) == selector;
     }
     return false;
+  }
+
+  // The parent, or the node that the reference of that name names.
+  static const Node* Holder(const Node& node, std::string_view name) {
+    if (name == "parent") return node.parent();
+    const auto index = FieldIndex(node.kind(), name);
+    if (!index || Fields(node.kind())[*index].type != FieldType::Ref) return nullptr;
+    return std::get<Ref>(node.fieldAt(*index)).target;
   }
 
   // Under a view's root that holds nothing but diagrams.
@@ -188,16 +201,9 @@ class Comparer {
     differences_.push_back({where, std::string(KindText(node.kind())), std::move(field), std::move(a), std::move(b)});
   }
 
-  // An association's roles by their items, in role order.
-  std::vector<std::string> roleItems(const Node& association) const {
-    std::vector<std::string> items;
-    for (const Node* role : association.childrenOf(Kind::Role)) items.push_back(refText(role->ref("item")));
-    return items;
-  }
-
   std::string roleOrder(const Node& association) const {
     std::string text;
-    for (const std::string& item : roleItems(association)) text += item + ",";
+    for (const std::string& item : ends(association, &Comparer::refText)) text += item + ",";
     return text;
   }
 
@@ -206,23 +212,53 @@ class Comparer {
     return options_.ignoreUids ? itemName(*ref.target) : ref.target->uid();
   }
 
-  // An association is named by its name and its ends, a role by its association and its own
-  // name: not by the category, which depends on who built the association.
-  static std::string itemName(const Node& item) {
+  std::string refName(const Ref& ref) const {
+    return ref.target ? itemName(*ref.target) : std::string("?").append(ref.text);
+  }
+
+  // An item as compare matches it, not by where it is when that depends on who built it: an
+  // association by its name and its ends (where it is is its "category"), a role by its
+  // association and its own name, an unnamed object (as a scenario's often are) by its place.
+  // A name is read as its "name~trim" loss trims it.
+  std::string itemName(const Node& item) const {
     if (item.kind() == Kind::Association) {
-      std::vector<std::string> ends;
-      for (const Node* role : item.childrenOf(Kind::Role)) {
-        const Ref& end = role->ref("item");
-        ends.push_back(end.target ? end.target->qualifiedName() : "?" + end.text);
-      }
-      std::sort(ends.begin(), ends.end());
-      std::string text = item.name() + "(";
-      for (const std::string& end : ends) text += (text.back() == '(' ? "" : ", ") + end;
+      std::string text = nameOf(item) + "(";
+      for (const std::string& end : sortedEnds(item, &Comparer::refName))
+        text += (text.back() == '(' ? "" : ", ") + end;
       return text + ")";
     }
     if (item.kind() == Kind::Role && item.parent())
-      return itemName(*item.parent()) + "::" + (item.name().empty() ? Unnamed(item) : item.name());
-    return item.qualifiedName();
+      return itemName(*item.parent()) + "::" + (item.name().empty() ? Unnamed(item) : nameOf(item));
+    if (item.name().empty()) return item.kind() == Kind::Object ? path(item) : item.qualifiedName();
+    const std::string qualified = item.qualifiedName();
+    return qualified.substr(0, qualified.size() - item.name().size()) + nameOf(item);
+  }
+
+  using RefTextOf = std::string (Comparer::*)(const Ref&) const;
+
+  // The texts of what an association (its roles' items, in role order) or a link joins.
+  std::vector<std::string> ends(const Node& node, RefTextOf text) const {
+    if (node.kind() == Kind::Link) return {(this->*text)(node.ref("first")), (this->*text)(node.ref("second"))};
+    std::vector<std::string> texts;
+    for (const Node* role : node.childrenOf(Kind::Role)) texts.push_back((this->*text)(role->ref("item")));
+    return texts;
+  }
+
+  // The same in either order.
+  std::vector<std::string> sortedEnds(const Node& node, RefTextOf text) const {
+    std::vector<std::string> texts = ends(node, text);
+    std::sort(texts.begin(), texts.end());
+    return texts;
+  }
+
+  // Whether a "~trim" loss covers the field of the node: its text is compared trimmed.
+  bool trims(const Node& node, std::string_view field) const {
+    return std::any_of(trims_.begin(), trims_.end(),
+                       [&](const Loss& loss) { return loss.field == field && covers(loss, node); });
+  }
+
+  std::string nameOf(const Node& node) const {
+    return trims(node, "name") ? std::string(Trimmed(node.name())) : node.name();
   }
 
   std::string fieldText(const Node& node, std::size_t index) const {
@@ -269,15 +305,16 @@ class Comparer {
   std::string key(const Node& node) const {
     // With the kind: nodes of two kinds are never compared field by field.
     if (HasUid(node.kind()) && !options_.ignoreUids) return std::string(KindText(node.kind())) + "#" + node.uid();
-    std::string key = std::string(KindText(node.kind())) + "|" + node.name();
+    // A model has one deployment diagram, whatever its name.
+    if (node.kind() == Kind::DeploymentDiagram) return std::string(KindText(node.kind()));
+    std::string key = std::string(KindText(node.kind())) + "|" + nameOf(node);
     if (IsView(node.kind()) || node.kind() == Kind::Role) key.append("|").append(refText(node.ref("item")));
-    // An association is known by its ends, in either order: its place among its siblings and the
-    // order of its roles depend on who built it.
-    if (node.kind() == Kind::Association) {
-      std::vector<std::string> items = roleItems(node);
-      std::sort(items.begin(), items.end());
-      for (const std::string& item : items) key += "|" + item;
-    }
+    // An association and a link are known by their ends, in either order: their place among
+    // their siblings and the order of their ends depend on who built them.
+    if (node.kind() == Kind::Association || node.kind() == Kind::Link)
+      for (const std::string& end : sortedEnds(node, &Comparer::refText)) key += "|" + end;
+    // Messages of one name are told apart by their place in the interaction.
+    if (node.kind() == Kind::Message) key += "|" + std::to_string(node.number("sequence"));
     if (node.kind() == Kind::PropertyDefinition) key += "|" + node.text("class");
     if (node.kind() == Kind::PropertyDefinition || node.kind() == Kind::PropertyOverride)
       key += "|" + node.text("tool") + "|" + node.text("name");
@@ -342,12 +379,20 @@ class Comparer {
     differences_.push_back({path(node), std::string(KindText(node.kind())), "", "", "present"});
   }
 
+  // A text field as compared: trimmed where a "~trim" loss covers it.
+  std::string comparedText(const Node& node, std::size_t index) const {
+    const FieldDef& def = Fields(node.kind())[index];
+    if (def.type != FieldType::Text || !trims(node, def.name)) return fieldText(node, index);
+    return Quote(Trimmed(std::get<std::string>(node.fieldAt(index))));
+  }
+
   void compareNodes(const Node& left, const Node& right, const std::string& where) {
-    differ(left, where, "name", Quote(left.name()), Quote(right.name()));
+    const std::size_t before = differences_.size();
+    differ(left, where, "name", Quote(nameOf(left)), Quote(nameOf(right)));
     const auto fields = Fields(left.kind());
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (options_.ignoreDocumentation && fields[i].name == "documentation") continue;
-      differ(left, where, std::string(fields[i].name), fieldText(left, i), fieldText(right, i));
+      differ(left, where, std::string(fields[i].name), comparedText(left, i), comparedText(right, i));
     }
     if (left.kind() == Kind::Association) {
       differ(left, where, "roles", roleOrder(left), roleOrder(right));
@@ -367,10 +412,32 @@ class Comparer {
     for (const auto& [k, child] : rightChildren)
       if (!leftByKey.contains(k)) onlyRight(*child);
     compareAssociations(left, right);
+    if (left.kind() == Kind::DefaultProperties) summarizeDefinitions(before, where, left, right);
+  }
+
+  // The default property sets are tool settings: their differences make one line, "K of N" the
+  // definitions of each side that differ.
+  void summarizeDefinitions(std::size_t first, const std::string& where, const Node& left, const Node& right) {
+    std::set<std::string> leftDiffer, rightDiffer;
+    const auto definitions = differences_.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = std::remove_if(definitions, differences_.end(), [&](const Difference& d) {
+      if (d.kind != KindText(Kind::PropertyDefinition)) return false;
+      if (!d.left.empty()) leftDiffer.insert(d.path);
+      if (!d.right.empty()) rightDiffer.insert(d.path);
+      return true;
+    });
+    differences_.erase(end, differences_.end());
+    if (leftDiffer.empty() && rightDiffer.empty()) return;
+    const auto share = [](const std::set<std::string>& differing, const Node& holder) {
+      return std::to_string(differing.size()) + " of " + std::to_string(holder.childrenOf(Kind::PropertyDefinition).size());
+    };
+    differences_.push_back({where, std::string(KindText(Kind::PropertyDefinition)), "differing", share(leftDiffer, left),
+                            share(rightDiffer, right)});
   }
 
   const CompareOptions& options_;
   std::vector<Loss> losses_;
+  std::vector<Loss> trims_;  // the "~trim" ones
   std::set<const Node*> shown_;
   std::set<const Node*> associationClasses_;
   std::map<const Node*, const Node*> leftPartners_, rightPartners_;  // associations
@@ -383,6 +450,13 @@ class Comparer {
 }  // namespace
 
 namespace {
+
+// Whether the kind's field is a name or a text: what "~trim" can trim.
+bool IsText(Kind kind, std::string_view field) {
+  if (field == "name") return true;
+  const auto index = FieldIndex(kind, field);
+  return index && Fields(kind)[*index].type == FieldType::Text;
+}
 
 // Why an entry of a losses file is not one of the forms above, or none.
 std::optional<std::string> LossProblem(std::string_view entry) {
@@ -398,8 +472,11 @@ std::optional<std::string> LossProblem(std::string_view entry) {
   if (!rest.starts_with(".")) return "\"" + std::string(rest) + "\" follows the kind (a field starts with \".\")";
   const std::size_t ruleAt = std::min(rest.find_first_of("~:"), rest.size());
   if (ruleAt == 1) return std::string("the field has no name");
+  const std::string_view field = rest.substr(1, ruleAt - 1);
   rest.remove_prefix(ruleAt);
-  if (rest.empty() || rest == "~case" || rest == "~trim") return std::nullopt;
+  if (rest == kTrim && !IsText(*KindFromText(entry.substr(0, kindEnd)), field))
+    return std::string("\"~trim\" is for names and text fields only");
+  if (rest.empty() || rest == "~case" || rest == kTrim) return std::nullopt;
   if (rest.starts_with(":") && rest.find('>') != std::string_view::npos) return std::nullopt;
   return "\"" + std::string(rest) + "\" is neither \"~case\", \"~trim\" nor \":LEFT>RIGHT\"";
 }

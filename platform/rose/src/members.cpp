@@ -54,6 +54,12 @@ CallError Raise(std::string description, std::int32_t scode = status::kFail) {
   return CallError{status::kException, std::move(description), scode};
 }
 
+// An object's class by name: Rose keeps the name of a class it does not know (yet).
+Ref ClassNamed(const Arena& arena, const std::string& name) {
+  if (Node* cls = arena.resolve(name, kClassKinds)) return Ref{cls, {}};
+  return Ref{nullptr, name};
+}
+
 Value List(Node& from, std::vector<Node*> members) {
   return Target{Kind::Collection, &from, nullptr, 0, std::move(members)};
 }
@@ -323,11 +329,11 @@ const std::map<std::string_view, Handler>& Handlers() {
       {"addObjectView", [](Call& c) -> Value { return Of(&AddView(c.node, &c.object(0, {Object}), ItemView)); }},
       {"newObject", [](Call& c) -> Value {
          Node* object = Created(c, Object);
-         if (Node* cls = c.arena.resolve(c.text(1), kClassKinds)) c.arena.set(*object, "class", Ref{cls, {}});
+         c.arena.set(*object, "class", ClassNamed(c.arena, c.text(1)));
          return Of(object);
        }},
       {"objectClass", [](Call& c) -> Value {
-         c.arena.set(c.node, "class", Ref{c.arena.resolve(std::get<std::string>(c.args[0]), kClassKinds), {}});
+         c.arena.set(c.node, "class", ClassNamed(c.arena, std::get<std::string>(c.args[0])));
          return {};
        }},
       {"hasClass", [](Call& c) -> Value { return c.node.ref("class").target != nullptr; }},
@@ -352,18 +358,7 @@ const std::map<std::string_view, Handler>& Handlers() {
          return Of(&Relate(ObjectFlow, c.node, c.object(0, {c.node.kind() == Object ? Activity : Object})));
        }},
       {"flowsIn", [](Call& c) -> Value { return List(c.node, RelationsTo(c.arena, ObjectFlow, c.node)); }},
-      {"linkMessages", [](Call& c) -> Value {
-         std::vector<Node*> messages;
-         const Node* a = c.node.ref("first").target;
-         const Node* b = c.node.ref("second").target;
-         if (c.node.parent())
-           for (Node* message : MessagesBySequence(*c.node.parent())) {
-             const Node* from = message->ref("sender").target;
-             const Node* to = message->ref("receiver").target;
-             if ((from == a && to == b) || (from == b && to == a)) messages.push_back(message);
-           }
-         return List(c.node, std::move(messages));
-       }},
+      {"linkMessages", [](Call& c) -> Value { return List(c.node, MessagesAlong(c.node)); }},
       {"setLinkAssociation", [](Call& c) -> Value {
          c.arena.set(c.node, "association", Ref{&c.object(0, {Association}), {}});
          return {};

@@ -373,6 +373,19 @@ std::vector<Node*> MessagesBySequence(const Node& scenarioDiagram) {
   return messages;
 }
 
+std::vector<Node*> MessagesAlong(const Node& link) {
+  std::vector<Node*> messages;
+  if (!link.parent()) return messages;
+  const Node* a = link.ref("first").target;
+  const Node* b = link.ref("second").target;
+  for (Node* message : MessagesBySequence(*link.parent())) {
+    const Node* from = message->ref("sender").target;
+    const Node* to = message->ref("receiver").target;
+    if ((from == a && to == b) || (from == b && to == a)) messages.push_back(message);
+  }
+  return messages;
+}
+
 bool IsViewRoot(const Node& node) {
   return node.parent() && node.parent()->kind() == Kind::Model &&
          (node.kind() == Kind::Category || node.kind() == Kind::Subsystem);

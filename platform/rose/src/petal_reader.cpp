@@ -49,6 +49,7 @@ class Mapper {
     arena_.resumeNameIndex();
     ResolveRefs();
     TieRelationViewsByEnds();
+    TieRoleViewsByName();
     for (const MessageLink& link : links_) {
       Node* first = link.link->ref("first").target;
       Node* second = link.link->ref("second").target;
@@ -345,7 +346,7 @@ class Mapper {
     }
   }
 
-  void MapView(Node& parent, const pt::Node& item) {
+  Node& MapView(Node& parent, const pt::Node& item) {
     const bool label = item.type == "Label";  // a text box: a note view of type label
     const Kind kind = item.type == "ClassView"                  ? ClassView
                       : item.type == "NoteView" || label ? NoteView
@@ -402,7 +403,26 @@ class Mapper {
     if (RelationKindOfView(item.type)) byEnds_.push_back({&view, diagram, &item});
     if (const pt::Node* roles = item.Find("roleview_list"); roles && roles->kind == PKind::List)
       for (const pt::Node& role : roles->items)
-        if (role.kind == PKind::Object && IsViewType(role.type)) MapView(view, role);
+        if (role.kind == PKind::Object && IsViewType(role.type)) {
+          Node& roleView = MapView(view, role);
+          // The oldest files name a role view's role only by its name.
+          if (role.FindText("quidu").empty() && role.names.size() == 1 && !role.names.front().empty())
+            rolesByName_.push_back({&roleView, role.names.front()});
+        }
+    return view;
+  }
+
+  // A role view that names only its role: that role of its association view's association.
+  void TieRoleViewsByName() {
+    for (const auto& [view, name] : rolesByName_) {
+      const Node* association = view->parent()->ref("item").target;
+      if (view->ref("item").target || !association || association->kind() != Association) continue;
+      for (Node* role : association->childrenOf(Role))
+        if (role->name() == name) {
+          arena_.set(*view, "item", Ref{role, {}});
+          break;
+        }
+    }
   }
 
   void SetColor(Node& view, std::string_view prefix, std::int32_t bgr) {
@@ -572,6 +592,7 @@ class Mapper {
   std::vector<std::optional<std::unordered_map<std::string, const pt::Node*>>> mechanisms_;
   std::size_t file_ = 0;
   std::vector<MessageLink> links_;
+  std::vector<std::pair<Node*, std::string_view>> rolesByName_;
   // A mechanism shared by two diagrams is mapped for each; the second copies get fresh uids, so
   // the quidus of a diagram's links and views name its own copies.
   std::unordered_map<const Node*, std::unordered_map<std::string_view, Node*>> mechanismItems_;

@@ -63,9 +63,14 @@ TEST(CompareTest, UnnamedAssociationsAreMatchedByTheirEnds) {
     auto account = bank.cls("Account");
     auto customer = bank.cls("Customer");
     auto history = bank.cls("History");
-    if (historyFirst) f.associate(account, history).roleA("", "1");
-    f.associate(account, customer).roleA("holder", "1");
-    if (!historyFirst) f.associate(account, history).roleA("", "1");
+    auto diagram = bank.classDiagram("Main");
+    // Their views, on one diagram in the order they were built.
+    const auto associate = [&](const ClassRef& other, std::string role, int x) {
+      diagram.show(f.associate(account, other).roleA(std::move(role), "1")).at(x, 0);
+    };
+    if (historyFirst) associate(history, "", 200);
+    associate(customer, "holder", 100);
+    if (!historyFirst) associate(history, "", 200);
     return f;
   };
   const Fixture left = build(false);
@@ -127,6 +132,119 @@ TEST(CompareTest, AssociationsAreMatchedAcrossCategories) {
                    }));
 }
 
+// An association that comes back in the other end's category differs there, not in its views.
+TEST(CompareTest, AnAssociationsViewsFollowItWhereverItIs) {
+  const auto build = [](bool fromHistory) {
+    Fixture f;
+    auto bank = f.logicalView().category("Bank");
+    auto account = bank.cls("Account");
+    auto history = bank.category("Archive").cls("History");
+    AssociationRef association(fromHistory ? Associate(history.node(), account.node(), true)
+                                           : Associate(account.node(), history.node()));
+    association.role(1).name("owner");
+    bank.classDiagram("Main").show(association).at(100, 0);
+    return f;
+  };
+  const Fixture left = build(false);
+  const Fixture right = build(true);
+  std::vector<std::string> fields;
+  for (const Difference& d : Compare(left.arena(), right.arena(), {.ignoreUids = true}))
+    fields.push_back(d.kind + "." + d.field);
+  EXPECT_EQ(fields, (std::vector<std::string>{"Association.category"}));
+}
+
+// A scenario built in two orders: unnamed objects' views go by their object, links by their
+// ends and messages of one name by their sequence number.
+TEST(CompareTest, ScenarioItemsAreMatchedByWhatTheyJoin) {
+  const auto build = [](bool reversed) {
+    Fixture f;
+    auto bank = f.logicalView().category("Bank");
+    auto teller = bank.cls("Teller");
+    auto vault = bank.cls("Vault");
+    auto scenario = bank.scenarioDiagram("Open");
+    ObjectRef first = scenario.object("", &teller);
+    ObjectRef second = scenario.object("", &vault);
+    DiagramRef diagram = scenario.diagram();
+    const auto showBoth = [&] {
+      const auto views = reversed ? std::vector{&second, &first} : std::vector{&first, &second};
+      for (const ObjectRef* object : views) diagram.show(*object).at(object == &first ? 100 : 400, 50);
+    };
+    const auto messages = [&] {
+      const auto order = reversed ? std::vector{2, 1} : std::vector{1, 2};
+      for (int sequence : order) scenario.message("ok", first, second, sequence);
+    };
+    if (reversed) {
+      messages();
+      scenario.link(second, first);
+      showBoth();
+    } else {
+      showBoth();
+      scenario.link(second, first);
+      messages();
+    }
+    return f;
+  };
+  const Fixture left = build(false);
+  Fixture right = build(true);
+  EXPECT_TRUE(Compare(left.arena(), right.arena(), {.ignoreUids = true}).empty());
+
+  Node* scenario = right.find("Logical View::Bank::Open");
+  Node* laterOk = scenario->childrenOf(Kind::Message).front();
+  right.arena().set(*laterOk, "sequence", 3);
+  Node* secondObject = scenario->childrenOf(Kind::Object).back();
+  right.arena().set(*scenario->childrenOf(Kind::ItemView).front(), "x", 410);  // the second's view
+  right.arena().set(*scenario->childrenOf(Kind::Link).front(), "second", Ref{secondObject, {}});
+  const std::vector<Difference> expected = {
+      {"Logical View::Bank::Open[Logical View::Bank::Open::<Object 2>]", "ItemView", "x", "400", "410"},
+      {"Logical View::Bank::Open::<Link 1>", "Link", "", "present", ""},
+      {"Logical View::Bank::Open::ok", "Message", "", "present", ""},
+      {"Logical View::Bank::Open::ok", "Message", "", "", "present"},
+      {"Logical View::Bank::Open::<Link 1>", "Link", "", "", "present"},
+  };
+  EXPECT_EQ(Compare(left.arena(), right.arena(), {.ignoreUids = true}), expected);
+}
+
+// The model's default property sets differ as one line, however many definitions differ.
+TEST(CompareTest, DefaultPropertySetsDifferAsOneLine) {
+  const auto withDefinitions = [](std::initializer_list<std::pair<const char*, const char*>> nameValues) {
+    Fixture f;
+    for (const auto& [name, value] : nameValues) {
+      Node& definition = f.arena().create(f.arena().defaultProperties(), Kind::PropertyDefinition, "");
+      f.arena().set(definition, "class", std::string("Class"));
+      f.arena().set(definition, "tool", std::string("cg"));
+      f.arena().set(definition, "name", std::string(name));
+      f.arena().set(definition, "value", std::string(value));
+    }
+    return f;
+  };
+  const Fixture left = withDefinitions({{"Abstract", "FALSE"}, {"Inline", "TRUE"}, {"Header", "x.h"}});
+  EXPECT_TRUE(Compare(left.arena(), left.arena(), {.ignoreUids = true}).empty());
+
+  const Fixture changed = withDefinitions({{"Abstract", "TRUE"}, {"Inline", "FALSE"}, {"Header", "x.h"}});
+  const Fixture fewer = withDefinitions({{"Abstract", "FALSE"}});
+  const std::string holder = "<DefaultProperties 1>";
+  EXPECT_EQ(Compare(left.arena(), changed.arena(), {.ignoreUids = true}),
+            (std::vector<Difference>{{holder, "PropertyDefinition", "differing", "2 of 3", "2 of 3"}}));
+  EXPECT_EQ(Compare(left.arena(), fewer.arena(), {.ignoreUids = true}),
+            (std::vector<Difference>{{holder, "PropertyDefinition", "differing", "2 of 3", "0 of 1"}}));
+  EXPECT_TRUE(Compare(left.arena(), fewer.arena(), {.ignoreUids = true, .expectedLosses = {"PropertyDefinition"}}).empty());
+}
+
+// A name that comes back trimmed matches under "Kind.name~trim", and so do the views and
+// associations that name its item; another change of the name still differs.
+TEST(CompareTest, TrimmedNamesMatchUnderTheirLoss) {
+  Fixture left = rose_test::BuildSample();
+  Fixture trimmed = rose_test::BuildSample();
+  left.arena().rename(*left.find("Logical View::Banking::Customer"), " Customer\n");
+  EXPECT_FALSE(Compare(left.arena(), trimmed.arena(), {.ignoreUids = true}).empty());
+  EXPECT_TRUE(Compare(left.arena(), trimmed.arena(), {.ignoreUids = true, .expectedLosses = {"Class.name~trim"}}).empty());
+  EXPECT_FALSE(Compare(left.arena(), trimmed.arena(), {.ignoreUids = true, .expectedLosses = {"UseCase.name~trim"}}).empty());
+
+  Fixture renamed = rose_test::BuildSample();
+  renamed.arena().rename(*renamed.find("Logical View::Banking::Customer"), "Client");
+  EXPECT_FALSE(Compare(left.arena(), renamed.arena(), {.ignoreUids = true, .expectedLosses = {"Class.name~trim"}}).empty());
+}
+
 // Each finer form of a loss covers its own difference and no other.
 TEST(CompareTest, LossFormsCoverOnlyTheirDifference) {
   const auto differences = [](auto change, std::vector<std::string> losses) {
@@ -180,6 +298,15 @@ TEST(CompareTest, LossFormsCoverOnlyTheirDifference) {
   const auto setInitial = [](std::string initial) {
     return [initial](Fixture& f) { f.arena().set(*f.find("Logical View::Banking::Account::balance"), "initial", initial); };
   };
+  // A link from the teller to a new clerk, or to the account without the association.
+  const auto addLink = [](bool toClerk) {
+    return [toClerk](Fixture& f) {
+      ScenarioRef scenario(*f.find("Logical View::Banking::Open account"));
+      ObjectRef teller(*f.find("Logical View::Banking::Open account::teller"));
+      ObjectRef other = toClerk ? scenario.object("clerk") : ObjectRef(*f.find("Logical View::Banking::Open account::account"));
+      scenario.link(teller, other);
+    };
+  };
   struct Case {
     std::string name;
     std::function<void(Fixture&)> change;
@@ -198,6 +325,9 @@ TEST(CompareTest, LossFormsCoverOnlyTheirDifference) {
       {"another right value", setHolder("2"), "Role.multiplicity:*>\"0..*\"", 1},
       {"views of that item kind", hideTeller, "ItemView[Object]", 0},
       {"views of another item kind", hideTeller, "ItemView[UseCase]", 1},
+      {"views whose item has that field's text", hideTeller, "ItemView[item.multiple=false]", 0},
+      {"views whose item has another text", hideTeller, "ItemView[item.multiple=true]", 1},
+      {"views whose item lacks the field", hideTeller, "ItemView[item.stateKind=Initial]", 1},
       {"a relation naming nothing", dropUnresolved, "InheritRelation[unresolved]", 0},
       {"a resolved relation", dropResolved, "InheritRelation[unresolved]", 1},
       {"a node no view shows", dropHidden, "Processor[unshown]", 0},
@@ -206,6 +336,9 @@ TEST(CompareTest, LossFormsCoverOnlyTheirDifference) {
       {"a node of another name", dropHost, "Processor[\"Hidden\"]", 1},
       {"a field's text", dropNote, "NoteView[noteType=2]", 0},
       {"another text of the field", dropNote, "NoteView[noteType=1]", 1},
+      {"a link that carries nothing", addLink(true), "Link[unused]", 1},  // the clerk differs
+      {"the link and its clerk", addLink(true), "Link[association=?].first", 2},
+      {"a link that carries messages", addLink(false), "Link[unused]", 1},
       {"a node under that kind", dropSent, "Action[parent=Transition]", 0},
       {"a node under another kind", dropSent, "Action[parent=State]", 1},
       {"a node under a named parent", dropDependency, "CategoryDependency[parent=\"Banking\"]", 0},
@@ -330,6 +463,8 @@ TEST(CompareTest, LossesFileLinesThatAreNoLossAreNamed) {
       {"CategoryDependency[parent=\"Logical View\"]   a blank in the selector", ""},
       {"Parameter.default~trim   blanks at the ends", ""},
       {"ClassView.fontFace~case   letter case", ""},
+      {"UseCase.name~trim   names trimmed", ""},
+      {"Class.persistent~trim   only names and texts are trimmed", "for names and text fields only"},
       {"log: Warning: * -- warned", ""},
       {"Clas.documentation   a misspelt kind", "\"Clas\" is no kind"},
       {"Class[unresolved   no closing bracket", "no \"]\""},
@@ -356,7 +491,7 @@ TEST(CompareTest, LossesFileLinesThatAreNoLossAreNamed) {
     EXPECT_NE(said.find(cases[i].problem), std::string::npos) << said;
   }
   EXPECT_EQ(problem, losses->problems.size());
-  EXPECT_EQ(losses->model.size(), 5u);
+  EXPECT_EQ(losses->model.size(), 6u);
   EXPECT_EQ(losses->model[2], "CategoryDependency[parent=\"Logical View\"]");
   EXPECT_EQ(losses->messages.size(), 1u);
 }

@@ -399,6 +399,32 @@ TEST(MemberTableTest, FaultsRefusalsAndTheCallLog) {
   EXPECT_EQ(writes[1].dispid, 212);
 }
 
+// An object keeps the name of a class that is made after it (as an actor of a later package),
+// and the saved model ties it to that class.
+TEST(MemberTableTest, AnObjectKeepsTheNameOfAClassMadeLater) {
+  Fixture f;
+  auto scenario = f.logicalView().scenarioDiagram("Order");
+  Node& object = *NodeOf(Call(As(scenario.node()), 422, {std::string("clerk"), std::string("Clerk")}));
+  EXPECT_EQ(object.ref("class"), (Ref{nullptr, "Clerk"}));
+  Node& clerk = f.useCaseView().category("Actors").cls("Clerk").node();
+  Node& other = *NodeOf(Call(As(scenario.node()), 422, {std::string("other"), std::string("Clerk")}));
+  EXPECT_EQ(other.ref("class").target, &clerk);
+  Target otherTarget = As(other);
+  Invoke(otherTarget, 412, kPut, {std::string("Nobody")});
+  EXPECT_EQ(other.ref("class"), (Ref{nullptr, "Nobody"}));
+
+  const std::string path = testing::TempDir() + "/rose_members_later_class.mdl";
+  Call(App(f.arena()), 215, {path, true});
+  LoadedModel loaded = Load(path);
+  ASSERT_TRUE(loaded.arena);
+  const Node* loadedClerk = loaded.arena->resolve("Use Case View::Actors::Clerk", kClassKinds);
+  ASSERT_NE(loadedClerk, nullptr);
+  const Node* loadedObject = loaded.arena->logicalView().childrenOf(Kind::ScenarioDiagram).front()->children().front();
+  EXPECT_EQ(loadedObject->name(), "clerk");
+  EXPECT_EQ(loadedObject->ref("class").target, loadedClerk);
+  std::remove(path.c_str());
+}
+
 TEST(MemberTableTest, SaveAndCloseThroughTheApplication) {
   Fixture f;
   const std::string path = testing::TempDir() + "/rose_members_save.mdl";

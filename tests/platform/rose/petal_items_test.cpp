@@ -123,6 +123,9 @@ TEST_F(PetalItems, ViewsAreTiedToTheirItems) {
     root_category (object Class_Category "Logical View"
         logical_models (list unit_reference_list
             (object Class "World")
+            (object Class "Cell")
+            (object Association "$UNNAMED$0" quid "B1"
+                roles (list role_list (object Role "world" supplier "World") (object Role "cells" supplier "Cell")))
             (object Class_Category "Shapes"
                 logical_models (list unit_reference_list (object Class "World"))))
         logical_presentations (list unit_reference_list
@@ -131,7 +134,9 @@ TEST_F(PetalItems, ViewsAreTiedToTheirItems) {
                     (object ClassView "Class" "World" @1 location (10, 10))
                     (object ClassView "Class" "Shapes::World" @2 location (20, 20))
                     (object NoteView @3 location (30, 30) label (object ItemLabel Parent_View @3 label "a note"))
-                    (object Label @4 location (40, 40) label "a text box")))))
+                    (object Label @4 location (40, 40) label "a text box")
+                    (object AssociationViewNew "$UNNAMED$0" @8 quidu "B1"
+                        roleview_list (list RoleViews (object RoleView "cells" @9) (object RoleView "world" @10)))))))
     root_subsystem (object SubSystem "Component View"
         physical_models (list unit_reference_list
             (object module "a" "NotAModuleType" "NotAModulePart" quid "A1"
@@ -154,7 +159,13 @@ TEST_F(PetalItems, ViewsAreTiedToTheirItems) {
                     (view->kind() == Kind::NoteView ? view->text("text") : ""));
   }
   EXPECT_EQ(views, (std::vector<std::string>{"ClassView Logical View::World -1 ", "ClassView Logical View::Shapes::World -1 ",
-                                             "NoteView - 2 a note", "NoteView - 1 a text box"}));
+                                             "NoteView - 2 a note", "NoteView - 1 a text box",
+                                             "ItemView Logical View:: -1 "}));
+  // The oldest files name a role view's role by its name only.
+  std::vector<std::string> roleViews;
+  for (const Node* view : classDiagram.children().back()->children())
+    roleViews.push_back(view->ref("item").target ? view->ref("item").target->name() : "-");
+  EXPECT_EQ(roleViews, (std::vector<std::string>{"cells", "world"}));
   const Node& moduleDiagram = *arena->componentView().childrenOf(Kind::ModuleDiagram).front();
   const Node* dependencyView = moduleDiagram.children().back();
   ASSERT_NE(dependencyView->ref("item").target, nullptr);

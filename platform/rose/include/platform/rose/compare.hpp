@@ -1,5 +1,7 @@
 // Differences between two models, node by node: items are matched by uid (or, ignoring uids,
-// by kind, name and position; associations also by their ends), views by the item they show.
+// by kind, name and position; associations and links also by their ends, messages by their
+// sequence number), views by the item they show. The default property definitions that differ
+// make one difference, "differing": "K of N" on each side.
 #pragma once
 
 #include <platform/rose/model.hpp>
@@ -29,13 +31,17 @@ struct CompareOptions {
   //   "Kind[ItemKind]..."   only nodes whose "item" is of ItemKind (views, roles); in the
   //                         brackets also "unresolved" (a reference names nothing, an
   //                         association's end or the end of a view's association included),
-  //                         "unshown" (no view shows the node), "parent=empty root" (a
+  //                         "unshown" (no view shows the node), "unused" (a link without an
+  //                         association that no message runs along), "parent=empty root" (a
   //                         view's root that holds nothing but diagrams), "association
   //                         class" (an association names the class as its class),
   //                         "repeated" (an earlier view of the diagram shows the item), a
-  //                         quoted name, "field=text", "parent.field=text", "parent=Kind" or
-  //                         "parent=\"name\""
-  //   "Kind.field~trim"     the field may differ in the blanks and line breaks at its ends
+  //                         quoted name, "field=text", "parent=Kind", "parent=\"name\"" or
+  //                         "holder.field=text" (a field of the parent, or of the node that
+  //                         the reference "holder" names)
+  //   "Kind.field~trim"     the name or text field is compared without the blanks and line
+  //                         breaks at its ends; a trimmed name also matches the node and names
+  //                         it where a reference or a view's path does
   //   "Kind.field~case"     the field may differ in letter case only; a view's field may be
   //                         "geometry" (x, y, w, h) or "style" (its colours and font)
   //   "Kind.field:A>B"      the field may read A on the left and B on the right, "*" any text

@@ -67,6 +67,8 @@ ROSE_API Node* EnclosingVertex(const Node& vertex);
 // C1: the 222 set of a machine (its own vertices) or the 220 set (nested machines too).
 ROSE_API std::vector<Node*> Vertices(const Node& machine, Kind kind, bool nested);
 ROSE_API std::vector<Node*> MessagesBySequence(const Node& scenarioDiagram);
+// The messages of the link's diagram between its two objects, either way, by sequence.
+ROSE_API std::vector<Node*> MessagesAlong(const Node& link);
 ROSE_API bool IsViewRoot(const Node& node);
 ROSE_API std::vector<Node*> AllNodes(const Node& root);
 
