@@ -201,6 +201,7 @@ void Print(int classes, const Result& r) {
 }  // namespace
 
 int main() {
+  bench::keepFreedMemory();
   platform::com::registry::ScopedRegistry registry;
   if (!bench::RegisterServer(LISSOW_LIBRARY_PATH)) return 1;
   // Rounds of two runs at 10 000 classes, one at 100 000 and two more at 10 000: each phase's
@@ -212,6 +213,7 @@ int main() {
   constexpr std::array<std::pair<const char*, Phase>, 4> phases{
       {{"build", &Result::build}, {"GetType", &Result::types}, {"FindById", &Result::finds}, {"walk", &Result::walk}}};
   std::array<std::vector<double>, phases.size()> ratios;
+  Run(kLarge);  // the allocator holds the pages of the largest run from here on
   for (int round = 0; round < kRounds; ++round) {
     std::array<Result, 4> smalls;
     for (int i = 0; i < 2; ++i) smalls[static_cast<std::size_t>(i)] = Run(kSmall);
