@@ -76,6 +76,12 @@ std::u16string Number(int n) {
   return platform::com::ToUtf16(std::string(7 - std::min<std::size_t>(7, digits.size()), '0') + digits);
 }
 
+// Bytes the allocator has handed out, the blocks it maps on their own included.
+std::size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
 struct Result {
   double build, types, finds, walk;
   double bytesPerClass;
@@ -105,7 +111,7 @@ Result Run(int classes) {
   std::vector<std::u16string> ids;
   attributes.reserve(static_cast<std::size_t>(classes) * kAttributesPerClass);
   ComPtr<IUMLModel> model;
-  const std::size_t before = mallinfo2().uordblks;
+  const std::size_t before = HeapInUse();
   const Bstr typeId(u"int");
   r.build = Seconds([&] {
     model = models.New();
@@ -152,7 +158,7 @@ Result Run(int classes) {
       ++r.objects;
     }
   });
-  r.bytesPerClass = static_cast<double>(mallinfo2().uordblks - before) / classes;
+  r.bytesPerClass = static_cast<double>(HeapInUse() - before) / classes;
   r.types = Seconds([&] {
     for (const auto& attribute : attributes) {
       ComPtr<IUMLModelElement> type;
