@@ -233,6 +233,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 5; ++i) best = std::min(best, run());
     return best * 1e3;
   };
+  // These runs come first, so that the allocator holds the large run's pages before the rounds.
   Line("KeyedCollection add + find by key, 10 000 items", bestMs(tenThousand), "ms", "");
   Line("KeyedCollection add + find by key, 100 000 items", bestMs(hundredThousand), "ms", "");
   const bench::Growth growth = bench::growthInRounds(kCollectionRounds, tenThousand, hundredThousand);
