@@ -97,7 +97,7 @@ class KeyedCollection {
     Erase(index_.PositionAt(slot));
   }
 
-  // The key of item number n; none when it was added without one.
+  // The key of item number n, valid until the collection changes; none when it was added without one.
   std::optional<std::u16string_view> KeyOf(std::int32_t number) const {
     const Entry& entry = items_.at(static_cast<std::size_t>(number - 1));
     if (!entry.Keyed()) return std::nullopt;
