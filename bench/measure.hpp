@@ -66,6 +66,17 @@ inline Growth growthInRounds(int rounds, const std::function<double()>& small, c
   return growthOf(std::move(ratios));
 }
 
+// Keeps freed memory with the allocator for the rest of the process, so that a run reuses the
+// pages an earlier run touched. Otherwise glibc hands a large run's memory back to the kernel
+// (blocks above its mmap threshold, a heap top above its trim threshold) and every large run
+// page-faults all of it afresh, while the small runs reuse the pages it kept: a growth figure
+// would weigh the kernel's first touches of the large against none of the small. Call it first,
+// and run the large once before measuring.
+inline void keepFreedMemory() {
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+}
+
 // A field of /proc/self/status in kB ("VmRSS", "VmHWM").
 inline long statusKb(std::string_view field) {
   std::ifstream status("/proc/self/status");

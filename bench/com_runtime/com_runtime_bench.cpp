@@ -109,11 +109,16 @@ double InvokeNanoseconds() {
   });
 }
 
-// Seconds of one collection of `items` keyed items made and each item found by its key.
+// Seconds of one collection of `items` keyed items made and each item found by its key. The keys
+// have one length at every size, so that hashing and comparing them cost the same per item.
 class CollectionRun {
  public:
   explicit CollectionRun(int items) {
-    for (int i = 0; i < items; ++i) keys_.push_back(u"Key" + ToUtf16(std::to_string(i * 7919)));
+    constexpr std::size_t kDigits = 10;
+    for (int i = 0; i < items; ++i) {
+      const std::string number = std::to_string(static_cast<long>(i) * 7919);
+      keys_.push_back(u"Key" + ToUtf16(std::string(kDigits - number.size(), '0') + number));
+    }
   }
   double operator()() const {
     return bench::seconds([&] {
@@ -165,6 +170,7 @@ long SystemCalls(const char* self, long creations) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::keepFreedMemory();
   registry::ScopedRegistry store;
   if (!RegisterTestServer()) {
     std::fprintf(stderr, "cannot register %s\n", XMI_TEST_SERVER);
@@ -227,6 +233,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 5; ++i) best = std::min(best, run());
     return best * 1e3;
   };
+  // These runs come first, so that the allocator holds the large run's pages before the rounds.
   Line("KeyedCollection add + find by key, 10 000 items", bestMs(tenThousand), "ms", "");
   Line("KeyedCollection add + find by key, 100 000 items", bestMs(hundredThousand), "ms", "");
   const bench::Growth growth = bench::growthInRounds(kCollectionRounds, tenThousand, hundredThousand);

@@ -76,6 +76,12 @@ std::u16string Number(int n) {
   return platform::com::ToUtf16(std::string(7 - std::min<std::size_t>(7, digits.size()), '0') + digits);
 }
 
+// Bytes the allocator has handed out, the blocks it maps on their own included.
+std::size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
 struct Result {
   double build, types, finds, walk;
   double bytesPerClass;
@@ -105,7 +111,7 @@ Result Run(int classes) {
   std::vector<std::u16string> ids;
   attributes.reserve(static_cast<std::size_t>(classes) * kAttributesPerClass);
   ComPtr<IUMLModel> model;
-  const std::size_t before = mallinfo2().uordblks;
+  const std::size_t before = HeapInUse();
   const Bstr typeId(u"int");
   r.build = Seconds([&] {
     model = models.New();
@@ -152,7 +158,7 @@ Result Run(int classes) {
       ++r.objects;
     }
   });
-  r.bytesPerClass = static_cast<double>(mallinfo2().uordblks - before) / classes;
+  r.bytesPerClass = static_cast<double>(HeapInUse() - before) / classes;
   r.types = Seconds([&] {
     for (const auto& attribute : attributes) {
       ComPtr<IUMLModelElement> type;
@@ -201,6 +207,7 @@ void Print(int classes, const Result& r) {
 }  // namespace
 
 int main() {
+  bench::keepFreedMemory();
   platform::com::registry::ScopedRegistry registry;
   if (!bench::RegisterServer(LISSOW_LIBRARY_PATH)) return 1;
   // Rounds of two runs at 10 000 classes, one at 100 000 and two more at 10 000: each phase's
@@ -212,6 +219,7 @@ int main() {
   constexpr std::array<std::pair<const char*, Phase>, 4> phases{
       {{"build", &Result::build}, {"GetType", &Result::types}, {"FindById", &Result::finds}, {"walk", &Result::walk}}};
   std::array<std::vector<double>, phases.size()> ratios;
+  Run(kLarge);  // the allocator holds the pages of the largest run from here on
   for (int round = 0; round < kRounds; ++round) {
     std::array<Result, 4> smalls;
     for (int i = 0; i < 2; ++i) smalls[static_cast<std::size_t>(i)] = Run(kSmall);

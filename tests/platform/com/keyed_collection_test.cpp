@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 using namespace platform::com;
 
@@ -89,6 +92,65 @@ TEST(KeyedCollection, ManyKeysSurviveRemovals) {
   EXPECT_EQ(items.Count(), expectedPosition - 1);
   for (int i = 0; i < kItems; i += 3) items.Add(-i, ToUtf16("K" + std::to_string(i)));  // other case, same keys
   EXPECT_EQ(*items.Find(key(3)), -3);
+}
+
+// Random adds and removals, checked against a plain list: numbering, keys (the empty key and no
+// key among them), lookups without case and refused duplicates, while removals make the key store
+// move the remaining keys together again and again.
+TEST(KeyedCollection, AgreesWithAListThroughAddsAndRemovals) {
+  struct Expected {
+    int item;
+    std::optional<std::u16string> key;
+  };
+  std::vector<Expected> list;
+  const auto lowered = [](std::u16string_view key) { return LowerAscii(key); };
+  const auto listed = [&](std::u16string_view key) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (list[i].key && lowered(*list[i].key) == lowered(key)) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  std::mt19937 random(43);
+  // Keys from a small set, so that duplicates and re-added keys are common; lengths 0 to 24.
+  const auto someKey = [&] {
+    const int n = static_cast<int>(random() % 300);
+    std::u16string key = ToUtf16(std::string(static_cast<std::size_t>(n % 25), n % 2 == 0 ? 'k' : 'K'));
+    return key + ToUtf16(std::to_string(n));
+  };
+  KeyedCollection<int> items;
+  for (int step = 0; step < 6000; ++step) {
+    SCOPED_TRACE(step);
+    const unsigned action = random() % 10;
+    if (action < 5 || list.empty()) {
+      const std::optional<std::u16string> key =
+          action == 0 ? std::nullopt : std::optional<std::u16string>(action == 1 ? u"" : someKey());
+      if (key && listed(*key) >= 0) {
+        EXPECT_EQ(ErrorNumber([&] { items.Add(step, *key); }), 457);
+      } else {
+        items.Add(step, key);
+        list.push_back({step, key});
+      }
+    } else if (action < 8) {
+      const auto number = static_cast<std::int32_t>(random() % list.size()) + 1;
+      items.Remove(number);
+      list.erase(list.begin() + (number - 1));
+    } else {
+      const std::u16string key = someKey();
+      const int at = listed(key);
+      EXPECT_EQ(ErrorNumber([&] { items.Remove(key); }), at < 0 ? 5 : 0);
+      if (at >= 0) list.erase(list.begin() + at);
+    }
+    if (step % 97 != 0) continue;
+    ASSERT_EQ(items.Count(), static_cast<std::int32_t>(list.size()));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const auto number = static_cast<std::int32_t>(i + 1);
+      EXPECT_EQ(items.Item(number), list[i].item);
+      ASSERT_EQ(items.KeyOf(number).has_value(), list[i].key.has_value());
+      if (!list[i].key) continue;
+      EXPECT_EQ(*items.KeyOf(number), *list[i].key);
+      EXPECT_EQ(items.Item(lowered(*list[i].key)), list[i].item);
+    }
+  }
 }
 
 TEST(KeyedCollection, VariantIndexes) {

@@ -1,8 +1,9 @@
 // KeyedCollection<T>: the automation run time's keyed collection. Items are numbered from 1 in
 // the order of adding, each with an optional string key; keys compare case-insensitively for
 // ASCII letters, and an empty key is a key like any other (distinct from no key). Lookups by
-// key go through a hash index (SlotIndex). Errors are run-time errors: 457 for a duplicate key, 9 for a
-// number outside 1..Count, 5 for an unknown key.
+// key go through a hash index (SlotIndex). The keys are kept end to end in one buffer, in the
+// order of their items, rather than one allocation each. Errors are run-time errors: 457 for a
+// duplicate key, 9 for a number outside 1..Count, 5 for an unknown key.
 #pragma once
 
 #include <platform/com/bstr.hpp>
@@ -12,6 +13,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,13 +31,21 @@ class KeyedCollection {
   // Adds at the end; a key already present throws 457 and changes nothing.
   void Add(T item, std::optional<std::u16string_view> key = std::nullopt) {
     if (!key) {
-      items_.push_back(Entry{std::move(item), {}, false});
+      items_.push_back(Entry{std::move(item), 0, kNoKey});
       return;
     }
     const std::size_t hash = HashNoCaseAscii(*key);
     if (Locate(*key, hash) != SlotIndex::kNone) throw RuntimeError(457);
+    if (key->size() >= kNoKey - keys_.size()) throw std::bad_alloc();  // the key store's limit
     index_.ReserveOneMore(keyed_);
-    items_.push_back(Entry{std::move(item), std::u16string(*key), true});
+    const auto keyAt = static_cast<std::uint32_t>(keys_.size());
+    keys_.append(*key);
+    try {
+      items_.push_back(Entry{std::move(item), keyAt, static_cast<std::uint32_t>(key->size())});
+    } catch (...) {
+      keys_.resize(keyAt);
+      throw;
+    }
     index_.Place(hash, items_.size() - 1);
     ++keyed_;
   }
@@ -86,34 +97,59 @@ class KeyedCollection {
     Erase(index_.PositionAt(slot));
   }
 
-  // The key of item number n; none when it was added without one.
+  // The key of item number n, valid until the collection changes; none when it was added without one.
   std::optional<std::u16string_view> KeyOf(std::int32_t number) const {
     const Entry& entry = items_.at(static_cast<std::size_t>(number - 1));
-    if (!entry.keyed) return std::nullopt;
-    return std::u16string_view(entry.key);
+    if (!entry.Keyed()) return std::nullopt;
+    return KeyOf(entry);
   }
 
  private:
+  static constexpr std::uint32_t kNoKey = std::numeric_limits<std::uint32_t>::max();
+
   struct Entry {
     T item;
-    std::u16string key;
-    bool keyed;
+    std::uint32_t keyAt;      // in keys_
+    std::uint32_t keyLength;  // kNoKey for an item without a key
+    bool Keyed() const { return keyLength != kNoKey; }
   };
 
+  std::u16string_view KeyOf(const Entry& entry) const {
+    return std::u16string_view(keys_).substr(entry.keyAt, entry.keyLength);
+  }
+
   std::size_t Locate(std::u16string_view key, std::size_t hash) const {
-    return index_.Locate(hash, [&](std::size_t position) { return EqualNoCaseAscii(items_[position].key, key); });
+    return index_.Locate(hash, [&](std::size_t position) { return EqualNoCaseAscii(KeyOf(items_[position]), key); });
   }
 
   void Erase(std::size_t position) {
-    if (items_[position].keyed) {
-      index_.Erase(Locate(items_[position].key, HashNoCaseAscii(items_[position].key)));
+    const Entry& entry = items_[position];
+    if (entry.Keyed()) {
+      index_.Erase(Locate(KeyOf(entry), HashNoCaseAscii(KeyOf(entry))));
+      removedKeyChars_ += entry.keyLength;
       --keyed_;
     }
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(position));
     index_.CloseGapAt(position);
+    if (2 * removedKeyChars_ > keys_.size()) CompactKeys();
+  }
+
+  // Moves the keys of the remaining items together, in their order; the buffer keeps its room.
+  void CompactKeys() noexcept {
+    std::uint32_t end = 0;
+    for (Entry& entry : items_) {
+      if (!entry.Keyed()) continue;
+      std::char_traits<char16_t>::move(keys_.data() + end, keys_.data() + entry.keyAt, entry.keyLength);
+      entry.keyAt = end;
+      end += entry.keyLength;
+    }
+    keys_.resize(end);
+    removedKeyChars_ = 0;
   }
 
   std::vector<Entry> items_;
+  std::u16string keys_;  // the items' keys end to end, in the order of the items
+  std::size_t removedKeyChars_ = 0;  // of removed items' keys, still in keys_
   SlotIndex index_;  // of the keyed items
   std::size_t keyed_ = 0;
 };
