@@ -1,9 +1,6 @@
 // Every real Rose file through xmi-rose export and import, the model that comes back compared with
 // the original: no difference outside cli/round_trip_losses.txt (the corpus export test checks
 // the message boxes of both steps). The multi-file model is read through its path map.
-//
-// Disabled until the open round-trip losses are fixed; run it with
-//   build/tests/cli/xmi_rose_corpus_round_trip_test --gtest_also_run_disabled_tests
 // It prints, per model, the differences outside the losses file by kind and field.
 #include "../support/rose_corpus.hpp"
 
@@ -39,7 +36,7 @@ std::pair<int, std::string> RunXmiRose(const std::string& arguments) {
 
 class CorpusRoundTrip : public testing::TestWithParam<xmi_test::CorpusModel> {};
 
-TEST_P(CorpusRoundTrip, DISABLED_ComesBackButForTheListedLosses) {
+TEST_P(CorpusRoundTrip, ComesBackButForTheListedLosses) {
   const auto& [model, pathMap] = GetParam();
   const auto losses = rose::ReadExpectedLosses(XMI_ROUND_TRIP_LOSSES);
   ASSERT_TRUE(losses) << XMI_ROUND_TRIP_LOSSES;
