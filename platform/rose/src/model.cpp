@@ -170,7 +170,6 @@ void Arena::changed(Kind kind, bool movesContents) {
 
 Node& Arena::make(Node* parent, Kind kind, std::string name) {
   changed(kind, false);
-  if (IsView(kind)) ++viewRevision_;
   nodes_.push_back(std::unique_ptr<Node>(new Node(*this, kind, std::move(name), nextSerial_++)));
   Node& node = *nodes_.back();
   if (parent) {
@@ -278,7 +277,12 @@ void Arena::set(Node& node, std::string_view field, FieldValue value) {
                        std::string(ValueSetName(def.set)) + " set");
   }
   beforeChange(node);
-  if (IsView(node.kind()) && field == "item") ++viewRevision_;
+  if (IsView(node.kind()) && field == "item") {
+    const Node* before = std::get<Ref>(node.fields_[index]).target;
+    node.fields_[index] = std::move(value);
+    views_.itemChanged(node, before);
+    return;
+  }
   node.fields_[index] = std::move(value);
 }
 
@@ -292,19 +296,20 @@ void Arena::addRef(Node& node, std::string_view field, Node& target) {
 
 void Arena::place(Node& node, std::size_t position) {
   changed(node.kind(), true);
-  ++viewRevision_;
   if (!node.parent_) return;
   auto& siblings = node.parent_->children_;
   std::erase(siblings, &node);
   siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(std::min(position, siblings.size())), &node);
+  if (IsView(node.kind())) views_.moved(node);
 }
 
 void Arena::remove(Node& node) {
   changed(node.kind(), true);
-  ++viewRevision_;
   reindexSubtree(node, false);
-  if (node.parent_) std::erase(node.parent_->children_, &node);
-  node.parent_ = nullptr;
+  Node* holder = std::exchange(node.parent_, nullptr);
+  if (!holder) return;
+  std::erase(holder->children_, &node);
+  if (IsView(node.kind())) views_.removed(node, *holder);
 }
 
 void Arena::index(Node& node) const {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 
 namespace {
 
@@ -479,6 +480,49 @@ TEST(MemberTableTest, ViewOfAnswersAsAScanOfTheDiagramsViews) {
   same("a's view given b");
   EXPECT_TRUE(Show(diagram, a));
   same("a shown again");
+}
+
+// The same on two diagrams and an association view's role views, through thousands of random
+// steps read between each other: views made (often several of one item), moved, removed, given
+// other items or none, so that the index grows, loses entries in the middle of its runs, and
+// answers for a later view when the first goes.
+TEST(MemberTableTest, ViewOfStaysAScanThroughRandomChangesOfTheViews) {
+  Fixture f{"views.mdl"};
+  Arena& arena = f.arena();
+  auto cat = f.logicalView().category("P");
+  std::vector<Node*> items;
+  for (int i = 0; i < 40; ++i) items.push_back(&cat.cls("K" + std::to_string(i)).node());
+  Node& association = f.associate(cat.cls("A"), cat.cls("B")).node();
+  Node& first = cat.classDiagram("D").node();
+  Node& second = cat.classDiagram("E").node();
+  Node& associationView = AddView(first, &association, Kind::ItemView);
+  for (Node* role : association.childrenOf(Kind::Role)) items.push_back(role);
+  const std::vector<Node*> holders = {&first, &second, &associationView};
+  const auto scan = [](const Node& holder, const Node& item) -> Node* {
+    for (Node* child : holder.children())
+      if (IsView(child->kind()) && child->ref("item").target == &item) return child;
+    return nullptr;
+  };
+  std::mt19937 random(43);
+  const auto pick = [&random](const auto& from) { return from[random() % from.size()]; };
+  for (int step = 0; step < 4000; ++step) {
+    Node& holder = *pick(holders);
+    std::vector<Node*> own;
+    for (Node* child : holder.children())
+      if (IsView(child->kind())) own.push_back(child);
+    switch (own.empty() ? 0 : random() % 5) {
+      case 0:
+      case 1:
+        AddView(holder, step % 7 == 0 ? nullptr : pick(items), IsView(holder.kind()) ? Kind::ItemView : Kind::ClassView);
+        break;
+      case 2: arena.place(*pick(own), random() % (holder.children().size() + 1)); break;
+      case 3: arena.remove(*pick(own)); break;
+      case 4: arena.set(*pick(own), "item", Ref{step % 5 == 0 ? nullptr : pick(items), {}}); break;
+    }
+    for (const Node* item : items) ASSERT_EQ(ViewOf(holder, *item), scan(holder, *item)) << "step " << step;
+  }
+  for (const Node* holder : holders)
+    for (const Node* item : items) EXPECT_EQ(ViewOf(*holder, *item), scan(*holder, *item));
 }
 
 // Subclasses, associations, association classes, flows and the classes of a module come from an
