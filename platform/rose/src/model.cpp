@@ -231,6 +231,7 @@ void Arena::indexWaitingUids() {
 }
 
 void Arena::giveFreshUid(Node& node) {
+  ++namesRevision_;
   node.uid_ = FormatUid(nextUid_++);
   byUid_.insert(node);
 }
@@ -241,6 +242,7 @@ void Arena::setUid(Node& node, std::string uid) {
   indexWaitingUids();
   if (byUid_.find(uid)) throw ModelError("duplicate uid " + uid);
   beforeChange(node);
+  ++namesRevision_;
   if (!node.uid_.empty()) byUid_.erase(node.uid_);
   node.uid_ = std::move(uid);
   byUid_.insert(node);
@@ -259,6 +261,7 @@ void Arena::rename(Node& node, std::string name) {
   changed(node.kind(), false);
   beforeChange(node);
   reindexSubtree(node, false);
+  ++namesRevision_;
   node.name_ = std::move(name);
   reindexSubtree(node, true);
 }
@@ -279,6 +282,7 @@ void Arena::set(Node& node, std::string_view field, FieldValue value) {
   beforeChange(node);
   if (IsView(node.kind()) && field == "item") {
     const Node* before = std::get<Ref>(node.fields_[index]).target;
+    ++namesRevision_;
     node.fields_[index] = std::move(value);
     views_.itemChanged(node, before);
     return;
@@ -308,6 +312,7 @@ void Arena::remove(Node& node) {
   reindexSubtree(node, false);
   Node* holder = std::exchange(node.parent_, nullptr);
   if (!holder) return;
+  ++namesRevision_;
   std::erase(holder->children_, &node);
   if (IsView(node.kind())) views_.removed(node, *holder);
 }

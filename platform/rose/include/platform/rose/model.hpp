@@ -190,6 +190,9 @@ class ROSE_API Arena {
   // place, and is never the same for two arenas.
   std::uint64_t identity() const { return identity_; }
   std::uint64_t revision() const { return revision_; }
+  // Moves whenever what a node answers by name may change: a name, a uid, a view's item, or a
+  // node removed (its qualified name loses its owners).
+  std::uint64_t namesRevision() const { return namesRevision_; }
   // The first of the holder's child views that shows the item, or none.
   Node* viewOf(const Node& holder, const Node& item) const { return views_.find(holder, item); }
 
@@ -229,6 +232,7 @@ class ROSE_API Arena {
   std::uint64_t nextSerial_ = 0;
   std::uint64_t identity_;
   std::uint64_t revision_ = 0;
+  std::uint64_t namesRevision_ = 0;
   struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
