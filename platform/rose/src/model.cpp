@@ -280,14 +280,13 @@ void Arena::set(Node& node, std::string_view field, FieldValue value) {
                        std::string(ValueSetName(def.set)) + " set");
   }
   beforeChange(node);
-  if (IsView(node.kind()) && field == "item") {
-    const Node* before = std::get<Ref>(node.fields_[index]).target;
-    ++namesRevision_;
-    node.fields_[index] = std::move(value);
-    views_.itemChanged(node, before);
-    return;
-  }
+  const bool viewItem = IsView(node.kind()) && field == "item";
+  const Node* before = viewItem ? std::get<Ref>(node.fields_[index]).target : nullptr;
   node.fields_[index] = std::move(value);
+  if (viewItem) {
+    ++namesRevision_;
+    views_.itemChanged(node, before);
+  }
 }
 
 void Arena::addRef(Node& node, std::string_view field, Node& target) {
