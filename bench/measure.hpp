@@ -5,6 +5,8 @@
 
 #include <malloc.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +17,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace bench {
@@ -75,6 +78,31 @@ inline Growth growthInRounds(int rounds, const std::function<double()>& small, c
 inline void keepFreedMemory() {
   mallopt(M_MMAP_MAX, 0);
   mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+}
+
+// The work's result from a child process of its own. Each run starts from the same heap: run in
+// one process, a small run reuses the memory the run before it has just freed, still in the
+// cache, while a large one takes fresh pages from the system, and the growth measures that.
+template <class Result>
+Result inChildProcess(const std::function<Result()>& work) {
+  static_assert(std::is_trivially_copyable_v<Result>);
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) std::abort();
+  const pid_t child = fork();
+  if (child < 0) std::abort();
+  if (child == 0) {
+    const Result result = work();
+    const bool sent = write(pipeEnds[1], &result, sizeof result) == static_cast<ssize_t>(sizeof result);
+    _exit(sent ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  Result result{};
+  const bool received = read(pipeEnds[0], &result, sizeof result) == static_cast<ssize_t>(sizeof result);
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!received || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+  return result;
 }
 
 // A field of /proc/self/status in kB ("VmRSS", "VmHWM").

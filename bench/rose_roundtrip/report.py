@@ -15,21 +15,30 @@ IMPORT_RSS_AGAINST_LOAD = 3.0
 
 def read(path):
     """The best run of each phase at each size (its lowest time, with that run's fields), and each
-    phase's time per size and round."""
+    phase's times per size and round."""
     runs = defaultdict(dict)
-    times = defaultdict(lambda: defaultdict(dict))
+    times = defaultdict(lambda: defaultdict(lambda: defaultdict(list)))
     for fields in read_fields(path):
         n, phase = int(fields["n"]), fields["phase"]
-        times[phase][n][fields.get("round", "1")] = float(fields["seconds"])
+        times[phase][n][fields.get("round", "1")].append(float(fields["seconds"]))
         best = runs[n].get(phase)
         if best is None or float(fields["seconds"]) < float(best["seconds"]):
             runs[n][phase] = fields
     return runs, times
 
 
+def middle_mean(values):
+    """The mean of the middle two of an even number of times, else the middle one."""
+    ordered = sorted(values)
+    half = len(ordered) // 2
+    return (ordered[half - 1] + ordered[half]) / 2 if len(ordered) % 2 == 0 else ordered[half]
+
+
 def growth_in_rounds(times, n, first):
-    """The time at n over the time at first in the same round: the median round and the range."""
-    ratios = sorted(times[n][r] / times[first][r] for r in set(times[n]) & set(times[first]) if times[first][r] > 0)
+    """The time at n over the first size's in the same round (the mean of its middle two runs):
+    the median round and the range."""
+    ratios = sorted(middle_mean(times[n][r]) / middle_mean(times[first][r])
+                    for r in set(times[n]) & set(times[first]) if middle_mean(times[first][r]) > 0)
     return (ratios[len(ratios) // 2], ratios[0], ratios[-1]) if ratios else None
 
 
@@ -38,8 +47,8 @@ def main(path):
     sizes = sorted(runs)
     first = sizes[0]
     print("objects: the Rose model's objects; MB: the file the phase reads or writes")
-    print("growth: time against %d classes in the same round, the median round and the rounds' range (at most"
-          " %.1f-fold for %d-fold classes); vs load: time against the"
+    print("growth: time against %d classes in the same round (the middle two of its four runs), the median round"
+          " and the rounds' range (at most %.1f-fold for %d-fold classes); vs load: time against the"
           % (first, 1.1 * sizes[-1] / first if len(sizes) > 1 else 1.1, sizes[-1] // first))
     print("DOM server's load of the XMI file (pass 1 at most 3, export and import at most 6; import peak RSS at most 3)")
     print("%7s %-7s %9s %11s %8s %11s  %-30s %s" % ("classes", "phase", "seconds", "objects/s", "MB/s", "peak RSS MB",

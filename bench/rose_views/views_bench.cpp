@@ -1,7 +1,7 @@
 // The stand-in's view lookups at scale: a class diagram given N classes one by one (each Show
 // asks the diagram for the class's view first), then asked for the view of every class. The
 // growth of each from 1 000 to 10 000 classes is the median of alternated rounds
-// (bench::roundRatio); at most 11.
+// (bench::roundRatio), each run in a process of its own; at most 11.
 #include "../measure.hpp"
 
 #include <platform/rose/fixture.hpp>
@@ -56,10 +56,11 @@ int main() {
   std::vector<double> show;
   std::vector<double> lookUp;
   for (int round = 0; round < kRounds; ++round) {
+    const auto run = [](int classes) { return bench::inChildProcess<Times>([classes] { return ShowAndLookUp(classes); }); };
     std::array<Times, 4> smalls{};
-    for (int i = 0; i < 2; ++i) smalls[static_cast<std::size_t>(i)] = ShowAndLookUp(1000);
-    const Times large = ShowAndLookUp(10000);
-    for (int i = 2; i < 4; ++i) smalls[static_cast<std::size_t>(i)] = ShowAndLookUp(1000);
+    for (int i = 0; i < 2; ++i) smalls[static_cast<std::size_t>(i)] = run(1000);
+    const Times large = run(10000);
+    for (int i = 2; i < 4; ++i) smalls[static_cast<std::size_t>(i)] = run(1000);
     if (round == 0) {
       std::printf("1 000 classes: show %.3f ms, look up %.3f ms; 10 000 classes: show %.3f ms, look up %.3f ms\n",
                   smalls[0].show * 1e3, smalls[0].lookUp * 1e3, large.show * 1e3, large.lookUp * 1e3);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 namespace platform::rose {
@@ -191,28 +192,16 @@ const std::map<std::string_view, Handler>& Handlers() {
          return Of(member);
        }},
       {"indexOf", [](Call& c) -> Value {
-         for (auto byName : {false, true})
-           for (std::size_t i = 0; i < c.self.members.size(); ++i) {
-             const Node* member = c.self.members[i];
-             if ((byName ? member->name() : member->qualifiedName()) == c.text(0))
-               return static_cast<std::int32_t>(i + 1);
-           }
-         return std::int32_t{0};
+         return static_cast<std::int32_t>(c.self.members.positionOfText(c.arena, c.text(0)));
        }},
       {"position", [](Call& c) -> Value {
-         const auto& list = c.self.members;
-         const auto it = std::find(list.begin(), list.end(), &c.object(0));
-         return static_cast<std::int32_t>(it == list.end() ? 0 : it - list.begin() + 1);
+         return static_cast<std::int32_t>(c.self.members.positionOf(c.arena, c.object(0)));
        }},
       {"removeMember", [](Call& c) -> Value {
-         std::erase(c.self.members, &c.object(0));
+         c.self.members.remove(c.arena, c.object(0));
          return {};
        }},
-      {"byUid", [](Call& c) -> Value {
-         for (Node* member : c.self.members)
-           if (member->uid() == c.text(0)) return Of(member);
-         return {};
-       }},
+      {"byUid", [](Call& c) -> Value { return Of(c.self.members.byUid(c.arena, c.text(0))); }},
       {"currentModel", [](Call& c) -> Value { return c.arena.calls().noCurrentModel ? Value{} : Of(c.arena.model()); }},
       {"version", [](Call& c) -> Value { return c.arena.version(); }},
       {"save", [](Call& c) -> Value {
@@ -627,6 +616,114 @@ std::string ErrorText(std::int32_t hr) {
 }
 
 }  // namespace
+
+namespace {
+
+// Positions as the index was made, ascending.
+using Positions = std::vector<std::uint32_t>;
+
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+}  // namespace
+
+struct SnapshotIndex {
+  using ByText = std::unordered_map<std::string, Positions, TextHash, std::equal_to<>>;
+
+  std::uint64_t namesRevision = 0;  // the arena's when the names were read
+  Positions removed;
+  std::unordered_map<const Node*, Positions> byNode;
+  ByText byQualifiedName;
+  ByText byName;
+  ByText byUid;
+
+  SnapshotIndex(const Arena& arena, const std::vector<Node*>& nodes) : namesRevision(arena.namesRevision()) {
+    for (std::uint32_t i = 0; i < nodes.size(); ++i) {
+      const Node& node = *nodes[i];
+      byNode[&node].push_back(i);
+      byQualifiedName[node.qualifiedName()].push_back(i);
+      byName[node.name()].push_back(i);
+      byUid[node.uid()].push_back(i);
+    }
+  }
+
+  // The 0-based position now of the first member under the key, or none.
+  template <class Map, class Key>
+  std::optional<std::size_t> first(const Map& map, const Key& key) const {
+    const auto found = map.find(key);
+    if (found == map.end()) return std::nullopt;
+    const std::uint32_t made = found->second.front();
+    return made - static_cast<std::size_t>(std::lower_bound(removed.begin(), removed.end(), made) - removed.begin());
+  }
+
+  void remove(const Node& node) {
+    const auto found = byNode.find(&node);
+    if (found == byNode.end()) return;
+    const Positions gone = std::move(found->second);
+    byNode.erase(found);
+    const auto drop = [&gone](ByText& map, const std::string& key) {
+      const auto list = map.find(key);
+      std::erase_if(list->second, [&gone](std::uint32_t at) { return std::binary_search(gone.begin(), gone.end(), at); });
+      if (list->second.empty()) map.erase(list);
+    };
+    drop(byQualifiedName, node.qualifiedName());
+    drop(byName, node.name());
+    drop(byUid, node.uid());
+    for (std::uint32_t at : gone) removed.insert(std::upper_bound(removed.begin(), removed.end(), at), at);
+  }
+};
+
+Snapshot& Snapshot::operator=(const Snapshot& other) {
+  nodes_ = other.nodes_;
+  index_.reset();
+  lookups_ = 0;
+  return *this;
+}
+
+SnapshotIndex* Snapshot::index(const Arena& arena) {
+  if (index_ && index_->namesRevision != arena.namesRevision()) index_.reset();
+  if (!index_ && ++lookups_ > 1) index_ = std::make_shared<SnapshotIndex>(arena, nodes_);
+  return index_.get();
+}
+
+std::size_t Snapshot::positionOfText(const Arena& arena, std::string_view text) {
+  if (const SnapshotIndex* found = index(arena)) {
+    if (auto at = found->first(found->byQualifiedName, text)) return *at + 1;
+    if (auto at = found->first(found->byName, text)) return *at + 1;
+    return 0;
+  }
+  for (auto byName : {false, true})
+    for (std::size_t i = 0; i < nodes_.size(); ++i)
+      if ((byName ? nodes_[i]->name() : nodes_[i]->qualifiedName()) == text) return i + 1;
+  return 0;
+}
+
+std::size_t Snapshot::positionOf(const Arena& arena, const Node& node) {
+  if (const SnapshotIndex* found = index(arena)) {
+    const auto at = found->first(found->byNode, &node);
+    return at ? *at + 1 : 0;
+  }
+  const auto it = std::find(nodes_.begin(), nodes_.end(), &node);
+  return it == nodes_.end() ? 0 : static_cast<std::size_t>(it - nodes_.begin()) + 1;
+}
+
+Node* Snapshot::byUid(const Arena& arena, std::string_view uid) {
+  if (const SnapshotIndex* found = index(arena)) {
+    const auto at = found->first(found->byUid, uid);
+    return at ? nodes_[*at] : nullptr;
+  }
+  for (Node* member : nodes_)
+    if (member->uid() == uid) return member;
+  return nullptr;
+}
+
+void Snapshot::remove(const Arena& arena, const Node& node) {
+  if (index_ && index_->namesRevision != arena.namesRevision()) index_.reset();
+  if (index_) index_->remove(node);
+  std::erase(nodes_, &node);
+}
 
 Value Of(Node* node) {
   if (!node) return {};

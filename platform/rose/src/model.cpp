@@ -170,7 +170,6 @@ void Arena::changed(Kind kind, bool movesContents) {
 
 Node& Arena::make(Node* parent, Kind kind, std::string name) {
   changed(kind, false);
-  if (IsView(kind)) ++viewRevision_;
   nodes_.push_back(std::unique_ptr<Node>(new Node(*this, kind, std::move(name), nextSerial_++)));
   Node& node = *nodes_.back();
   if (parent) {
@@ -232,6 +231,7 @@ void Arena::indexWaitingUids() {
 }
 
 void Arena::giveFreshUid(Node& node) {
+  ++namesRevision_;
   node.uid_ = FormatUid(nextUid_++);
   byUid_.insert(node);
 }
@@ -242,6 +242,7 @@ void Arena::setUid(Node& node, std::string uid) {
   indexWaitingUids();
   if (byUid_.find(uid)) throw ModelError("duplicate uid " + uid);
   beforeChange(node);
+  ++namesRevision_;
   if (!node.uid_.empty()) byUid_.erase(node.uid_);
   node.uid_ = std::move(uid);
   byUid_.insert(node);
@@ -260,6 +261,7 @@ void Arena::rename(Node& node, std::string name) {
   changed(node.kind(), false);
   beforeChange(node);
   reindexSubtree(node, false);
+  ++namesRevision_;
   node.name_ = std::move(name);
   reindexSubtree(node, true);
 }
@@ -278,8 +280,13 @@ void Arena::set(Node& node, std::string_view field, FieldValue value) {
                        std::string(ValueSetName(def.set)) + " set");
   }
   beforeChange(node);
-  if (IsView(node.kind()) && field == "item") ++viewRevision_;
+  const bool viewItem = IsView(node.kind()) && field == "item";
+  const Node* before = viewItem ? std::get<Ref>(node.fields_[index]).target : nullptr;
   node.fields_[index] = std::move(value);
+  if (viewItem) {
+    ++namesRevision_;
+    views_.itemChanged(node, before);
+  }
 }
 
 void Arena::addRef(Node& node, std::string_view field, Node& target) {
@@ -292,19 +299,21 @@ void Arena::addRef(Node& node, std::string_view field, Node& target) {
 
 void Arena::place(Node& node, std::size_t position) {
   changed(node.kind(), true);
-  ++viewRevision_;
   if (!node.parent_) return;
   auto& siblings = node.parent_->children_;
   std::erase(siblings, &node);
   siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(std::min(position, siblings.size())), &node);
+  if (IsView(node.kind())) views_.moved(node);
 }
 
 void Arena::remove(Node& node) {
   changed(node.kind(), true);
-  ++viewRevision_;
   reindexSubtree(node, false);
-  if (node.parent_) std::erase(node.parent_->children_, &node);
-  node.parent_ = nullptr;
+  Node* holder = std::exchange(node.parent_, nullptr);
+  if (!holder) return;
+  ++namesRevision_;
+  std::erase(holder->children_, &node);
+  if (IsView(node.kind())) views_.removed(node, *holder);
 }
 
 void Arena::index(Node& node) const {

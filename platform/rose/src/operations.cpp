@@ -39,43 +39,15 @@ struct DerivedIndex {
   std::optional<NodeLists> classesByModule;
 };
 
-// The thread's index of that kind, made afresh when the arena or the revision it follows has changed.
-template <class Index, std::uint64_t Index::*kept, std::uint64_t (Arena::*revisionOf)() const>
-Index& CurrentIndex(const Arena& arena) {
-  thread_local Index index;
-  if (index.identity != arena.identity() || index.*kept != (arena.*revisionOf)()) {
-    index = Index{};
+// The thread's index, made afresh when the arena or its items have changed.
+DerivedIndex& IndexOf(const Arena& arena) {
+  thread_local DerivedIndex index;
+  if (index.identity != arena.identity() || index.revision != arena.revision()) {
+    index = DerivedIndex{};
     index.identity = arena.identity();
-    index.*kept = (arena.*revisionOf)();
+    index.revision = arena.revision();
   }
   return index;
-}
-
-DerivedIndex& IndexOf(const Arena& arena) {
-  return CurrentIndex<DerivedIndex, &DerivedIndex::revision, &Arena::revision>(arena);
-}
-
-// Each diagram's first view of each item, made at the diagram's first lookup and kept while no
-// view is made, moved, removed or given an item elsewhere than by AddView (one arena per thread
-// at a time), so that a diagram's views added one by one are looked up without a scan each.
-struct NodeHash {
-  std::size_t operator()(const Node* node) const noexcept {
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull);
-  }
-};
-
-struct ViewIndex {
-  using Views = std::unordered_map<const Node*, Node*, NodeHash>;
-  std::uint64_t identity = 0;
-  std::uint64_t viewRevision = 0;
-  std::unordered_map<const Node*, Views> byDiagram;
-  // The diagram asked last: lookups come in runs on one diagram.
-  const Node* lastDiagram = nullptr;
-  Views* lastViews = nullptr;
-};
-
-ViewIndex& ViewIndexOf(const Arena& arena) {
-  return CurrentIndex<ViewIndex, &ViewIndex::viewRevision, &Arena::viewRevision>(arena);
 }
 
 Node& HomeCategory(Node& item) {
@@ -131,31 +103,12 @@ Kind ViewKindFor(const Node& item) {
 
 Node& AddView(Node& diagram, Node* item, Kind viewKind) {
   Arena& arena = diagram.arena();
-  ViewIndex& index = ViewIndexOf(arena);
   Node& view = arena.create(diagram, viewKind, "");
   if (item) arena.set(view, "item", Ref{item, {}});
-  // The new view is the diagram's last: it answers for its item only if no other view does.
-  if (auto views = index.byDiagram.find(&diagram); views != index.byDiagram.end() && item) {
-    views->second.emplace(item, &view);
-  }
-  index.viewRevision = arena.viewRevision();
   return view;
 }
 
-Node* ViewOf(const Node& diagram, const Node& item) {
-  ViewIndex& index = ViewIndexOf(diagram.arena());
-  if (index.lastDiagram != &diagram) {
-    auto [views, made] = index.byDiagram.try_emplace(&diagram);
-    if (made) {
-      for (Node* child : diagram.children())
-        if (IsView(child->kind()) && child->ref("item").target) views->second.emplace(child->ref("item").target, child);
-    }
-    index.lastDiagram = &diagram;
-    index.lastViews = &views->second;
-  }
-  const auto view = index.lastViews->find(&item);
-  return view == index.lastViews->end() ? nullptr : view->second;
-}
+Node* ViewOf(const Node& diagram, const Node& item) { return diagram.arena().viewOf(diagram, item); }
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 
 namespace {
 
@@ -27,7 +28,7 @@ Target Obj(const Value& value) { return std::get<Target>(value); }
 Node* NodeOf(const Value& value) {
   return std::holds_alternative<Target>(value) ? std::get<Target>(value).node : nullptr;
 }
-std::vector<Node*> Members(const Value& value) { return std::get<Target>(value).members; }
+std::vector<Node*> Members(const Value& value) { return std::get<Target>(value).members.nodes(); }
 
 std::int32_t ErrorOf(auto&& call) {
   try {
@@ -189,6 +190,56 @@ TEST(MemberTableTest, CollectionsKeepIdentityAndFindByNameOrQualifiedName) {
   EXPECT_EQ(Get(Obj(Get(As(f.arena().logicalView()), 414)), 202), Value(std::int32_t{2}));
   // C4: 414 is direct, 420 any depth.
   EXPECT_EQ(Members(Get(As(f.arena().logicalView()), 420)).size(), 3u);
+}
+
+// A collection asked again answers through an index of its members; it answers as a scan of
+// them would, first of equals included, through removals (210) between the questions and
+// renames and uid changes of its members and their owners.
+TEST(MemberTableTest, ACollectionAskedAgainAnswersAsAScanThroughRemovalsAndRenames) {
+  Fixture f;
+  Arena& arena = f.arena();
+  std::vector<Node*> categories;
+  for (int c = 0; c < 4; ++c) categories.push_back(&f.logicalView().category("P" + std::to_string(c)).node());
+  std::vector<Node*> classes;
+  for (int i = 0; i < 120; ++i)
+    classes.push_back(&arena.create(*categories[static_cast<std::size_t>(i % 4)], Kind::Class, "K" + std::to_string(i % 30)));
+  Node& diagram = arena.create(*categories[0], Kind::ClassDiagram, "D");
+  for (int i = 0; i < 160; ++i) AddView(diagram, classes[static_cast<std::size_t>(i * 7 % 120)], Kind::ClassView);
+  std::mt19937 random(7);
+  const auto pick = [&random](const auto& from) { return from[random() % from.size()]; };
+  const auto number = [](std::size_t position) { return Value(static_cast<std::int32_t>(position)); };
+
+  for (DISPID collection : {419, 416}) {
+    Target members = Obj(Get(As(collection == 419 ? f.arena().logicalView() : diagram), collection));
+    std::vector<Node*> expected = members.members.nodes();
+    ASSERT_FALSE(expected.empty());
+    const auto scanFor = [&expected](auto matches) -> std::size_t {
+      const auto it = std::find_if(expected.begin(), expected.end(), matches);
+      return it == expected.end() ? 0 : static_cast<std::size_t>(it - expected.begin()) + 1;
+    };
+    for (int step = 0; step < 600; ++step) {
+      Node& node = *pick(classes);
+      const std::string text = step % 3 ? node.qualifiedName() : node.name();
+      std::size_t byText = scanFor([&](const Node* m) { return m->qualifiedName() == text; });
+      if (byText == 0) byText = scanFor([&](const Node* m) { return m->name() == text; });
+      ASSERT_EQ(Invoke(members, 205, kMethod, {text}), number(byText)) << collection << " step " << step;
+      ASSERT_EQ(Invoke(members, 207, kMethod, {As(node)}), number(scanFor([&](const Node* m) { return m == &node; })));
+      const std::size_t byUid = scanFor([&](const Node* m) { return m->uid() == node.uid(); });
+      ASSERT_EQ(NodeOf(Invoke(members, 213, kMethod, {node.uid()})), byUid ? expected[byUid - 1] : nullptr);
+      switch (step % 10) {
+        case 0:
+        case 4:
+          Invoke(members, 210, kMethod, {As(node)});
+          std::erase(expected, &node);
+          break;
+        case 7: arena.rename(node, "K" + std::to_string(random() % 40)); break;
+        case 8: arena.setUid(node, "U" + std::to_string(collection) + "-" + std::to_string(step)); break;
+        case 9: arena.rename(*pick(categories), "P" + std::to_string(step)); break;
+        default: break;
+      }
+    }
+    EXPECT_EQ(members.members.nodes(), expected);
+  }
 }
 
 TEST(MemberTableTest, RelationEndsAnswerUnderEveryNumber) {
@@ -505,6 +556,49 @@ TEST(MemberTableTest, ViewOfAnswersAsAScanOfTheDiagramsViews) {
   same("a's view given b");
   EXPECT_TRUE(Show(diagram, a));
   same("a shown again");
+}
+
+// The same on two diagrams and an association view's role views, through thousands of random
+// steps read between each other: views made (often several of one item), moved, removed, given
+// other items or none, so that the index grows, loses entries in the middle of its runs, and
+// answers for a later view when the first goes.
+TEST(MemberTableTest, ViewOfStaysAScanThroughRandomChangesOfTheViews) {
+  Fixture f{"views.mdl"};
+  Arena& arena = f.arena();
+  auto cat = f.logicalView().category("P");
+  std::vector<Node*> items;
+  for (int i = 0; i < 40; ++i) items.push_back(&cat.cls("K" + std::to_string(i)).node());
+  Node& association = f.associate(cat.cls("A"), cat.cls("B")).node();
+  Node& first = cat.classDiagram("D").node();
+  Node& second = cat.classDiagram("E").node();
+  Node& associationView = AddView(first, &association, Kind::ItemView);
+  for (Node* role : association.childrenOf(Kind::Role)) items.push_back(role);
+  const std::vector<Node*> holders = {&first, &second, &associationView};
+  const auto scan = [](const Node& holder, const Node& item) -> Node* {
+    for (Node* child : holder.children())
+      if (IsView(child->kind()) && child->ref("item").target == &item) return child;
+    return nullptr;
+  };
+  std::mt19937 random(43);
+  const auto pick = [&random](const auto& from) { return from[random() % from.size()]; };
+  for (int step = 0; step < 4000; ++step) {
+    Node& holder = *pick(holders);
+    std::vector<Node*> own;
+    for (Node* child : holder.children())
+      if (IsView(child->kind())) own.push_back(child);
+    switch (own.empty() ? 0 : random() % 5) {
+      case 0:
+      case 1:
+        AddView(holder, step % 7 == 0 ? nullptr : pick(items), IsView(holder.kind()) ? Kind::ItemView : Kind::ClassView);
+        break;
+      case 2: arena.place(*pick(own), random() % (holder.children().size() + 1)); break;
+      case 3: arena.remove(*pick(own)); break;
+      case 4: arena.set(*pick(own), "item", Ref{step % 5 == 0 ? nullptr : pick(items), {}}); break;
+    }
+    for (const Node* item : items) ASSERT_EQ(ViewOf(holder, *item), scan(holder, *item)) << "step " << step;
+  }
+  for (const Node* holder : holders)
+    for (const Node* item : items) EXPECT_EQ(ViewOf(*holder, *item), scan(*holder, *item));
 }
 
 // Subclasses, associations, association classes, flows and the classes of a module come from an

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,6 +31,43 @@ inline constexpr std::int32_t kDisconnected = static_cast<std::int32_t>(0x800101
 
 enum class ValueKind : std::uint8_t { None, Text, Bool, Short, Long, Double, Object };
 
+struct SnapshotIndex;
+
+// A collection's members in their order. A snapshot asked once is scanned; from its second
+// lookup on it answers through an index of its members' positions by node, uid, qualified name
+// and name, kept in step as members are removed and made again when names change. Copies start
+// without the index.
+class ROSE_API Snapshot {
+ public:
+  Snapshot() = default;
+  Snapshot(std::vector<Node*> nodes) : nodes_(std::move(nodes)) {}
+  Snapshot(const Snapshot& other) : nodes_(other.nodes_) {}
+  Snapshot(Snapshot&&) noexcept = default;
+  Snapshot& operator=(const Snapshot& other);
+  Snapshot& operator=(Snapshot&&) noexcept = default;
+  ~Snapshot() = default;
+  bool operator==(const Snapshot& other) const { return nodes_ == other.nodes_; }
+
+  const std::vector<Node*>& nodes() const { return nodes_; }
+  std::size_t size() const { return nodes_.size(); }
+  Node* operator[](std::size_t i) const { return nodes_[i]; }
+
+  // 1-based positions of the first such member, 0 for none: by qualified name, else by name.
+  std::size_t positionOfText(const Arena& arena, std::string_view text);
+  std::size_t positionOf(const Arena& arena, const Node& node);
+  Node* byUid(const Arena& arena, std::string_view uid);
+  // Removes every occurrence of the node.
+  void remove(const Arena& arena, const Node& node);
+
+ private:
+  // The index, made at the second lookup, or none.
+  SnapshotIndex* index(const Arena& arena);
+
+  std::vector<Node*> nodes_;
+  std::shared_ptr<SnapshotIndex> index_;
+  int lookups_ = 0;
+};
+
 // Any object a member can answer: a node itself, or an object made for one read
 // (a collection snapshot, a named value, a style, a property, a state-machine owner).
 struct Target {
@@ -37,7 +75,7 @@ struct Target {
   Node* node = nullptr;     // the node, or the node the object was read from
   Node* other = nullptr;    // a property's definition
   std::size_t slot = 0;     // a named value's field
-  std::vector<Node*> members;  // a collection's snapshot
+  Snapshot members;  // a collection's
 
   bool isNode() const { return node && kind == node->kind(); }
   bool operator==(const Target&) const = default;

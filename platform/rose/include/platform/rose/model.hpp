@@ -8,6 +8,7 @@
 #include <platform/rose/calls.hpp>
 #include <platform/rose/kinds.hpp>
 #include <platform/rose/uid_index.hpp>
+#include <platform/rose/view_index.hpp>
 
 #include <cstdint>
 #include <deque>
@@ -189,9 +190,11 @@ class ROSE_API Arena {
   // place, and is never the same for two arenas.
   std::uint64_t identity() const { return identity_; }
   std::uint64_t revision() const { return revision_; }
-  // Moves with every change of which views a diagram holds or what they show: a view made,
-  // moved or given an item, and any node removed.
-  std::uint64_t viewRevision() const { return viewRevision_; }
+  // Moves whenever what a node answers by name may change: a name, a uid, a view's item, or a
+  // node removed (its qualified name loses its owners).
+  std::uint64_t namesRevision() const { return namesRevision_; }
+  // The first of the holder's child views that shows the item, or none.
+  Node* viewOf(const Node& holder, const Node& item) const { return views_.find(holder, item); }
 
   CallState& calls() { return calls_; }
   const CallState& calls() const { return calls_; }
@@ -229,7 +232,7 @@ class ROSE_API Arena {
   std::uint64_t nextSerial_ = 0;
   std::uint64_t identity_;
   std::uint64_t revision_ = 0;
-  std::uint64_t viewRevision_ = 0;
+  std::uint64_t namesRevision_ = 0;
   struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
@@ -241,6 +244,7 @@ class ROSE_API Arena {
   mutable NameIndex nameIndex_ = NameIndex::Current;
   mutable Index byQualifiedName_;
   mutable Index byName_;
+  mutable ViewIndex views_;
   std::uint64_t keepStatesBelowSerial_ = 0;
   std::unordered_map<std::uint64_t, NodeState> keptStates_;  // by serial
   CallState calls_;
