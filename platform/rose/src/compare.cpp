@@ -481,6 +481,46 @@ std::optional<std::string> LossProblem(std::string_view entry) {
   return "\"" + std::string(rest) + "\" is neither \"~case\", \"~trim\" nor \":LEFT>RIGHT\"";
 }
 
+// The parts of an entry split at "|": "A|B.x|y" stands for A.x, A.y, B.x and B.y. A selector's
+// alternatives are its texts after "=" ("item.stateKind=Initial|Final") or its item kinds; a quoted
+// name is one text.
+std::vector<std::string> Alternatives(std::string_view entry) {
+  const auto split = [](std::string_view text) {
+    std::vector<std::string> parts;
+    for (std::size_t bar; (bar = text.find('|')) != std::string_view::npos; text.remove_prefix(bar + 1))
+      parts.emplace_back(text.substr(0, bar));
+    parts.emplace_back(text);
+    return parts;
+  };
+  const auto product = [](const std::vector<std::string>& heads, const std::vector<std::string>& tails) {
+    std::vector<std::string> all;
+    for (const std::string& head : heads)
+      for (const std::string& tail : tails) all.push_back(head + tail);
+    return all;
+  };
+  const std::size_t kindEnd = std::min(entry.find_first_of("[.~:"), entry.size());
+  std::vector<std::string> all = split(entry.substr(0, kindEnd));
+  std::string_view rest = entry.substr(kindEnd);
+  if (rest.starts_with("[") && rest.find(']') != std::string_view::npos) {
+    const std::string_view selector = rest.substr(1, rest.find(']') - 1);
+    const std::size_t equals = selector.find('=');
+    const std::size_t textAt = equals == std::string_view::npos ? 0 : equals + 1;
+    std::vector<std::string> selectors = {std::string(selector)};
+    if (selector.find('"', textAt) == std::string_view::npos) {
+      selectors = split(selector.substr(textAt));
+      for (std::string& text : selectors) text.insert(0, selector.substr(0, textAt));
+    }
+    for (std::string& text : selectors) text = "[" + text + "]";
+    all = product(all, selectors);
+    rest.remove_prefix(selector.size() + 2);
+  }
+  if (!rest.starts_with(".")) return product(all, {std::string(rest)});
+  const std::size_t ruleAt = std::min(rest.find_first_of("~:"), rest.size());
+  std::vector<std::string> fields = split(rest.substr(1, ruleAt - 1));
+  for (std::string& field : fields) field.insert(0, ".").append(rest.substr(ruleAt));
+  return product(all, fields);
+}
+
 }  // namespace
 
 std::optional<ExpectedLosses> ReadExpectedLosses(const std::string& path) {
@@ -516,12 +556,15 @@ std::optional<ExpectedLosses> ReadExpectedLosses(const std::string& path) {
       const bool selected = open < text.find_first_of(" \t") && close != std::string_view::npos;
       const std::size_t end = text.find_first_of(" \t", selected ? close : 0);
       const std::string_view entry = text.substr(0, end);
-      if (const auto wrong = LossProblem(entry))
+      const std::vector<std::string> alternatives = Alternatives(entry);
+      std::optional<std::string> wrong;
+      for (auto each = alternatives.begin(); !wrong && each != alternatives.end(); ++each) wrong = LossProblem(*each);
+      if (wrong)
         problem(*wrong);
       else if (end == std::string_view::npos || text.find_first_not_of(" \t", end) == std::string_view::npos)
         problem("\"" + std::string(entry) + "\" has no reason");
       else
-        losses.model.emplace_back(entry);
+        losses.model.insert(losses.model.end(), alternatives.begin(), alternatives.end());
     }
   }
   return losses;

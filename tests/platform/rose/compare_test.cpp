@@ -466,6 +466,10 @@ TEST(CompareTest, LossesFileLinesThatAreNoLossAreNamed) {
       {"UseCase.name~trim   names trimmed", ""},
       {"Class.persistent~trim   only names and texts are trimmed", "for names and text fields only"},
       {"log: Warning: * -- warned", ""},
+      {"Class|Role.access:ImplementationAccess>PrivateAccess   one rule for two kinds", ""},
+      {"ItemView[item.stateKind=Initial|Final].x|y   texts and fields", ""},
+      {"Class|Clas.documentation   one kind misspelt", "\"Clas\" is no kind"},
+      {"Class.name|persistent~trim   one field no text", "for names and text fields only"},
       {"Clas.documentation   a misspelt kind", "\"Clas\" is no kind"},
       {"Class[unresolved   no closing bracket", "no \"]\""},
       {"Class.   no field", "the field has no name"},
@@ -491,8 +495,14 @@ TEST(CompareTest, LossesFileLinesThatAreNoLossAreNamed) {
     EXPECT_NE(said.find(cases[i].problem), std::string::npos) << said;
   }
   EXPECT_EQ(problem, losses->problems.size());
-  EXPECT_EQ(losses->model.size(), 6u);
+  const std::vector<std::string> split = {
+      "Class.access:ImplementationAccess>PrivateAccess", "Role.access:ImplementationAccess>PrivateAccess",
+      "ItemView[item.stateKind=Initial].x",              "ItemView[item.stateKind=Initial].y",
+      "ItemView[item.stateKind=Final].x",                "ItemView[item.stateKind=Final].y",
+  };
+  ASSERT_EQ(losses->model.size(), 6u + split.size());
   EXPECT_EQ(losses->model[2], "CategoryDependency[parent=\"Logical View\"]");
+  EXPECT_EQ(std::vector<std::string>(losses->model.begin() + 6, losses->model.end()), split);
   EXPECT_EQ(losses->messages.size(), 1u);
 }
 
