@@ -5,6 +5,8 @@
 #include <platform/rose/model.hpp>
 #include <platform/rose/petal/reader.hpp>
 
+#include "petal_enumerations.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -56,6 +58,8 @@ struct PetalOrigin {
   // The link each message of a mechanism was read on.
   std::unordered_map<const Node*, const Node*> linkOf;
   std::int64_t nextViewId = 1;
+  // Of the model file's default property sets.
+  petal_map::Enumerations enumerations;
 
   const Node* NodeOf(const pt::Node* object) const {
     const auto found = std::lower_bound(nodeOf.begin(), nodeOf.end(), object,
@@ -116,7 +120,7 @@ enum class Form {
   Semantic,     // (object Semantic_Info PDL "text")
   Number,
   Quidus,       // (list quidu_list "uid" ...): references Rose keeps elsewhere
-  Property,     // a text, or a nested (list Attribute_Set ...) held as its petal text
+  Property,     // a text; a nested (list Attribute_Set ...) held as its petal text, ("Set" N) as its literal's name
 };
 
 struct AttributeMap {

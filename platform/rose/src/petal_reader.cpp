@@ -39,6 +39,9 @@ class Mapper {
     const pt::Document& document = origin_.files.front().document;
     const std::size_t index = DesignIndex(document);
     const pt::Node* design = index < document.objects.size() ? &document.objects[index] : nullptr;
+    const pt::Node* properties = design ? design->Find("properties") : nullptr;
+    if (properties && properties->kind != PKind::Object) properties = nullptr;
+    if (properties) origin_.enumerations = Enumerations(*properties);
     arena_.pauseNameIndex();
     arena_.pauseUidIndex();
     // Named at once: a later rename re-indexes every node.
@@ -57,9 +60,7 @@ class Mapper {
       arena_.set(*link.message, "receiver", Ref{link.forward ? second : first, {}});
     }
     DeriveConnections(model);
-    if (design)
-      if (const pt::Node* properties = design->Find("properties"); properties && properties->kind == PKind::Object)
-        MapDefinitions(*properties);
+    if (properties) MapDefinitions(*properties);
     arena_.keepStatesFromNow();
     // Sorted for lookups; where an object was mapped twice, the last holds.
     auto& nodeOf = origin_.nodeOf;
@@ -437,7 +438,9 @@ class Mapper {
     if (!value || !FieldIndex(node.kind(), map.field)) return;
     switch (map.form) {
       case Form::Text: arena_.set(node, map.field, std::string(TextOf(value))); break;
-      case Form::Property: arena_.set(node, map.field, PropertyText(value)); break;
+      case Form::Property:
+        arena_.set(node, map.field, PropertyTextOf(KindText(node.parent()->kind()), object, value));
+        break;
       case Form::Number: arena_.set(node, map.field, NumberOf(value)); break;
       case Form::Flag: arena_.set(node, map.field, IsTrue(value)); break;
       case Form::Cardinality: arena_.set(node, map.field, std::string(TextOf(value))); break;
@@ -504,11 +507,19 @@ class Mapper {
         arena_.set(definition, "class", std::string(name.substr(9)));
         arena_.set(definition, "tool", std::string(TextOf(entry.Find("tool"))));
         arena_.set(definition, "name", std::string(TextOf(entry.Find("name"))));
-        arena_.set(definition, "value", PropertyText(entry.Find("value")));
+        arena_.set(definition, "value", PropertyTextOf(definition.text("class"), entry, entry.Find("value")));
         arena_.set(definition, "set", std::string(TextOf(entry.Find("set"))));
         arena_.set(definition, "type", std::string(TextOf(entry.Find("type"))));
       }
     }
+  }
+
+  // A property's value; an enumerated one, ("Set" N), answers its literal's name.
+  std::string PropertyTextOf(std::string_view className, const pt::Node& entry, const pt::Node* value) const {
+    if (value)
+      if (std::optional<std::string> name = origin_.enumerations.NameOf(className, TextOf(entry.Find("tool")), *value))
+        return std::move(*name);
+    return PropertyText(value);
   }
 
   // A qualified name writes a name's own "::" as "\:\:".

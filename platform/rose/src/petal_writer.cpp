@@ -505,6 +505,18 @@ class Emitter {
     return false;
   }
 
+  // A literal's name or a number given to a property that takes an enumeration of the file is
+  // written as Rose writes it, ("Set" N).
+  pt::Node OverrideValue(const Node& entry, const PetalOrigin::Kept* kept, const std::string& text) const {
+    if (origin_ && entry.parent()) {
+      const pt::Node* read = kept && kept->object ? kept->object->Find("value") : nullptr;
+      if (std::optional<pt::Node> pair = origin_->enumerations.PairOf(KindText(entry.parent()->kind()), entry.text("tool"),
+                                                                      entry.text("name"), text, read))
+        return std::move(*pair);
+    }
+    return PropertyValue(text);
+  }
+
   void WriteAttribute(const Node& node, const PetalOrigin::Kept* kept, const AttributeMap& map, pt::Node& object) {
     const auto index = FieldIndex(node.kind(), map.field);
     if (!index) return;
@@ -525,7 +537,7 @@ class Emitter {
     };
     switch (map.form) {
       case Form::Property:
-        if (!initial) return SetAttribute(object, map.attribute, PropertyValue(std::get<std::string>(value)));
+        if (!initial) return SetAttribute(object, map.attribute, OverrideValue(node, kept, std::get<std::string>(value)));
         [[fallthrough]];
       case Form::Text:
       case Form::Number:

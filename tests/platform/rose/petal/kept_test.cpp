@@ -1,5 +1,5 @@
 // Petal content that a load keeps and a save writes back as Rose writes it: a mechanism that two
-// diagrams share, and property values that are nested sets.
+// diagrams share, and property values that are nested sets or enumerated.
 #include <platform/rose/compare.hpp>
 #include <platform/rose/fixture.hpp>
 #include <platform/rose/members.hpp>
@@ -54,6 +54,18 @@ std::vector<std::string> Differences(const Arena& left, const Arena& right, bool
   for (const Difference& d : Compare(left, right, {.ignoreUids = ignoreUids}))
     out.push_back(d.path + " (" + d.kind + ") " + d.field + ": " + d.left + " / " + d.right);
   return out;
+}
+
+// The value of a class's property in a petal text, for the classes of the logical view's root.
+std::optional<petal::Node> PropertyValueIn(const std::string& text, const std::string& cls, const std::string& name) {
+  const petal::ReadResult read = petal::Read(text, "saved.mdl");
+  if (!read.document) return std::nullopt;
+  const petal::Node& root = *read.document->objects.front().Find("root_category");
+  for (const petal::Node& item : root.Find("logical_models")->items)
+    if (item.names == std::vector<std::string>{cls} && item.Find("attributes"))
+      for (const petal::Node& property : item.Find("attributes")->items)
+        if (property.FindText("name") == name) return *property.Find("value");
+  return std::nullopt;
 }
 
 const petal::Node* FirstOfType(const petal::Node& node, std::string_view type) {
@@ -290,18 +302,7 @@ TEST_F(PetalKept, NestedSetValuesAnswerTheirTextAndAreWrittenAsSets) {
   EXPECT_EQ(valueOf("Plain"), "x");
   EXPECT_EQ(valueOf("Choices"), choices);
 
-  const auto valueIn = [](const std::string& text, const std::string& cls,
-                          const std::string& name) -> std::optional<petal::Node> {
-    const petal::ReadResult read = petal::Read(text, "saved.mdl");
-    if (!read.document) return std::nullopt;
-    const petal::Node& root = *read.document->objects.front().Find("root_category");
-    for (const petal::Node& item : root.Find("logical_models")->items)
-      if (item.names == std::vector<std::string>{cls} && item.Find("attributes"))
-        for (const petal::Node& property : item.Find("attributes")->items)
-          if (property.FindText("name") == name) return *property.Find("value");
-    return std::nullopt;
-  };
-  const std::optional<petal::Node> kept = valueIn(Saved(*arena), "Account", "Choices");
+  const std::optional<petal::Node> kept = PropertyValueIn(Saved(*arena), "Account", "Choices");
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->kind, petal::Node::Kind::List);
   EXPECT_EQ(kept->items.size(), 2u);
@@ -319,17 +320,112 @@ TEST_F(PetalKept, NestedSetValuesAnswerTheirTextAndAreWrittenAsSets) {
   ASSERT_TRUE(OverrideProperty(account, "Java", "Plain", "(list Attribute_Set unclosed"));
   const std::string saved = Saved(*arena);
   for (const char* cls : {"Account", "Other"}) {
-    const std::optional<petal::Node> written = valueIn(saved, cls, "Choices");
+    const std::optional<petal::Node> written = PropertyValueIn(saved, cls, "Choices");
     ASSERT_TRUE(written) << cls << saved;
     EXPECT_EQ(written->kind, petal::Node::Kind::List) << cls;
     EXPECT_EQ(petal::WriteValue(*written), choices) << cls;
   }
   // A text that is no set stays a text.
-  EXPECT_EQ(valueIn(saved, "Account", "Plain")->kind, petal::Node::Kind::String);
+  EXPECT_EQ(PropertyValueIn(saved, "Account", "Plain")->kind, petal::Node::Kind::String);
   const std::unique_ptr<Arena> again = Load(saved, "again.mdl");
   ASSERT_TRUE(again);
   again->rename(*again->model(), arena->model()->name());
   // The roots that the file lacks are made anew at each load.
+  EXPECT_EQ(Differences(*arena, *again, true), std::vector<std::string>{});
+}
+
+// An enumerated value, ("Set" N), answers the name of literal N in the enumeration "Set" of its
+// class's default set; a literal's name or a number given to such a property is written as a pair.
+TEST_F(PetalKept, EnumeratedValuesAnswerTheirLiteralsAndAreWrittenAsPairs) {
+  const std::string given = R"(
+(object Petal version 45 charSet 0)
+(object Design "Logical View"
+    is_unit TRUE
+    is_loaded TRUE
+    root_category (object Class_Category "Logical View"
+        logical_models (list unit_reference_list
+            (object Class "Account"
+                quid "C1"
+                attributes (list Attribute_Set
+                    (object Attribute tool "cg" name "Generate" value ("GenerateSet" 206))
+                    (object Attribute tool "cg" name "Kind" value ("KindSet" 1))
+                    (object Attribute tool "cg" name "Odd" value ("GenerateSet" 7))
+                    (object Attribute tool "cg" name "Stray" value ("NoSuchSet" 3)))
+                operations (list Operations
+                    (object Operation "deposit"
+                        quid "O1"
+                        attributes (list Attribute_Set
+                            (object Attribute tool "cg" name "Kind" value ("KindSet" 1))))))))
+    properties (object Properties
+        attributes (list Attribute_Set
+            (object Attribute tool "cg" name "default__Class"
+                value (list Attribute_Set
+                    (object Attribute tool "cg" name "Generate" value ("GenerateSet" 199))
+                    (object Attribute tool "cg" name "Kind" value ("KindSet" 1))
+                    (object Attribute tool "cg" name "Odd" value "")
+                    (object Attribute tool "cg" name "Stray" value "")
+                    (object Attribute tool "cg" name "GenerateSet"
+                        value (list Attribute_Set
+                            (object Attribute tool "cg" name "DeclareAndDefine" value 199)
+                            (object Attribute tool "cg" name "DoNotDeclare" value 206)))
+                    (object Attribute tool "cg" name "KindSet"
+                        value (list Attribute_Set
+                            (object Attribute tool "cg" name "OfClasses" value 1)))))
+            (object Attribute tool "cg" name "default__Operation"
+                value (list Attribute_Set
+                    (object Attribute tool "cg" name "Kind" value ("KindSet" 2))
+                    (object Attribute tool "cg" name "KindSet"
+                        value (list Attribute_Set
+                            (object Attribute tool "cg" name "OfOperations" value 1)
+                            (object Attribute tool "cg" name "Other" value 2))))))))
+)";
+  const std::unique_ptr<Arena> arena = Load(given);
+  ASSERT_TRUE(arena);
+  Node& account = *arena->findUid("C1");
+  Node& deposit = *arena->findUid("O1");
+  Node& fresh = arena->create(arena->logicalView(), Kind::Class, "Fresh");
+  const auto valueOf = [](Node& item, const char* name) {
+    Target target = std::get<Target>(Of(&item));
+    return std::get<std::string>(Invoke(target, 119, kMethod, {std::string("cg"), std::string(name)}));
+  };
+  const struct {
+    Node* item;
+    const char* property;
+    const char* answer;
+  } answers[] = {
+      {&account, "Generate", "DoNotDeclare"},
+      {&account, "Kind", "OfClasses"},     // each class has an enumeration of its own
+      {&deposit, "Kind", "OfOperations"},
+      {&account, "Odd", "7"},              // no literal of that number
+      {&account, "Stray", "3"},            // no such enumeration
+      {&fresh, "Generate", "DeclareAndDefine"},  // the default
+  };
+  for (const auto& [item, property, answer] : answers) EXPECT_EQ(valueOf(*item, property), answer) << property;
+  EXPECT_EQ(ChangesOfFirst("Class", given, Saved(*arena)), std::vector<std::string>{});
+
+  const struct {
+    Node* item;
+    const char* property;
+    const char* given;
+    const char* written;  // the value's petal text
+  } settings[] = {
+      {&account, "Generate", "DeclareAndDefine", "(\"GenerateSet\" 199)"},
+      {&account, "Odd", "DoNotDeclare", "(\"GenerateSet\" 206)"},  // the enumeration of the value read
+      {&account, "Stray", "12", "(\"NoSuchSet\" 12)"},
+      {&account, "Kind", "sometimes", "\"sometimes\""},            // neither a literal nor a number
+      {&fresh, "Generate", "DoNotDeclare", "(\"GenerateSet\" 206)"},  // the enumeration of the default
+      {&fresh, "Kind", "-4", "(\"KindSet\" -4)"},
+  };
+  for (const auto& [item, property, text, written] : settings) ASSERT_TRUE(OverrideProperty(*item, "cg", property, text));
+  const std::string saved = Saved(*arena);
+  for (const auto& [item, property, text, written] : settings) {
+    const std::optional<petal::Node> value = PropertyValueIn(saved, item->name(), property);
+    ASSERT_TRUE(value) << item->name() << " " << property << saved;
+    EXPECT_EQ(petal::WriteValue(*value), written) << item->name() << " " << property;
+  }
+  const std::unique_ptr<Arena> again = Load(saved, "again.mdl");
+  ASSERT_TRUE(again);
+  again->rename(*again->model(), arena->model()->name());
   EXPECT_EQ(Differences(*arena, *again, true), std::vector<std::string>{});
 }
 

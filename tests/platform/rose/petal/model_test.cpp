@@ -3,11 +3,13 @@
 #include <platform/rose/compare.hpp>
 #include <platform/rose/fixture.hpp>
 #include <platform/rose/model_file.hpp>
+#include <platform/rose/operations.hpp>
 #include <platform/rose/petal_file.hpp>
 #include <platform/rose/sample.hpp>
 
 #include "platform/rose/petal/compare.hpp"
 #include "platform/rose/petal/reader.hpp"
+#include "platform/rose/petal/writer.hpp"
 
 #include "../../../support/scratch.hpp"
 #include "view_quidus.hpp"
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <set>
 #include <unistd.h>
 
 namespace rose = platform::rose;
@@ -278,6 +281,67 @@ std::vector<rose::Node*> NodesOf(rose::Node& root, rose::Kind kind) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each property value a petal text writes as a pair ("Set" N): tool, name and the pair.
+void CollectPairs(const petal::Node& node, std::multiset<std::string>& pairs) {
+  if (node.kind == petal::Node::Kind::Object && node.type == "Attribute")
+    if (const petal::Node* value = node.Find("value"); value && value->kind == petal::Node::Kind::Tuple && !value->commas)
+      pairs.insert(std::string(node.FindText("tool")) + ":" + std::string(node.FindText("name")) + " " +
+                   petal::WriteValue(*value));
+  for (const petal::Attribute& attribute : node.attributes) CollectPairs(attribute.value, pairs);
+  for (const petal::Node& item : node.items) CollectPairs(item, pairs);
+}
+
+std::multiset<std::string> PairsOf(const std::vector<rose::PetalFile>& files) {
+  std::multiset<std::string> pairs;
+  for (const rose::PetalFile& file : files) {
+    const petal::ReadResult read = petal::Read(file.text, file.path);
+    EXPECT_TRUE(read.document) << file.path;
+    if (read.document)
+      for (const petal::Node& object : read.document->objects) CollectPairs(object, pairs);
+  }
+  return pairs;
+}
+
+bool IsNumberText(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("-0123456789") == std::string::npos;
+}
+
+}  // namespace
+
+// Every enumerated value of the corpus names a literal of its file (units' values those of the
+// model file), but the two whose enumeration no file holds; and each one given anew, by the text
+// it answers, to a property the file defines is written as the file wrote it.
+TEST(PetalModel, CorpusEnumeratedValuesAnswerTheirLiteralsAndAreWrittenBack) {
+  std::size_t named = 0;
+  std::set<std::string> numbers;
+  for (const fs::path& path : CorpusModels()) {
+    SCOPED_TRACE(path.string());
+    rose::PetalLoaded loaded = rose::LoadPetal(path.string(), CorpusPathMap());
+    ASSERT_TRUE(loaded.arena);
+    rose::Arena& arena = *loaded.arena;
+    const std::multiset<std::string> before = PairsOf(rose::WritePetalFiles(arena));
+    std::set<std::string> enumerated;  // tool:name of the properties the file writes as pairs
+    for (const std::string& pair : before) enumerated.insert(pair.substr(0, pair.find(' ')));
+    for (rose::Node* entry : NodesOf(*arena.model(), rose::Kind::PropertyOverride)) {
+      const std::string tool = entry->text("tool");
+      const std::string name = entry->text("name");
+      const std::string value = entry->text("value");
+      if (!enumerated.contains(tool + ":" + name)) continue;
+      if (IsNumberText(value)) numbers.insert(tool + ":" + name + " " + value);
+      else ++named;
+      rose::Node& item = *entry->parent();
+      if (!rose::FindDefinition(arena, rose::KindText(item.kind()), tool, name)) continue;
+      arena.remove(*entry);
+      ASSERT_TRUE(rose::OverrideProperty(item, tool, name, value)) << tool << ":" << name;
+    }
+    EXPECT_EQ(PairsOf(rose::WritePetalFiles(arena)), before);
+  }
+  EXPECT_GT(named, 400u);
+  EXPECT_EQ(numbers, (std::set<std::string>{"Java:PropertyType 71", "Java:Read/Write 81"}));
+}
 
 // A message's sequence at the ends of the 32-bit range reads and writes as it is: no arithmetic
 // on it overflows.
