@@ -23,7 +23,7 @@ ElementRegistry::Ticket ElementRegistry::Enter(platform::com::ComPtr<IUnknown> e
     return next_++;
   }
   // Room first: a failed allocation enters nothing.
-  index_.ReserveOneMore(ids_.size());
+  index_.ReserveOneMore(ids_.size(), ids_.size());
   ids_.push_back(Entries{id, hash, Entry{next_, std::move(element)}, {}});
   index_.Place(hash, ids_.size() - 1);
   return next_++;
