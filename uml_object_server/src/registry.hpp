@@ -52,7 +52,7 @@ class ElementRegistry {
   };
   static std::size_t HashOf(std::u16string_view id) noexcept { return std::hash<std::u16string_view>{}(id); }
   std::u16string_view IdOf(const Entries& entries) const {
-    return std::u16string_view(idChars_).substr(entries.idAt, entries.idLength);
+    return {idChars_.data() + entries.idAt, entries.idLength};
   }
   // The index slot of id, or SlotIndex::kNone.
   std::size_t Locate(std::u16string_view id, std::size_t hash) const;
