@@ -28,8 +28,10 @@ class KeyedCollection {
  public:
   std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
 
-  // Adds at the end; a key already present throws 457 and changes nothing.
+  // Adds at the end; a key already present throws 457 and changes nothing, and so does
+  // std::bad_alloc for an item past the last number.
   void Add(T item, std::optional<std::u16string_view> key = std::nullopt) {
+    if (items_.size() >= kMostItems) throw std::bad_alloc();
     if (!key) {
       items_.push_back(Entry{std::move(item), 0, kNoKey});
       return;
@@ -37,7 +39,7 @@ class KeyedCollection {
     const std::size_t hash = HashNoCaseAscii(*key);
     if (Locate(*key, hash) != SlotIndex::kNone) throw RuntimeError(457);
     if (key->size() >= kNoKey - keys_.size()) throw std::bad_alloc();  // the key store's limit
-    index_.ReserveOneMore(keyed_);
+    index_.ReserveOneMore(keyed_, items_.size());
     const auto keyAt = static_cast<std::uint32_t>(keys_.size());
     keys_.append(*key);
     try {
@@ -106,6 +108,7 @@ class KeyedCollection {
 
  private:
   static constexpr std::uint32_t kNoKey = std::numeric_limits<std::uint32_t>::max();
+  static constexpr std::size_t kMostItems = std::numeric_limits<std::int32_t>::max();
 
   struct Entry {
     T item;

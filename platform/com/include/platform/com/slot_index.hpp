@@ -1,11 +1,12 @@
 // SlotIndex: positions of a container's items by the hash of their keys, for look-ups in
-// constant time. Open addressing with linear probing over a power-of-two array of small slots
-// (the hash's lower half, which gives the home slot, and position + 1; 0 is free) that doubles
-// before it is three quarters full, so that large indexes stay in the processor's caches.
+// constant time. Open addressing with linear probing over a power-of-two array of 8-byte slots
+// (the hash's lower half, which gives the home slot and decides most probes without reading
+// the item, and position + 1; 0 is free) that doubles before it is three quarters full.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace platform::com {
@@ -13,6 +14,8 @@ namespace platform::com {
 class SlotIndex {
  public:
   static constexpr std::size_t kNone = ~std::size_t{0};
+  // Positions 0 to kMostPositions - 1 fit in a slot.
+  static constexpr std::size_t kMostPositions = std::size_t{UINT32_MAX};
 
   // The slot of the first position whose hash matches and which `matches` accepts, or kNone.
   template <class Matches>
@@ -26,8 +29,10 @@ class SlotIndex {
   }
   std::size_t PositionAt(std::size_t slot) const { return slots_[slot].position - 1; }
 
-  // Room for one more of `keys` positions; throws std::bad_alloc, changing nothing.
-  void ReserveOneMore(std::size_t keys) {
+  // Room for one more of `keys` positions, the new one at `position`; throws std::bad_alloc,
+  // changing nothing, when memory is short or position is not below kMostPositions.
+  void ReserveOneMore(std::size_t keys, std::size_t position) {
+    if (position >= kMostPositions) throw std::bad_alloc();
     if (4 * (keys + 1) > 3 * slots_.size()) Rehash(slots_.empty() ? kFirstSize : 2 * slots_.size());
   }
   // After ReserveOneMore.
