@@ -74,7 +74,11 @@ class Mapper {
     Keep(model, design);
     auto root = [&](std::string_view attribute, Kind kind, std::string_view name) {
       const pt::Node* object = design.Find(attribute);
-      if (object && object->kind == PKind::Object) {
+      // A root that is there but unreadable would come back empty: everything under it lost.
+      if (object && object->kind != PKind::Object)
+        throw ModelError(std::string(attribute) + " at line " + std::to_string(object->at.line) +
+                         " is not an object: the model is not read");
+      if (object) {
         Node& node = Create(model, kind, std::string(name), *object);
         MapUnitOrContent(node, *object);
         // Every file has its root categories global, and the writer writes them so: the model

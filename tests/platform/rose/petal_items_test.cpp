@@ -265,4 +265,20 @@ TEST_F(PetalItems, UnknownKindsAreReportedOnceAndKept) {
   EXPECT_NE(text.find("(object Widget \"w\")"), std::string::npos);
 }
 
+// A root that the design names but that is no object (a misspelt "(objekt Class_Category") would
+// come back as an empty root with all it held lost: the load fails instead, and names the place.
+TEST_F(PetalItems, ARootThatIsNoObjectFailsTheLoad) {
+  const fs::path path = dir_ / "broken_root.mdl";
+  std::ofstream(path, std::ios::binary) << R"((object Petal version 50)
+(object Design "Logical View"
+    root_category (objekt Class_Category "Logical View"
+        logical_models (list unit_reference_list
+            (object Class "Account"))))
+)";
+  const PetalLoaded loaded = LoadPetal(path.string());
+  EXPECT_FALSE(loaded.arena);
+  EXPECT_EQ(loaded.errors,
+            std::vector<std::string>{path.string() + ": root_category at line 3 is not an object: the model is not read"});
+}
+
 }  // namespace
