@@ -675,6 +675,13 @@ struct SnapshotIndex {
   }
 };
 
+Snapshot::Snapshot() = default;
+Snapshot::Snapshot(std::vector<Node*> nodes) : nodes_(std::move(nodes)) {}
+Snapshot::Snapshot(const Snapshot& other) : nodes_(other.nodes_) {}
+Snapshot::Snapshot(Snapshot&&) noexcept = default;
+Snapshot& Snapshot::operator=(Snapshot&&) noexcept = default;
+Snapshot::~Snapshot() = default;
+
 Snapshot& Snapshot::operator=(const Snapshot& other) {
   nodes_ = other.nodes_;
   index_.reset();
@@ -684,7 +691,7 @@ Snapshot& Snapshot::operator=(const Snapshot& other) {
 
 SnapshotIndex* Snapshot::index(const Arena& arena) {
   if (index_ && index_->namesRevision != arena.namesRevision()) index_.reset();
-  if (!index_ && ++lookups_ > 1) index_ = std::make_shared<SnapshotIndex>(arena, nodes_);
+  if (!index_ && ++lookups_ > 1) index_ = std::make_unique<SnapshotIndex>(arena, nodes_);
   return index_.get();
 }
 

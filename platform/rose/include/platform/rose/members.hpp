@@ -39,13 +39,13 @@ struct SnapshotIndex;
 // without the index.
 class ROSE_API Snapshot {
  public:
-  Snapshot() = default;
-  Snapshot(std::vector<Node*> nodes) : nodes_(std::move(nodes)) {}
-  Snapshot(const Snapshot& other) : nodes_(other.nodes_) {}
-  Snapshot(Snapshot&&) noexcept = default;
+  Snapshot();
+  Snapshot(std::vector<Node*> nodes);
+  Snapshot(const Snapshot& other);
+  Snapshot(Snapshot&&) noexcept;
   Snapshot& operator=(const Snapshot& other);
-  Snapshot& operator=(Snapshot&&) noexcept = default;
-  ~Snapshot() = default;
+  Snapshot& operator=(Snapshot&&) noexcept;
+  ~Snapshot();
   bool operator==(const Snapshot& other) const { return nodes_ == other.nodes_; }
 
   const std::vector<Node*>& nodes() const { return nodes_; }
@@ -64,7 +64,7 @@ class ROSE_API Snapshot {
   SnapshotIndex* index(const Arena& arena);
 
   std::vector<Node*> nodes_;
-  std::shared_ptr<SnapshotIndex> index_;
+  std::unique_ptr<SnapshotIndex> index_;
   int lookups_ = 0;
 };
 
