@@ -1,16 +1,9 @@
 #include "registry.hpp"
 
 #include <algorithm>
-#include <limits>
-#include <new>
 #include <utility>
 
 namespace lissow {
-namespace {
-
-constexpr std::size_t kMostIdChars = std::numeric_limits<std::uint32_t>::max();
-
-}  // namespace
 
 ElementRegistry::~ElementRegistry() {
   for (Entries& entries : ids_) {
@@ -20,7 +13,7 @@ ElementRegistry::~ElementRegistry() {
 }
 
 std::size_t ElementRegistry::Locate(std::u16string_view id, std::size_t hash) const {
-  return index_.Locate(hash, [&](std::size_t position) { return IdOf(ids_[position]) == id; });
+  return index_.Locate(hash, [&](std::size_t position) { return idChars_.View(ids_[position].id) == id; });
 }
 
 ElementRegistry::Ticket ElementRegistry::Enter(platform::com::ComPtr<IUnknown> element, const std::u16string& id) {
@@ -30,14 +23,12 @@ ElementRegistry::Ticket ElementRegistry::Enter(platform::com::ComPtr<IUnknown> e
     return next_++;
   }
   // Room first: a failed allocation enters nothing.
-  if (id.size() >= kMostIdChars - idChars_.size()) throw std::bad_alloc();
   index_.ReserveOneMore(ids_.size(), ids_.size());
-  const auto idAt = static_cast<std::uint32_t>(idChars_.size());
-  idChars_.append(id);
+  const platform::com::PackedStrings::Place place = idChars_.Append(id);
   try {
-    ids_.push_back(Entries{idAt, static_cast<std::uint32_t>(id.size()), hash, Entry{next_, std::move(element)}, {}});
+    ids_.push_back(Entries{place, hash, Entry{next_, std::move(element)}, {}});
   } catch (...) {
-    idChars_.resize(idAt);
+    idChars_.Unappend(place);
     throw;
   }
   index_.Place(hash, ids_.size() - 1);
@@ -69,30 +60,17 @@ void ElementRegistry::Leave(const std::u16string& id, Ticket ticket) noexcept {
 void ElementRegistry::Erase(std::size_t slot) noexcept {
   const std::size_t position = index_.PositionAt(slot);
   index_.Erase(slot);
-  removedIdChars_ += ids_[position].idLength;
+  idChars_.Release(ids_[position].id);
   const std::size_t last = ids_.size() - 1;
   if (position != last) {
     index_.Move(ids_[last].hash, last, position);
     ids_[position] = std::move(ids_[last]);
   }
   ids_.pop_back();
-  if (2 * removedIdChars_ > idChars_.size()) CompactIds();
-}
-
-void ElementRegistry::CompactIds() noexcept {
-  std::u16string packed;
-  try {
-    packed.reserve(idChars_.size() - removedIdChars_);
-  } catch (const std::bad_alloc&) {
-    return;  // kept as they are, and tried again at the next erasing
-  }
-  for (Entries& entries : ids_) {
-    const auto idAt = static_cast<std::uint32_t>(packed.size());
-    packed.append(IdOf(entries));
-    entries.idAt = idAt;
-  }
-  idChars_ = std::move(packed);
-  removedIdChars_ = 0;
+  if (idChars_.WantsCompacting())
+    idChars_.Compact([this](const auto& visit) {
+      for (Entries& entries : ids_) visit(entries.id);
+    });
 }
 
 platform::com::ComPtr<IUnknown> ElementRegistry::Find(std::u16string_view id) const {
@@ -104,8 +82,7 @@ platform::com::ComPtr<IUnknown> ElementRegistry::Find(std::u16string_view id) co
 void ElementRegistry::Release() noexcept {
   auto detached = std::exchange(ids_, {});
   index_.Clear();
-  idChars_.clear();
-  removedIdChars_ = 0;
+  idChars_.Clear();
 }
 
 ElementRegistry& Registry() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <lissow/interfaces.hpp>
+#include <platform/com/packed_strings.hpp>
 #include <platform/com/ptr.hpp>
 #include <platform/com/slot_index.hpp>
 
@@ -44,29 +45,20 @@ class ElementRegistry {
   // The entries under one id in the order of entering; the first one inline, since an id
   // seldom names two elements.
   struct Entries {
-    std::uint32_t idAt;  // in idChars_
-    std::uint32_t idLength;
+    platform::com::PackedStrings::Place id;  // in idChars_
     std::size_t hash;
     Entry first;
     std::vector<Entry> later;
   };
   static std::size_t HashOf(std::u16string_view id) noexcept { return std::hash<std::u16string_view>{}(id); }
-  std::u16string_view IdOf(const Entries& entries) const {
-    return {idChars_.data() + entries.idAt, entries.idLength};
-  }
   // The index slot of id, or SlotIndex::kNone.
   std::size_t Locate(std::u16string_view id, std::size_t hash) const;
   // Takes id's entries out; the last ones move into their place.
   void Erase(std::size_t slot) noexcept;
-  // Copies the ids still entered together, when memory allows.
-  void CompactIds() noexcept;
 
   // In the order of entering, so that look-ups of a large model stay near each other.
   std::vector<Entries> ids_;
-  // The ids end to end, rather than one allocation each; a look-up's compare reads them next to
-  // those of the entries before and after.
-  std::u16string idChars_;
-  std::size_t removedIdChars_ = 0;  // of erased entries, still in idChars_
+  platform::com::PackedStrings idChars_;  // the entries' ids
   platform::com::SlotIndex index_;
   Ticket next_ = 1;
 };

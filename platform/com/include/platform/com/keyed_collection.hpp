@@ -7,6 +7,7 @@
 #pragma once
 
 #include <platform/com/bstr.hpp>
+#include <platform/com/packed_strings.hpp>
 #include <platform/com/errors.hpp>
 #include <platform/com/ole.h>
 #include <platform/com/slot_index.hpp>
@@ -33,19 +34,17 @@ class KeyedCollection {
   void Add(T item, std::optional<std::u16string_view> key = std::nullopt) {
     if (items_.size() >= kMostItems) throw std::bad_alloc();
     if (!key) {
-      items_.push_back(Entry{std::move(item), 0, kNoKey});
+      items_.push_back(Entry{std::move(item), {0, PackedStrings::kNoLength}});
       return;
     }
     const std::size_t hash = HashNoCaseAscii(*key);
     if (Locate(*key, hash) != SlotIndex::kNone) throw RuntimeError(457);
-    if (key->size() >= kNoKey - keys_.size()) throw std::bad_alloc();  // the key store's limit
     index_.ReserveOneMore(keyed_, items_.size());
-    const auto keyAt = static_cast<std::uint32_t>(keys_.size());
-    keys_.append(*key);
+    const PackedStrings::Place place = keys_.Append(*key);
     try {
-      items_.push_back(Entry{std::move(item), keyAt, static_cast<std::uint32_t>(key->size())});
+      items_.push_back(Entry{std::move(item), place});
     } catch (...) {
-      keys_.resize(keyAt);
+      keys_.Unappend(place);
       throw;
     }
     index_.Place(hash, items_.size() - 1);
@@ -103,56 +102,41 @@ class KeyedCollection {
   std::optional<std::u16string_view> KeyOf(std::int32_t number) const {
     const Entry& entry = items_.at(static_cast<std::size_t>(number - 1));
     if (!entry.Keyed()) return std::nullopt;
-    return KeyOf(entry);
+    return keys_.View(entry.key);
   }
 
  private:
-  static constexpr std::uint32_t kNoKey = std::numeric_limits<std::uint32_t>::max();
   static constexpr std::size_t kMostItems = std::numeric_limits<std::int32_t>::max();
 
   struct Entry {
     T item;
-    std::uint32_t keyAt;      // in keys_
-    std::uint32_t keyLength;  // kNoKey for an item without a key
-    bool Keyed() const { return keyLength != kNoKey; }
+    PackedStrings::Place key;  // of length kNoLength for an item without a key
+    bool Keyed() const { return key.length != PackedStrings::kNoLength; }
   };
 
-  std::u16string_view KeyOf(const Entry& entry) const {
-    return std::u16string_view(keys_).substr(entry.keyAt, entry.keyLength);
-  }
-
   std::size_t Locate(std::u16string_view key, std::size_t hash) const {
-    return index_.Locate(hash, [&](std::size_t position) { return EqualNoCaseAscii(KeyOf(items_[position]), key); });
+    return index_.Locate(hash, [&](std::size_t position) { return EqualNoCaseAscii(keys_.View(items_[position].key), key); });
   }
 
   void Erase(std::size_t position) {
     const Entry& entry = items_[position];
     if (entry.Keyed()) {
-      index_.Erase(Locate(KeyOf(entry), HashNoCaseAscii(KeyOf(entry))));
-      removedKeyChars_ += entry.keyLength;
+      const std::u16string_view key = keys_.View(entry.key);
+      index_.Erase(Locate(key, HashNoCaseAscii(key)));
+      keys_.Release(entry.key);
       --keyed_;
     }
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(position));
     index_.CloseGapAt(position);
-    if (2 * removedKeyChars_ > keys_.size()) CompactKeys();
-  }
-
-  // Moves the keys of the remaining items together, in their order; the buffer keeps its room.
-  void CompactKeys() noexcept {
-    std::uint32_t end = 0;
-    for (Entry& entry : items_) {
-      if (!entry.Keyed()) continue;
-      std::char_traits<char16_t>::move(keys_.data() + end, keys_.data() + entry.keyAt, entry.keyLength);
-      entry.keyAt = end;
-      end += entry.keyLength;
-    }
-    keys_.resize(end);
-    removedKeyChars_ = 0;
+    if (keys_.WantsCompacting())
+      keys_.Compact([this](const auto& visit) {
+        for (Entry& entry : items_)
+          if (entry.Keyed()) visit(entry.key);
+      });
   }
 
   std::vector<Entry> items_;
-  std::u16string keys_;  // the items' keys end to end, in the order of the items
-  std::size_t removedKeyChars_ = 0;  // of removed items' keys, still in keys_
+  PackedStrings keys_;  // the items' keys
   SlotIndex index_;  // of the keyed items
   std::size_t keyed_ = 0;
 };
