@@ -200,6 +200,7 @@ TEST_P(CorpusExport, ExportsToXmiThatParses) {
   const auto& [original, pathMap] = GetParam();
   const fs::path dir = fs::temp_directory_path() /
                        ("xmi_rose_corpus_" + xmi_test::TestNameOf(GetParam()) + "_" + std::to_string(::getpid()));
+  fs::remove_all(dir);  // a failed run keeps its folder, and a later process may have its pid
   fs::create_directories(dir);
   std::printf("%-40s %s\n", "file", "model / expected / XMI: classes, actors, attrs, ops, assocs, usecases, states, diagrams; views / presentations: messages, notes, classes");
   // The multi-file model stays where its units are, found through the path map it names.

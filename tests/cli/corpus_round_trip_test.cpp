@@ -42,6 +42,7 @@ TEST_P(CorpusRoundTrip, ComesBackButForTheListedLosses) {
   ASSERT_TRUE(losses) << XMI_ROUND_TRIP_LOSSES;
   const fs::path dir = fs::temp_directory_path() /
                        ("xmi_rose_corpus_round_trip_" + xmi_test::TestNameOf(GetParam()) + "_" + std::to_string(::getpid()));
+  fs::remove_all(dir);  // a failed run keeps its folder, and a later process may have its pid
   fs::create_directories(dir / "import");
   SCOPED_TRACE(model.string());
   const fs::path xmi = dir / model.filename().replace_extension(".xml");
