@@ -1,7 +1,7 @@
 // The stand-in's view lookups at scale: a class diagram given N classes one by one (each Show
-// asks the diagram for the class's view first), then asked for the view of every class. The
-// growth of each from 1 000 to 10 000 classes is the median of alternated rounds
-// (bench::roundRatio), each run in a process of its own; at most 11.
+// asks the diagram for the class's view first), then asked for the view of every class (the best
+// of several runs). The growth of each from 1 000 to 10 000 classes is the median of alternated
+// rounds (bench::roundRatio), each run in a process of its own; at most 11.
 #include "../measure.hpp"
 
 #include <platform/rose/fixture.hpp>
@@ -19,6 +19,9 @@ using namespace platform::rose;
 
 constexpr int kClassesPerCategory = 100;
 constexpr int kLookUpPasses = 10;
+// A run of the lookups lasts well under a millisecond: the best of several is the one no
+// interrupt fell into.
+constexpr int kLookUpRuns = 5;
 
 struct Times {
   double show;
@@ -39,7 +42,7 @@ Times ShowAndLookUp(int classes) {
   times.show = bench::seconds([&] {
     for (Node* cls : made) Show(diagram, *cls);
   });
-  times.lookUp = bench::seconds([&] {
+  times.lookUp = bench::bestOf(kLookUpRuns, [&] {
     for (int pass = 0; pass < kLookUpPasses; ++pass) {
       for (Node* cls : made) {
         if (ViewOf(diagram, *cls) == nullptr) std::abort();
