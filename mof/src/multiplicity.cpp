@@ -65,7 +65,7 @@ bool MultiplicityType::internalize(const DomElement* role) {
        child = child->getNextElementSibling()) {
     if (xercesc::XMLString::equals(child->getTagName(), u"Model:MultiplicityType")) {
       for (int field = 0; field < 4; ++field) {
-        const XMLCh* text = child->getAttribute(fieldAttributes[field]);
+        const XMLCh* text = xmi::attributeValue(*child, fieldAttributes[field]);
         if (text != nullptr && *text != 0) setField(*this, field, transcodeDOMString(text));
       }
     }

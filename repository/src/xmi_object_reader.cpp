@@ -35,14 +35,13 @@ class AttributeSnapshot {
     const std::u16string_view wanted(name);
     if ((present_ & signature(wanted)) == 0) return nullptr;
     for (const Attribute& attribute : attributes_) {
-      if (attribute.name == wanted) return attribute.node->getValue();
+      if (attribute.name == wanted) return xmi::attributeValue(*attribute.node);
     }
     return nullptr;
   }
 
  private:
-  // The value is read when asked for: the tree's reading of a value casts its way through the
-  // attribute's children.
+  // The value is read when asked for.
   struct Attribute {
     std::u16string_view name;
     const xercesc::DOMAttr* node;
@@ -207,14 +206,16 @@ bool readStringElement(const DomElement* child, const Role& role, Text& value) {
 
 bool readBooleanElement(const DomElement* child, const Role& role, bool& value) {
   if (!role.names(child->getTagName())) return false;
-  value = XMLString::equals(child->getAttribute(u"xmi.value"), u"true");
+  const XMLCh* text = xmi::attributeValue(*child, u"xmi.value");
+  value = text != nullptr && XMLString::equals(text, u"true");
   return true;
 }
 
 bool readEnumerationElement(const DomElement* child, const Role& role, std::int32_t& value,
                             const EnumLiterals& literals) {
   if (!role.names(child->getTagName())) return false;
-  readLiteral(presentAttribute(child, u"xmi.value"), value, literals);
+  const XMLCh* text = xmi::attributeValue(*child, u"xmi.value");
+  readLiteral(isEmpty(text) ? nullptr : text, value, literals);
   return true;
 }
 

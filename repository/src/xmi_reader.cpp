@@ -381,14 +381,14 @@ const DomElement* getFirstChildElement(const DomElement* element) {
 }
 
 std::string getElementReference(const DomElement* element) {
-  if (XMLString::equals(element->getAttribute(u"xml:link"), u"simple")) {
-    return "href=" + narrow(element->getAttribute(u"href"));
+  if (const XMLCh* link = xmi::attributeValue(*element, u"xml:link"); link && XMLString::equals(link, u"simple")) {
+    return "href=" + narrow(xmi::attributeValue(*element, u"href"));
   }
   for (const char16_t* attribute : {u"xmi.uuidref", u"xmi.uuid"}) {
-    const XMLCh* value = element->getAttribute(attribute);
+    const XMLCh* value = xmi::attributeValue(*element, attribute);
     if (value != nullptr && *value != 0) return "uuid=" + narrow(value);
   }
-  const XMLCh* id = element->getAttribute(u"xmi.idref");
+  const XMLCh* id = xmi::attributeValue(*element, u"xmi.idref");
   if (id != nullptr && *id != 0) return "anid=" + narrow(id);
   return {};
 }

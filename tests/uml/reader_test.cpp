@@ -285,6 +285,25 @@ const std::vector<ReadCase>& readCases() {
        "<UML:Attribute xmi.id='a'><UML:StructuralFeature.type><UML:Classifier xmi.idref='t1'/>"
        "<UML:Classifier xmi.uuidref='U9'/></UML:StructuralFeature.type></UML:Attribute>",
        [](KestromObject* o) { EXPECT_STREQ(getType_ref(o), "uuid=U9"); }},
+      {"values with character references, as attributes and as role elements",
+       "<UML:Class xmi.id='c' name='a&amp;b&#x43;&lt;' visibility='&#112;rivate' isLeaf='tr&#117;e'>"
+       "<UML:Class.isActive xmi.value='&#116;rue'/><UML:ModelElement.clientDependency>"
+       "<UML:Dependency xmi.idref='d&#49;'/></UML:ModelElement.clientDependency></UML:Class>",
+       [](KestromObject* o) {
+         EXPECT_STREQ(getName(o), "a&bC<");
+         EXPECT_EQ(getVisibility(o), 2);
+         EXPECT_EQ(isLeaf(o), 1);
+         EXPECT_EQ(isActive(o), 1);
+         ASSERT_EQ(Count_Reference(getClientDependency(o)), 1);
+         EXPECT_STREQ(ItemRef(getClientDependency(o), 1), "anid=d1");
+       }},
+      {"empty values", "<UML:Class xmi.id='c' name='' visibility='private'><UML:ModelElement.visibility xmi.value=''/>"
+       "<UML:Class.isActive xmi.value=''/></UML:Class>",
+       [](KestromObject* o) {
+         EXPECT_EQ(getName(o), nullptr);
+         EXPECT_EQ(getVisibility(o), 2);
+         EXPECT_EQ(isActive(o), 0);
+       }},
       {"extension block", "<UML:Class xmi.id='c'><XMI.extension><XMI.reference xmi.idref='E7'/></XMI.extension></UML:Class>",
        [](KestromObject* o) { EXPECT_STREQ(getExtensionID(o), "E7"); }},
       {"extension block without a reference", "<UML:Class xmi.id='c'><XMI.extension>text</XMI.extension></UML:Class>",

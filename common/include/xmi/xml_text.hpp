@@ -3,6 +3,7 @@
 // carries its own copy and no symbol is shared between them.
 #pragma once
 
+#include <xercesc/dom/DOMAttr.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/util/XMLString.hpp>
@@ -106,6 +107,23 @@ inline std::string toLatin1(const XMLCh* text) {
   std::string out;
   appendLatin1(out, text);
   return out;
+}
+
+// An attribute's value. The tree's own reading casts its way through the attribute's children,
+// several dynamic casts a value; a value as the parser makes it is one text child, read here
+// without them.
+inline const XMLCh* attributeValue(const xercesc::DOMAttr& attribute) {
+  const xercesc::DOMNode* text = attribute.getFirstChild();
+  if (text != nullptr && text->getNodeType() == xercesc::DOMNode::TEXT_NODE && text->getNextSibling() == nullptr) {
+    return text->getNodeValue();
+  }
+  return attribute.getValue();
+}
+
+// The value of the element's attribute of that name, or null when it has none.
+inline const XMLCh* attributeValue(const xercesc::DOMElement& element, const XMLCh* name) {
+  const xercesc::DOMAttr* attribute = element.getAttributeNode(name);
+  return attribute != nullptr ? attributeValue(*attribute) : nullptr;
 }
 
 // The text of an element is its first run of adjacent text children, read as one: each of them
