@@ -63,7 +63,7 @@ bool hasText(const char* text) noexcept { return text != nullptr && *text != '\0
 
 // The attribute's value as text of the library; "" when absent.
 std::string attribute(const DOMElement* element, const char16_t* name) {
-  return xmi::toLatin1(element->getAttribute(name));
+  return xmi::toLatin1(xmi::attributeValue(*element, name));
 }
 
 }  // namespace

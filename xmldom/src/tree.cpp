@@ -1,5 +1,7 @@
 #include "tree.hpp"
 
+#include <xmi/xml_text.hpp>
+
 #include <xercesc/dom/DOMElement.hpp>
 
 namespace vendle {
@@ -34,7 +36,7 @@ const xercesc::DOMElement* asElement(const DOMNode* node) {
 const XMLCh* attributeOf(const DOMNode* element, const XMLCh* name) {
   const auto* e = asElement(element);
   if (e == nullptr || name == nullptr) return u"";
-  const XMLCh* value = e->getAttribute(name);
+  const XMLCh* value = xmi::attributeValue(*e, name);
   return value == nullptr ? u"" : value;
 }
 
