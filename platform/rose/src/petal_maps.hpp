@@ -180,7 +180,7 @@ std::optional<Kind> RelationKindOfView(std::string_view type);
 std::span<const Kind> KindSpan(Kind kind);
 
 // The quidu of a message that calls no operation.
-inline constexpr std::string_view kNoOperation = "000000000000";
+inline constexpr std::string_view kNoOperation = petal::kNoQuid;
 
 // Note view types, as the application answers them.
 inline constexpr std::int32_t kLabelNote = 1;

@@ -294,7 +294,8 @@ class Parser {
       attribute.value = ParseValue(depth + 1);
       if (inBody_ && attribute.value.kind == Node::Kind::String) {
         if (attribute.name == "quid") survey_.quids.push_back({attribute.value.text, attribute.value.at});
-        else if (attribute.name == "quidu") survey_.quidus.push_back({attribute.value.text, attribute.value.at});
+        else if (attribute.name == "quidu" && attribute.value.text != kNoQuid)
+          survey_.quidus.push_back({attribute.value.text, attribute.value.at});
       }
     }
     MoveExactly(attributes, node.attributes);

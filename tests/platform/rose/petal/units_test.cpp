@@ -99,7 +99,8 @@ TEST(PetalUnits, CyclicAndBrokenUnitsAreReportedAndTheRestLoads) {
   EXPECT_TRUE(Of(model, petal::Problem::DanglingQuidu).empty());
 }
 
-// Quids and quidus of both files meet in one table; what dangles is reported in file order.
+// Quids and quidus of both files meet in one table; what dangles is reported in file order, but
+// not the quidu of twelve zeros, which names nothing on purpose.
 TEST(PetalUnits, DanglingQuidusAreReportedInFileOrder) {
   Folder folder;
   std::string model = "(object Design \"Logical View\" units (list L " + Unit("a", "a.cat");
@@ -110,6 +111,7 @@ TEST(PetalUnits, DanglingQuidusAreReportedInFileOrder) {
     unit += "\n(object Class \"u" + std::to_string(i) + "\" quid \"U" + std::to_string(i) + "\" quidu \"" +
             (i % 5 == 0 ? "gone-u" : "M") + std::to_string(i) + "\")";
   }
+  unit += "\n(object Message \"no operation\" quid \"N1\" quidu \"000000000000\")";
   folder.Add("model.mdl", model + "))");
   folder.Add("a.cat", unit + "))");
   const petal::Model loaded = petal::LoadModel(folder.path() / "model.mdl");

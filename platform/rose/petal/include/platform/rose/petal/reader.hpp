@@ -20,13 +20,16 @@ struct PlacedText {
   Location at;
 };
 
+// The quidu that names nothing, as Rose writes it (a message that calls no operation).
+inline constexpr std::string_view kNoQuid = "000000000000";
+
 // What the reader notes of a file while reading it, so that loading a model needs no further
 // walk of its tree.
 struct Survey {
   std::size_t objects = 0;  // (object ...) nodes, the header's included
   int maxViewId = 0;        // the largest @N that an object takes
   std::vector<PlacedText> quids;
-  std::vector<PlacedText> quidus;
+  std::vector<PlacedText> quidus;  // kNoQuid left out
   // The file_name of each unit not loaded in this file (is_unit TRUE, is_loaded FALSE), in the
   // order of the file.
   std::vector<PlacedText> unitStubs;
