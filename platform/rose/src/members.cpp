@@ -689,8 +689,14 @@ Snapshot& Snapshot::operator=(const Snapshot& other) {
   return *this;
 }
 
+void Snapshot::dropStaleIndex(const Arena& arena) {
+  if (!index_ || index_->namesRevision == arena.namesRevision()) return;
+  index_.reset();
+  lookups_ = 0;  // a rename between each two lookups leaves them scans
+}
+
 SnapshotIndex* Snapshot::index(const Arena& arena) {
-  if (index_ && index_->namesRevision != arena.namesRevision()) index_.reset();
+  dropStaleIndex(arena);
   if (!index_ && ++lookups_ > 1) index_ = std::make_unique<SnapshotIndex>(arena, nodes_);
   return index_.get();
 }
@@ -727,7 +733,7 @@ Node* Snapshot::byUid(const Arena& arena, std::string_view uid) {
 }
 
 void Snapshot::remove(const Arena& arena, const Node& node) {
-  if (index_ && index_->namesRevision != arena.namesRevision()) index_.reset();
+  dropStaleIndex(arena);
   if (index_) index_->remove(node);
   std::erase(nodes_, &node);
 }

@@ -10,16 +10,11 @@ namespace {
 
 using PKind = pt::Node::Kind;
 
-constexpr std::string_view kDefaultSet = "default__";
-constexpr std::string_view kNestedSet = "Attribute_Set";
-
 // ("Set" 206): the enumeration's name, then the number.
 bool IsPair(const pt::Node& value) {
   return value.kind == PKind::Tuple && !value.commas && value.items.size() == 2 &&
          value.items[0].kind == PKind::String && value.items[1].kind == PKind::Number;
 }
-
-bool IsSet(const pt::Node* value) { return value && value->kind == PKind::List && value->type == kNestedSet; }
 
 std::optional<std::int32_t> IntegerOf(std::string_view text) {
   std::int32_t number = 0;
@@ -43,11 +38,11 @@ pt::Node Pair(std::string enumeration, std::string number) {
 
 Enumerations::Enumerations(const pt::Node& properties) {
   const pt::Node* sets = properties.Find("attributes");
-  if (!IsSet(sets)) return;
+  if (!IsNestedSet(sets)) return;
   for (const pt::Node& set : sets->items) {
     const std::string_view setName = TextOf(set.Find("name"));
     const pt::Node* entries = set.Find("value");
-    if (!setName.starts_with(kDefaultSet) || !IsSet(entries)) continue;
+    if (!setName.starts_with(kDefaultSet) || !IsNestedSet(entries)) continue;
     const std::string className(setName.substr(kDefaultSet.size()));
     for (const pt::Node& entry : entries->items) {
       Key key{className, std::string(TextOf(entry.Find("tool"))), std::string(TextOf(entry.Find("name")))};
@@ -56,7 +51,7 @@ Enumerations::Enumerations(const pt::Node& properties) {
         enumerationOf_.emplace(std::move(key), value->items[0].text);
         continue;
       }
-      if (!IsSet(value) || value->items.empty()) continue;
+      if (!IsNestedSet(value) || value->items.empty()) continue;
       std::vector<Literal> literals;
       for (const pt::Node& literal : value->items) {
         const pt::Node* number = literal.Find("value");

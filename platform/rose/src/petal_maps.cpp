@@ -21,17 +21,17 @@ std::string_view TextOf(const pt::Node* value) {
   }
 }
 
-constexpr std::string_view kNestedSet = "Attribute_Set";
+bool IsNestedSet(const pt::Node* value) { return value && value->kind == PKind::List && value->type == kPropertySet; }
 
 std::string PropertyText(const pt::Node* value) {
-  if (value && value->kind == PKind::List && value->type == kNestedSet) return pt::WriteValue(*value);
+  if (IsNestedSet(value)) return pt::WriteValue(*value);
   return std::string(TextOf(value));
 }
 
 std::optional<pt::Node> NestedSetOf(std::string_view text) {
   if (!text.starts_with("(list ")) return std::nullopt;
   std::optional<pt::Node> set = pt::ReadValue(text);
-  if (!set || set->kind != PKind::List || set->type != kNestedSet) return std::nullopt;
+  if (!set || !IsNestedSet(&*set)) return std::nullopt;
   return set;
 }
 
@@ -55,7 +55,7 @@ namespace {
 
 const AttributeMap kDocumentation{"documentation", "documentation"};
 const AttributeMap kStereotype{"stereotype", "stereotype"};
-const ListMap kProperties{"attributes", "Attribute_Set", {PropertyOverride}};
+const ListMap kProperties{"attributes", kPropertySet, {PropertyOverride}};
 const SlotMap kMachine{"statemachine", StateMachine};
 const ListMap kActions{"actions", "Actions", {Action, Event}};
 const ListMap kDependencies{"visible_modules", "dependency_list", {DependencyRelation}};

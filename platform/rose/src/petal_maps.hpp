@@ -77,6 +77,12 @@ std::string_view TextOf(const pt::Node* value);
 bool IsTrue(const pt::Node* value);
 // A number or a numeric string as an int32; 0 when it is neither or out of range.
 std::int32_t NumberOf(const pt::Node* value);
+// A tool's default properties for a class: a property named kDefaultSet + the class's name.
+inline constexpr std::string_view kDefaultSet = "default__";
+// The list type of a set of properties: the design's, a default set's, a property's value.
+inline constexpr std::string_view kPropertySet = "Attribute_Set";
+// (list Attribute_Set ...) as a default set or a property's value.
+bool IsNestedSet(const pt::Node* value);
 // A property's value: its text, and a nested set's petal text as it stands.
 std::string PropertyText(const pt::Node* value);
 // The nested set that a property's text is, or none for any other text.

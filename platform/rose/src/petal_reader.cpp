@@ -504,11 +504,11 @@ class Mapper {
     for (const pt::Node& set : sets->items) {
       const std::string_view name = TextOf(set.Find("name"));
       const pt::Node* entries = set.Find("value");
-      if (name.rfind("default__", 0) != 0 || !entries || entries->kind != PKind::List) continue;
+      if (!name.starts_with(kDefaultSet) || !entries || entries->kind != PKind::List) continue;
       for (const pt::Node& entry : entries->items) {
         if (entry.kind != PKind::Object) continue;
         Node& definition = arena_.createWithUid(&holder, PropertyDefinition, "", "");
-        arena_.set(definition, "class", std::string(name.substr(9)));
+        arena_.set(definition, "class", std::string(name.substr(kDefaultSet.size())));
         arena_.set(definition, "tool", std::string(TextOf(entry.Find("tool"))));
         arena_.set(definition, "name", std::string(TextOf(entry.Find("name"))));
         arena_.set(definition, "value", PropertyTextOf(definition.text("class"), entry, entry.Find("value")));

@@ -296,13 +296,13 @@ class Emitter {
 
   // Property definitions of a model no file gave: one default set per class name and tool.
   void EmitDefinitions(const Node& model, pt::Node& properties) {
-    pt::Node sets = List("Attribute_Set");
+    pt::Node sets = List(std::string(kPropertySet));
     for (const Node* holder : model.childrenOf(DefaultProperties))
       for (const Node* definition : holder->childrenOf(PropertyDefinition)) {
         pt::Node attribute = NewObject("Attribute");
         attribute.attributes = {{"tool", Str(definition->text("tool"))},
-                                {"name", Str("default__" + definition->text("class"))},
-                                {"value", List("Attribute_Set")}};
+                                {"name", Str(std::string(kDefaultSet) + definition->text("class"))},
+                                {"value", List(std::string(kPropertySet))}};
         pt::Node entry = NewObject("Attribute");
         entry.attributes = {{"tool", Str(definition->text("tool"))},
                             {"name", Str(definition->text("name"))},
@@ -732,11 +732,14 @@ class Emitter {
   std::vector<const Node*> Sharing(const Node& diagram) const {
     const pt::Node* mechanism = MechanismOf(diagram);
     if (!mechanism || origin_->twinOf.empty()) return {&diagram};
-    std::vector<const Node*> diagrams;
-    for (const auto& [shown, shared] : origin_->mechanismOf)
-      if (shared == mechanism && InModel(*shown)) diagrams.push_back(shown);
-    std::sort(diagrams.begin(), diagrams.end(), [](const Node* a, const Node* b) { return a->serial() < b->serial(); });
-    return diagrams;
+    if (diagramsOfMechanism_.empty()) {
+      for (const auto& [shown, shared] : origin_->mechanismOf)
+        if (InModel(*shown)) diagramsOfMechanism_[shared].push_back(shown);
+      for (auto& [shared, diagrams] : diagramsOfMechanism_)
+        std::sort(diagrams.begin(), diagrams.end(), [](const Node* a, const Node* b) { return a->serial() < b->serial(); });
+    }
+    const auto found = diagramsOfMechanism_.find(mechanism);
+    return found == diagramsOfMechanism_.end() ? std::vector<const Node*>{} : found->second;
   }
 
   bool InModel(const Node& node) const {
@@ -1028,6 +1031,8 @@ class Emitter {
 
   std::unordered_map<const Node*, std::string> mechanismId_;
   std::unordered_set<const pt::Node*> emittedMechanisms_;
+  // The model's diagrams by the loaded mechanism they show, in load order; made at the first ask.
+  mutable std::unordered_map<const pt::Node*, std::vector<const Node*>> diagramsOfMechanism_;
   std::int64_t nextViewId_ = 1;
   int unnamed_ = 0;
   std::unordered_map<const Node*, std::string> unnamedOf_;

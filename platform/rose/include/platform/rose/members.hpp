@@ -60,8 +60,10 @@ class ROSE_API Snapshot {
   void remove(const Arena& arena, const Node& node);
 
  private:
-  // The index, made at the second lookup, or none.
+  // The index, made at the second lookup since the names last changed, or none.
   SnapshotIndex* index(const Arena& arena);
+  // Drops an index made before the names last changed.
+  void dropStaleIndex(const Arena& arena);
 
   std::vector<Node*> nodes_;
   std::unique_ptr<SnapshotIndex> index_;
