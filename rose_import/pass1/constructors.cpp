@@ -32,14 +32,14 @@ using Attach = void (*)(com::IUnknown& owner, com::IUnknown& object, const std::
 
 struct TagClass {
   std::u16string_view tag;
-  const platform::com::CLSID* clsid;
+  const com::CLSID* clsid;
 };
 
 }  // namespace
 
 struct Constructor {
   std::u16string_view name;              // as reported
-  const platform::com::CLSID* clsid;     // none: chosen by the element's tag
+  const com::CLSID* clsid;     // none: chosen by the element's tag
   Attach attach;
   QualifiedName mode;
   std::span<const PropertyReader* const> readers;
@@ -55,10 +55,10 @@ namespace {
 // Adds the object to an owner's object collection; an id the collection already holds this
 // pass is refused.
 void AddTo(const com::ComPtr<IUMLObjectCollection>& collection, com::IUnknown& object, const std::u16string& id) {
-  if (!collection) throw platform::com::AutomationError(platform::com::E_POINTER);
+  if (!collection) throw com::AutomationError(com::E_POINTER);
   HeldIds& held = State().heldIds[collection.Get()];
   if (!id.empty() && held.ids.contains(id)) {
-    throw platform::com::AutomationError(platform::com::E_INVALIDARG, u"An element with the id " + id +
+    throw com::AutomationError(com::E_INVALIDARG, u"An element with the id " + id +
                                                                           u" is already held by its owner");
   }
   Check(collection->Add(View<IUMLModelElement>(object).Get()));
@@ -82,7 +82,7 @@ template <class Interface, auto get>
 void IntoSimple(com::IUnknown& owner, com::IUnknown& object) {
   com::ComPtr<IUMLSimpleCollection> collection;
   Check((View<Interface>(owner).Get()->*get)(collection.Out()));
-  if (!collection) throw platform::com::AutomationError(platform::com::E_POINTER);
+  if (!collection) throw com::AutomationError(com::E_POINTER);
   Check(collection->Add(&object));
 }
 
@@ -377,7 +377,7 @@ void Construct(const Constructor& constructor, vendle::IXMLDOMElement& element, 
       const auto row = std::find_if(constructor.classes.begin(), constructor.classes.end(),
                                     [&](const TagClass& c) { return c.tag == tag; });
       if (row == constructor.classes.end()) {
-        throw platform::com::AutomationError(platform::com::E_INVALIDARG, u"Unknown element " + tag);
+        throw com::AutomationError(com::E_INVALIDARG, u"Unknown element " + tag);
       }
       object = NewObject(*row->clsid);
     }

@@ -18,7 +18,7 @@ namespace {
 
 // Reads a geometry or graphic-marker element into a new object of its class, attached to the
 // presentation by the setter.
-template <class Interface, const platform::com::CLSID& clsid, const char16_t* bodyTag,
+template <class Interface, const com::CLSID& clsid, const char16_t* bodyTag,
           lissow::HRESULT (lissow::IUMLPresentation::*attach)(Interface*)>
 void BodyPass1(const Procedure& procedure, vendle::IXMLDOMElement& element, com::IUnknown& owner) {
   com::ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
@@ -121,7 +121,7 @@ bool ProcessYelModelElementSymbols(vendle::IXMLDOMElement& child, sarnec::_YelMo
   com::ComPtr<vendle::IXMLDOMNodeList> diagrams = ChildrenOf(procedure, child);
   if (!diagrams) return true;
   ForEachElement(procedure, *diagrams, [&](vendle::IXMLDOMElement& diagramElement) {
-    const com::ComPtr<sarnec::_YelDiagram> diagram = NewObject<sarnec::_YelDiagram>(platform::com::CLSID_YelDiagram);
+    const com::ComPtr<sarnec::_YelDiagram> diagram = NewObject<sarnec::_YelDiagram>(com::CLSID_YelDiagram);
     if (ProcessYelDiagram(diagramElement, *diagram)) {
       sarnec::_YelDiagram* added = diagram.Get();
       Check(element.AddOwnedDiagram(&added));
@@ -133,7 +133,7 @@ bool ProcessYelModelElementSymbols(vendle::IXMLDOMElement& child, sarnec::_YelMo
 
 // YelModelElementPass1 and YelPackagePass1.
 template <class Interface>
-void YelElementPass1(const Procedure& procedure, std::u16string_view kind, const platform::com::CLSID& clsid,
+void YelElementPass1(const Procedure& procedure, std::u16string_view kind, const com::CLSID& clsid,
                      vendle::IXMLDOMElement& element, sarnec::_YelNamespace& space) {
   com::ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, element);
   if (!children) return;
@@ -142,14 +142,14 @@ void YelElementPass1(const Procedure& procedure, std::u16string_view kind, const
   com::ComPtr<sarnec::_YelModelElement> extension;
   Guarded(procedure, [&] {
     extension = NewObject<Interface>(clsid).template As<sarnec::_YelModelElement>();
-    if (!extension) throw platform::com::AutomationError(platform::com::E_NOINTERFACE);
+    if (!extension) throw com::AutomationError(com::E_NOINTERFACE);
     Put(*extension, &sarnec::_YelModelElement::put_extId, id);
   });
   Trace(u"Pass 1 Processing " + std::u16string(kind) + u": " + id);
   if (!extension) return;
   Guarded(procedure, [&] {
     // A second element under a held id would be refused and its diagrams lost: said so.
-    platform::com::Variant key(id);
+    com::Variant key(id);
     com::ComPtr<sarnec::_YelModelElement> held;
     Check(space.GetOwnedElement(&key, held.Out()));
     if (held) {
@@ -179,10 +179,10 @@ void XMI_Extensions(vendle::IXMLDOMElement& element) {
     if (tag == diagram_extension::YelModelElement) {
       YelElementPass1<sarnec::_YelModelElement>(Pass1Procedure(u"YelModelElementPass1"),
                                                 diagram_extension::YelModelElement,
-                                                platform::com::CLSID_YelModelElement, child, *space);
+                                                com::CLSID_YelModelElement, child, *space);
     } else if (tag == diagram_extension::YelPackage) {
       YelElementPass1<sarnec::_YelPackage>(Pass1Procedure(u"YelPackagePass1"), diagram_extension::YelPackage,
-                                           platform::com::CLSID_YelPackage, child, *space);
+                                           com::CLSID_YelPackage, child, *space);
     }
     return true;
   });

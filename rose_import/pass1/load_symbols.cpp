@@ -24,10 +24,6 @@ using namespace rose_common::results;
 
 using namespace xmi::uml_tags;
 
-using pass1::ChildrenOf;
-using pass1::ForEachChild;
-using pass1::NewObject;
-
 namespace {
 
 constexpr std::array<std::u16string_view, 8> kDocumentationTags = {
@@ -42,7 +38,7 @@ void SetUpFirstPass(const std::vector<std::u16string>& extenderIds) {
   Guarded(Pass1Procedure(u"LoadSymbols"),
           [&] { state.umlModel = NewObject<lissow::IUMLModel>(lissow::CLSID_UMLModel); });
   Guarded(Pass1Procedure(u"LoadSymbols"),
-          [&] { state.yelNamespace = NewObject<sarnec::_YelNamespace>(platform::com::CLSID_YelNamespace); });
+          [&] { state.yelNamespace = NewObject<sarnec::_YelNamespace>(com::CLSID_YelNamespace); });
   state.openDelim = u"{";
   state.closeDelim = u"}";
   state.idCounter = 1;

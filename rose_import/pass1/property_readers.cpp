@@ -81,7 +81,7 @@ void StoreBy(com::IUnknown& target, const Stored& value) {
 void StorePseudostateKind(com::IUnknown& target, const Stored& value) {
   const com::ComPtr<lissow::IUMLPseudoState> vertex = View<lissow::IUMLPseudoState>(target);
   const com::Bstr kind(value.text);
-  if (const lissow::HRESULT hr = vertex->put_kind(kind.Get()); platform::com::FAILED(hr)) {
+  if (const lissow::HRESULT hr = vertex->put_kind(kind.Get()); com::FAILED(hr)) {
     State().refusedPseudostateKinds[Get(*vertex, &lissow::IUMLPseudoState::get_xid)] = value.text;
     Check(hr);
   }
@@ -97,7 +97,7 @@ struct PropertyRow {
   bool trimBody = true;                 // Expression: the body is trimmed first
   const ReferenceReader* reference = nullptr;
   const ContainmentReader* containment = nullptr;
-  const platform::com::IID* view = nullptr;  // Containment: the target must answer it
+  const com::IID* view = nullptr;  // Containment: the target must answer it
   std::u16string_view onlyFor = {};     // the row counts only for objects of this class
 };
 
@@ -128,7 +128,7 @@ constexpr PropertyRow Reference(std::u16string_view tag, const ReferenceReader& 
   return {.tag = tag, .form = Form::Reference, .reference = &reader, .onlyFor = onlyFor};
 }
 constexpr PropertyRow Contains(std::u16string_view tag, const ContainmentReader& reader,
-                               const platform::com::IID* view = nullptr) {
+                               const com::IID* view = nullptr) {
   return {.tag = tag, .form = Form::Containment, .containment = &reader, .view = view};
 }
 constexpr PropertyRow Ignored(std::u16string_view tag) { return {.tag = tag, .form = Form::Ignored}; }

@@ -25,7 +25,7 @@ void Many(com::IUnknown& target, const com::Bstr& id) {
   using Interface = typename MemberOf<decltype(get)>::Interface;
   com::ComPtr<lissow::IUMLReferenceCollection> references;
   Check((View<Interface>(target).Get()->*get)(references.Out()));
-  if (!references) throw platform::com::AutomationError(platform::com::E_POINTER);
+  if (!references) throw com::AutomationError(com::E_POINTER);
   Check(references->AddRefTo(id.Get()));
 }
 

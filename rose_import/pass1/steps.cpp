@@ -30,11 +30,11 @@ void ForEachElement(const Procedure& procedure, vendle::IXMLDOMNodeList& childre
   });
 }
 
-com::ComPtr<com::IUnknown> NewObject(const platform::com::CLSID& clsid) {
+com::ComPtr<com::IUnknown> NewObject(const com::CLSID& clsid) {
   com::ComPtr<com::IUnknown> object;
-  Check(platform::com::CoCreateInstance(clsid, nullptr, platform::com::CLSCTX_INPROC_SERVER,
-                                        platform::com::IidOf<com::IUnknown>(), object.OutVoid()));
-  if (!object) throw platform::com::AutomationError(platform::com::E_POINTER);
+  Check(com::CoCreateInstance(clsid, nullptr, com::CLSCTX_INPROC_SERVER,
+                                        com::IidOf<com::IUnknown>(), object.OutVoid()));
+  if (!object) throw com::AutomationError(com::E_POINTER);
   return object;
 }
 
@@ -42,7 +42,7 @@ std::u16string BoundedName(std::u16string name, const std::function<std::u16stri
   if (name.size() <= kMaxNameLength) return name;
   std::size_t kept = kMaxNameLength;
   if (name[kept - 1] >= 0xD800 && name[kept - 1] <= 0xDBFF) --kept;  // no half of a pair
-  using platform::com::ToUtf16;
+  using com::ToUtf16;
   Errors().ReportError(130, 122, u"The name of " + of() + u" has " + ToUtf16(std::to_string(name.size())) +
                                      u" characters: only its first " + ToUtf16(std::to_string(kMaxNameLength)) +
                                      u" are imported.");

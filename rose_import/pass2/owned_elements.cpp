@@ -89,7 +89,7 @@ void WalkContainer(const Procedure& procedure, vendle::IXMLDOMElement* container
                    const std::function<void(vendle::IXMLDOMElement&, const std::u16string&)>& visit) {
   const bool accepted = GuardedTest(procedure, [&] {
     uml::Require(container);
-    platform::com::LONG type = 0;
+    com::LONG type = 0;
     dom::Check(container->get_nodeType(&type));
     if (type != vendle::NODE_ELEMENT) return false;
     const std::u16string tag = dom::TagName(*container);

@@ -42,7 +42,7 @@ void ForEachTaggedValue(
 }
 
 com::ComPtr<com::IDispatch> DefaultProperties() {
-  return ra::Object(State().roseModel.Get(), Model::DefaultProperties, platform::com::IID_DefaultProperties);
+  return ra::Object(State().roseModel.Get(), Model::DefaultProperties, com::IID_DefaultProperties);
 }
 
 constexpr std::u16string_view kToolMarker = u"RationalRose$";
@@ -131,7 +131,7 @@ void SetModelTaggedAttribs(lissow::IUMLModelElement* element, com::IDispatch* mo
   constexpr Procedure procedure = Pass2Procedure(u"SetModelTaggedAttribs");
   com::ComPtr<com::IDispatch> defaults;
   Guarded(procedure,
-          [&] { defaults = ra::Object(model, Model::DefaultProperties, platform::com::IID_DefaultProperties); });
+          [&] { defaults = ra::Object(model, Model::DefaultProperties, com::IID_DefaultProperties); });
   ForEachTaggedValue(procedure, element,
                      [&](const std::u16string& tag, const std::u16string& value, lissow::IUMLTaggedValue&) {
                        if (tag.substr(0, 18) != u"RationalRose:Tool#") return;

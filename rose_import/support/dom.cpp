@@ -7,8 +7,8 @@
 
 namespace palmund::dom {
 
-void Check(platform::com::HRESULT hr) {
-  if (platform::com::FAILED(hr)) throw platform::com::AutomationError(hr);
+void Check(com::HRESULT hr) {
+  if (com::FAILED(hr)) throw com::AutomationError(hr);
 }
 
 std::int32_t Length(vendle::IXMLDOMNodeList& list) {
@@ -20,7 +20,7 @@ std::int32_t Length(vendle::IXMLDOMNodeList& list) {
 com::ComPtr<vendle::IXMLDOMNode> Item(vendle::IXMLDOMNodeList& list, std::int32_t index) {
   com::ComPtr<vendle::IXMLDOMNode> node;
   Check(list.item(index, node.Out()));
-  if (!node) throw platform::com::AutomationError(platform::com::E_POINTER);
+  if (!node) throw com::AutomationError(com::E_POINTER);
   return node;
 }
 
@@ -53,7 +53,7 @@ std::u16string Attribute(vendle::IXMLDOMElement& element, std::u16string_view na
 com::ComPtr<vendle::IXMLDOMElement> DocumentElement(vendle::IXMLDOMDocument& document) {
   com::ComPtr<vendle::IXMLDOMElement> element;
   Check(document.get_documentElement(element.Out()));
-  if (!element) throw platform::com::AutomationError(platform::com::E_POINTER);
+  if (!element) throw com::AutomationError(com::E_POINTER);
   return element;
 }
 

@@ -8,7 +8,7 @@
 namespace palmund::uml {
 
 void Require(const com::IUnknown* object) {
-  if (!object) throw platform::com::RuntimeError(91);
+  if (!object) throw com::RuntimeError(91);
 }
 
 namespace {
@@ -34,7 +34,7 @@ std::u16string Visibility(com::IUnknown* element) {
 }
 
 bool IsType(com::IUnknown* element, std::u16string_view type) {
-  platform::com::LONG answer = 0;
+  com::LONG answer = 0;
   Check(As<lissow::IUMLElement>(element)->IsUMLType(com::Bstr(type).Get(), &answer));
   return answer != 0;
 }
@@ -43,7 +43,7 @@ com::ComPtr<com::IDispatch> ToolObject(com::IUnknown* element) {
   const com::ComPtr<com::IUnknown> tool = Get(*ModelElement(element), &lissow::IUMLModelElement::get_toolObject);
   if (!tool) return {};
   com::ComPtr<com::IDispatch> item;
-  Check(tool->QueryInterface(platform::com::IID_IDispatch, item.OutVoid()));
+  Check(tool->QueryInterface(com::IID_IDispatch, item.OutVoid()));
   return item;
 }
 
@@ -64,7 +64,7 @@ std::int32_t Count(lissow::IUMLSimpleCollection* collection) { return CountMembe
 namespace {
 // The member that the collection's `item` call gives for the key.
 template <class C, class R>
-com::ComPtr<R> MemberAt(C* collection, platform::com::HRESULT (C::*item)(platform::com::VARIANT, R**),
+com::ComPtr<R> MemberAt(C* collection, com::HRESULT (C::*item)(com::VARIANT, R**),
                         const com::Variant& key) {
   Require(collection);
   com::ComPtr<R> member;

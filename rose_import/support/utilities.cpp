@@ -33,14 +33,14 @@ std::optional<std::int32_t> BoundOf(std::u16string_view text) {
   if (!isDigit(at) && !(at < text.size() && text[at] == u'.' && isDigit(at + 1))) return std::nullopt;
   const double value = std::nearbyint(platform::win::Val(text));
   if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
-    throw platform::com::RuntimeError(6);
+    throw com::RuntimeError(6);
   }
   return static_cast<std::int32_t>(value);
 }
 
 std::int32_t ReadableBound(std::u16string_view text) {
   const std::optional<std::int32_t> bound = BoundOf(text);
-  if (!bound) throw platform::com::RuntimeError(13);
+  if (!bound) throw com::RuntimeError(13);
   return *bound;
 }
 
@@ -51,13 +51,13 @@ std::u16string GetStereotype(lissow::IUMLModelElement& element) {
   Guarded(Pass2Procedure(u"GetStereotype"), [&] {
     com::ComPtr<lissow::IUMLReferenceCollection> stereotypes;
     Check(element.get_stereotypes(stereotypes.Out()));
-    platform::com::LONG count = 0;
+    com::LONG count = 0;
     Check(stereotypes->Count(&count));
     if (count < 1) return;
     com::ComPtr<lissow::IUMLModelElement> first;
     Check(stereotypes->ReferencedItem(com::Variant(1), first.Out()));
     com::ComPtr<lissow::IUMLStereotype> stereotype;
-    if (!first) throw platform::com::RuntimeError(91);
+    if (!first) throw com::RuntimeError(91);
     Check(first.As(stereotype));
     com::Bstr name;
     Check(stereotype->get_name(name.Out()));
@@ -69,13 +69,13 @@ std::u16string GetStereotype(lissow::IUMLModelElement& element) {
 std::u16string GetTaggedValue(lissow::IUMLModelElement& element, std::u16string_view tag) {
   com::ComPtr<lissow::IUMLSimpleCollection> values;
   Check(element.get_taggedValues(values.Out()));
-  platform::com::LONG count = 0;
+  com::LONG count = 0;
   Check(values->Count(&count));
-  for (platform::com::LONG index = 1; index <= count; ++index) {
+  for (com::LONG index = 1; index <= count; ++index) {
     com::ComPtr<lissow::IUMLElement> item;
     Check(values->Item(com::Variant(index), item.Out()));
     com::ComPtr<lissow::IUMLTaggedValue> value;
-    if (!item || platform::com::FAILED(item.As(value))) continue;
+    if (!item || com::FAILED(item.As(value))) continue;
     com::Bstr itemTag;
     Check(value->get_tag(itemTag.Out()));
     if (itemTag.View() != tag) continue;
@@ -95,7 +95,7 @@ bool IsReservedTag(lissow::IUMLTaggedValue& taggedValue) {
 }
 
 void MakeDummyModel() {
-  if (!State().umlModel) throw platform::com::RuntimeError(91);
+  if (!State().umlModel) throw com::RuntimeError(91);
   lissow::IUMLModel& model = *State().umlModel;
   Check(model.put_xid(com::Bstr(u"X.DummyModel").Get()));
   Check(model.put_name(com::Bstr(u"Dummy").Get()));
@@ -151,7 +151,7 @@ std::u16string NewId() {
   ImportState& state = State();
   std::u16string id;
   do {
-    id = u"X." + platform::com::ToUtf16(std::to_string(state.idCounter));
+    id = u"X." + com::ToUtf16(std::to_string(state.idCounter));
     ++state.idCounter;
   } while (state.documentIds.contains(id));
   return id;
