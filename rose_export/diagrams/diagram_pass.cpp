@@ -20,19 +20,17 @@ namespace dovrett {
 using namespace ra::dispid;
 namespace {
 
-using Rose = com::IDispatch*;
 
 // The element's extension element, made and added to yelNamespace when it has none; none for
 // no element.
 com::ComPtr<sarnec::_YelModelElement> GetExtensionElement(lissow::IUMLModelElement* element);
 
-const com::IID& kItem = com::IID_IDispatch;
 
 Procedure Step(std::u16string_view procedure) { return Procedure{110, procedure}; }
 
 SymbolTables& Tables() { return Data().symbols; }
 
-std::u16string ScopedId(Rose item) {
+std::u16string ScopedId(Disp* item) {
   const std::int32_t index =
       Tables().FindScopedSymbol(ra::Text(item, Item::QualifiedName), ra::Text(item, Item::KindText), u"");
   return index == kNotFound ? std::u16string() : Tables().Scoped(index).Id;
@@ -89,7 +87,7 @@ constexpr DiagramKind kStateActivityDiagram{u"CreateStateActivityDiagram",
                                             false,
                                             true};
 
-void CreateDiagram(const DiagramKind& kind, sarnec::_YelModelElement* extension, Rose roseDiagram) {
+void CreateDiagram(const DiagramKind& kind, sarnec::_YelModelElement* extension, Disp* roseDiagram) {
   const Procedure step = Step(kind.procedure);
   com::ComPtr<sarnec::_YelDiagram> diagram;
   std::u16string name, qualifiedName, classText, uniqueId, id;
@@ -119,7 +117,7 @@ void CreateDiagram(const DiagramKind& kind, sarnec::_YelModelElement* extension,
   });
   Guarded(step, [&] { AttachDiagram(extension, diagram.Get()); });
   Guarded(step, [&] { TraceLine(std::u16string(kind.trace) + (kind.traceQualifiedName ? qualifiedName : name)); });
-  ForEachOf(step, roseDiagram, Diagram::ItemViews, kItem, [&](Rose view, std::int32_t) {
+  ForEachOf(step, roseDiagram, Diagram::ItemViews, kItem, [&](Disp* view, std::int32_t) {
     Guarded(step, [&] { ExploreItemView(view, diagram.Get(), false, kind.contextDiagram ? roseDiagram : nullptr); });
   });
 }
@@ -132,14 +130,14 @@ struct OwnerDiagrams {
   std::u16string_view unexpectedOwner;
   com::DISPID useCaseDiagrams;
   com::DISPID categoryDiagrams;
-  void (*create)(sarnec::_YelModelElement* extension, Rose diagram);
+  void (*create)(sarnec::_YelModelElement* extension, Disp* diagram);
 };
 
-void ClassDiagramOf(sarnec::_YelModelElement* extension, Rose diagram) {
+void ClassDiagramOf(sarnec::_YelModelElement* extension, Disp* diagram) {
   CreateDiagram(kClassDiagram, extension, diagram);
 }
 
-void ScenarioDiagramOf(sarnec::_YelModelElement* extension, Rose diagram) {
+void ScenarioDiagramOf(sarnec::_YelModelElement* extension, Disp* diagram) {
   if (diagram == nullptr || !ExportableDiagram(diagram)) return;
   const std::int16_t type = ra::I2(diagram, ScenarioDiagram::Type);
   if (type == 1) CreateDiagram(kSequenceDiagram, extension, diagram);
@@ -162,14 +160,14 @@ constexpr OwnerDiagrams kScenarioDiagrams{u"GenerateScenarioDiagram",
                                           Category::ScenarioDiagrams,
                                           ScenarioDiagramOf};
 
-void GenerateOwnerDiagrams(const OwnerDiagrams& kind, lissow::IUMLModelElement* element, Rose roseItem) {
+void GenerateOwnerDiagrams(const OwnerDiagrams& kind, lissow::IUMLModelElement* element, Disp* roseItem) {
   const Procedure step = Step(kind.procedure);
   std::u16string classText;
   Guarded(step, [&] { classText = ra::Text(roseItem, Item::KindText); });
-  com::ComPtr<com::IDispatch> diagrams;
+  Ptr diagrams;
   if (classText == u"Category") {
     Guarded(step, [&] { TraceLine(std::u16string(kind.categoryTrace) + ra::Text(roseItem, Item::Name)); });
-    ForEachOf(step, roseItem, Category::UseCases, kItem, [&](Rose useCase, std::int32_t) {
+    ForEachOf(step, roseItem, Category::UseCases, kItem, [&](Disp* useCase, std::int32_t) {
       Guarded(step, [&] {
         if (ra::Count(ra::Object(useCase, kind.useCaseDiagrams, kItem).Get()) < 1) return;
         const std::u16string id = ScopedId(useCase);
@@ -191,16 +189,16 @@ void GenerateOwnerDiagrams(const OwnerDiagrams& kind, lissow::IUMLModelElement* 
   com::ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element);
   const com::DISPID taken = classText == u"UseCase" ? kind.useCaseDiagrams : kind.categoryDiagrams;
   ForEachOf(step, roseItem, taken, kItem,
-            [&](Rose diagram, std::int32_t) { Guarded(step, [&] { kind.create(extension.Get(), diagram); }); });
+            [&](Disp* diagram, std::int32_t) { Guarded(step, [&] { kind.create(extension.Get(), diagram); }); });
 }
 
-void GenerateModuleDiagram(lissow::IUMLModelElement* element, Rose roseSubsystem) {
+void GenerateModuleDiagram(lissow::IUMLModelElement* element, Disp* roseSubsystem) {
   const Procedure step = Step(u"GenerateModuleDiagram");
   std::int32_t count = 0;
   Guarded(step, [&] { count = ra::Count(ra::Object(roseSubsystem, Subsystem::ModuleDiagrams, kItem).Get()); });
   if (count < 1) return;
   com::ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element);
-  ForEachOf(step, roseSubsystem, Subsystem::ModuleDiagrams, kItem, [&](Rose diagram, std::int32_t) {
+  ForEachOf(step, roseSubsystem, Subsystem::ModuleDiagrams, kItem, [&](Disp* diagram, std::int32_t) {
     Guarded(step, [&] {
       if (ParentIs(diagram, ModuleDiagram::Subsystem, kItem, roseSubsystem))
         CreateDiagram(kModuleDiagram, extension.Get(), diagram);
@@ -208,7 +206,7 @@ void GenerateModuleDiagram(lissow::IUMLModelElement* element, Rose roseSubsystem
   });
 }
 
-void GenerateDeploymentDiagram(lissow::IUMLModelElement* model, Rose roseModel) {
+void GenerateDeploymentDiagram(lissow::IUMLModelElement* model, Disp* roseModel) {
   const Procedure step = Step(u"GenerateDeploymentDiagram");
   Guarded(step, [&] {
     const auto diagram = ra::Object(roseModel, Model::DeploymentDiagram, kItem);
@@ -218,20 +216,20 @@ void GenerateDeploymentDiagram(lissow::IUMLModelElement* model, Rose roseModel) 
   });
 }
 
-void GenerateStateActivityDiagram(Rose roseItem);
+void GenerateStateActivityDiagram(Disp* roseItem);
 
 // A child whose state machines have an owner and a symbol is walked like its parent.
-void NestedStateDiagrams(Rose child) {
+void NestedStateDiagrams(Disp* child) {
   if (!ra::Object(child, Item::StateMachineOwner, kItem)) return;
   if (!ScopedId(child).empty()) GenerateStateActivityDiagram(child);
 }
 
 // The states (with the parent vertex as their parent) that became composite states, and every
 // activity, of the owner's state machines (12744).
-void FindStatesAndActivitiesInStateMachines(Rose owner, Rose parentVertex) {
+void FindStatesAndActivitiesInStateMachines(Disp* owner, Disp* parentVertex) {
   const Procedure step = Step(u"FindStatesAndActivitiesInStateMachines");
-  ForEachOf(step, owner, StateMachineOwner::StateMachines, kItem, [&](Rose machine, std::int32_t) {
-    ForEachOf(step, machine, StateMachine::States, kItem, [&](Rose state, std::int32_t) {
+  ForEachOf(step, owner, StateMachineOwner::StateMachines, kItem, [&](Disp* machine, std::int32_t) {
+    ForEachOf(step, machine, StateMachine::States, kItem, [&](Disp* state, std::int32_t) {
       Guarded(step, [&] {
         if (!ParentIs(state, Vertex::Parent, kItem, parentVertex)) return;
         const std::int32_t index = Tables().FindGlobalSymbol(MakeName1(state), ra::Text(state, Item::KindText));
@@ -240,7 +238,7 @@ void FindStatesAndActivitiesInStateMachines(Rose owner, Rose parentVertex) {
         if (element && TypeUMLOf(element.Get()) == u"UMLCompositeState") GenerateStateActivityDiagram(state);
       });
     });
-    ForEachOf(step, machine, StateMachine::Activities, kItem, [&](Rose activity, std::int32_t) {
+    ForEachOf(step, machine, StateMachine::Activities, kItem, [&](Disp* activity, std::int32_t) {
       Guarded(step, [&] {
         const std::int32_t index = Tables().FindGlobalSymbol(MakeName1(activity), ra::Text(activity, Item::KindText));
         if (index != kNotFound) GenerateStateActivityDiagram(activity);
@@ -266,7 +264,7 @@ constexpr StateOwnerRow kStateOwners[] = {
     {u"Activity", u"GenerateStateActivityDiagram -- activity: ", 0, 0, true},
 };
 
-void GenerateStateActivityDiagram(Rose roseItem) {
+void GenerateStateActivityDiagram(Disp* roseItem) {
   const Procedure step = Step(u"GenerateStateActivityDiagram");
   std::u16string classText;
   Guarded(step, [&] { classText = ra::Text(roseItem, Item::KindText); });
@@ -282,18 +280,18 @@ void GenerateStateActivityDiagram(Rose roseItem) {
   for (com::DISPID children : {row->firstChildren, row->secondChildren}) {
     if (children == 0) continue;
     ForEachOf(step, roseItem, children, kItem,
-              [&](Rose child, std::int32_t) { Guarded(step, [&] { NestedStateDiagrams(child); }); });
+              [&](Disp* child, std::int32_t) { Guarded(step, [&] { NestedStateDiagrams(child); }); });
   }
-  com::ComPtr<com::IDispatch> owner;
+  Ptr owner;
   Guarded(step, [&] { owner = ra::Object(roseItem, Item::StateMachineOwner, kItem); });
   if (!owner) return;
   bool hasMachines = false;
   Guarded(step,
           [&] { hasMachines = static_cast<bool>(ra::Object(owner.Get(), StateMachineOwner::StateMachines, kItem)); });
   if (!hasMachines) return;
-  Rose parentVertex = row->vertex ? roseItem : nullptr;
+  Disp* parentVertex = row->vertex ? roseItem : nullptr;
   FindStatesAndActivitiesInStateMachines(owner.Get(), parentVertex);
-  ForEachOf(step, owner.Get(), StateMachineOwner::StateMachines, kItem, [&](Rose machine, std::int32_t index) {
+  ForEachOf(step, owner.Get(), StateMachineOwner::StateMachines, kItem, [&](Disp* machine, std::int32_t index) {
     Guarded(step, [&] {
       std::u16string name;
       std::int32_t symbol = kNotFound;
@@ -316,7 +314,7 @@ void GenerateStateActivityDiagram(Rose roseItem) {
       const auto element = ElementOf(id);
       if (!element) return;
       com::ComPtr<sarnec::_YelModelElement> extension = GetExtensionElement(element.Get());
-      ForEachOf(step, machine, StateMachine::Diagrams, kItem, [&](Rose diagram, std::int32_t) {
+      ForEachOf(step, machine, StateMachine::Diagrams, kItem, [&](Disp* diagram, std::int32_t) {
         Guarded(step, [&] { CreateDiagram(kStateActivityDiagram, extension.Get(), diagram); });
       });
     });

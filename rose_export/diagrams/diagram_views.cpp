@@ -27,18 +27,16 @@ using namespace ra::dispid;
 namespace {
 
 namespace win = platform::win;
-using Rose = com::IDispatch*;
 
 // " x, y, w, h," with a leading blank before each number that is not negative.
-std::u16string FindDimensions(Rose view);
-std::u16string FindGeneralStyle(Rose view);
-std::u16string FindFontLineStyle(Rose view);
-std::u16string FindFontLineFillStyle(Rose view);
-std::u16string FindClassViewStyle(Rose classView);
+std::u16string FindDimensions(Disp* view);
+std::u16string FindGeneralStyle(Disp* view);
+std::u16string FindFontLineStyle(Disp* view);
+std::u16string FindFontLineFillStyle(Disp* view);
+std::u16string FindClassViewStyle(Disp* classView);
 // A new comment element of umlModel holding the text; its id.
 std::u16string CreateComment(std::u16string_view text);
 
-const com::IID& kItem = com::IID_IDispatch;
 
 Procedure Step(std::u16string_view procedure) { return Procedure{110, procedure}; }
 SymbolTables& Tables() { return Data().symbols; }
@@ -58,7 +56,7 @@ std::optional<std::u16string> GlobalId(std::u16string_view key, std::u16string_v
   return Tables().Global(index).Id;
 }
 
-std::optional<std::u16string> ScopedIdOfItem(Rose item) {
+std::optional<std::u16string> ScopedIdOfItem(Disp* item) {
   const std::u16string qualifiedName = ra::Text(item, Item::QualifiedName);
   const std::u16string kind = ra::Text(item, Item::KindText);
   const std::int32_t index = Tables().FindScopedSymbol(qualifiedName, kind, ScopedUniqueKey(item, kind));
@@ -69,7 +67,7 @@ std::optional<std::u16string> ScopedIdOfItem(Rose item) {
   return Tables().Scoped(index).Id;
 }
 
-com::ComPtr<com::IDispatch> ItemOf(Rose view) {
+Ptr ItemOf(Disp* view) {
   if (!ra::Bool(view, View::HasItem)) return nullptr;
   return ra::Object(view, View::Item, kItem);
 }
@@ -112,13 +110,13 @@ constexpr StyleGroup kFont{View::Font, kFontItems};
 constexpr StyleGroup kLine{View::LineColor, kLineItems};
 constexpr StyleGroup kClassView{0, kClassViewItems};
 
-std::u16string Styled(Rose view, std::initializer_list<const StyleGroup*> groups) {
+std::u16string Styled(Disp* view, std::initializer_list<const StyleGroup*> groups) {
   std::u16string text;
   for (const StyleGroup* group : groups) {
     for (const StyleItem& item : group->items) {
       // The colour and font objects are asked for anew for every item.
-      const com::ComPtr<com::IDispatch> source =
-          group->object == 0 ? com::ComPtr<com::IDispatch>(view) : ra::Object(view, group->object, kItem);
+      const Ptr source =
+          group->object == 0 ? Ptr(view) : ra::Object(view, group->object, kItem);
       text += item.name;
       switch (item.form) {
         case Form::Number:
@@ -141,8 +139,8 @@ std::u16string Styled(Rose view, std::initializer_list<const StyleGroup*> groups
 
 // The frame of the lookups: a view without an item gives its trace line (when it has one) and
 // no id; a failing step is message 110 with the lookup's name.
-std::u16string LookUp(std::u16string_view procedure, std::u16string_view noItem, Rose view,
-                      std::u16string (*find)(Rose item)) {
+std::u16string LookUp(std::u16string_view procedure, std::u16string_view noItem, Disp* view,
+                      std::u16string (*find)(Disp* item)) {
   std::u16string id;
   Guarded(Step(procedure), [&] {
     const auto item = ItemOf(view);
@@ -155,11 +153,11 @@ std::u16string LookUp(std::u16string_view procedure, std::u16string_view noItem,
   return id;
 }
 
-com::ComPtr<com::IDispatch> End(Rose relation, com::DISPID id) { return ra::Object(relation, id, kItem); }
+Ptr End(Disp* relation, com::DISPID id) { return ra::Object(relation, id, kItem); }
 
 std::u16string Found(const std::optional<std::u16string>& id) { return id.value_or(u""); }
 
-std::u16string InheritanceId(Rose relation) {
+std::u16string InheritanceId(Disp* relation) {
   if (!HasBothEnds(relation)) return {};
   const std::u16string key =
       MakeName3(relation, End(relation, Relation::Client).Get(), End(relation, Relation::Supplier).Get());
@@ -168,7 +166,7 @@ std::u16string InheritanceId(Rose relation) {
   return Found(GlobalId(MakeName1(relation), u"Generalization", u"Generalization"));
 }
 
-std::u16string CategoryDependencyId(Rose dependency) {
+std::u16string CategoryDependencyId(Disp* dependency) {
   if (!HasBothEnds(dependency)) return {};
   const auto client = End(dependency, Relation::Client);
   const auto supplier = End(dependency, Relation::Supplier);
@@ -176,7 +174,7 @@ std::u16string CategoryDependencyId(Rose dependency) {
   return Found(GlobalId(MakeName3(dependency, client.Get(), supplier.Get()), u"Dependency", u"Dependency"));
 }
 
-std::u16string CategoryId(Rose category) {
+std::u16string CategoryId(Disp* category) {
   if (ra::Bool(category, Category::TopLevel)) {
     TraceLine(u"**** Top Level package cannot be exported --skipped: " + ra::Text(category, Item::Name));
     return {};
@@ -184,19 +182,19 @@ std::u16string CategoryId(Rose category) {
   return Found(ScopedIdOfItem(category));
 }
 
-std::u16string NodeId(Rose node) {
+std::u16string NodeId(Disp* node) {
   const std::u16string kind = ra::Text(node, Item::KindText);
   return Found(GlobalId(ra::Text(node, Item::Name) + ra::Text(node, Item::UniqueId), kind, kind));
 }
 
-std::u16string ClassDependencyId(Rose dependency) {
+std::u16string ClassDependencyId(Disp* dependency) {
   if (!HasBothEnds(dependency)) return {};
   const std::u16string key = MakeName3(dependency, End(dependency, Relation::ClientClass).Get(),
                                        End(dependency, Relation::SupplierClass).Get());
   return Found(GlobalId(key, u"Dependency", u"Dependency"));
 }
 
-std::u16string VisibilityId(Rose relation) {
+std::u16string VisibilityId(Disp* relation) {
   if (!HasBothEnds(relation)) return {};
   const auto client = End(relation, Relation::Client);
   const auto supplier = End(relation, Relation::Supplier);
@@ -208,9 +206,9 @@ std::u16string VisibilityId(Rose relation) {
   return Found(GlobalId(key, u"Dependency", u"Dependency"));
 }
 
-std::u16string ObjectFlowId(Rose flow) {
+std::u16string ObjectFlowId(Disp* flow) {
   if (!HasBothEnds(flow)) return {};
-  com::ComPtr<com::IDispatch> object = End(flow, Relation::Supplier);
+  Ptr object = End(flow, Relation::Supplier);
   bool supplierIsObject = false;
   Guarded(kSkipFailures, [&] { supplierIsObject = ra::Text(object.Get(), Item::KindText) == u"Object"; });
   if (!supplierIsObject) object = End(flow, Relation::Client);
@@ -234,11 +232,11 @@ struct PresentationRow {
   std::u16string_view added = {};        // trace after adding: + presentation id + addedFor + model id
   std::u16string_view addedFor = {};
   std::u16string_view symbolKind = {};  // the global symbol's kind of a scenario item
-  std::u16string (*lookup)(Rose view) = nullptr;
+  std::u16string (*lookup)(Disp* view) = nullptr;
 };
 
-template <std::u16string (*Find_)(Rose), const char16_t* Procedure_, const char16_t* NoItem>
-std::u16string Lookup(Rose view) {
+template <std::u16string (*Find_)(Disp*), const char16_t* Procedure_, const char16_t* NoItem>
+std::u16string Lookup(Disp* view) {
   return LookUp(Procedure_, NoItem, view, Find_);
 }
 
@@ -540,14 +538,14 @@ struct Found_ {
   std::u16string messageNumber;  // a message's position in its diagram
 };
 
-void NoItem(const PresentationRow& row, Rose view) {
+void NoItem(const PresentationRow& row, Disp* view) {
   if (row.noItem.empty()) return;
   const bool namesView = row.addWhenComplete;
   TraceLine(std::u16string(row.noItem) + (namesView ? ra::Text(view, Item::QualifiedName) : u""));
 }
 
 // The model id of the view's item, or none when the row makes no presentation for it.
-std::optional<Found_> FindModelId(const PresentationRow& row, Rose view, Rose context) {
+std::optional<Found_> FindModelId(const PresentationRow& row, Disp* view, Disp* context) {
   Found_ found;
   if (row.find == Find::Lookup) {
     found.modelId = row.lookup(view);
@@ -618,7 +616,7 @@ std::optional<Found_> FindModelId(const PresentationRow& row, Rose view, Rose co
   return found;
 }
 
-std::u16string StyleText(const PresentationRow& row, Rose view, const Found_& found) {
+std::u16string StyleText(const PresentationRow& row, Disp* view, const Found_& found) {
   switch (row.style) {
     case Style::ClassOrGeneral:
       return ra::Text(view, Item::KindText) == u"ClassView" ? FindClassViewStyle(view) : FindGeneralStyle(view);
@@ -637,7 +635,7 @@ std::u16string StyleText(const PresentationRow& row, Rose view, const Found_& fo
 }
 
 // The presentation's geometry (the view's dimensions) and style, each a new object.
-void GiveGeometry(lissow::IUMLPresentation* presentation, Rose view) {
+void GiveGeometry(lissow::IUMLPresentation* presentation, Disp* view) {
   auto geometry = NewUml<lissow::IUMLGeometry>(lissow::CLSID_UMLGeometry);
   PutText(geometry.Get(), &lissow::IUMLGeometry::put_body, FindDimensions(view));
   Check(presentation->SetGeometry(geometry.Get()));
@@ -663,11 +661,11 @@ void NewPresentation(com::ComPtr<lissow::IUMLPresentation>& presentation, std::u
 
 std::u16string CreateDummyElement() { return CreateComment(u"Placeholder for relation presentations"); }
 
-void ExploreItemView2(Rose view, sarnec::_YelDiagram* diagram);
+void ExploreItemView2(Disp* view, sarnec::_YelDiagram* diagram);
 
 // A view of an item that was not exported (an association with an end in a unit that is not
 // loaded, say) gives no presentation, since its model reference would name nothing: one trace line.
-bool ShowsItemLeftOut(const PresentationRow& row, const Found_& found, Rose view) {
+bool ShowsItemLeftOut(const PresentationRow& row, const Found_& found, Disp* view) {
   if (row.find == Find::Dummy || row.find == Find::None || found.modelId.empty() || FindById(found.modelId))
     return false;
   TraceLine(u"**** No presentation for " + ra::Text(view, Item::KindText) + u": its item " + found.modelId +
@@ -675,7 +673,7 @@ bool ShowsItemLeftOut(const PresentationRow& row, const Found_& found, Rose view
   return true;
 }
 
-void AddPresentation(const PresentationRow& row, Rose view, sarnec::_YelDiagram* diagram, Rose context) {
+void AddPresentation(const PresentationRow& row, Disp* view, sarnec::_YelDiagram* diagram, Disp* context) {
   const Procedure step = Step(row.procedure);
   std::optional<Found_> found;
   Guarded(step, [&] {
@@ -715,12 +713,12 @@ void AddPresentation(const PresentationRow& row, Rose view, sarnec::_YelDiagram*
     Guarded(step, [&] {
       if (!ra::Object(view, View::SubViews, kItem)) return;
       ForEachOf(step, view, View::SubViews, kItem,
-                [&](Rose subView, std::int32_t) { Guarded(step, [&] { ExploreItemView2(subView, diagram); }); });
+                [&](Disp* subView, std::int32_t) { Guarded(step, [&] { ExploreItemView2(subView, diagram); }); });
     });
   }
 }
 
-void AddPresentationForNoteView(Rose view, sarnec::_YelDiagram* diagram, bool isSubView) {
+void AddPresentationForNoteView(Disp* view, sarnec::_YelDiagram* diagram, bool isSubView) {
   const Procedure step = Step(u"AddPresentationForNoteView");
   std::int16_t type = 0;
   Guarded(kSkipFailures, [&] { type = ra::I2(view, NoteView::Type); });
@@ -749,7 +747,7 @@ void AddPresentationForNoteView(Rose view, sarnec::_YelDiagram* diagram, bool is
   Guarded(step, [&] { GiveStyle(presentation.Get(), u"Note:" + FindFontLineFillStyle(view)); });
 }
 
-void ExploreItemView2(Rose view, sarnec::_YelDiagram* diagram) {
+void ExploreItemView2(Disp* view, sarnec::_YelDiagram* diagram) {
   const Procedure step = Step(u"ExploreItemView2");
   try {
     if (!ra::Bool(view, View::HasItem)) return;
@@ -766,7 +764,7 @@ void ExploreItemView2(Rose view, sarnec::_YelDiagram* diagram) {
   }
 }
 
-void UnhandledView(Rose view, Rose item, std::u16string_view kind) {
+void UnhandledView(Disp* view, Disp* item, std::u16string_view kind) {
   ReportError(112, 120, std::u16string(kind));
   TraceLine(u" <!!! ExploreItemView: More views need to be processed: " + std::u16string(kind));
   TraceLine(u"   Item View Name = " + ra::Text(view, Item::Name));
@@ -788,9 +786,9 @@ void UnhandledView(Rose view, Rose item, std::u16string_view kind) {
 
 }  // namespace
 
-void ExploreItemView(Rose view, sarnec::_YelDiagram* diagram, bool isSubView, Rose contextDiagram) {
+void ExploreItemView(Disp* view, sarnec::_YelDiagram* diagram, bool isSubView, Disp* contextDiagram) {
   const Procedure step = Step(u"ExploreItemView");
-  com::ComPtr<com::IDispatch> item;
+  Ptr item;
   Guarded(step, [&] { item = ItemOf(view); });
   if (!item) {
     Guarded(step, [&] {
@@ -825,7 +823,7 @@ void ExploreItemView(Rose view, sarnec::_YelDiagram* diagram, bool isSubView, Ro
   });
   Guarded(step, [&] {
     if (!ra::Object(view, View::SubViews, kItem)) return;
-    ForEachOf(step, view, View::SubViews, kItem, [&](Rose subView, std::int32_t) {
+    ForEachOf(step, view, View::SubViews, kItem, [&](Disp* subView, std::int32_t) {
       // A sub-view lies on the same diagram: a message or state view inside another view still
       // finds its item within that diagram.
       Guarded(step, [&] { ExploreItemView(subView, diagram, true, contextDiagram); });
@@ -835,7 +833,7 @@ void ExploreItemView(Rose view, sarnec::_YelDiagram* diagram, bool isSubView, Ro
 
 namespace {
 
-std::u16string FindDimensions(Rose view) {
+std::u16string FindDimensions(Disp* view) {
   std::u16string text;
   Guarded(Step(u"FindDimensions"), [&] {
     for (com::DISPID id : {View::X, View::Y, View::Width, View::Height}) text += win::Str(ra::I2(view, id)) + u",";
@@ -843,10 +841,10 @@ std::u16string FindDimensions(Rose view) {
   return text;
 }
 
-std::u16string FindGeneralStyle(Rose view) { return Styled(view, {&kFill, &kFont, &kLine}); }
-std::u16string FindFontLineStyle(Rose view) { return Styled(view, {&kFont, &kLine}); }
-std::u16string FindFontLineFillStyle(Rose view) { return Styled(view, {&kFont, &kLine, &kFill}); }
-std::u16string FindClassViewStyle(Rose classView) { return Styled(classView, {&kFont, &kLine, &kFill, &kClassView}); }
+std::u16string FindGeneralStyle(Disp* view) { return Styled(view, {&kFill, &kFont, &kLine}); }
+std::u16string FindFontLineStyle(Disp* view) { return Styled(view, {&kFont, &kLine}); }
+std::u16string FindFontLineFillStyle(Disp* view) { return Styled(view, {&kFont, &kLine, &kFill}); }
+std::u16string FindClassViewStyle(Disp* classView) { return Styled(classView, {&kFont, &kLine, &kFill, &kClassView}); }
 
 std::u16string CreateComment(std::u16string_view text) {
   auto comment = NewUml<lissow::IUMLComment>(lissow::CLSID_UMLComment);

@@ -16,6 +16,8 @@ namespace dovrett {
 
 using Disp = com::IDispatch;    // a Rose object
 using Ptr = com::ComPtr<Disp>;  // a Rose object held
+// The interface a Rose item is fetched as.
+inline const com::IID& kItem = com::IID_IDispatch;
 
 // Visits items 1..count of the collection `id` of `owner`, counting in 32 bits; a failing
 // count read or item fetch is handled by the procedure's policy, and an item that could not
