@@ -108,7 +108,7 @@ bool CORBA_Any::internalize(const DomElement* role) {
   const DomElement* any = getFirstChildElement(role);
   if (any == nullptr) return false;
   if (!xercesc::XMLString::equals(any->getTagName(), u"XMI.any")) return true;
-  const std::string type = transcodeDOMString(any->getAttribute(u"xmi.type"));
+  const std::string type = transcodeDOMString(xmi::attributeValue(*any, u"xmi.type"));
   if (type == "long" || type == "uLong") {
     setLong(xmi::parseDecimal(xmi::elementText(any)));
   } else if (type == "string") {

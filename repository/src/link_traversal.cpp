@@ -5,6 +5,7 @@
 #include "repository/xmi_reader.hpp"
 
 #include <xmi/xml_input.hpp>
+#include <xmi/xml_text.hpp>
 
 #include <cstring>
 #include <optional>
@@ -24,8 +25,8 @@ bool closesCycle(const RootObject* holder, const DomElement* target, const char*
   // role per composition above it), and its roles and their elements two deeper: this many
   // ancestors still fit the nesting limit.
   constexpr int maxAncestors = (xmi::maxElementNesting - 5) / 2;
-  const std::string id = transcodeDOMString(target->getAttribute(u"xmi.id"));
-  const std::string uuid = transcodeDOMString(target->getAttribute(u"xmi.uuid"));
+  const std::string id = transcodeDOMString(xmi::attributeValue(*target, u"xmi.id"));
+  const std::string uuid = transcodeDOMString(xmi::attributeValue(*target, u"xmi.uuid"));
   int depth = 0;
   for (const RootObject* ancestor = holder; ancestor != nullptr; ancestor = ancestor->getParent()) {
     if (++depth > maxAncestors) return true;

@@ -244,7 +244,7 @@ HeldElement findLinkTarget(const HeldElement& contentItem, const char* attribute
     const xercesc::DOMNode* node = pending.back();
     pending.pop_back();
     const auto* element = static_cast<const DomElement*>(node);
-    if (xercesc::XMLString::equals(element->getAttribute(name.get()), wanted.get())) {
+    if (xercesc::XMLString::equals(xmi::attributeValue(*element, name.get()), wanted.get())) {
       found = true;
       return {contentItem.document, element};
     }

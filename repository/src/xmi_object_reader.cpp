@@ -20,6 +20,8 @@ using xercesc::XMLString;
 
 namespace {
 bool isEmpty(const XMLCh* text) { return text == nullptr || *text == 0; }
+// The text, or null when it is absent or empty.
+const XMLCh* nonEmpty(const XMLCh* text) { return isEmpty(text) ? nullptr : text; }
 
 // The attributes of the element being read, taken from the tree once: every class of an object
 // asks for its own roles, most of which the element does not have, and the tree's lookup by name
@@ -77,8 +79,7 @@ AttributeSnapshot& attributeSnapshot() {
 
 // The attribute's value, or null when it is absent or empty.
 const XMLCh* presentAttribute(const DomElement* element, const XMLCh* name) {
-  const XMLCh* value = attributeSnapshot().value(element, name);
-  return isEmpty(value) ? nullptr : value;
+  return nonEmpty(attributeSnapshot().value(element, name));
 }
 
 // The qualified name shown in the banner comment the writer puts in front of an element, or
@@ -130,7 +131,7 @@ bool REPO_ROOT_CLASS::readElement(const DomElement* element, const char* documen
   }
   AttributeSnapshot& attributes = attributeSnapshot();
   if (const XMLCh* link = attributes.value(element, u"xml:link"); link != nullptr && XMLString::equals(link, u"simple")) {
-    link_.set(transcodeDOMString(element->getAttribute(u"href")).c_str(), documentPath);
+    link_.set(transcodeDOMString(attributes.value(element, u"href")).c_str(), documentPath);
     setUuid(link_.getReferenceUUID());
     return true;
   }
@@ -153,7 +154,7 @@ bool REPO_ROOT_CLASS::readExtensionBlock(const DomElement* child) {
   if (!XMLString::equals(child->getTagName(), u"XMI.extension")) return false;
   const DomElement* reference = getFirstChildElement(child);
   if (reference == nullptr || !XMLString::equals(reference->getTagName(), u"XMI.reference")) return false;
-  setExtensionID(transcodeDOMString(reference->getAttribute(u"xmi.idref")).c_str());
+  setExtensionID(transcodeDOMString(xmi::attributeValue(*reference, u"xmi.idref")).c_str());
   return true;
 }
 
@@ -206,16 +207,14 @@ bool readStringElement(const DomElement* child, const Role& role, Text& value) {
 
 bool readBooleanElement(const DomElement* child, const Role& role, bool& value) {
   if (!role.names(child->getTagName())) return false;
-  const XMLCh* text = xmi::attributeValue(*child, u"xmi.value");
-  value = text != nullptr && XMLString::equals(text, u"true");
+  value = XMLString::equals(xmi::attributeValue(*child, u"xmi.value"), u"true");
   return true;
 }
 
 bool readEnumerationElement(const DomElement* child, const Role& role, std::int32_t& value,
                             const EnumLiterals& literals) {
   if (!role.names(child->getTagName())) return false;
-  const XMLCh* text = xmi::attributeValue(*child, u"xmi.value");
-  readLiteral(isEmpty(text) ? nullptr : text, value, literals);
+  readLiteral(nonEmpty(xmi::attributeValue(*child, u"xmi.value")), value, literals);
   return true;
 }
 

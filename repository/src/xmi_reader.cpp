@@ -381,7 +381,7 @@ const DomElement* getFirstChildElement(const DomElement* element) {
 }
 
 std::string getElementReference(const DomElement* element) {
-  if (const XMLCh* link = xmi::attributeValue(*element, u"xml:link"); link && XMLString::equals(link, u"simple")) {
+  if (XMLString::equals(xmi::attributeValue(*element, u"xml:link"), u"simple")) {
     return "href=" + narrow(xmi::attributeValue(*element, u"href"));
   }
   for (const char16_t* attribute : {u"xmi.uuidref", u"xmi.uuid"}) {

@@ -130,8 +130,8 @@ class KeyedCollection {
     index_.CloseGapAt(position);
     if (keys_.WantsCompacting())
       keys_.Compact([this](const auto& visit) {
-        for (Entry& entry : items_)
-          if (entry.Keyed()) visit(entry.key);
+        for (Entry& kept : items_)
+          if (kept.Keyed()) visit(kept.key);
       });
   }
 
