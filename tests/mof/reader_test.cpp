@@ -64,6 +64,16 @@ TEST_F(ReaderTest, EachFormOfAFeature) {
          EXPECT_STREQ(getContainer_ref(o), "uuid=u2") << "the last reference wins";
          EXPECT_EQ(refs(getSupertypes(o)), (std::vector<std::string>{"anid=s1", "href=T.xml|s2"}));
        }},
+      {"values with character references, and empty role values",
+       "<Model:Class xmi.id='c' name='a&amp;b&#x43;' visibility='&#112;rivate_vis' isAbstract='true'>"
+       "<Model.GeneralizableElement.isAbstract xmi.value=''/><Model.GeneralizableElement.visibility xmi.value=''/>"
+       "<Model.ModelElement.container><Model.Namespace xmi.idref='p&#49;'/></Model.ModelElement.container></Model:Class>",
+       [](FerrandObject* o) {
+         EXPECT_STREQ(getName(o), "a&bC");
+         EXPECT_EQ(isAbstract(o), 0) << "an empty value is not true";
+         EXPECT_EQ(getVisibility(o), 2) << "an empty literal leaves the value";
+         EXPECT_STREQ(getContainer_ref(o), "anid=p1");
+       }},
       {"an unknown literal leaves the value",
        "<Model:Feature xmi.id='f' scope='classifier_level' visibility='secret'>"
        "<Model:Feature.visibility xmi.value='Private_vis'/></Model:Feature>",

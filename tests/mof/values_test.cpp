@@ -508,6 +508,8 @@ TEST_F(ValuesTest, TheMultiplicityReaderTakesEveryForm) {
   };
   const Case cases[] = {
       {"attributes", "<Model:MultiplicityType lower='1' upper='-1' is_ordered='true' is_unique='false'/>", 1, -1, 1, 0},
+      {"attributes with character references",
+       "<Model:MultiplicityType lower='&#52;' upper='-&#x31;' is_ordered='tr&#117;e' is_unique=''/>", 4, -1, 1, 0},
       {"four fields",
        "<XMI.field>2</XMI.field><XMI.field>5</XMI.field><XMI.field>false</XMI.field><XMI.field>true</XMI.field>", 2, 5, 0,
        1},

@@ -3,11 +3,17 @@
 // functions' own rules; and every document of the corpus of other tools' files.
 #include "support/import_support.hpp"
 
+#include <xmi/xml_text.hpp>
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -625,4 +631,25 @@ TEST_F(ReaderTest, CorpusReadsWithoutCrashing) {
     objects.clear();
     PopRefTable();
   }
+}
+
+// A value the parser makes is one text child; one of several children, as a program may build
+// it, reads whole through the tree, and an attribute that is absent reads as none.
+TEST(AttributeValue, ReadsAValueOfSeveralChildrenWholeAndNoneForNoAttribute) {
+  xercesc::XMLPlatformUtils::Initialize();
+  {
+    xercesc::DOMImplementation* dom = xercesc::DOMImplementationRegistry::getDOMImplementation(u"Core");
+    const std::unique_ptr<xercesc::DOMDocument, void (*)(xercesc::DOMDocument*)> document(
+        dom->createDocument(nullptr, u"XMI", nullptr), [](xercesc::DOMDocument* d) { d->release(); });
+    xercesc::DOMElement* element = document->getDocumentElement();
+    element->setAttribute(u"one", u"parsed");
+    xercesc::DOMAttr* built = document->createAttribute(u"built");
+    built->appendChild(document->createTextNode(u"first "));
+    built->appendChild(document->createTextNode(u"second"));
+    element->setAttributeNode(built);
+    EXPECT_EQ(std::u16string(xmi::attributeValue(*element, u"one")), u"parsed");
+    EXPECT_EQ(std::u16string(xmi::attributeValue(*element, u"built")), u"first second");
+    EXPECT_EQ(xmi::attributeValue(*element, u"absent"), nullptr);
+  }
+  xercesc::XMLPlatformUtils::Terminate();
 }

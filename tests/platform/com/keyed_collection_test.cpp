@@ -111,10 +111,12 @@ TEST(KeyedCollection, AgreesWithAListThroughAddsAndRemovals) {
     return -1;
   };
   std::mt19937 random(43);
-  // Keys from a small set, so that duplicates and re-added keys are common; lengths 0 to 24.
+  // Keys from a small set, so that duplicates and re-added keys are common; lengths 0 to 24, each
+  // time in either case, so that a duplicate often differs from its key in case alone.
   const auto someKey = [&] {
     const int n = static_cast<int>(random() % 300);
-    std::u16string key = ToUtf16(std::string(static_cast<std::size_t>(n % 25), n % 2 == 0 ? 'k' : 'K'));
+    const char letter = random() % 2 == 0 ? 'k' : 'K';
+    std::u16string key = ToUtf16(std::string(static_cast<std::size_t>(n % 25), letter));
     return key + ToUtf16(std::to_string(n));
   };
   KeyedCollection<int> items;

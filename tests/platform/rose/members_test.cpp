@@ -30,6 +30,13 @@ Node* NodeOf(const Value& value) {
 }
 std::vector<Node*> Members(const Value& value) { return std::get<Target>(value).members.nodes(); }
 
+// The first of the holder's child views that shows the item, found by a scan.
+Node* FirstViewByScan(const Node& holder, const Node& item) {
+  for (Node* child : holder.children())
+    if (IsView(child->kind()) && child->ref("item").target == &item) return child;
+  return nullptr;
+}
+
 std::int32_t ErrorOf(auto&& call) {
   try {
     call();
@@ -193,8 +200,8 @@ TEST(MemberTableTest, CollectionsKeepIdentityAndFindByNameOrQualifiedName) {
 }
 
 // A collection asked again answers through an index of its members; it answers as a scan of
-// them would, first of equals included, through removals (210) between the questions and
-// renames and uid changes of its members and their owners.
+// them would, first of equals included, through removals (210) between the questions, renames
+// and uid changes of its members, and renames of their owners.
 TEST(MemberTableTest, ACollectionAskedAgainAnswersAsAScanThroughRemovalsAndRenames) {
   Fixture f;
   Arena& arena = f.arena();
@@ -530,13 +537,8 @@ TEST(MemberTableTest, ViewOfAnswersAsAScanOfTheDiagramsViews) {
   Node& a = cat.cls("A").node();
   Node& b = cat.cls("B").node();
   Node& diagram = cat.classDiagram("D").node();
-  const auto scan = [&](const Node& item) -> Node* {
-    for (Node* child : diagram.children())
-      if (IsView(child->kind()) && child->ref("item").target == &item) return child;
-    return nullptr;
-  };
   const auto same = [&](const char* step) {
-    for (const Node* item : {&a, &b}) EXPECT_EQ(ViewOf(diagram, *item), scan(*item)) << step;
+    for (const Node* item : {&a, &b}) EXPECT_EQ(ViewOf(diagram, *item), FirstViewByScan(diagram, *item)) << step;
   };
 
   same("no views");
@@ -574,11 +576,6 @@ TEST(MemberTableTest, ViewOfStaysAScanThroughRandomChangesOfTheViews) {
   Node& associationView = AddView(first, &association, Kind::ItemView);
   for (Node* role : association.childrenOf(Kind::Role)) items.push_back(role);
   const std::vector<Node*> holders = {&first, &second, &associationView};
-  const auto scan = [](const Node& holder, const Node& item) -> Node* {
-    for (Node* child : holder.children())
-      if (IsView(child->kind()) && child->ref("item").target == &item) return child;
-    return nullptr;
-  };
   std::mt19937 random(43);
   const auto pick = [&random](const auto& from) { return from[random() % from.size()]; };
   for (int step = 0; step < 4000; ++step) {
@@ -595,10 +592,10 @@ TEST(MemberTableTest, ViewOfStaysAScanThroughRandomChangesOfTheViews) {
       case 3: arena.remove(*pick(own)); break;
       case 4: arena.set(*pick(own), "item", Ref{step % 5 == 0 ? nullptr : pick(items), {}}); break;
     }
-    for (const Node* item : items) ASSERT_EQ(ViewOf(holder, *item), scan(holder, *item)) << "step " << step;
+    for (const Node* item : items) ASSERT_EQ(ViewOf(holder, *item), FirstViewByScan(holder, *item)) << "step " << step;
   }
   for (const Node* holder : holders)
-    for (const Node* item : items) EXPECT_EQ(ViewOf(*holder, *item), scan(*holder, *item));
+    for (const Node* item : items) EXPECT_EQ(ViewOf(*holder, *item), FirstViewByScan(*holder, *item));
 }
 
 // Subclasses, associations, association classes, flows and the classes of a module come from an

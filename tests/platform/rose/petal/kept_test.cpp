@@ -22,6 +22,13 @@ namespace {
 using namespace platform::rose;
 namespace petal = platform::rose::petal;
 
+std::vector<std::string> Differences(const Arena& left, const Arena& right, bool ignoreUids) {
+  std::vector<std::string> out;
+  for (const Difference& d : Compare(left, right, {.ignoreUids = ignoreUids}))
+    out.push_back(d.path + " (" + d.kind + ") " + d.field + ": " + d.left + " / " + d.right);
+  return out;
+}
+
 class PetalKept : public testing::Test {
  protected:
   std::unique_ptr<Arena> Load(const std::string& text, const std::string& name = "given.mdl") {
@@ -36,6 +43,14 @@ class PetalKept : public testing::Test {
     return xmi_test::readFile(scratch_.path("saved.mdl"));
   }
 
+  // How the arena differs from the text loaded again under the arena's model name.
+  std::vector<std::string> DifferencesOnReload(const Arena& arena, const std::string& text, bool ignoreUids) {
+    const std::unique_ptr<Arena> again = Load(text, "again.mdl");
+    if (!again) return {"the text does not load"};
+    again->rename(*again->model(), arena.model()->name());
+    return Differences(arena, *again, ignoreUids);
+  }
+
   xmi_test::ScratchDir scratch_;
 };
 
@@ -47,13 +62,6 @@ std::set<std::string> ViewQuidusNamingNothing(const std::string& text) {
   petal_test::ViewQuidus views;
   views.Add(*read.document);
   return views.NamingNothing();
-}
-
-std::vector<std::string> Differences(const Arena& left, const Arena& right, bool ignoreUids) {
-  std::vector<std::string> out;
-  for (const Difference& d : Compare(left, right, {.ignoreUids = ignoreUids}))
-    out.push_back(d.path + " (" + d.kind + ") " + d.field + ": " + d.left + " / " + d.right);
-  return out;
 }
 
 // The value of a class's property in a petal text, for the classes of the logical view's root.
@@ -96,7 +104,6 @@ std::size_t Occurrences(const std::string& text, const std::string& what) {
   return count;
 }
 
-// A sequence and a collaboration diagram of one interaction: the mechanism is theirs together.
 // A model file up to the first item of its logical view.
 constexpr std::string_view kLogicalViewHead = R"(
 (object Petal version 45 charSet 0)
@@ -108,6 +115,7 @@ constexpr std::string_view kLogicalViewHead = R"(
         logical_models (list unit_reference_list
 )";
 
+// A sequence and a collaboration diagram of one interaction: the mechanism is theirs together.
 const std::string kSharedMechanism = std::string(kLogicalViewHead) + R"(            (object Class "Teller" quid "C1")
             (object Mechanism @1
                 logical_models (list unit_reference_list
@@ -193,8 +201,9 @@ TEST_F(PetalKept, ASharedMechanismIsWrittenOnceWithItsOwnUids) {
   ASSERT_TRUE(again);
   for (std::size_t diagram = 0; diagram < 2; ++diagram) {
     SCOPED_TRACE(diagram);
+    const Node& clerk = ObjectNamed(Diagram(*again, diagram), "clerk");
     if (diagram == 0) {
-      EXPECT_EQ(ObjectNamed(Diagram(*again, diagram), "clerk").uid(), "O1");
+      EXPECT_EQ(clerk.uid(), "O1");
     }
     EXPECT_TRUE(ObjectNamed(Diagram(*again, diagram), "account").flag("multiple"));
     EXPECT_EQ(Diagram(*again, diagram).childrenOf(Kind::Link).size(), 1u);
@@ -248,24 +257,14 @@ TEST_F(PetalKept, ANewMechanismIsWrittenAsRoseWritesIt) {
   EXPECT_EQ(link.FindText("quidu"), second.FindText("quid"));
   EXPECT_EQ(ViewQuidusNamingNothing(text), std::set<std::string>{});
 
-  PetalLoaded again = LoadPetal(scratch_.path("saved.mdl"));
-  ASSERT_TRUE(again.arena);
-  again.arena->rename(*again.arena->model(), f.arena().model()->name());
-  EXPECT_EQ(Differences(f.arena(), *again.arena, false), std::vector<std::string>{});
+  EXPECT_EQ(DifferencesOnReload(f.arena(), text, false), std::vector<std::string>{});
 }
 
 // A property whose value is a nested set: the property calls answer the set's petal text, a save
 // keeps it as it was read, and a property given such a text is written as the set, as Rose
 // writes one, and reads back the same.
 TEST_F(PetalKept, NestedSetValuesAnswerTheirTextAndAreWrittenAsSets) {
-  const std::unique_ptr<Arena> arena = Load(R"(
-(object Petal version 45 charSet 0)
-(object Design "Logical View"
-    is_unit TRUE
-    is_loaded TRUE
-    root_category (object Class_Category "Logical View"
-        logical_models (list unit_reference_list
-            (object Class "Account"
+  const std::unique_ptr<Arena> arena = Load(std::string(kLogicalViewHead) + R"(            (object Class "Account"
                 quid "C1"
                 attributes (list Attribute_Set
                     (object Attribute tool "Java" name "Plain" value "x")
@@ -327,24 +326,14 @@ TEST_F(PetalKept, NestedSetValuesAnswerTheirTextAndAreWrittenAsSets) {
   }
   // A text that is no set stays a text.
   EXPECT_EQ(PropertyValueIn(saved, "Account", "Plain")->kind, petal::Node::Kind::String);
-  const std::unique_ptr<Arena> again = Load(saved, "again.mdl");
-  ASSERT_TRUE(again);
-  again->rename(*again->model(), arena->model()->name());
   // The roots that the file lacks are made anew at each load.
-  EXPECT_EQ(Differences(*arena, *again, true), std::vector<std::string>{});
+  EXPECT_EQ(DifferencesOnReload(*arena, saved, true), std::vector<std::string>{});
 }
 
 // An enumerated value, ("Set" N), answers the name of literal N in the enumeration "Set" of its
 // class's default set; a literal's name or a number given to such a property is written as a pair.
 TEST_F(PetalKept, EnumeratedValuesAnswerTheirLiteralsAndAreWrittenAsPairs) {
-  const std::string given = R"(
-(object Petal version 45 charSet 0)
-(object Design "Logical View"
-    is_unit TRUE
-    is_loaded TRUE
-    root_category (object Class_Category "Logical View"
-        logical_models (list unit_reference_list
-            (object Class "Account"
+  const std::string given = std::string(kLogicalViewHead) + R"(            (object Class "Account"
                 quid "C1"
                 attributes (list Attribute_Set
                     (object Attribute tool "cg" name "Generate" value ("GenerateSet" 206))
@@ -423,10 +412,7 @@ TEST_F(PetalKept, EnumeratedValuesAnswerTheirLiteralsAndAreWrittenAsPairs) {
     ASSERT_TRUE(value) << item->name() << " " << property << saved;
     EXPECT_EQ(petal::WriteValue(*value), written) << item->name() << " " << property;
   }
-  const std::unique_ptr<Arena> again = Load(saved, "again.mdl");
-  ASSERT_TRUE(again);
-  again->rename(*again->model(), arena->model()->name());
-  EXPECT_EQ(Differences(*arena, *again, true), std::vector<std::string>{});
+  EXPECT_EQ(DifferencesOnReload(*arena, saved, true), std::vector<std::string>{});
 }
 
 // A transition holds one action and one send action, each in an object of its own as Rose
@@ -459,13 +445,13 @@ TEST_F(PetalKept, TransitionActionsAreWrittenAsRoseWritesThem) {
   ASSERT_EQ(rest->items.size(), 1u);
   EXPECT_EQ(rest->items.front().names, std::vector<std::string>{"log"});
 
-  PetalLoaded again = LoadPetal(scratch_.path("saved.mdl"));
-  ASSERT_TRUE(again.arena);
-  again.arena->rename(*again.arena->model(), f.arena().model()->name());
-  EXPECT_EQ(Differences(f.arena(), *again.arena, false), std::vector<std::string>{});
+  const std::unique_ptr<Arena> again = Load(text, "again.mdl");
+  ASSERT_TRUE(again);
+  again->rename(*again->model(), f.arena().model()->name());
+  EXPECT_EQ(Differences(f.arena(), *again, false), std::vector<std::string>{});
   // The transition's calls answer the first action and the send action.
   const Node* loaded = nullptr;
-  for (const Node* state : again.arena->logicalView().childrenOf(Kind::Class).front()->childrenOf(Kind::StateMachine).front()->childrenOf(Kind::State))
+  for (const Node* state : again->logicalView().childrenOf(Kind::Class).front()->childrenOf(Kind::StateMachine).front()->childrenOf(Kind::State))
     for (const Node* child : state->childrenOf(Kind::Transition)) loaded = child;
   ASSERT_NE(loaded, nullptr);
   Target target = std::get<Target>(Of(const_cast<Node*>(loaded)));
@@ -506,10 +492,8 @@ TEST_F(PetalKept, RoseTransitionActionsAreReadAndKept) {
   EXPECT_EQ(ChangesOfFirst("State_Transition", file, Saved(*arena)), std::vector<std::string>{});
 
   // Written from the nodes alone, as the import writes a model, they come back the same.
-  const std::unique_ptr<Arena> again = Load(WritePetal(*ReadModel(WriteModel(*arena)).arena), "again.mdl");
-  ASSERT_TRUE(again);
-  again->rename(*again->model(), arena->model()->name());
-  EXPECT_EQ(Differences(*arena, *again, true), std::vector<std::string>{});
+  EXPECT_EQ(DifferencesOnReload(*arena, WritePetal(*ReadModel(WriteModel(*arena)).arena), true),
+            std::vector<std::string>{});
 }
 
 // Two links that join the same objects each keep their own messages, in their order.

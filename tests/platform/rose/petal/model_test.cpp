@@ -11,6 +11,7 @@
 #include "platform/rose/petal/reader.hpp"
 #include "platform/rose/petal/writer.hpp"
 
+#include "../../../support/rose_corpus.hpp"
 #include "../../../support/scratch.hpp"
 #include "view_quidus.hpp"
 
@@ -29,23 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path RoseCorpus() {
-  const char* corpus = std::getenv("XMI_CORPUS_DIR");
-  return fs::path(corpus ? corpus : "../shared/corpus") / "rose";
-}
-
-// The corpus's model files: each single file, and the model file of the model with units.
-std::vector<fs::path> CorpusModels() {
-  std::vector<fs::path> models;
-  for (const auto& entry : fs::directory_iterator(RoseCorpus())) {
-    fs::path path = entry.path();
-    if (entry.is_directory()) path = path / "org.eclipse.jem.beaninfo/rose/introspect.mdl";
-    if (path.extension() == ".mdl") models.push_back(path);
-  }
-  return models;
-}
-
-rose::PathMap CorpusPathMap() { return {{"WorkspaceRoot", fs::absolute(RoseCorpus() / "multi-p47-jem").string()}}; }
+using xmi_test::RoseCorpus;
 
 struct Counts {
   std::size_t classes = 0, actors = 0, attributes = 0, operations = 0, associations = 0, useCases = 0,
@@ -136,9 +121,9 @@ TEST(PetalModel, ANewModelWritesTheListsRoseAlwaysWrites) {
 }
 
 TEST(PetalModel, CorpusFilesLoadSaveAsTheSameTrees) {
-  for (const fs::path& path : CorpusModels()) {
+  for (const auto& [path, pathMap] : xmi_test::RoseCorpusModels()) {
     SCOPED_TRACE(path.string());
-    rose::PetalLoaded loaded = rose::LoadPetal(path.string(), CorpusPathMap());
+    rose::PetalLoaded loaded = rose::LoadPetal(path.string(), pathMap);
     ASSERT_TRUE(loaded.arena);
     EXPECT_TRUE(loaded.errors.empty()) << loaded.errors.front();
     Counts counts;
@@ -317,9 +302,9 @@ bool IsNumberText(const std::string& text) {
 TEST(PetalModel, CorpusEnumeratedValuesAnswerTheirLiteralsAndAreWrittenBack) {
   std::size_t named = 0;
   std::set<std::string> numbers;
-  for (const fs::path& path : CorpusModels()) {
+  for (const auto& [path, pathMap] : xmi_test::RoseCorpusModels()) {
     SCOPED_TRACE(path.string());
-    rose::PetalLoaded loaded = rose::LoadPetal(path.string(), CorpusPathMap());
+    rose::PetalLoaded loaded = rose::LoadPetal(path.string(), pathMap);
     ASSERT_TRUE(loaded.arena);
     rose::Arena& arena = *loaded.arena;
     const std::multiset<std::string> before = PairsOf(rose::WritePetalFiles(arena));
@@ -438,9 +423,9 @@ TEST(PetalModel, DiagramsOfOneMechanismNameTheirOwnObjects) {
 // names, labels, kinds and views with their items come back.
 TEST(PetalModel, CorpusModelsWrittenFromTheirNodesComeBack) {
   const xmi_test::ScratchDir scratch;
-  for (const fs::path& path : CorpusModels()) {
+  for (const auto& [path, pathMap] : xmi_test::RoseCorpusModels()) {
     SCOPED_TRACE(path.string());
-    rose::PetalLoaded loaded = rose::LoadPetal(path.string(), CorpusPathMap());
+    rose::PetalLoaded loaded = rose::LoadPetal(path.string(), pathMap);
     ASSERT_TRUE(loaded.arena);
     rose::Loaded nodesOnly = rose::ReadModel(rose::WriteModel(*loaded.arena));
     ASSERT_TRUE(nodesOnly.arena) << nodesOnly.error->line << ": " << nodesOnly.error->message;
@@ -460,13 +445,17 @@ TEST(PetalModel, CorpusModelsWrittenFromTheirNodesComeBack) {
 // interactions made anew: every view names an item that the written files hold, but those whose
 // item no file of the corpus holds (views of items in the missing framework units).
 TEST(PetalModel, CorpusViewsNameItemsTheWrittenFilesHold) {
-  for (const fs::path& path : CorpusModels()) {
+  for (const auto& [path, pathMap] : xmi_test::RoseCorpusModels()) {
     SCOPED_TRACE(path.string());
-    rose::PetalLoaded loaded = rose::LoadPetal(path.string(), CorpusPathMap());
+    rose::PetalLoaded loaded = rose::LoadPetal(path.string(), pathMap);
     ASSERT_TRUE(loaded.arena);
     rose::Arena& arena = *loaded.arena;
     petal_test::ViewQuidus read;
-    for (const rose::PetalFile& file : rose::WritePetalFiles(arena)) read.Add(*petal::ReadFile(file.path).document);
+    for (const rose::PetalFile& file : rose::WritePetalFiles(arena)) {
+      const petal::ReadResult written = petal::ReadFile(file.path);
+      ASSERT_TRUE(written.document) << file.path;
+      read.Add(*written.document);
+    }
     const std::set<std::string> namedNothing = read.NamingNothing();
     const auto expectHeld = [&](const rose::Arena& written, const char* how) {
       petal_test::ViewQuidus views;
