@@ -191,7 +191,9 @@ int Import(const ImportSettings& settings) {
     names.Add(from, to);
   names.AddAny(".mdl", user.out);
   if (const auto failure = files::CopyToNew(settings.in, staged.in)) {
-    console::Error("cannot copy " + settings.in.string() + " beside " + user.out.string() + ": " + names(*failure));
+    // The system's reason ("No space left on device") ends the text; the staged copy is no name of the user's.
+    console::Error("cannot copy " + settings.in.string() + " beside " + user.out.string() + ": " +
+                   failure->substr(failure->rfind(": ") + 2));
     return kIoError;
   }
   const std::optional<Dtd> dtd = settings.validate ? std::optional(StageDtd(settings.in, staged.in)) : std::nullopt;
