@@ -42,7 +42,7 @@ struct CompareSettings {
 
 struct DemoSettings {
   std::optional<std::filesystem::path> model;  // else the sample
-  std::optional<std::filesystem::path> dir;    // else the user's cache (README)
+  std::optional<std::filesystem::path> dir;    // else the user's cache
   std::vector<std::string> pathMaps;           // NAME=DIR, for the model's units
 };
 

@@ -49,7 +49,8 @@ std::string UsageLine(const CommandUsage& command) {
 
 std::string Usage() {
   std::string text;
-  for (const CommandUsage& command : kCommands) text += (text.empty() ? "usage: " : "       ") + UsageLine(command) + "\n";
+  for (const CommandUsage& command : kCommands)
+    text += (text.empty() ? "usage: " : "       ") + UsageLine(command) + "\n";
   return text + std::string(kUsageFooter);
 }
 
@@ -70,7 +71,8 @@ std::size_t Edits(std::string_view a, std::string_view b) {
   for (std::size_t i = 1; i <= a.size(); ++i)
     for (std::size_t j = 1; j <= b.size(); ++j) {
       d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
     }
   return d[a.size()][b.size()];
 }
@@ -171,7 +173,8 @@ void DeclareCompare(CLI::App& command, CompareSettings& settings) {
 void DeclareDemo(CLI::App& command, DemoSettings& settings, std::vector<std::string>& words) {
   const auto keep = [&words](const std::string& word) { words.push_back(word); };
   command.add_option_function<std::string>("MODEL.mdl", keep, "a model instead of the sample")->type_name("");
-  command.add_option_function<std::string>("DIR", keep, "the folder (default: the user's cache, README)")->type_name("");
+  command.add_option_function<std::string>("DIR", keep, "the folder (default: ${XDG_CACHE_HOME:-~/.cache}/xmi-toolkit/demo)")
+      ->type_name("");
   AddPathMapOption(command, settings.pathMaps);
 }
 

@@ -14,7 +14,7 @@
 #include <platform/rose/automation.hpp>
 #include <rose_common/results/results.hpp>
 
-#include <regex>
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -75,22 +75,49 @@ std::string ParserLine(const std::string& log) {
 // The start of an XMI file as text, whatever its encoding.
 std::string HeadText(const fs::path& in) { return console::TextAsUtf8(files::Head(in, kHeaderBytes)); }
 
+// The quoted text at `at` after blanks, with `at` moved past it; none without one. Read by hand:
+// a head of hostile text must not make a pattern matcher recurse once a character.
+std::optional<std::string> QuotedAt(std::string_view text, std::size_t& at) {
+  at = std::min(text.find_first_not_of(" \t\r\n", at), text.size());
+  if (at == text.size() || (text[at] != '"' && text[at] != '\'')) return std::nullopt;
+  const std::size_t close = text.find(text[at], at + 1);
+  if (close == std::string_view::npos) return std::nullopt;
+  std::string quoted(text.substr(at + 1, close - at - 1));
+  at = close + 1;
+  return quoted;
+}
+
 // The UML version an XMI header names, if it names one.
 std::string MetamodelVersion(const fs::path& in) {
-  static const std::regex metamodel(R"re(<XMI\.metamodel[^>]*xmi\.version\s*=\s*["']([^"']*)["'])re");
+  constexpr std::string_view kElement = "<XMI.metamodel", kVersion = "xmi.version";
   const std::string head = HeadText(in);
-  std::smatch match;
-  return std::regex_search(head, match, metamodel) ? match[1].str() : std::string();
+  const std::size_t element = head.find(kElement);
+  if (element == std::string::npos) return {};
+  const std::string_view tag = std::string_view(head).substr(element, head.find('>', element) - element);
+  std::size_t at = tag.find(kVersion);
+  if (at == std::string_view::npos) return {};
+  at = std::min(tag.find_first_not_of(" \t\r\n", at + kVersion.size()), tag.size());
+  if (at == tag.size() || tag[at] != '=') return {};
+  return QuotedAt(tag, ++at).value_or(std::string());
 }
 
 // The DTD an XMI file names (its DOCTYPE's system id), if it names one.
 std::optional<std::string> DtdOf(const fs::path& in) {
-  static const std::regex doctype(
-      R"re(<!DOCTYPE\s+[^\s\[>]+\s+(?:SYSTEM|PUBLIC\s+(["'])[^"']*\1)\s*(["'])([^"']*)\2)re");
-  const std::string head = HeadText(in);
-  std::smatch match;
-  if (!std::regex_search(head, match, doctype)) return std::nullopt;
-  return match[3].str();
+  constexpr std::string_view kDoctype = "<!DOCTYPE", kBlanks = " \t\r\n";
+  const std::string text = HeadText(in);
+  const std::string_view head = text;
+  const std::size_t doctype = head.find(kDoctype);
+  if (doctype == std::string_view::npos) return std::nullopt;
+  // <!DOCTYPE NAME SYSTEM "id" or <!DOCTYPE NAME PUBLIC "public id" "id"
+  std::size_t at = std::min(head.find_first_not_of(kBlanks, doctype + kDoctype.size()), head.size());
+  at = std::min(head.find_first_of(kBlanks, at), head.size());
+  at = std::min(head.find_first_not_of(kBlanks, at), head.size());
+  const std::string_view keyword = head.substr(at, std::string_view("SYSTEM").size());
+  if (keyword != "SYSTEM" && keyword != "PUBLIC") return std::nullopt;
+  at += keyword.size();
+  std::optional<std::string> id = QuotedAt(head, at);
+  if (keyword == "PUBLIC" && id) id = QuotedAt(head, at);
+  return id;
 }
 
 // Where the parser finds a relative DTD: beside the file it reads, the staged copy of IN. A DTD
@@ -209,9 +236,10 @@ int Import(const ImportSettings& settings) {
     if (const std::string line = ParserLine(console::TextFileAsUtf8(staged.log.string())); !line.empty())
       console::Error(names(line));
     if (dtd && !dtd->problem.empty())
-      console::Error(dtd->named.empty() ? "--validate needs the DTD that " + settings.in.string() + " names: " + dtd->problem
-                                        : "--validate reads the DTD that " + settings.in.string() + " names, \"" +
-                                              dtd->named + "\", from " + dtd->read.string() + ": " + dtd->problem);
+      console::Error(dtd->named.empty()
+                         ? "--validate needs the DTD that " + settings.in.string() + " names: " + dtd->problem
+                         : "--validate reads the DTD that " + settings.in.string() + " names, \"" + dtd->named +
+                               "\", from " + dtd->read.string() + ": " + dtd->problem);
   }
   if (*result == rose_common::results::kNotUml11)
     if (const std::string version = MetamodelVersion(settings.in); !version.empty() && version != "1.1")

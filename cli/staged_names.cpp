@@ -35,7 +35,9 @@ void StagedNames::Add(const fs::path& staged, const fs::path& user) {
   files_.emplace_back(staged.filename().string(), user.string());
 }
 
-void StagedNames::AddAny(std::string extension, const fs::path& user) { any_.emplace(std::move(extension), user.string()); }
+void StagedNames::AddAny(std::string extension, const fs::path& user) {
+  any_.emplace(std::move(extension), user.string());
+}
 
 std::string StagedNames::operator()(const std::string& text) const {
   std::string renamed;
