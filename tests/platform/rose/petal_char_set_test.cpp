@@ -66,7 +66,11 @@ TEST_F(PetalCharSetSave, EachModelIsWrittenInASetThatHoldsEveryTextAndReadsBackT
   const Case cases[] = {
       {"ASCII", {"Account", "Journal"}, nullptr, 0},
       {"Latin-1", {"Caf\xC3\xA9"}, nullptr, 0},
-      {"Cyrillic, first set of the table that holds it", {"\xD0\xA1\xD1\x87\xD1\x91\xD1\x82"}, nullptr, 128},
+      {"Cyrillic, in its own set", {"\xD0\xA1\xD1\x87\xD1\x91\xD1\x82"}, nullptr, 204},
+      {"Greek", {"\xCE\x9B\xCE\xBF\xCE\xB3\xCE\xB1\xCF\x81\xCE\xB9\xCE\xB1\xCF\x83\xCE\xBC\xCF\x8C\xCF\x82"}, nullptr, 161},
+      {"Polish", {"Zam\xC3\xB3wienie \xC5\x82\xC4\x85" "cze"}, nullptr, 238},
+      {"Thai", {"\xE0\xB8\x9A\xE0\xB8\xB1\xE0\xB8\x8D\xE0\xB8\x8A\xE0\xB8\xB5"}, nullptr, 222},
+      {"Japanese kana, which no single-byte set holds", {"\xE3\x81\x8B\xE3\x81\x8A"}, nullptr, 128},
       {"Cyrillic, chosen by the setting", {"\xD0\xA1\xD1\x87\xD1\x91\xD1\x82"}, "204", 204},
       {"Persian", {"\xD8\xAF\xD8\xA7\xD9\x86\xD8\xB4\xD8\xAC\xD9\x88"}, nullptr, 178},
       {"Chinese that only GBK holds", {"\xE8\xBD\xA6\xE8\xBE\x86", "\xE7\xBB\xB4\xE4\xBF\xAE"}, nullptr, 134},
