@@ -417,13 +417,14 @@ class Comparer {
     if (left.kind() == Kind::DefaultProperties) summarizeDefinitions(before, where, left, right);
   }
 
-  // What the files of two loaded models write beyond the model, field by field.
+  // What the files of two loaded models write beyond the model, field by field: the fields that
+  // both files say something of.
   void comparePetalForms(const Node& left, const Node& right, const std::string& where) {
-    if (!left.arena().petalOrigin() || !right.arena().petalOrigin()) return;
-    std::map<std::string, std::pair<std::string, std::string>> fields;
-    for (auto& [field, text] : PetalForm(left)) fields[field].first = viewText(left, std::move(text));
-    for (auto& [field, text] : PetalForm(right)) fields[field].second = viewText(right, std::move(text));
-    for (auto& [field, texts] : fields) differ(left, where, field, std::move(texts.first), std::move(texts.second));
+    std::map<std::string, std::string> lefts;
+    for (auto& [field, text] : PetalForm(left)) lefts.emplace(field, viewText(left, std::move(text)));
+    for (auto& [field, text] : PetalForm(right))
+      if (const auto found = lefts.find(field); found != lefts.end())
+        differ(left, where, field, found->second, viewText(right, std::move(text)));
   }
 
   // A view's text with its item's name trimmed where a "name~trim" loss trims it.

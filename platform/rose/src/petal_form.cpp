@@ -39,8 +39,9 @@ std::vector<std::pair<std::string, std::string>> PetalForm(const Node& node) {
   std::vector<std::pair<std::string, std::string>> form;
   if (node.kind() == Kind::Model && !origin->files.empty())
     form.emplace_back("charSet", std::to_string(origin->files.front().document.charSet));
+  // A node changed since the load is no longer what its object says.
   const PetalOrigin::Kept* kept = KeptIn(*origin, node);
-  if (!kept || !kept->object) return form;
+  if (!kept || !kept->object || node.arena().keptState(node)) return form;
   const pt::Node& object = *kept->object;
   if (IsView(node.kind())) {
     // The oldest files name a view's item by its own name where later ones qualify it.
@@ -51,6 +52,8 @@ std::vector<std::pair<std::string, std::string>> PetalForm(const Node& node) {
     for (const std::string& name : object.names)
       head += " " + NameText(unqualified && name == item->name() ? item->qualifiedName() : name);
     form.emplace_back("form", std::move(head));
+    // The name's label of the views of items that are no lines between others.
+    if (item && IsRelationView(item->kind())) return form;
     const pt::Node* label = object.Find("label");
     form.emplace_back("label", label && label->kind == PKind::Object && label->type == "ItemLabel"
                                    ? NameText(TextOf(label->Find("label")))

@@ -234,6 +234,8 @@ std::string_view ViewTypeOf(Kind itemKind) {
     case InheritRelation: return "InheritView";
     case RealizeRelation: return "RealizeView";
     case ClassDependency: return "UsesView";
+    case DependencyRelation: return "DependencyView";
+    case InstantiateRelation: return "InstantiateView";
     case CategoryDependency: return "ImportView";
     case ModuleVisibilityRelationship: return "ModVisView";
     case ConnectionRelation: return "ConnectionView";
@@ -986,7 +988,7 @@ class Emitter {
         SetAttribute(object, "nlines", lines);
         SetAttribute(object, "max_width", Num(view.number("w")));
         SetAttribute(object, "label", Str(text));
-      } else {
+      } else if (!text.empty()) {  // Rose gives an empty note no label
         pt::Node label = NewObject("ItemLabel");
         label.attributes = {{"location", Point(view.number("x"), view.number("y"))},
                             {"nlines", lines},
@@ -1016,7 +1018,13 @@ class Emitter {
     ListMap roles{"roleview_list", "RoleView_List", {ItemView}};
     if (!view.children().empty() || object.Find("roleview_list"))
       EmitList(view, object, kept ? kept->object : nullptr, roles);
-    if (!kept && item) LayOutNewView(view, *item, object);
+    if (!kept && item) LayOutNewView(view, item, item->name(), object);
+    // A class view whose class no file of the model holds shows the class's own name.
+    if (!kept && !item && view.kind() == ClassView && !view.ref("item").text.empty()) {
+      const std::string& text = view.ref("item").text;
+      const std::size_t colons = text.rfind("::");
+      LayOutNewView(view, nullptr, colons == std::string::npos ? text : text.substr(colons + 2), object);
+    }
     return object;
   }
 
@@ -1076,11 +1084,19 @@ class Emitter {
     bool filled = false;          // the view's fill colour
   };
 
-  static std::optional<LabelPlace> LabelPlaceOf(const Node& view, const Node& item) {
+  // A class drawn as a box has its name at the top, on one line.
+  static LabelPlace ClassBoxLabel() {
+    return LabelPlace{.centred = false, .dx = 9, .dy = 11, .lines = 1, .inset = 18, .anchored = false, .filled = true};
+  }
+
+  // A view without an item is a class view of a class that no file of the model holds.
+  static std::optional<LabelPlace> LabelPlaceOf(const Node& view, const Node* shown) {
+    if (!shown) return ClassBoxLabel();
+    const Node& item = *shown;
     switch (item.kind()) {
       case Class:
         if (IsActor(item)) return LabelPlace{.dy = 160, .width = 362};
-        return LabelPlace{.centred = false, .dx = 9, .dy = 11, .lines = 1, .inset = 18, .anchored = false, .filled = true};
+        return ClassBoxLabel();
       case UseCase: return LabelPlace{.dy = 138, .width = 630};
       case Category:
       case Subsystem:
@@ -1100,7 +1116,7 @@ class Emitter {
 
   // What Rose writes of a new view beyond its geometry and style: its name's label, its icon,
   // and its attributes in Rose's order.
-  void LayOutNewView(const Node& view, const Node& item, pt::Node& object) {
+  void LayOutNewView(const Node& view, const Node* item, const std::string& name, pt::Node& object) {
     static constexpr std::array<std::string_view, 25> kOrder = {
         "ShowCompartmentStereotypes", "SuppressAttribute", "SuppressOperation", "IncludeAttribute",
         "IncludeOperation", "ShowOperationSignature", "Parent_View", "location", "font", "label", "stereotype",
@@ -1121,11 +1137,12 @@ class Emitter {
       label.attributes.push_back({"nlines", Num(place->lines)});
       label.attributes.push_back({"max_width", Num(place->width > 0 ? place->width : std::max(w - place->inset, 0))});
       label.attributes.push_back({"justify", Num(0)});
-      label.attributes.push_back({"label", Str(item.name())});
+      label.attributes.push_back({"label", Str(name)});
       SetAttribute(object, "label", std::move(label));
     }
-    if (IsActor(item)) SetDefault(object, "icon", Str("Actor"));
-    if (!IsRelationView(item.kind()) && item.kind() != SwimLane) SetDefault(object, "icon_style", Str("Icon"));
+    if (item && IsActor(*item)) SetDefault(object, "icon", Str("Actor"));
+    if (!item || (!IsRelationView(item->kind()) && item->kind() != SwimLane))
+      SetDefault(object, "icon_style", Str("Icon"));
     Order(object, kOrder);
   }
 

@@ -11,7 +11,7 @@
 
 namespace platform::rose {
 
-// (field, text) pairs; none for a node that no petal file gave.
+// (field, text) pairs; none for a node that no petal file gave or that changed since the load.
 ROSE_API std::vector<std::pair<std::string, std::string>> PetalForm(const Node& node);
 
 }  // namespace platform::rose
