@@ -31,9 +31,51 @@ using PKind = pt::Node::Kind;
 // Names the one character set that every file is written in.
 constexpr std::string_view kCharSetSetting = "XMI_ROSE_CHARSET";
 
+// Which East Asian scripts the texts of a tree hold beyond the ideographs they share.
+struct Scripts {
+  bool kana = false;
+  bool hangul = false;
+};
+
+void FindScripts(std::string_view text, Scripts& scripts) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if ((lead & 0xF0) != 0xE0 || at + 2 >= text.size()) continue;  // both scripts take three bytes
+    const std::uint32_t code = (lead & 0x0Fu) << 12 | (static_cast<unsigned char>(text[at + 1]) & 0x3Fu) << 6 |
+                               (static_cast<unsigned char>(text[at + 2]) & 0x3Fu);
+    scripts.kana = scripts.kana || (code >= 0x3040 && code <= 0x30FF);
+    scripts.hangul = scripts.hangul || (code >= 0xAC00 && code <= 0xD7AF) || (code >= 0x3130 && code <= 0x318F);
+  }
+}
+
+void FindScripts(const pt::Node& node, Scripts& scripts) {
+  FindScripts(node.text, scripts);
+  for (const std::string& name : node.names) FindScripts(name, scripts);
+  for (const pt::Attribute& attribute : node.attributes) FindScripts(attribute.value, scripts);
+  for (const pt::Node& item : node.items) FindScripts(item, scripts);
+}
+
+// Windows character-set numbers of the East Asian sets.
+constexpr int kJapanese = 128;
+constexpr int kKorean = 129;
+constexpr int kSimplifiedChinese = 134;
+constexpr int kTraditionalChinese = 136;
+
+// The multi-byte sets in the order the texts' script asks for: Japanese for kana, Korean for
+// hangul, else Chinese, simplified before traditional.
+std::vector<int> EastAsianSets(const pt::Document& document) {
+  Scripts scripts;
+  for (const pt::Node& object : document.objects) FindScripts(object, scripts);
+  if (scripts.kana) return {kJapanese, kSimplifiedChinese, kTraditionalChinese, kKorean};
+  if (scripts.hangul) return {kKorean, kSimplifiedChinese, kTraditionalChinese, kJapanese};
+  return {kSimplifiedChinese, kTraditionalChinese, kJapanese, kKorean};
+}
+
 // The character sets a file may be written in, the preferred first: the setting's alone, or the
-// one the file was loaded with and then the modelling tool's table.
-std::vector<int> CharSetCandidates(int loaded) {
+// one the file was loaded with, the single-byte sets, the East Asian ones for the texts' script,
+// then the rest of the modelling tool's table.
+std::vector<int> CharSetCandidates(const pt::Document& document) {
+  const int loaded = document.charSet;
   const char* setting = std::getenv(std::string(kCharSetSetting).c_str());
   if (setting && *setting) {
     const std::string_view text(setting);
@@ -47,10 +89,12 @@ std::vector<int> CharSetCandidates(int loaded) {
   // written in its script's own set.
   constexpr std::array<int, 9> kPreferred = {0, 238, 204, 161, 162, 177, 178, 186, 222};
   std::vector<int> sets = {loaded};
-  for (const int set : kPreferred)
-    if (set != loaded) sets.push_back(set);
-  for (const int set : pt::KnownCharSets())
+  const auto add = [&](int set) {
     if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
+  };
+  for (const int set : kPreferred) add(set);
+  for (const int set : EastAsianSets(document)) add(set);
+  for (const int set : pt::KnownCharSets()) add(set);
   return sets;
 }
 
@@ -80,7 +124,7 @@ std::string DescribeUnheld(const pt::Unheld& unheld) {
 // Gives the document a character set that holds every text of it, or raises a ModelError that
 // names the first character that no set holds with the texts before it.
 void ChooseWholly(pt::Document& document) {
-  const std::vector<int> candidates = CharSetCandidates(document.charSet);
+  const std::vector<int> candidates = CharSetCandidates(document);
   if (const std::optional<pt::Unheld> unheld = pt::ChooseCharSet(document, candidates)) {
     if (candidates.size() == 1)
       throw ModelError("character set " + std::to_string(candidates.front()) + " of " + std::string(kCharSetSetting) +

@@ -71,6 +71,8 @@ TEST_F(PetalCharSetSave, EachModelIsWrittenInASetThatHoldsEveryTextAndReadsBackT
       {"Polish", {"Zam\xC3\xB3wienie \xC5\x82\xC4\x85" "cze"}, nullptr, 238},
       {"Thai", {"\xE0\xB8\x9A\xE0\xB8\xB1\xE0\xB8\x8D\xE0\xB8\x8A\xE0\xB8\xB5"}, nullptr, 222},
       {"Japanese kana, which no single-byte set holds", {"\xE3\x81\x8B\xE3\x81\x8A"}, nullptr, 128},
+      {"Chinese that the Japanese set holds too", {"\xE4\xB8\xAD\xE6\x96\x87"}, nullptr, 134},
+      {"Korean", {"\xEA\xB3\x84\xEC\xA2\x8C"}, nullptr, 129},
       {"Cyrillic, chosen by the setting", {"\xD0\xA1\xD1\x87\xD1\x91\xD1\x82"}, "204", 204},
       {"Persian", {"\xD8\xAF\xD8\xA7\xD9\x86\xD8\xB4\xD8\xAC\xD9\x88"}, nullptr, 178},
       {"Chinese that only GBK holds", {"\xE8\xBD\xA6\xE8\xBE\x86", "\xE7\xBB\xB4\xE4\xBF\xAE"}, nullptr, 134},
