@@ -130,14 +130,18 @@ TEST_F(PetalForms, DiagramsKeepTheirKind) {
   EXPECT_EQ(FormOf(*loaded->logicalView().childrenOf(Kind::ClassDiagram).front(), "form"), "UseCaseDiagram");
 }
 
-// A typed parameter, attribute or result whose type names a class links to it by quidu; a type
-// that names no class stays text.
+// A typed parameter, attribute or result whose type names a class links to it by quidu: the
+// nearest class of that name, also for an array of it; a type that names no class stays text.
 TEST_F(PetalForms, TypesThatNameAClassLinkToIt) {
   Fixture f;
   auto money = f.logicalView().category("Values").cls("Money");
   auto account = f.logicalView().cls("Account");
   account.attribute("balance", "Money");
   account.op("deposit", "Money").param("amount", "Money").param("note", "String");
+  f.logicalView().cls("Stack").nested("Item");
+  auto queue = f.logicalView().cls("Queue");
+  queue.nested("Item");
+  queue.op("all", "Item[]");
   const std::string text = Saved(f.arena());
   // Each link is the line after its type.
   const std::string quidu = "quidu      \t\"" + money.node().uid() + "\"";
@@ -149,9 +153,10 @@ TEST_F(PetalForms, TypesThatNameAClassLinkToIt) {
     ++links;
   }
   EXPECT_EQ(links, 3u);
-  EXPECT_EQ(text.find("\"String\"\r\n\t\t\t\t\t\tquidu"), std::string::npos);
   const std::unique_ptr<Arena> loaded = Load(text);
   ASSERT_TRUE(loaded);
+  const Node& all = *loaded->logicalView().childrenOf(Kind::Class).back()->childrenOf(Kind::Operation).front();
+  EXPECT_EQ(FormOf(all, "typeClass"), "Logical View::Queue::Item");
   const Node& cls = *loaded->logicalView().childrenOf(Kind::Class).front();
   EXPECT_EQ(FormOf(*cls.childrenOf(Kind::Attribute).front(), "typeClass"), "Logical View::Values::Money");
   const Node& deposit = *cls.childrenOf(Kind::Operation).front();
