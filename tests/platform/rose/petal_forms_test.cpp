@@ -243,6 +243,7 @@ TEST_F(PetalForms, AModuleStereotypeIsItsTypeAndPart) {
   EXPECT_EQ(kindOf(body), "Package Body|PackageType|Body");
   EXPECT_EQ(kindOf(library), "Library|NotAModuleType|NotAModulePart");
   EXPECT_EQ(kindOf(task), "Task Body|TaskType|Body");
+  EXPECT_EQ(kindOf(f.component().module("header").part("Specification")), "Module-Spec|NotAModuleType|Specification");
   const std::string text = Saved(f.arena());
   EXPECT_NE(text.find("(object module \"defines\" \"PackageType\" \"Specification\""), std::string::npos);
   EXPECT_NE(text.find("(object module \"defines\" \"PackageType\" \"Body\""), std::string::npos);
@@ -254,12 +255,13 @@ TEST_F(PetalForms, AModuleStereotypeIsItsTypeAndPart) {
   for (const Node* module : loaded->componentView().childrenOf(Kind::Module))
     modules.push_back(module->name() + ":" + module->text("stereotype"));
   EXPECT_EQ(modules, (std::vector<std::string>{"defines:Package Specification", "defines:Package Body", "lib:Library",
-                                               "worker:Task Body"}));
+                                               "worker:Task Body", "header:Module-Spec"}));
   // An unknown stereotype leaves the module without a type; no stereotype, the same.
   loaded->set(*loaded->componentView().childrenOf(Kind::Module).front(), "stereotype", std::string("Gadget"));
   EXPECT_EQ(loaded->componentView().childrenOf(Kind::Module).front()->text("moduleType"), "NotAModuleType");
-  loaded->set(*loaded->componentView().childrenOf(Kind::Module).back(), "part", std::string("Specification"));
-  EXPECT_EQ(loaded->componentView().childrenOf(Kind::Module).back()->text("stereotype"), "Task Specification");
+  Node& worker = *loaded->componentView().childrenOf(Kind::Module)[3];
+  loaded->set(worker, "part", std::string("Specification"));
+  EXPECT_EQ(worker.text("stereotype"), "Task Specification");
 }
 
 // A Cyrillic model is written in the Cyrillic set, its names in that set's bytes, and the fonts
