@@ -287,6 +287,25 @@ void Arena::set(Node& node, std::string_view field, FieldValue value) {
     ++namesRevision_;
     views_.itemChanged(node, before);
   }
+  if (node.kind() == Kind::Module) followModuleKind(node, field);
+}
+
+// A module's stereotype and its type and part are one fact: an unknown stereotype is one of a
+// module without type, and a type and part that no stereotype names leave the stereotype be.
+void Arena::followModuleKind(Node& module, std::string_view field) {
+  auto store = [&](std::string_view name, std::string_view text) {
+    module.fields_[*FieldIndex(Kind::Module, name)] = std::string(text);
+  };
+  if (field == "stereotype") {
+    const ModuleKind* kind = ModuleKindOfStereotype(module.text("stereotype"));
+    store("moduleType", kind ? kind->type : kNoModuleType);
+    store("part", kind ? kind->part : kNoModulePart);
+  } else if (field == "moduleType" || field == "part") {
+    if (const ModuleKind* kind = ModuleKindOf(module.text("moduleType"), module.text("part")))
+      store("stereotype", kind->stereotype);
+    else if (ModuleKindOfStereotype(module.text("stereotype")))
+      store("stereotype", "");
+  }
 }
 
 void Arena::addRef(Node& node, std::string_view field, Node& target) {

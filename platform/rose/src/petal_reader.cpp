@@ -508,6 +508,7 @@ class Mapper {
       for (const pt::Node& entry : entries->items) {
         if (entry.kind != PKind::Object) continue;
         Node& definition = arena_.createWithUid(&holder, PropertyDefinition, "", "");
+        Keep(definition, entry);  // its value's form is the form of the property's values
         arena_.set(definition, "class", std::string(name.substr(kDefaultSet.size())));
         arena_.set(definition, "tool", std::string(TextOf(entry.Find("tool"))));
         arena_.set(definition, "name", std::string(TextOf(entry.Find("name"))));

@@ -420,8 +420,15 @@ TEST(PetalModel, DiagramsOfOneMechanismNameTheirOwnObjects) {
 }
 
 // Each corpus model written from its nodes alone, as the import writes a model, and read again:
-// names, labels, kinds and views with their items come back.
+// names, labels, kinds and views with their items come back, and the forms of their objects but
+// those that only a file knows: a property value's form, the kind of a view without an item,
+// which message views Rose names, a class diagram's kind where it shows use cases, and type
+// links that files before petal 44 do not write.
 TEST(PetalModel, CorpusModelsWrittenFromTheirNodesComeBack) {
+  const std::vector<std::string> fileForms = {"PropertyOverride.form", "ItemView[item=?].form",
+                                              "ItemView[Message].form", "ClassDiagram.form:ClassDiagram>UseCaseDiagram",
+                                              "Attribute.typeClass:>*", "Parameter.typeClass:>*",
+                                              "Operation.typeClass:>*"};
   const xmi_test::ScratchDir scratch;
   for (const auto& [path, pathMap] : xmi_test::RoseCorpusModels()) {
     SCOPED_TRACE(path.string());
@@ -435,7 +442,8 @@ TEST(PetalModel, CorpusModelsWrittenFromTheirNodesComeBack) {
     ASSERT_TRUE(again.arena);
     again.arena->rename(*again.arena->model(), loaded.arena->model()->name());
     std::vector<std::string> differences;
-    for (const rose::Difference& d : rose::Compare(*loaded.arena, *again.arena, {.ignoreUids = false}))
+    for (const rose::Difference& d :
+         rose::Compare(*loaded.arena, *again.arena, {.ignoreUids = false, .expectedLosses = fileForms}))
       differences.push_back(d.path + " (" + d.kind + ") " + d.field + ": " + d.left + " / " + d.right);
     EXPECT_EQ(differences, std::vector<std::string>{});
   }

@@ -218,6 +218,7 @@ class ROSE_API Arena {
   void indexWaitingUids();
   void giveFreshUid(Node& node);
   void moveUidCounterPast(const std::string& uid);
+  void followModuleKind(Node& module, std::string_view field);
   // Every change of a node's name, uid or fields starts here.
   void beforeChange(const Node& node);
   void unindex(Node& node) const;
