@@ -483,9 +483,10 @@ bool IsText(Kind kind, std::string_view field) {
 }
 
 // Whether compare reports the field of a node of the kind: its own fields and name, a view's
-// "geometry" and "style", an association's "roles" and "category".
+// "geometry" and "style", an association's "roles" and "category", and what the petal file says
+// beyond the model.
 bool IsField(Kind kind, std::string_view field) {
-  if (field == "name" || FieldIndex(kind, field)) return true;
+  if (field == "name" || FieldIndex(kind, field) || IsPetalFormField(kind, field)) return true;
   if (IsView(kind) && (field == "geometry" || field == "style")) return true;
   return kind == Kind::Association && (field == "roles" || field == "category");
 }

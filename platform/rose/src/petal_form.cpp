@@ -69,4 +69,12 @@ std::vector<std::pair<std::string, std::string>> PetalForm(const Node& node) {
   return form;
 }
 
+bool IsPetalFormField(Kind kind, std::string_view field) {
+  if (kind == Kind::Model) return field == "charSet";
+  if (IsView(kind)) return field == "form" || field == "label";
+  if (IsDiagram(kind) || kind == Kind::PropertyOverride) return field == "form";
+  if (kind == Kind::Attribute || kind == Kind::Parameter || kind == Kind::Operation) return field == "typeClass";
+  return false;
+}
+
 }  // namespace platform::rose

@@ -6,6 +6,7 @@
 #include <platform/rose/model.hpp>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,5 +14,8 @@ namespace platform::rose {
 
 // (field, text) pairs; none for a node that no petal file gave or that changed since the load.
 ROSE_API std::vector<std::pair<std::string, std::string>> PetalForm(const Node& node);
+
+// Whether PetalForm gives the field for nodes of the kind.
+ROSE_API bool IsPetalFormField(Kind kind, std::string_view field);
 
 }  // namespace platform::rose
