@@ -140,11 +140,16 @@ int main() {
   fs::create_directories(dir);
   std::printf("%-28s %8s %9s %8s %10s %8s %9s %6s\n", "model", "MB", "load ms", "MB/s", "items/s", "XMI MB",
               "XMI ms", "ratio");
-  Row largest;
   rose::PetalLoaded loaded;
-  for (int i = 0; i < 5; ++i) Load(PETAL_LARGEST_FILE, largest, &loaded);
-  if (!MeasureXmi(dovrett.Get(), PETAL_LARGEST_FILE, std::move(loaded), dir / "largest.xml", 5, largest)) return 1;
-  Print("largest corpus file", largest);
+  if (fs::exists(PETAL_LARGEST_FILE)) {
+    Row largest;
+    for (int i = 0; i < 5; ++i) Load(PETAL_LARGEST_FILE, largest, &loaded);
+    if (!MeasureXmi(dovrett.Get(), PETAL_LARGEST_FILE, std::move(loaded), dir / "largest.xml", 5, largest)) return 1;
+    Print("largest corpus file", largest);
+  } else {
+    std::printf("%s is absent (the CMake cache variable XMI_CORPUS_DIR names the corpus): no row for it\n",
+                PETAL_LARGEST_FILE);
+  }
   const int counts[2] = {1000, 10000};
   fs::path models[2];
   for (int i = 0; i < 2; ++i) {

@@ -121,6 +121,7 @@ TEST(PetalModel, ANewModelWritesTheListsRoseAlwaysWrites) {
 }
 
 TEST(PetalModel, CorpusFilesLoadSaveAsTheSameTrees) {
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
   for (const auto& [path, pathMap] : xmi_test::RoseCorpusModels()) {
     SCOPED_TRACE(path.string());
     rose::PetalLoaded loaded = rose::LoadPetal(path.string(), pathMap);
@@ -142,6 +143,7 @@ TEST(PetalModel, CorpusFilesLoadSaveAsTheSameTrees) {
 
 // Changes made to a loaded real file are written in place; everything else stays as it was.
 TEST(PetalModel, ChangesToALoadedFileAreWrittenInPlace) {
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
   const fs::path path = RoseCorpus() / "p43-dresdenocl-royloy.mdl";
   rose::PetalLoaded loaded = rose::LoadPetal(path.string());
   ASSERT_TRUE(loaded.arena);
@@ -210,6 +212,7 @@ TEST(PetalModel, ASecondDesignIsKeptAsItIs) {
 
 // The oldest files name suppliers without quidus: roles and relations find their classes by name.
 TEST(PetalModel, ReferencesWithoutQuidusAreFoundByName) {
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
   rose::PetalLoaded loaded = rose::LoadPetal((RoseCorpus() / "p37-wildlife-borland-cpp.mdl").string());
   ASSERT_TRUE(loaded.arena);
   std::vector<const rose::Node*> pending = {loaded.arena->model()};
@@ -300,6 +303,7 @@ bool IsNumberText(const std::string& text) {
 // model file), but the two whose enumeration no file holds; and each one given anew, by the text
 // it answers, to a property the file defines is written as the file wrote it.
 TEST(PetalModel, CorpusEnumeratedValuesAnswerTheirLiteralsAndAreWrittenBack) {
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
   std::size_t named = 0;
   std::set<std::string> numbers;
   for (const auto& [path, pathMap] : xmi_test::RoseCorpusModels()) {
@@ -385,6 +389,7 @@ TEST(PetalModel, NewViewsTakeIdsUpToTheLastOne) {
 // p45's sequence and collaboration diagrams share one mechanism: each diagram holds its own copy of
 // the objects, links and messages, and its links, messages and views name that copy, not the other's.
 TEST(PetalModel, DiagramsOfOneMechanismNameTheirOwnObjects) {
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
   rose::PetalLoaded loaded = rose::LoadPetal((RoseCorpus() / "p45-alireza-arabic-sequence-collab.mdl").string());
   ASSERT_TRUE(loaded.arena);
   std::vector<const rose::Node*> pending = {loaded.arena->model()};
@@ -425,6 +430,7 @@ TEST(PetalModel, DiagramsOfOneMechanismNameTheirOwnObjects) {
 // which message views Rose names, a class diagram's kind where it shows use cases, and type
 // links that files before petal 44 do not write.
 TEST(PetalModel, CorpusModelsWrittenFromTheirNodesComeBack) {
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
   const std::vector<std::string> fileForms = {"PropertyOverride.form", "ItemView[item=?].form",
                                               "ItemView[Message].form", "ClassDiagram.form:ClassDiagram>UseCaseDiagram",
                                               "Attribute.typeClass:>*", "Parameter.typeClass:>*",
@@ -453,6 +459,7 @@ TEST(PetalModel, CorpusModelsWrittenFromTheirNodesComeBack) {
 // interactions made anew: every view names an item that the written files hold, but those whose
 // item no file of the corpus holds (views of items in the missing framework units).
 TEST(PetalModel, CorpusViewsNameItemsTheWrittenFilesHold) {
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
   for (const auto& [path, pathMap] : xmi_test::RoseCorpusModels()) {
     SCOPED_TRACE(path.string());
     rose::PetalLoaded loaded = rose::LoadPetal(path.string(), pathMap);
@@ -495,6 +502,7 @@ TEST(PetalModel, CorpusViewsNameItemsTheWrittenFilesHold) {
 // A save writes the model file and every unit whose content changed; an unchanged unit is not
 // touched, and a failed save leaves every file as it was.
 TEST(PetalModel, ASaveWritesEveryChangedUnit) {
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
   const xmi_test::ScratchDir scratch;
   fs::copy(RoseCorpus() / "multi-p47-jem", scratch.root() / "jem", fs::copy_options::recursive);
   const fs::path root = scratch.root() / "jem";

@@ -2,19 +2,17 @@
 // oversized one is reported and the rest loads, quidu that name no quid are warnings.
 #include "platform/rose/petal/reader.hpp"
 
+#include "../../../support/shared_data.hpp"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 namespace petal = platform::rose::petal;
 
 namespace {
 
-std::filesystem::path RoseCorpus() {
-  const char* corpus = std::getenv("XMI_CORPUS_DIR");
-  return std::filesystem::path(corpus ? corpus : "../shared/corpus") / "rose";
-}
+std::filesystem::path RoseCorpus() { return xmi_test::RoseCorpusFolder().path; }
 
 std::vector<const petal::Diagnostic*> Of(const petal::Model& model, petal::Problem problem) {
   std::vector<const petal::Diagnostic*> found;
@@ -48,6 +46,7 @@ std::string Unit(const std::string& name, const std::string& fileName) {
 }  // namespace
 
 TEST(PetalUnits, CorpusModelLoadsItsUnitsAndReportsTheMissingOne) {
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
   const std::filesystem::path root = std::filesystem::absolute(RoseCorpus() / "multi-p47-jem");
   const petal::Model model = petal::LoadModel(root / "org.eclipse.jem.beaninfo/rose/introspect.mdl", {{"WorkspaceRoot", root.string()}});
   ASSERT_EQ(model.files.size(), 3u);
@@ -68,6 +67,7 @@ TEST(PetalUnits, CorpusModelLoadsItsUnitsAndReportsTheMissingOne) {
 }
 
 TEST(PetalUnits, WithoutThePathMapEveryUnitIsMissing) {
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
   const petal::Model model = petal::LoadModel(RoseCorpus() / "multi-p47-jem/org.eclipse.jem.beaninfo/rose/introspect.mdl");
   ASSERT_EQ(model.files.size(), 1u);
   EXPECT_EQ(Of(model, petal::Problem::MissingUnit).size(), 3u);
