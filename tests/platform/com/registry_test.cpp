@@ -164,7 +164,9 @@ TEST(Registry, AnUnusableFileIsSaidOnceWithItsReason) {
       const std::string consequence = inMemory ? "; the file is left as it is; this run uses a registry in memory\n"
                                                : "; the file is left as it is\n";
       EXPECT_EQ(reported, "registry: " + file + c.reason + consequence);
-      if (!c.text.empty()) EXPECT_EQ(com_test::ReadFile(file), c.text);
+      if (!c.text.empty()) {
+        EXPECT_EQ(com_test::ReadFile(file), c.text);
+      }
     }
   }
 }
