@@ -260,10 +260,12 @@ void Arena::moveUidCounterPast(const std::string& uid) {
 void Arena::rename(Node& node, std::string name) {
   changed(node.kind(), false);
   beforeChange(node);
-  reindexSubtree(node, false);
+  // The model's name qualifies no other: a save names the model anew without re-indexing it.
+  const bool qualifies = node.kind() != Kind::Model && node.kind() != Kind::Application;
+  if (qualifies) reindexSubtree(node, false);
   ++namesRevision_;
   node.name_ = std::move(name);
-  reindexSubtree(node, true);
+  if (qualifies) reindexSubtree(node, true);
 }
 
 void Arena::set(Node& node, std::string_view field, FieldValue value) {
@@ -337,22 +339,14 @@ void Arena::remove(Node& node) {
 
 void Arena::index(Node& node) const {
   if (nameIndex_ != NameIndex::Current || !Indexed(node.kind())) return;
-  byQualifiedName_.emplace(node.qualifiedName(), &node);
-  byName_.emplace(node.name(), &node);
+  byQualifiedName_.add(node.qualifiedName(), node);
+  byName_.add(node.name(), node);
 }
 
 void Arena::unindex(Node& node) const {
   if (!Indexed(node.kind())) return;
-  auto drop = [&node](auto& map, const std::string& key) {
-    auto [first, last] = map.equal_range(key);
-    for (auto it = first; it != last; ++it)
-      if (it->second == &node) {
-        map.erase(it);
-        return;
-      }
-  };
-  drop(byQualifiedName_, node.qualifiedName());
-  drop(byName_, node.name());
+  byQualifiedName_.remove(node);
+  byName_.remove(node);
 }
 
 void Arena::indexNames() const {
@@ -377,13 +371,11 @@ void Arena::reindexSubtree(Node& node, bool add) const {
 Node* Arena::resolve(std::string_view text, std::span<const Kind> kinds) const {
   if (nameIndex_ == NameIndex::Paused) return nullptr;
   if (nameIndex_ == NameIndex::Stale) indexNames();
-  auto first = [&](const auto& map) -> Node* {
+  auto first = [&](const NamedNodes& index) -> Node* {
     Node* best = nullptr;
-    auto [from, to] = map.equal_range(text);
-    for (auto it = from; it != to; ++it)
-      if (std::find(kinds.begin(), kinds.end(), it->second->kind()) != kinds.end() &&
-          (!best || it->second->serial() < best->serial()))
-        best = it->second;
+    for (Node* node : index.find(text))
+      if (std::find(kinds.begin(), kinds.end(), node->kind()) != kinds.end() && (!best || node->serial() < best->serial()))
+        best = node;
     return best;
   };
   if (Node* found = first(byQualifiedName_)) return found;

@@ -17,9 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <set>
 #include <unistd.h>
@@ -564,4 +567,31 @@ TEST(PetalModel, ModelsNestedTooDeeplyAreNotSaved) {
       EXPECT_NE(std::string(error.what()).find("levels of parentheses"), std::string::npos) << error.what();
     }
   }
+}
+
+// A view that names its class by a qualified name of many "\:" (no quidu) is read in one pass:
+// ten times the colons take about ten times as long, not a hundred.
+TEST(PetalModel, EscapedColonsOfQualifiedNamesReadInOnePass) {
+  xmi_test::ScratchDir scratch;
+  const auto bestLoad = [&](int colons) {
+    std::string name = "Logical View::";
+    for (int i = 0; i < colons; ++i) name += "\\:";
+    const std::string path = scratch.path("colons.mdl");
+    xmi_test::writeFile(path, "(object Petal version 47 charSet 0)\n(object Design \"Logical View\" root_category "
+                              "(object Class_Category \"Logical View\" quid \"C0\" logical_models (list unit_reference_list "
+                              "(object Class \"Teller\" quid \"C1\")) logical_presentations (list unit_reference_list "
+                              "(object ClassDiagram \"Main\" quid \"D1\" title \"Main\" items (list diagram_item_list "
+                              "(object ClassView \"Class\" \"" + name + "\" @2 location (100, 100)))))))\n");
+    double best = std::numeric_limits<double>::max();
+    for (int round = 0; round < 3; ++round) {
+      const auto start = std::chrono::steady_clock::now();
+      const rose::PetalLoaded loaded = rose::LoadPetal(path);
+      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      EXPECT_TRUE(loaded.arena);
+    }
+    return best;
+  };
+  const double few = bestLoad(30'000);
+  const double many = bestLoad(300'000);
+  EXPECT_LT(many / few, 30.0) << few << " s, then " << many << " s";
 }
