@@ -170,23 +170,10 @@ std::vector<ViewAccount> ViewsFor(const rose::Arena& arena, const dovrett_test::
   return {{"message", messages, shownMessages}, {"note", notes, shownNotes}, {"class", classes, shownClasses}};
 }
 
-// The message boxes echoed in the file that report an internal error rather than something the
-// model holds.
-std::vector<std::string> InternalErrorBoxes(const fs::path& echoed) {
-  static const char* const kInternal[] = {"Contact support", "Contact Support", "The parameter is incorrect",
-                                          "Subscript out of range", "Object variable or With block variable not set",
-                                          "Exception in ", "Error in "};
-  std::vector<std::string> found;
+// The boxes that a command echoed into the file.
+std::vector<std::string> InternalErrorBoxesIn(const fs::path& echoed) {
   std::ifstream in(echoed);
-  for (std::string line; std::getline(in, line);) {
-    if (line.find("msgbox [") == std::string::npos) continue;
-    for (const char* text : kInternal)
-      if (line.find(text) != std::string::npos) {
-        found.push_back(line.substr(0, line.find("\\r\\n")));
-        break;
-      }
-  }
-  return found;
+  return xmi_test::InternalErrorBoxes(std::string(std::istreambuf_iterator<char>(in), {}));
 }
 
 // One case per corpus model, so that the models run side by side.
@@ -220,7 +207,7 @@ TEST_P(CorpusExport, ExportsToXmiThatParses) {
   const rose::PetalLoaded loaded = rose::LoadPetal(model.string(), pathMap);
   ASSERT_TRUE(loaded.arena);
   EXPECT_EQ(WEXITSTATUS(status), xmi_test::ExportStatusOf(loaded.warnings));
-  EXPECT_EQ(InternalErrorBoxes(exportBoxes), std::vector<std::string>{}) << "export";
+  EXPECT_EQ(InternalErrorBoxesIn(exportBoxes), std::vector<std::string>{}) << "export";
   // And back into Rose: the import of that document reports no internal error either.
   const fs::path importBoxes = dir / "import.err";
   const std::string import = "cd " + dir.string() + " && " XMI_ROSE_BINARY " import '" + xmi.string() + "' '" +
@@ -228,7 +215,7 @@ TEST_P(CorpusExport, ExportsToXmiThatParses) {
   const int imported = std::system(import.c_str());
   ASSERT_TRUE(WIFEXITED(imported));
   EXPECT_EQ(WEXITSTATUS(imported), 0);
-  EXPECT_EQ(InternalErrorBoxes(importBoxes), std::vector<std::string>{}) << "import";
+  EXPECT_EQ(InternalErrorBoxesIn(importBoxes), std::vector<std::string>{}) << "import";
 
   xml::XercesDOMParser parser;
   parser.setValidationScheme(xml::XercesDOMParser::Val_Never);

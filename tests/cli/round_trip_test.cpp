@@ -1,6 +1,8 @@
 // The round trip through xmi-rose: a model saved as petal, exported, imported into a fresh
 // application and saved as petal again, compares equal to the original except for the losses
 // the host's losses file lists; both add-ins' logs hold only the messages that file names.
+#include "../rose_export/xmi_facts.hpp"
+
 #include <platform/com/bstr.hpp>
 #include <platform/rose/compare.hpp>
 #include <platform/rose/petal_file.hpp>
@@ -158,6 +160,26 @@ rose::Fixture BuildRealModelTexts() {
   return f;
 }
 
+// A specification and a body of one name in one subsystem, the body depending on the
+// specification, on a component diagram that shows the three; with their type and part, or (as a
+// model saved without them holds them) with neither.
+rose::Fixture BuildSpecificationAndBody(bool typed) {
+  rose::Fixture f{"t/Parts.mdl"};
+  auto core = f.component().subsystem("Core");
+  auto specification = core.module("Queue").language("C++");
+  auto body = core.module("Queue").language("C++");
+  if (typed) {
+    specification.type("Package").part("Specification");
+    body.type("Package").part("Body");
+  }
+  const rose::Node& uses = body.dependsOn(specification).node();
+  auto modules = core.moduleDiagram("Modules");
+  modules.show(specification).at(100, 100);
+  modules.show(body).at(400, 100);
+  modules.show(uses);
+  return f;
+}
+
 class RoseRoundTrip : public testing::Test {
  protected:
   void SetUp() override {
@@ -259,6 +281,38 @@ TEST_F(RoseRoundTrip, OnlyTheListedLossesAt70) {
     SCOPED_TRACE(name);
     const auto differences = RoundTrip(build(), "7.0.9420.17", Losses());
     EXPECT_TRUE(differences.empty()) << Render(differences);
+  }
+}
+
+// The saved model goes through the trip again: each export defines every id once and warns of
+// no duplicate, the first shows the module dependency on its diagram, and each import succeeds.
+TEST_F(RoseRoundTrip, ASavedModelExportsAgainWithOneIdPerElement) {
+  for (const bool typed : {true, false}) {
+    SCOPED_TRACE(typed ? "with type and part" : "without type and part");
+    fs::path model = dir_ / "export" / "Parts.mdl";
+    rose::SavePetal(BuildSpecificationAndBody(typed).arena(), model.string());
+    for (const char* trip : {"first", "second"}) {
+      SCOPED_TRACE(trip);
+      const fs::path xmi = dir_ / (std::string(trip) + ".xml");
+      const fs::path saved = dir_ / "import" / (std::string(trip) + ".mdl");
+      std::string output;
+      EXPECT_EQ(Run("export " + model.string() + " " + xmi.string() + " --force --silence-repeats", output), 0)
+          << output;
+      EXPECT_EQ(output.find("duplicate"), std::string::npos) << output;
+      std::ifstream in(xmi, std::ios::binary);
+      const dovrett_test::XmiFacts facts = dovrett_test::ReadXmiFacts(std::string(std::istreambuf_iterator<char>(in), {}));
+      EXPECT_EQ(facts.duplicateIds, std::vector<std::string>{});
+      EXPECT_EQ(facts.CountDefined("Foundation.Auxiliary_Elements.Component"), 2u);
+      // The import shows one module of a name on a diagram, and no dependencies.
+      if (std::string(trip) == "first") {
+        EXPECT_EQ(facts.Shown("Modules"),
+                  (std::vector<std::string>{"Component Queue", "Component Queue", "Dependency"}));
+      }
+      output.clear();
+      EXPECT_EQ(Run("import " + xmi.string() + " " + saved.string() + " --force --silence-repeats", output), 0)
+          << output;
+      model = saved;
+    }
   }
 }
 

@@ -20,6 +20,27 @@ std::string Lower(std::string_view text) {
 }
 
 constexpr std::string_view kTrim = "~trim";
+constexpr std::string_view kRange = "~range";
+constexpr std::string_view kWithout = "without ";
+
+// A text field as compare shows it, without its quotes.
+std::string_view Unquoted(std::string_view text) {
+  return text.size() >= 2 && text.front() == '"' && text.back() == '"' ? text.substr(1, text.size() - 2) : text;
+}
+
+// A multiplicity as the range of its bounds: "1" as "1..1", "n" as "0..*", "1..n" as "1..*";
+// none for an empty one, which has no bounds.
+std::optional<std::string> RangeOfBounds(std::string_view multiplicity) {
+  if (multiplicity.empty()) return std::nullopt;
+  constexpr std::string_view kTo = "..";
+  const auto bound = [](std::string_view text) { return text == "n" || text == "*" ? std::string_view("*") : text; };
+  const std::size_t to = multiplicity.find(kTo);
+  if (to == std::string_view::npos) {
+    const std::string_view only = bound(multiplicity);
+    return std::string(only == "*" ? "0" : only).append(kTo).append(only);
+  }
+  return std::string(bound(multiplicity.substr(0, to))).append(kTo).append(bound(multiplicity.substr(to + kTo.size())));
+}
 
 // The text without the blanks and line breaks at its ends, as the import trims texts.
 std::string_view Trimmed(std::string_view text) {
@@ -31,7 +52,7 @@ std::string_view Trimmed(std::string_view text) {
 
 // One expected loss: "Kind[selector].field" with its rule for the field's two texts.
 struct Loss {
-  enum class Rule { Any, Case, Trim, Values };
+  enum class Rule { Any, Case, Trim, Range, Values };
   std::string kind, selector, field;
   Rule rule = Rule::Any;
   std::string left, right;
@@ -51,7 +72,8 @@ struct Loss {
     field = text.substr(0, ruleAt);
     if (ruleAt == std::string_view::npos) return;
     if (text[ruleAt] == '~') {
-      rule = text.substr(ruleAt) == kTrim ? Rule::Trim : Rule::Case;
+      const std::string_view form = text.substr(ruleAt);
+      rule = form == kTrim ? Rule::Trim : form == kRange ? Rule::Range : Rule::Case;
       return;
     }
     const std::string_view values = text.substr(ruleAt + 1);
@@ -66,6 +88,7 @@ struct Loss {
       case Rule::Any: return true;
       case Rule::Case: return Lower(a) == Lower(b);
       case Rule::Trim: return false;  // the texts are trimmed before they are compared
+      case Rule::Range: return RangeOfBounds(Unquoted(a)) == Unquoted(b);
       case Rule::Values: return (left == "*" || left == a) && (right == "*" || right == b);
     }
     return false;
@@ -110,6 +133,10 @@ class Comparer {
     if (selector == "unused")
       return node.kind() == Kind::Link && !node.ref("association").target && MessagesAlong(node).empty();
     if (selector.starts_with('"')) return Quote(node.name()) == selector;
+    if (selector.starts_with(kWithout)) {
+      const std::optional<Kind> child = KindFromText(std::string_view(selector).substr(kWithout.size()));
+      return child && node.childrenOf(*child).empty();
+    }
     const auto fields = Fields(node.kind());
     if (const std::size_t equals = selector.find('='); equals != std::string::npos) {
       const std::string_view name = std::string_view(selector).substr(0, equals);
@@ -476,9 +503,9 @@ std::optional<std::string> LossProblem(std::string_view entry) {
   rest.remove_prefix(ruleAt);
   if (rest == kTrim && !IsText(*KindFromText(entry.substr(0, kindEnd)), field))
     return std::string("\"~trim\" is for names and text fields only");
-  if (rest.empty() || rest == "~case" || rest == kTrim) return std::nullopt;
+  if (rest.empty() || rest == "~case" || rest == kTrim || rest == kRange) return std::nullopt;
   if (rest.starts_with(":") && rest.find('>') != std::string_view::npos) return std::nullopt;
-  return "\"" + std::string(rest) + "\" is neither \"~case\", \"~trim\" nor \":LEFT>RIGHT\"";
+  return "\"" + std::string(rest) + "\" is neither \"~case\", \"~trim\", \"~range\" nor \":LEFT>RIGHT\"";
 }
 
 // The parts of an entry split at "|": "A|B.x|y" stands for A.x, A.y, B.x and B.y. A selector's
