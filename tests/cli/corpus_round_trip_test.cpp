@@ -83,7 +83,8 @@ std::vector<rose::Difference> DifferencesOutside(const fs::path& left, const ros
 class CorpusRoundTrip : public testing::TestWithParam<xmi_test::CorpusModel> {};
 
 // The first trip brings the model back but for the listed losses; the second, from the saved
-// model, does so too with the same exit statuses and no internal error; the third changes nothing.
+// model, does so too with no internal error, its import answering as the first's; the third
+// changes nothing.
 TEST_P(CorpusRoundTrip, ComesBackButForTheListedLosses) {
   const auto& [model, pathMap] = GetParam();
   const auto losses = rose::ReadExpectedLosses(XMI_ROUND_TRIP_LOSSES);
@@ -103,7 +104,8 @@ TEST_P(CorpusRoundTrip, ComesBackButForTheListedLosses) {
   const Trip second = RunTrip(first.saved, {}, dir / "second");
   SCOPED_TRACE("the second trip");
   EXPECT_EQ(xmi_test::InternalErrorBoxes(second.output), std::vector<std::string>{});
-  EXPECT_EQ(second.exported, first.exported) << second.output;
+  // A saved model holds every unit it has: its export is partial no more.
+  EXPECT_EQ(second.exported, xmi_test::ExportStatusOf(rose::LoadPetal(first.saved.string()).warnings)) << second.output;
   EXPECT_EQ(second.imported, first.imported) << second.output;
   EXPECT_TRUE(DifferencesOutside(first.saved, {}, second.saved, losses->model, name + ", second trip").empty());
 

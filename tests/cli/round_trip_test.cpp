@@ -34,7 +34,7 @@ rose::Fixture BuildEveryKind() {
   auto base = shop.cls("Base");
   auto audit = shop.cls("IAudit").stereotype("Interface");
   auto list = shop.cls("List").classKind("ParameterizedClass").formal("T", "class");
-  auto lines = shop.cls("Lines").classKind("InstantiatedClass");
+  auto lines = shop.cls("Lines").classKind("InstantiatedClass").formal("Item", "");
   auto place = order.op("place", "void").concurrency("Guarded");
   order.attribute("count", "Integer").classifierScope(true);
   auto holds = f.associate(order, item).roleA("order", "1").roleB("items", "0..*");
@@ -60,11 +60,15 @@ rose::Fixture BuildEveryKind() {
   auto talk = shop.scenarioDiagram("Talk", 2);
   auto clerk = talk.object("clerk", &order);
   auto goods = talk.object("goods", &item);
+  // An object whose class is in a unit that is not loaded.
+  auto stranger = talk.object("stranger");
+  f.arena().set(stranger.node(), "class", rose::Ref{nullptr, "Logical View::Elsewhere::Visitor"});
   const rose::Node& link = talk.link(clerk, goods, &holds);
   const rose::Node& ask = talk.message("ask", clerk, goods, 1, &place);
   talk.diagram().doc("talking");
   talk.diagram().show(clerk).at(60, 60);
   talk.diagram().show(goods).at(260, 60);
+  talk.diagram().show(stranger).at(460, 60);
   talk.diagram().show(link);
   talk.diagram().show(ask);
 
@@ -124,7 +128,8 @@ rose::Fixture BuildEveryKind() {
 
 // What real models hold: values of properties whose tool set the file does not hold (on every
 // kind that carries properties), exception lists of qualified names in the operation's own order,
-// texts ending in blanks and line breaks, and basic types spelt in two letter cases.
+// texts ending in blanks and line breaks, and basic types spelt in two letter cases (as return
+// types too).
 rose::Fixture BuildRealModelTexts() {
   rose::Fixture f{"t/Real.mdl"};
   const auto own = [&f](rose::Node& item, std::string name, std::string value) {
@@ -143,6 +148,7 @@ rose::Fixture BuildRealModelTexts() {
                   .param("count", "Long");
   own(read.node(), "GenerateFullyQualifiedThrows", "");
   own(*read.node().childrenOf(rose::Kind::Parameter).front(), "IsFinal", "false");
+  io.op("length", "LONG");
   io.op("load", "void").exceptions(
       "Logical View::java::lang::ClassNotFoundException[358537E20000],Logical View::java::io::IOException[358537D30275]");
   auto size = io.attribute("size", "long").doc("in bytes ");

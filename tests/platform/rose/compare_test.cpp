@@ -350,6 +350,11 @@ TEST(CompareTest, LossFormsCoverOnlyTheirDifference) {
       {"a node under another parent", dropDependency, "CategoryDependency[parent=\"Core\"]", 1},
       {"a parent's field", dropFormal, "Parameter[parent.classKind=ParameterizedClass]", 0},
       {"another text of a parent's field", dropFormal, "Parameter[parent.classKind=InstantiatedClass]", 1},
+      {"a parent without a child of that kind", dropFormal, "Parameter[parent.without InstantiateRelation]", 0},
+      {"a parent with a child of that kind", dropFormal, "Parameter[parent.without Parameter]", 1},
+      {"both selectors", dropFormal, "Parameter[parent.classKind=ParameterizedClass][parent.without Operation]", 0},
+      {"one of two selectors", dropFormal, "Parameter[parent.classKind=ParameterizedClass][parent.without Parameter]",
+       1},
       {"a node without a child of that kind", makeNormal("Logical View::Banking::List"),
        "Class[without InstantiateRelation].classKind", 0},
       {"a node with a child of that kind", makeNormal("Logical View::Banking::Inner::Detail"),
@@ -509,6 +514,8 @@ TEST(CompareTest, LossesFileLinesThatAreNoLossAreNamed) {
       {"Class.documentation", "has no reason"},
       {"log: Warning: *", "its reason"},
       {"log:  -- no message", "names a message"},
+      {"Role.multiplicity~range   the range of its bounds", ""},
+      {"Parameter[parent.classKind=A|B][parent.without InstantiateRelation]   two selectors", ""},
   };
   {
     std::ofstream out(path);
@@ -531,9 +538,15 @@ TEST(CompareTest, LossesFileLinesThatAreNoLossAreNamed) {
       "ItemView[item.stateKind=Initial].x",              "ItemView[item.stateKind=Initial].y",
       "ItemView[item.stateKind=Final].x",                "ItemView[item.stateKind=Final].y",
   };
-  ASSERT_EQ(losses->model.size(), 6u + split.size());
+  const std::vector<std::string> last = {
+      "Role.multiplicity~range",
+      "Parameter[parent.classKind=A][parent.without InstantiateRelation]",
+      "Parameter[parent.classKind=B][parent.without InstantiateRelation]",
+  };
+  ASSERT_EQ(losses->model.size(), 6u + split.size() + last.size());
   EXPECT_EQ(losses->model[2], "CategoryDependency[parent=\"Logical View\"]");
-  EXPECT_EQ(std::vector<std::string>(losses->model.begin() + 6, losses->model.end()), split);
+  EXPECT_EQ(std::vector<std::string>(losses->model.begin() + 6, losses->model.begin() + 6 + split.size()), split);
+  EXPECT_EQ(std::vector<std::string>(losses->model.end() - last.size(), losses->model.end()), last);
   EXPECT_EQ(losses->messages.size(), 1u);
 }
 

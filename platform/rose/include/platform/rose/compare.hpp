@@ -36,10 +36,12 @@ struct CompareOptions {
   //                         view's root that holds nothing but diagrams), "association
   //                         class" (an association names the class as its class),
   //                         "repeated" (an earlier view of the diagram shows the item),
-  //                         "without Kind" (the node holds no child of that kind), a
+  //                         "without Kind" or "holder.without Kind" (the node, or its
+  //                         holder as below, holds no child of that kind), a
   //                         quoted name, "field=text", "parent=Kind", "parent=\"name\"" or
   //                         "holder.field=text" (a field of the parent, or of the node that
-  //                         the reference "holder" names)
+  //                         the reference "holder" names); "Kind[a][b]" covers the nodes
+  //                         that meet both selectors
   //   "Kind.field~trim"     the name or text field is compared without the blanks and line
   //                         breaks at its ends; a trimmed name also matches the node and names
   //                         it where a reference or a view's path does
