@@ -38,6 +38,9 @@ std::pair<int, std::string> RunXmiRose(const std::string& arguments) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
+// The export's warning of two items under one key.
+constexpr char kDuplicate[] = "is a duplicate.";
+
 // One trip: the model exported into `dir` and the document imported into `dir`/import.
 struct Trip {
   int exported = -1, imported = -1;
@@ -104,6 +107,9 @@ TEST_P(CorpusRoundTrip, ComesBackButForTheListedLosses) {
   const Trip second = RunTrip(first.saved, {}, dir / "second");
   SCOPED_TRACE("the second trip");
   EXPECT_EQ(xmi_test::InternalErrorBoxes(second.output), std::vector<std::string>{});
+  // What the first export tells apart, the second does too.
+  const auto duplicates = [](const std::string& output) { return output.find(kDuplicate) != std::string::npos; };
+  EXPECT_EQ(duplicates(second.output), duplicates(first.output)) << second.output;
   // A saved model holds every unit it has: its export is partial no more.
   EXPECT_EQ(second.exported, xmi_test::ExportStatusOf(rose::LoadPetal(first.saved.string()).warnings)) << second.output;
   EXPECT_EQ(second.imported, first.imported) << second.output;
