@@ -152,4 +152,24 @@ TEST_F(ExportFaultsTest, SpecificationAndBodyOfOneNameAreTwoComponents) {
   }
 }
 
+// Items that share a key (two attributes of one name in one class, two classes of one name in
+// one package) are warned of, and the document defines each id once: the second is left out.
+TEST_F(ExportFaultsTest, ItemsUnderOneKeyGiveOneElement) {
+  Fixture f;
+  f.version("7.0");
+  auto shop = f.logicalView().category("Shop");
+  auto order = shop.cls("Order");
+  order.attribute("total", "int");
+  order.attribute("total", "long");
+  shop.cls("Order");
+  const XmiFacts facts = Export(f);
+  EXPECT_EQ(facts.duplicateIds, Strings{});
+  EXPECT_EQ(facts.CountDefined("Foundation.Core.Attribute"), 1u);
+  EXPECT_EQ(facts.CountDefined("Foundation.Core.Class"), 1u);
+  const Strings boxes = Boxes();
+  EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(),
+                          [](const std::string& box) { return box.find("is a duplicate") != std::string::npos; }),
+            2);
+}
+
 }  // namespace
