@@ -146,12 +146,14 @@ struct ViewAccount {
 
 std::vector<ViewAccount> ViewsFor(const rose::Arena& arena, const dovrett_test::XmiFacts& facts) {
   using enum rose::Kind;
-  std::size_t messages = 0, notes = 0, classes = 0;
+  std::size_t messages = 0, notes = 0, classes = 0, moduleDependencies = 0;
   CountIf(*arena.model(), [&](const rose::Node& view) {
     if (!rose::IsView(view.kind())) return false;
     const rose::Node* item = view.ref("item").target;
     if (item && item->kind() == Message) ++messages;
     if (item && item->kind() == Class) ++classes;
+    // A module dependency whose supplier names nothing is not exported.
+    if (item && item->kind() == ModuleVisibilityRelationship && item->ref("supplier").target) ++moduleDependencies;
     if (view.kind() == NoteView && view.number("noteType") != 1) ++notes;
     return false;
   });
@@ -160,14 +162,18 @@ std::vector<ViewAccount> ViewsFor(const rose::Arena& arena, const dovrett_test::
   static const std::set<std::string> kClassTags = {
       "Foundation.Core.Class", "Foundation.Core.Interface", "Foundation.Core.AssociationClass",
       "Foundation.Core.DataType", "Behavioral_Elements.Use_Cases.Actor"};
-  std::size_t shownMessages = 0, shownNotes = 0, shownClasses = 0;
+  std::size_t shownMessages = 0, shownNotes = 0, shownClasses = 0, shownModuleDependencies = 0;
   for (const auto& [diagram, presentations] : facts.diagrams)
     for (const dovrett_test::ShownElement& shown : presentations) {
       shownMessages += shown.tag == "Behavioral_Elements.Collaborations.Message";
       shownNotes += shown.style == "Note" && shown.tag == "Foundation.Auxiliary_Elements.Comment";
       shownClasses += kClassTags.contains(shown.tag) && shown.style != "Association";
+      shownModuleDependencies += shown.style == "VisibilityRelation";
     }
-  return {{"message", messages, shownMessages}, {"note", notes, shownNotes}, {"class", classes, shownClasses}};
+  return {{"message", messages, shownMessages},
+          {"note", notes, shownNotes},
+          {"class", classes, shownClasses},
+          {"module dependency", moduleDependencies, shownModuleDependencies}};
 }
 
 // The boxes that a command echoed into the file.
@@ -189,7 +195,7 @@ TEST_P(CorpusExport, ExportsToXmiThatParses) {
                        ("xmi_rose_corpus_" + xmi_test::TestNameOf(GetParam()) + "_" + std::to_string(::getpid()));
   fs::remove_all(dir);  // a failed run keeps its folder, and a later process may have its pid
   fs::create_directories(dir);
-  std::printf("%-40s %s\n", "file", "model / expected / XMI: classes, actors, attrs, ops, assocs, usecases, states, diagrams; views / presentations: messages, notes, classes");
+  std::printf("%-40s %s\n", "file", "model / expected / XMI: classes, actors, attrs, ops, assocs, usecases, states, diagrams; views / presentations: messages, notes, classes, module dependencies");
   // The multi-file model stays where its units are, found through the path map it names.
   fs::path model = original;
   if (pathMap.empty()) {

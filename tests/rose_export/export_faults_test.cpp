@@ -1,6 +1,6 @@
 // Faults of whole exports, each with the smallest model that shows it: machines without names,
-// realizations by nested classes, presentations of state and activity views, and collections
-// past the 16-bit range.
+// realizations by nested classes, presentations of state and activity views, collections past
+// the 16-bit range, and items that share a name (modules, attributes, classes).
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_export/support/rose_calls.hpp"
 #include "whole_export.hpp"
