@@ -119,14 +119,11 @@ std::u16string MachineUniqueKey(com::IDispatch* machine) {
 
 std::u16string ScopedUniqueKey(com::IDispatch* item, std::u16string_view kind) {
   if (kind != u"Module") return {};
-  std::u16string type, part;
-  Guarded(kSkipFailures, [&] {
-    type = ra::Text(item, Module::Type);
-    part = ra::Text(item, Module::Part);
-  });
-  if (type == u"NotAModuleType") type.clear();
-  if (part == u"NotAModulePart") part.clear();
-  return type.empty() && part.empty() ? std::u16string() : type + u" " + part;
+  // Rose tells modules apart by their unique id alone: a specification and a body share a name,
+  // and two modules of one name may have lost (or never had) a type and part to tell them apart.
+  std::u16string key;
+  Guarded(kSkipFailures, [&] { key = ra::Text(item, Item::UniqueId); });
+  return key;
 }
 
 }  // namespace dovrett

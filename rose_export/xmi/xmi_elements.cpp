@@ -52,6 +52,15 @@ struct Policy {
 };
 thread_local Policy tPolicy;
 thread_local std::u16string_view tElementWord;
+// The ids the model being written defines so far: two items under one key (warned of when their
+// symbols were entered) share an id, and the second is left out, so that no id is defined twice.
+thread_local std::unordered_set<std::u16string>* tDefinedIds = nullptr;
+
+bool DefinedBefore(const std::u16string& id, std::u16string_view element) {
+  if (!tDefinedIds || id.empty() || tDefinedIds->insert(id).second) return false;
+  TraceLine(u"Element " + std::u16string(element) + u" with id " + id + u" is already written--left out");
+  return true;
+}
 
 template <class T>
 class Scoped {
@@ -1057,6 +1066,7 @@ void Write(const ElementRow& row, Object object, Indent indent) {
   if (row.reportedWord.empty()) {
     if (row.hasId) id = XidOf(object);
     name = ElementName(row, object);
+    if (row.hasId && DefinedBefore(id, name)) return;
     startTag();
     try {
       content();
@@ -1078,6 +1088,7 @@ void Write(const ElementRow& row, Object object, Indent indent) {
     if (row.hasId) id = XidOf(object);
     name = ElementName(row, object);
   });
+  if (row.hasId && DefinedBefore(id, name)) return;
   step(startTag);
   step([&] { RunChain(row.attributes, object, In(indent)); });
   step([&] { RunChain(row.references, object, In(indent)); });
@@ -1101,6 +1112,10 @@ bool WriteElement(std::u16string_view metaclass, com::IUnknown* object, std::int
   return true;
 }
 
-void WriteModel(IUMLModel* model, std::int16_t indent) { WriteWith(u"Model", model, indent); }
+void WriteModel(IUMLModel* model, std::int16_t indent) {
+  std::unordered_set<std::u16string> defined;
+  Scoped<std::unordered_set<std::u16string>*> ids(tDefinedIds, &defined);
+  WriteWith(u"Model", model, indent);
+}
 
 }  // namespace dovrett

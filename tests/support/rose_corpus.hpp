@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace xmi_test {
@@ -58,6 +59,26 @@ inline int ExportStatusOf(const std::vector<std::string>& loadWarnings) {
     return warning.find("controlled unit \"") != std::string::npos;
   });
   return partial ? kPartialModel : 0;
+}
+
+// The message boxes echoed in a command's output that report an internal error rather than
+// something the model holds.
+inline std::vector<std::string> InternalErrorBoxes(std::string_view echoed) {
+  static const char* const kInternal[] = {"Contact support", "Contact Support", "The parameter is incorrect",
+                                          "Subscript out of range", "Object variable or With block variable not set",
+                                          "Exception in ", "Error in "};
+  std::vector<std::string> found;
+  while (!echoed.empty()) {
+    const std::string_view line = echoed.substr(0, echoed.find('\n'));
+    echoed.remove_prefix(std::min(line.size() + 1, echoed.size()));
+    if (line.find("msgbox [") == std::string_view::npos) continue;
+    for (const char* text : kInternal)
+      if (line.find(text) != std::string_view::npos) {
+        found.emplace_back(line.substr(0, line.find("\\r\\n")));
+        break;
+      }
+  }
+  return found;
 }
 
 }  // namespace xmi_test
