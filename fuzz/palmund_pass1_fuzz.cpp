@@ -12,7 +12,8 @@
 #include <vendle/xmldom.hpp>
 
 #include "scratch_folder.hpp"
-#include "xerces_leaks.hpp"
+
+#include <xmi/parser_leaks.hpp>
 
 #include <dlfcn.h>
 
