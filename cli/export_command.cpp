@@ -8,6 +8,7 @@
 #include "servers.hpp"
 
 #include <platform/com/variant.hpp>
+#include <rose_common/results/entry_flags.hpp>
 
 namespace xmi_rose {
 namespace {
@@ -15,9 +16,6 @@ namespace {
 namespace com = platform::com;
 namespace rose = platform::rose;
 namespace fs = std::filesystem;
-
-constexpr std::int32_t kUnicodeFlag = 1;
-constexpr std::int32_t kMbcsFlag = 2;
 
 }  // namespace
 
@@ -41,7 +39,8 @@ int Export(const ExportSettings& settings) {
   const com::ComPtr<com::IDispatch> dovrett = servers::Create(u"Ambrel.Dovrett");
   if (!dovrett) return kUnavailable;
   ApplyRunSettings(settings.run);
-  const std::int32_t flags = settings.mbcs ? kMbcsFlag : settings.unicode ? kUnicodeFlag : 0;
+  namespace results = rose_common::results;
+  const std::int32_t flags = settings.mbcs ? results::kForceMbcs : settings.unicode ? results::kForceUnicode : 0;
   const std::string out = settings.out ? settings.out->string() : std::string();
   console::Step("export: ExportXML(model, \"" + out + "\", " + std::to_string(flags) + ")");
   const files::Changes changes(outputs);
