@@ -11,8 +11,8 @@
 #include <platform/com/registry.hpp>
 #include <vendle/xmldom.hpp>
 
-#include "../measure.hpp"
-#include "../servers.hpp"
+#include "../../measure.hpp"
+#include "../../servers.hpp"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 // parsing the XMI that the export writes of the same model, as a time ratio. The last lines are
 // the growths from 1 000 to 10 000 classes (at most 11) and from a model of 5 000 controlled
 // units to one of 10 000 (at most 2.5).
-#include "../measure.hpp"
-#include "../servers.hpp"
+#include "../../../measure.hpp"
+#include "../../../servers.hpp"
 
 #include <platform/com/activation.hpp>
 #include <platform/com/bstr.hpp>
