@@ -1,6 +1,7 @@
 // The element writers of the XMI file as tables: features of a few forms, feature chains that
 // begin with their superclass's chain, and one row per metaclass naming its element and chains.
 #include "rose_common/error_reporting/description.hpp"
+#include "rose_export/support/guard.hpp"
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/output_files.hpp"
@@ -39,7 +40,7 @@ void WriteValue(std::u16string_view element, std::u16string_view value, Indent i
 }
 
 void ReportWriteError(std::u16string_view word, const std::exception& error) {
-  ReportError(124, 120, std::u16string(word), error_reporting::DescriptionOf(error));
+  ReportError(kUmlObjectWriteFailed, kExportTitle, std::u16string(word), error_reporting::DescriptionOf(error));
 }
 
 // How the steps of a chain meet a failure: passed on to the element writer, skipped, or
@@ -159,19 +160,13 @@ template <Tag E, auto Member, Tag Trace>
 void TypeReference(Object object, Indent indent) {
   WriteElementLines(E.view(), indent, [&] {
     com::ComPtr<lissow::IUMLModelElement> type;
-    try {
-      type = Read<Member>(object);
-    } catch (const std::exception&) {
-    }
+    Guarded(kSkipFailures, [&] { type = Read<Member>(object); });
     if (type) {
       WriteReference(type.Get(), In(indent));
       return;
     }
     std::u16string name;
-    try {
-      name = NameOf(object);
-    } catch (const std::exception&) {
-    }
+    Guarded(kSkipFailures, [&] { name = NameOf(object); });
     TraceLine(std::u16string(Trace.view()) + name);
     WriteXmlLine(u"<!-- No type specified -->", In(indent));
   });
@@ -322,18 +317,14 @@ void TaggedValues(Object object, Indent indent) {
 template <class Fetch, class Handle>
 void Dispatch(std::u16string_view element, Indent indent, Fetch&& fetch, Handle&& dispatch) {
   LONG count = 0;
-  try {
-    count = Count(fetch().Get());
-  } catch (const std::exception&) {
-  }
+  Guarded(kSkipFailures, [&] { count = Count(fetch().Get()); });
   if (count < 1) return;
   WriteElementLines(element, indent, [&] {
     for (LONG n = 1; n <= count; ++n) {
-      try {
+      Guarded(kSkipFailures, [&] {
         const auto member = Owned(fetch().Get(), n);
         dispatch(member.Get(), In(indent));
-      } catch (const std::exception&) {
-      }
+      });
     }
   });
 }
@@ -481,19 +472,13 @@ void ExtendedElements(Object object, Indent indent) {
   WriteElementLines(extension_mechanisms::Stereotype_extendedElement, indent, [&] {
     for (LONG n = 1; n <= count; ++n) {
       com::ComPtr<lissow::IUMLModelElement> element;
-      try {
-        element = Referenced(elements.Get(), n);
-      } catch (const std::exception&) {
-      }
+      Guarded(kSkipFailures, [&] { element = Referenced(elements.Get(), n); });
       if (element) {
         WriteReference(element.Get(), In(indent));
         continue;
       }
       std::u16string name;
-      try {
-        name = NameOf(object);
-      } catch (const std::exception&) {
-      }
+      Guarded(kSkipFailures, [&] { name = NameOf(object); });
       TraceLine(u"**** Bad Extended Element Link for stereotype: " + name + Signed(n) + u"/" + Signed(count));
     }
   });

@@ -4,8 +4,8 @@
 // the growths from 1 000 to 10 000 classes (at most 11), from a model of 5 000 controlled
 // units to one of 10 000 (at most 2.5), and from a chain of 900 units to one of 9 000, each unit
 // the stub of the next (at most 11).
-#include "../measure.hpp"
-#include "../servers.hpp"
+#include "../../../measure.hpp"
+#include "../../../servers.hpp"
 
 #include <platform/com/activation.hpp>
 #include <platform/com/bstr.hpp>
