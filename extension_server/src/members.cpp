@@ -1,5 +1,7 @@
 #include "members.hpp"
 
+#include <platform/com/owner_links.hpp>
+
 #include <algorithm>
 #include <cstdint>
 #include <unordered_set>
@@ -57,18 +59,38 @@ void PushOwned(IUnknown* item, std::vector<ComPtr<IUnknown>>& into) {
   PushEach(object.As<_YelNamespace>(), &_YelNamespace::CountOwnedElements, &_YelNamespace::GetOwnedElement, into);
 }
 
+// A walk down from item through what it owns, looking for target, one item a step.
+class DownWalk {
+ public:
+  DownWalk(IUnknown* item, const IUnknown* target) : target_(target) { PushIdentity(item, pending_); }
+
+  WalkStep Next() {
+    if (pending_.empty()) return WalkStep::Done;
+    const ComPtr<IUnknown> next = std::move(pending_.back());
+    pending_.pop_back();
+    if (next.Get() == target_) return WalkStep::Found;
+    // What another server's item owns is its own affair, as it is seen by no walk up.
+    if (dynamic_cast<const OwnItem*>(next.Get()) && seen_.insert(next.Get()).second) PushOwned(next.Get(), pending_);
+    return WalkStep::More;
+  }
+
+ private:
+  std::vector<ComPtr<IUnknown>> pending_;
+  std::unordered_set<const IUnknown*> seen_;
+  const IUnknown* target_;
+};
+
+// Each item of this server that an owner holds, by its owners.
+OwnerLinks& Owners() {
+  static OwnerLinks owners;
+  return owners;
+}
+
 // Whether target is item or is owned by item at any depth.
 bool Reaches(IUnknown* item, IUnknown* target) {
-  std::vector<ComPtr<IUnknown>> pending;
-  PushIdentity(item, pending);
-  std::unordered_set<IUnknown*> seen;
-  while (!pending.empty()) {
-    const ComPtr<IUnknown> next = std::move(pending.back());
-    pending.pop_back();
-    if (next.Get() == target) return true;
-    if (seen.insert(next.Get()).second) PushOwned(next.Get(), pending);
-  }
-  return false;
+  DownWalk down(item, target);
+  OwnerLinks::UpWalk up(Owners(), target, item);
+  return EitherWalkFinds(up, down);
 }
 
 }  // namespace
@@ -92,9 +114,22 @@ HRESULT OwnedItems::Insert(IUnknown* item, std::u16string_view key, IUnknown* ow
   if (FAILED(ComPtr<IUnknown>(item).As(identity)) || FAILED(ComPtr<IUnknown>(owner).As(ownerIdentity))) return E_INVALIDARG;
   return Guarded([&] {
     if (Reaches(identity.Get(), ownerIdentity.Get())) return E_INVALIDARG;  // a cycle of owners
-    items_.Add(std::move(identity), key);
+    const bool ours = dynamic_cast<const OwnItem*>(identity.Get()) != nullptr;
+    const IUnknown* const added = identity.Get();
+    owner_ = ownerIdentity.Get();
+    if (ours) Owners().Link(added, owner_);
+    try {
+      items_.Add(std::move(identity), key);
+    } catch (...) {
+      if (ours) Owners().Unlink(added, owner_);
+      throw;
+    }
     return S_OK;
   });
+}
+
+OwnedItems::~OwnedItems() {
+  for (std::int32_t number = 1; number <= items_.Count(); ++number) Owners().Unlink(items_.Find(number)->Get(), owner_);
 }
 
 HRESULT OwnedItems::Find(const VARIANT& index, IUnknown*& found) noexcept {

@@ -3,6 +3,7 @@
 #include "element_members.hpp"
 
 #include <platform/com/bstr.hpp>
+#include <platform/com/owner_links.hpp>
 
 #include <algorithm>
 #include <new>
@@ -57,31 +58,88 @@ HRESULT IdOf(IUMLElement* element, std::u16string& id) {
   return S_OK;
 }
 
+// The holders of each holding element (its collections) and of each made collection (its maker).
+platform::com::OwnerLinks& Owners() {
+  static platform::com::OwnerLinks owners;
+  return owners;
+}
+
+const Holder* HolderOf(const IUnknown* element) { return dynamic_cast<const Holder*>(element); }
+
+// A walk down from an element through the members of its holding collections, looking for one
+// collection, one element a step.
+class DownWalk {
+ public:
+  DownWalk(const Holder& start, const Holding& target) : pending_{&start}, target_(target) {}
+
+  platform::com::WalkStep Next() {
+    using platform::com::WalkStep;
+    if (pending_.empty()) return WalkStep::Done;
+    const Holder* next = pending_.back();
+    pending_.pop_back();
+    if (!seen_.insert(next).second) return WalkStep::More;
+    holdings_.clear();
+    next->AppendHoldings(holdings_);
+    for (const Holding* holding : holdings_) {
+      if (holding == &target_) return WalkStep::Found;
+      members_.clear();
+      holding->AppendMembers(members_);
+      for (const IUnknown* member : members_)
+        if (const Holder* holder = HolderOf(member)) pending_.push_back(holder);
+    }
+    return WalkStep::More;
+  }
+
+ private:
+  std::vector<const Holder*> pending_;
+  std::unordered_set<const Holder*> seen_;
+  std::vector<const Holding*> holdings_;
+  std::vector<IUnknown*> members_;
+  const Holding& target_;
+};
+
+// Enters a member's link to the collection that holds it; an element that holds nothing needs none.
+void LinkMember(const IUnknown* member, const Holding& collection) {
+  if (const Holder* holder = HolderOf(member)) Owners().Link(holder, &collection);
+}
+
+void UnlinkMember(const IUnknown* member, const Holding& collection) {
+  if (const Holder* holder = HolderOf(member)) Owners().Unlink(holder, &collection);
+}
+
 }  // namespace
 
 bool ReachesCollection(IUnknown* element, const Holding& collection) {
-  std::vector<IUnknown*> pending = {element};
-  std::unordered_set<const IUnknown*> seen;
-  std::vector<const Holding*> holdings;
-  while (!pending.empty()) {
-    const IUnknown* next = pending.back();
-    pending.pop_back();
-    const auto* holder = dynamic_cast<const Holder*>(next);
-    if (holder == nullptr || !seen.insert(next).second) continue;
-    holdings.clear();
-    holder->AppendHoldings(holdings);
-    for (const Holding* holding : holdings) {
-      if (holding == &collection) return true;
-      holding->AppendMembers(pending);
-    }
+  const Holder* holder = HolderOf(element);
+  if (holder == nullptr) return false;  // it holds nothing
+  DownWalk down(*holder, collection);
+  platform::com::OwnerLinks::UpWalk up(Owners(), &collection, holder);
+  return platform::com::EitherWalkFinds(up, down);
+}
+
+// ---- Holder
+
+void Holder::Adopt(const Holding& collection) {
+  made_.push_back(&collection);
+  try {
+    Owners().Link(&collection, this);
+  } catch (...) {
+    made_.pop_back();
+    throw;
   }
-  return false;
+}
+
+Holder::~Holder() {
+  for (const Holding* collection : made_) Owners().Unlink(collection, this);
 }
 
 // ---- ObjectCollection
 
 ObjectCollection::~ObjectCollection() {
-  for (const Member& member : members_) Registry().Leave(member.id, member.ticket);
+  for (const Member& member : members_) {
+    Registry().Leave(member.id, member.ticket);
+    UnlinkMember(member.element.Get(), *this);
+  }
 }
 
 HRESULT ObjectCollection::Add(IUMLModelElement* element) {
@@ -111,8 +169,14 @@ HRESULT ObjectCollection::Append(IUnknown* element) {
     if (ReachesCollection(identity.Get(), *this)) return E_INVALIDARG;
     // Room first, growing geometrically, so that the push cannot fail after the registry entry.
     if (members_.size() == members_.capacity()) members_.reserve(std::max<std::size_t>(8, members_.size() * 2));
-    const ElementRegistry::Ticket ticket = Registry().Enter(identity, id);
-    members_.push_back(Member{std::move(identity), std::move(id), ticket});
+    LinkMember(identity.Get(), *this);
+    try {
+      const ElementRegistry::Ticket ticket = Registry().Enter(identity, id);
+      members_.push_back(Member{std::move(identity), std::move(id), ticket});
+    } catch (...) {
+      UnlinkMember(identity.Get(), *this);
+      throw;
+    }
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
@@ -183,6 +247,7 @@ HRESULT ObjectCollection::Remove(VARIANT index) {
     Member removed = std::move(members_[member - members_.data()]);
     members_.erase(members_.begin() + (member - members_.data()));
     positions_.reset();
+    UnlinkMember(removed.element.Get(), *this);
   }
   return hr;
 }
@@ -238,10 +303,20 @@ HRESULT SimpleCollection::Add(IUnknown* element) {
   try {
     if (ReachesCollection(identity.Get(), *this)) return E_INVALIDARG;
     members_.push_back(std::move(identity));
+    try {
+      LinkMember(members_.back().Get(), *this);
+    } catch (...) {
+      members_.pop_back();
+      throw;
+    }
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
   return S_OK;
+}
+
+SimpleCollection::~SimpleCollection() {
+  for (const ComPtr<IUnknown>& member : members_) UnlinkMember(member.Get(), *this);
 }
 
 HRESULT SimpleCollection::Count(LONG* result) { return CountOf(members_, result); }
@@ -266,6 +341,7 @@ HRESULT SimpleCollection::Remove(VARIANT index) {
   if (const std::optional<std::size_t> slot = SlotOf(*position, members_.size())) {
     ComPtr<IUnknown> removed = std::move(members_[*slot]);
     members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(*slot));
+    UnlinkMember(removed.Get(), *this);
   }
   return S_OK;
 }

@@ -2,7 +2,8 @@
 // registry and takes exactly those entries out again when it is destroyed; a reference
 // collection holds ids; a simple collection holds elements without ids. Positions count from 1
 // and an index below 1 means the first; members are kept as their canonical IUnknown. An element
-// that holds, at any depth, the collection it is added to is refused.
+// that holds, at any depth, the collection it is added to is refused; the check walks down from
+// the element and up from the collection in turn, so it costs about twice the shorter walk.
 #pragma once
 
 #include "registry.hpp"
@@ -34,10 +35,19 @@ class Holding {
 // An element class with holding collections.
 class Holder {
  public:
+  Holder(const Holder&) = delete;
+  Holder& operator=(const Holder&) = delete;
+
   virtual void AppendHoldings(std::vector<const Holding*>& into) const = 0;
+  // Records a holding collection that this element made, for the walk up from it.
+  void Adopt(const Holding& collection);
 
  protected:
-  ~Holder() = default;
+  Holder() = default;
+  ~Holder();
+
+ private:
+  std::vector<const Holding*> made_;
 };
 
 // Whether element is collection's owner or holds it at any depth: adding element to the
@@ -99,6 +109,8 @@ class ReferenceCollection final
 class SimpleCollection final
     : public platform::com::Object<SimpleCollection, serverModule, IUMLSimpleCollection>, public Holding {
  public:
+  ~SimpleCollection();
+
   void AppendMembers(std::vector<IUnknown*>& into) const override;
 
   HRESULT Add(IUnknown* element) override;

@@ -87,5 +87,22 @@ HRESULT GetCollection(ComPtr<I>& field, I** value) {
   return platform::com::S_OK;
 }
 
+// A holding collection is made like any other and adopted by its owner.
+template <class Collection, class I>
+HRESULT GetHolding(ComPtr<I>& field, I** value, Holder& owner) {
+  if (value == nullptr) return platform::com::E_POINTER;
+  if (!field) {
+    try {
+      ComPtr<Collection> made = NewOrThrow<Collection>();
+      owner.Adopt(*made.Get());
+      field = std::move(made);
+    } catch (const std::bad_alloc&) {
+      *value = nullptr;
+      return platform::com::E_OUTOFMEMORY;
+    }
+  }
+  return GetCollection<Collection>(field, value);
+}
+
 }  // namespace kinds
 }  // namespace lissow

@@ -161,6 +161,9 @@ def cpp_text(text):
     return 'u"' + text + '"'
 
 
+HOLDING_COLLECTIONS = ("UMLObjectCollection", "UMLSimpleCollection")
+
+
 def field_of(m):
     return m.name + "_"
 
@@ -200,6 +203,9 @@ def member_bodies(m):
     if m.form == "readonly":
         if m.kind == "typename":
             return [(f"get_{m.name}(BSTR* value)", "GetName(Final::kName, value)")]
+        if m.args[0] in HOLDING_COLLECTIONS:
+            return [(f"get_{m.name}(I{m.args[0]}** value)",
+                     f"GetHolding<{m.args[0][3:]}>({f}, value, static_cast<Final&>(*this))")]
         return [(f"get_{m.name}(I{m.args[0]}** value)", f"GetCollection<{m.args[0][3:]}>({f}, value)")]
     if m.kind == "reference":
         setter, getter = m.pair_names
@@ -230,9 +236,6 @@ def linear_order(model, c):
 
     visit(c)
     return order
-
-
-HOLDING_COLLECTIONS = ("UMLObjectCollection", "UMLSimpleCollection")
 
 
 def holdings(c):
