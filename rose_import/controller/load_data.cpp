@@ -82,6 +82,10 @@ std::int16_t LoadData() {
 
 void ProcessData(vendle::IXMLDOMElement& content) {
   constexpr Procedure procedure = Pass2Procedure(u"ProcessData");
+  State().childCategories.clear();
+  const struct ForgetCategories {
+    ~ForgetCategories() { State().childCategories.clear(); }
+  } forget;
   bool modelFound = false;
   bool partial = false;
   ForEachElementChild(procedure, &content, [&](vendle::IXMLDOMElement& child, const std::u16string& tag) {
