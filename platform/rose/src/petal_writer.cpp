@@ -731,7 +731,7 @@ class Emitter {
   // alone when no other shares it.
   std::vector<const Node*> Sharing(const Node& diagram) const {
     const pt::Node* mechanism = MechanismOf(diagram);
-    if (!mechanism || origin_->twinOf.empty()) return {&diagram};
+    if (!mechanism) return {&diagram};
     if (diagramsOfMechanism_.empty()) {
       for (const auto& [shown, shared] : origin_->mechanismOf)
         if (InModel(*shown)) diagramsOfMechanism_[shared].push_back(shown);

@@ -215,6 +215,71 @@ TEST_F(PetalKept, ASharedMechanismIsWrittenOnceWithItsOwnUids) {
   EXPECT_EQ(tied, 3u);
 }
 
+// What a model's scenario diagrams hold, and the warnings of its load.
+struct Held {
+  std::size_t diagrams = 0, objects = 0, links = 0, messages = 0, warnings = 0;
+  bool operator==(const Held&) const = default;
+  friend void PrintTo(const Held& h, std::ostream* out) {
+    *out << h.diagrams << " diagrams, " << h.objects << " objects, " << h.links << " links, " << h.messages
+         << " messages, " << h.warnings << " warnings";
+  }
+};
+
+// Sequence diagrams that all name one mechanism, its collaboration diagram last: the first of
+// each kind holds the mechanism's objects, links and messages, the others hold none and are
+// reported, so that what the model holds grows with the file; a save writes the mechanism once,
+// whole, and reads back the same.
+TEST_F(PetalKept, FurtherDiagramsOfAKindThatShowsAMechanismHoldNoCopyOfIt) {
+  constexpr int kObjects = 5;
+  const auto file = [&](int sequences) {
+    std::string text = std::string(kLogicalViewHead) + "(object Mechanism @1 logical_models (list unit_reference_list\n";
+    for (int j = 0; j < kObjects; ++j) {
+      const std::string n = std::to_string(j), next = std::to_string((j + 1) % kObjects);
+      text += "(object Object \"o" + n + "\" quid \"O" + n + "\" collaborators (list link_list (object Link quid \"L" + n +
+              "\" supplier \"o" + next + "\" quidu \"O" + next + "\" messages (list Messages (object Message \"m" + n +
+              "\" quid \"M" + n + "\" dir \"FromClientToSupplier\" sequence \"1\" ordinal 0 quidu \"000000000000\"))))" +
+              " persistence \"Transient\")\n";
+    }
+    text += ")))\nlogical_presentations (list unit_reference_list\n";
+    for (int i = 0; i < sequences; ++i)
+      text += "(object InteractionDiagram \"d" + std::to_string(i) + "\" mechanism_ref @1 quid \"D" + std::to_string(i) +
+              "\" title \"d" + std::to_string(i) + "\" items (list diagram_item_list))\n";
+    return text + "(object ObjectDiagram \"c\" mechanism_ref @1 quid \"DC\" title \"c\" items (list diagram_item_list)))))\n";
+  };
+  const auto held = [](const Arena& arena, std::size_t warnings) {
+    Held counts{.warnings = warnings};
+    for (const Node* diagram : arena.logicalView().childrenOf(Kind::ScenarioDiagram)) {
+      ++counts.diagrams;
+      counts.objects += diagram->childrenOf(Kind::Object).size();
+      counts.links += diagram->childrenOf(Kind::Link).size();
+      counts.messages += diagram->childrenOf(Kind::Message).size();
+    }
+    return counts;
+  };
+  constexpr std::size_t kTwice = 2 * kObjects;  // the first sequence diagram and its collaboration diagram
+  for (const int sequences : {2, 20}) {
+    SCOPED_TRACE(sequences);
+    xmi_test::writeFile(scratch_.path("shared.mdl"), file(sequences));
+    const PetalLoaded loaded = LoadPetal(scratch_.path("shared.mdl"));
+    ASSERT_TRUE(loaded.arena);
+    const auto expected = Held{static_cast<std::size_t>(sequences) + 1, kTwice, kTwice, kTwice,
+                               static_cast<std::size_t>(sequences) - 1};
+    EXPECT_EQ(held(*loaded.arena, loaded.warnings.size()), expected);
+    ASSERT_FALSE(loaded.warnings.empty());
+    EXPECT_NE(loaded.warnings.back().find("diagram \"d" + std::to_string(sequences - 1) +
+                                          "\" shows the mechanism of diagram \"d0\", of the same kind"),
+              std::string::npos)
+        << loaded.warnings.back();
+    const std::string saved = Saved(*loaded.arena);
+    EXPECT_EQ(Occurrences(saved, "(object Mechanism"), 1u);
+    EXPECT_EQ(Occurrences(saved, "(object Object "), static_cast<std::size_t>(kObjects));
+    xmi_test::writeFile(scratch_.path("again.mdl"), saved);
+    const PetalLoaded again = LoadPetal(scratch_.path("again.mdl"));
+    ASSERT_TRUE(again.arena);
+    EXPECT_EQ(held(*again.arena, again.warnings.size()), expected);
+  }
+}
+
 // A new interaction is written as Rose writes one: the diagram names its mechanism first, an
 // object's links follow its quid, and a link has no name and names its supplier object by name.
 TEST_F(PetalKept, ANewMechanismIsWrittenAsRoseWritesIt) {
