@@ -253,6 +253,35 @@ TEST_F(XmiRoseTest, ExportAndImportOnEveryRoad) {
   ExpectNoStagingLeft();
 }
 
+// Sequence diagrams that all name one mechanism: each after the first adds as much to the XMI
+// whatever the size of the mechanism, which is written once.
+TEST_F(XmiRoseTest, DiagramsThatShareAMechanismExportItOnce) {
+  const auto xmiBytes = [&](int objects, int diagrams) {
+    std::string text = "\r\n(object Petal version 47 charSet 0)\r\n(object Design \"Logical View\" is_unit TRUE is_loaded TRUE"
+                       " root_category (object Class_Category \"Logical View\" quid \"C0\" logical_models (list"
+                       " unit_reference_list (object Mechanism @1 logical_models (list unit_reference_list\r\n";
+    for (int j = 0; j < objects; ++j) {
+      const std::string n = std::to_string(j), next = std::to_string((j + 1) % objects);
+      text += "(object Object \"o" + n + "\" quid \"O" + n + "\" collaborators (list link_list (object Link quid \"L" + n +
+              "\" supplier \"o" + next + "\" quidu \"O" + next + "\" messages (list Messages (object Message \"m" + n +
+              "\" quid \"M" + n + "\" dir \"FromClientToSupplier\" sequence \"1\" ordinal 0 quidu \"000000000000\"))))" +
+              " persistence \"Transient\")\r\n";
+    }
+    text += "))) logical_presentations (list unit_reference_list\r\n";
+    for (int i = 0; i < diagrams; ++i)
+      text += "(object InteractionDiagram \"d" + std::to_string(i) + "\" mechanism_ref @1 quid \"D" + std::to_string(i) +
+              "\" title \"d" + std::to_string(i) + "\" items (list diagram_item_list))\r\n";
+    std::ofstream(Path("shared.mdl"), std::ios::binary) << text << ")))\r\n";
+    const Outcome exported = Run("export shared.mdl shared.xml --force --quiet");
+    EXPECT_EQ(exported.status, 0) << exported.output;
+    return static_cast<double>(fs::file_size(Path("shared.xml")));
+  };
+  constexpr int kFew = 2, kMany = 12;
+  const double perDiagramSmall = (xmiBytes(4, kMany) - xmiBytes(4, kFew)) / (kMany - kFew);
+  const double perDiagramLarge = (xmiBytes(40, kMany) - xmiBytes(40, kFew)) / (kMany - kFew);
+  EXPECT_LT(perDiagramLarge, perDiagramSmall * 1.1) << perDiagramSmall << " bytes a diagram for 4 objects";
+}
+
 // BASE is the file name up to its first ".xml", as the add-in takes it, whatever the folders say.
 TEST_F(XmiRoseTest, TheFilesOfARunAreNamedAsTheAddInNamesThem) {
   ASSERT_EQ(Run("sample model.mdl").status, 0);
