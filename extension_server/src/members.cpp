@@ -1,7 +1,5 @@
 #include "members.hpp"
 
-#include <platform/com/owner_links.hpp>
-
 #include <algorithm>
 #include <cstdint>
 #include <unordered_set>
@@ -59,6 +57,8 @@ void PushOwned(IUnknown* item, std::vector<ComPtr<IUnknown>>& into) {
   PushEach(object.As<_YelNamespace>(), &_YelNamespace::CountOwnedElements, &_YelNamespace::GetOwnedElement, into);
 }
 
+OwnItem* OwnItemOf(IUnknown* item) { return dynamic_cast<OwnItem*>(item); }
+
 // A walk down from item through what it owns, looking for target, one item a step.
 class DownWalk {
  public:
@@ -70,7 +70,7 @@ class DownWalk {
     pending_.pop_back();
     if (next.Get() == target_) return WalkStep::Found;
     // What another server's item owns is its own affair, as it is seen by no walk up.
-    if (dynamic_cast<const OwnItem*>(next.Get()) && seen_.insert(next.Get()).second) PushOwned(next.Get(), pending_);
+    if (OwnItemOf(next.Get()) && seen_.insert(next.Get()).second) PushOwned(next.Get(), pending_);
     return WalkStep::More;
   }
 
@@ -80,16 +80,32 @@ class DownWalk {
   const IUnknown* target_;
 };
 
-// Each item of this server that an owner holds, by its owners.
-OwnerLinks& Owners() {
-  static OwnerLinks owners;
-  return owners;
-}
+// A walk up from an item through its owners, looking for another, one item a step.
+class UpWalk {
+ public:
+  UpWalk(const OwnItem* start, const OwnItem* target) : target_(target) {
+    if (start != nullptr) pending_.push_back(start);
+  }
+
+  WalkStep Next() {
+    if (pending_.empty()) return WalkStep::Done;
+    const OwnItem* next = pending_.back();
+    pending_.pop_back();
+    if (next == target_) return WalkStep::Found;
+    if (seen_.insert(next).second) next->ForEachOwner([&](const OwnItem* owner) { pending_.push_back(owner); });
+    return WalkStep::More;
+  }
+
+ private:
+  std::vector<const OwnItem*> pending_;
+  std::unordered_set<const OwnItem*> seen_;
+  const OwnItem* target_;
+};
 
 // Whether target is item or is owned by item at any depth.
 bool Reaches(IUnknown* item, IUnknown* target) {
   DownWalk down(item, target);
-  OwnerLinks::UpWalk up(Owners(), target, item);
+  UpWalk up(OwnItemOf(target), OwnItemOf(item));
   return EitherWalkFinds(up, down);
 }
 
@@ -114,14 +130,13 @@ HRESULT OwnedItems::Insert(IUnknown* item, std::u16string_view key, IUnknown* ow
   if (FAILED(ComPtr<IUnknown>(item).As(identity)) || FAILED(ComPtr<IUnknown>(owner).As(ownerIdentity))) return E_INVALIDARG;
   return Guarded([&] {
     if (Reaches(identity.Get(), ownerIdentity.Get())) return E_INVALIDARG;  // a cycle of owners
-    const bool ours = dynamic_cast<const OwnItem*>(identity.Get()) != nullptr;
-    const IUnknown* const added = identity.Get();
-    owner_ = ownerIdentity.Get();
-    if (ours) Owners().Link(added, owner_);
+    OwnItem* const added = OwnItemOf(identity.Get());
+    owner_ = OwnItemOf(ownerIdentity.Get());
+    if (added != nullptr && owner_ != nullptr) added->OwnedBy(*owner_);
     try {
       items_.Add(std::move(identity), key);
     } catch (...) {
-      if (ours) Owners().Unlink(added, owner_);
+      if (added != nullptr && owner_ != nullptr) added->LeftBy(*owner_);
       throw;
     }
     return S_OK;
@@ -129,7 +144,9 @@ HRESULT OwnedItems::Insert(IUnknown* item, std::u16string_view key, IUnknown* ow
 }
 
 OwnedItems::~OwnedItems() {
-  for (std::int32_t number = 1; number <= items_.Count(); ++number) Owners().Unlink(items_.Find(number)->Get(), owner_);
+  if (owner_ == nullptr) return;
+  for (std::int32_t number = 1; number <= items_.Count(); ++number)
+    if (OwnItem* item = OwnItemOf(items_.Find(number)->Get())) item->LeftBy(*owner_);
 }
 
 HRESULT OwnedItems::Find(const VARIANT& index, IUnknown*& found) noexcept {

@@ -6,6 +6,7 @@
 #include <sarnec/interfaces.hpp>
 
 #include <platform/com/bstr.hpp>
+#include <platform/com/held_by.hpp>
 #include <platform/com/keyed_collection.hpp>
 #include <platform/com/module.hpp>
 #include <platform/com/ptr.hpp>
@@ -50,10 +51,22 @@ Variant IndexValue(const VARIANT& index);
 // -1 when type equals one of names exactly, else 0.
 HRESULT AnswerIsType(std::span<const std::u16string_view> names, BSTR type, VARIANT_BOOL* result);
 
-// What every item of this server is, so that the cycle check can tell its own items from others.
+// What every item of this server is: it knows the items that own it, for the cycle check's
+// walk up, which passes over the items of other servers.
 class OwnItem {
+ public:
+  void OwnedBy(const OwnItem& owner) { owners_.Add(&owner); }
+  void LeftBy(const OwnItem& owner) { owners_.Remove(&owner); }
+  template <class Visit>
+  void ForEachOwner(Visit&& visit) const {
+    owners_.ForEach([&](const void* owner) { visit(static_cast<const OwnItem*>(owner)); });
+  }
+
  protected:
   ~OwnItem() = default;
+
+ private:
+  platform::com::HeldBy owners_;
 };
 
 // Items in the order of adding, keyed by the extension id each had when it was added, held as
@@ -96,7 +109,7 @@ class OwnedItems {
   HRESULT Find(const VARIANT& index, IUnknown*& found) noexcept;
 
   platform::com::KeyedCollection<ComPtr<IUnknown>> items_;
-  const IUnknown* owner_ = nullptr;  // the one owner, known from the first add
+  const OwnItem* owner_ = nullptr;  // the one owner, known from the first add
 };
 
 // The members of _YelModelElement on every face of Final.

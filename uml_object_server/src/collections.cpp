@@ -3,7 +3,7 @@
 #include "element_members.hpp"
 
 #include <platform/com/bstr.hpp>
-#include <platform/com/owner_links.hpp>
+#include <platform/com/held_by.hpp>
 
 #include <algorithm>
 #include <new>
@@ -58,13 +58,30 @@ HRESULT IdOf(IUMLElement* element, std::u16string& id) {
   return S_OK;
 }
 
-// The holders of each holding element (its collections) and of each made collection (its maker).
-platform::com::OwnerLinks& Owners() {
-  static platform::com::OwnerLinks owners;
-  return owners;
-}
+Holder* HolderOf(IUnknown* element) { return dynamic_cast<Holder*>(element); }
 
-const Holder* HolderOf(const IUnknown* element) { return dynamic_cast<const Holder*>(element); }
+// A walk up from a collection through its owner and the collections that hold the owner,
+// looking for one element, one collection a step.
+class UpWalk {
+ public:
+  UpWalk(const Holding& start, const Holder& target) : pending_{&start}, target_(target) {}
+
+  platform::com::WalkStep Next() {
+    using platform::com::WalkStep;
+    if (pending_.empty()) return WalkStep::Done;
+    const Holder* owner = pending_.back()->Owner();
+    pending_.pop_back();
+    if (owner == &target_) return WalkStep::Found;
+    if (owner != nullptr && seen_.insert(owner).second)
+      owner->ForEachHolding([&](const Holding* holding) { pending_.push_back(holding); });
+    return WalkStep::More;
+  }
+
+ private:
+  std::vector<const Holding*> pending_;
+  std::unordered_set<const Holder*> seen_;
+  const Holder& target_;
+};
 
 // A walk down from an element through the members of its holding collections, looking for one
 // collection, one element a step.
@@ -84,7 +101,7 @@ class DownWalk {
       if (holding == &target_) return WalkStep::Found;
       members_.clear();
       holding->AppendMembers(members_);
-      for (const IUnknown* member : members_)
+      for (IUnknown* member : members_)
         if (const Holder* holder = HolderOf(member)) pending_.push_back(holder);
     }
     return WalkStep::More;
@@ -98,13 +115,13 @@ class DownWalk {
   const Holding& target_;
 };
 
-// Enters a member's link to the collection that holds it; an element that holds nothing needs none.
-void LinkMember(const IUnknown* member, const Holding& collection) {
-  if (const Holder* holder = HolderOf(member)) Owners().Link(holder, &collection);
+// A member that holds nothing needs no note of where it is held.
+void NoteHeld(IUnknown* member, const Holding& collection) {
+  if (Holder* holder = HolderOf(member)) holder->HeldIn(collection);
 }
 
-void UnlinkMember(const IUnknown* member, const Holding& collection) {
-  if (const Holder* holder = HolderOf(member)) Owners().Unlink(holder, &collection);
+void NoteLeft(IUnknown* member, const Holding& collection) {
+  if (Holder* holder = HolderOf(member)) holder->LeftBy(collection);
 }
 
 }  // namespace
@@ -112,25 +129,9 @@ void UnlinkMember(const IUnknown* member, const Holding& collection) {
 bool ReachesCollection(IUnknown* element, const Holding& collection) {
   const Holder* holder = HolderOf(element);
   if (holder == nullptr) return false;  // it holds nothing
+  UpWalk up(collection, *holder);
   DownWalk down(*holder, collection);
-  platform::com::OwnerLinks::UpWalk up(Owners(), &collection, holder);
   return platform::com::EitherWalkFinds(up, down);
-}
-
-// ---- Holder
-
-void Holder::Adopt(const Holding& collection) {
-  made_.push_back(&collection);
-  try {
-    Owners().Link(&collection, this);
-  } catch (...) {
-    made_.pop_back();
-    throw;
-  }
-}
-
-Holder::~Holder() {
-  for (const Holding* collection : made_) Owners().Unlink(collection, this);
 }
 
 // ---- ObjectCollection
@@ -138,7 +139,7 @@ Holder::~Holder() {
 ObjectCollection::~ObjectCollection() {
   for (const Member& member : members_) {
     Registry().Leave(member.id, member.ticket);
-    UnlinkMember(member.element.Get(), *this);
+    NoteLeft(member.element.Get(), *this);
   }
 }
 
@@ -169,12 +170,12 @@ HRESULT ObjectCollection::Append(IUnknown* element) {
     if (ReachesCollection(identity.Get(), *this)) return E_INVALIDARG;
     // Room first, growing geometrically, so that the push cannot fail after the registry entry.
     if (members_.size() == members_.capacity()) members_.reserve(std::max<std::size_t>(8, members_.size() * 2));
-    LinkMember(identity.Get(), *this);
+    NoteHeld(identity.Get(), *this);
     try {
       const ElementRegistry::Ticket ticket = Registry().Enter(identity, id);
       members_.push_back(Member{std::move(identity), std::move(id), ticket});
     } catch (...) {
-      UnlinkMember(identity.Get(), *this);
+      NoteLeft(identity.Get(), *this);
       throw;
     }
   } catch (const std::bad_alloc&) {
@@ -247,7 +248,7 @@ HRESULT ObjectCollection::Remove(VARIANT index) {
     Member removed = std::move(members_[member - members_.data()]);
     members_.erase(members_.begin() + (member - members_.data()));
     positions_.reset();
-    UnlinkMember(removed.element.Get(), *this);
+    NoteLeft(removed.element.Get(), *this);
   }
   return hr;
 }
@@ -304,7 +305,7 @@ HRESULT SimpleCollection::Add(IUnknown* element) {
     if (ReachesCollection(identity.Get(), *this)) return E_INVALIDARG;
     members_.push_back(std::move(identity));
     try {
-      LinkMember(members_.back().Get(), *this);
+      NoteHeld(members_.back().Get(), *this);
     } catch (...) {
       members_.pop_back();
       throw;
@@ -316,7 +317,7 @@ HRESULT SimpleCollection::Add(IUnknown* element) {
 }
 
 SimpleCollection::~SimpleCollection() {
-  for (const ComPtr<IUnknown>& member : members_) UnlinkMember(member.Get(), *this);
+  for (const ComPtr<IUnknown>& member : members_) NoteLeft(member.Get(), *this);
 }
 
 HRESULT SimpleCollection::Count(LONG* result) { return CountOf(members_, result); }
@@ -341,7 +342,7 @@ HRESULT SimpleCollection::Remove(VARIANT index) {
   if (const std::optional<std::size_t> slot = SlotOf(*position, members_.size())) {
     ComPtr<IUnknown> removed = std::move(members_[*slot]);
     members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(*slot));
-    UnlinkMember(removed.Get(), *this);
+    NoteLeft(removed.Get(), *this);
   }
   return S_OK;
 }

@@ -87,21 +87,13 @@ HRESULT GetCollection(ComPtr<I>& field, I** value) {
   return platform::com::S_OK;
 }
 
-// A holding collection is made like any other and adopted by its owner.
+// A holding collection is made like any other and knows the element that made it.
 template <class Collection, class I>
-HRESULT GetHolding(ComPtr<I>& field, I** value, Holder& owner) {
-  if (value == nullptr) return platform::com::E_POINTER;
-  if (!field) {
-    try {
-      ComPtr<Collection> made = NewOrThrow<Collection>();
-      owner.Adopt(*made.Get());
-      field = std::move(made);
-    } catch (const std::bad_alloc&) {
-      *value = nullptr;
-      return platform::com::E_OUTOFMEMORY;
-    }
-  }
-  return GetCollection<Collection>(field, value);
+HRESULT GetHolding(ComPtr<I>& field, I** value, const Holder& owner) {
+  const bool made = !field;
+  const HRESULT hr = GetCollection<Collection>(field, value);
+  if (made && field) static_cast<const Collection*>(field.Get())->SetOwner(&owner);
+  return hr;
 }
 
 }  // namespace kinds
