@@ -1,5 +1,6 @@
 // xmi-rose as a process: command lines, exit statuses and what it says and leaves on disk.
 #include "../support/command.hpp"
+#include "../support/shared_mechanism.hpp"
 
 #include <gtest/gtest.h>
 
@@ -257,21 +258,7 @@ TEST_F(XmiRoseTest, ExportAndImportOnEveryRoad) {
 // whatever the size of the mechanism, which is written once.
 TEST_F(XmiRoseTest, DiagramsThatShareAMechanismExportItOnce) {
   const auto xmiBytes = [&](int objects, int diagrams) {
-    std::string text = "\r\n(object Petal version 47 charSet 0)\r\n(object Design \"Logical View\" is_unit TRUE is_loaded TRUE"
-                       " root_category (object Class_Category \"Logical View\" quid \"C0\" logical_models (list"
-                       " unit_reference_list (object Mechanism @1 logical_models (list unit_reference_list\r\n";
-    for (int j = 0; j < objects; ++j) {
-      const std::string n = std::to_string(j), next = std::to_string((j + 1) % objects);
-      text += "(object Object \"o" + n + "\" quid \"O" + n + "\" collaborators (list link_list (object Link quid \"L" + n +
-              "\" supplier \"o" + next + "\" quidu \"O" + next + "\" messages (list Messages (object Message \"m" + n +
-              "\" quid \"M" + n + "\" dir \"FromClientToSupplier\" sequence \"1\" ordinal 0 quidu \"000000000000\"))))" +
-              " persistence \"Transient\")\r\n";
-    }
-    text += "))) logical_presentations (list unit_reference_list\r\n";
-    for (int i = 0; i < diagrams; ++i)
-      text += "(object InteractionDiagram \"d" + std::to_string(i) + "\" mechanism_ref @1 quid \"D" + std::to_string(i) +
-              "\" title \"d" + std::to_string(i) + "\" items (list diagram_item_list))\r\n";
-    std::ofstream(Path("shared.mdl"), std::ios::binary) << text << ")))\r\n";
+    std::ofstream(Path("shared.mdl"), std::ios::binary) << xmi_test::SharedMechanismModel(objects, diagrams, false);
     const Outcome exported = Run("export shared.mdl shared.xml --force --quiet");
     EXPECT_EQ(exported.status, 0) << exported.output;
     return static_cast<double>(fs::file_size(Path("shared.xml")));

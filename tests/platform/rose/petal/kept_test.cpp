@@ -11,6 +11,7 @@
 #include "platform/rose/petal/writer.hpp"
 
 #include "../../../support/scratch.hpp"
+#include "../../../support/shared_mechanism.hpp"
 #include "view_quidus.hpp"
 
 #include <gtest/gtest.h>
@@ -231,21 +232,6 @@ struct Held {
 // whole, and reads back the same.
 TEST_F(PetalKept, FurtherDiagramsOfAKindThatShowsAMechanismHoldNoCopyOfIt) {
   constexpr int kObjects = 5;
-  const auto file = [&](int sequences) {
-    std::string text = std::string(kLogicalViewHead) + "(object Mechanism @1 logical_models (list unit_reference_list\n";
-    for (int j = 0; j < kObjects; ++j) {
-      const std::string n = std::to_string(j), next = std::to_string((j + 1) % kObjects);
-      text += "(object Object \"o" + n + "\" quid \"O" + n + "\" collaborators (list link_list (object Link quid \"L" + n +
-              "\" supplier \"o" + next + "\" quidu \"O" + next + "\" messages (list Messages (object Message \"m" + n +
-              "\" quid \"M" + n + "\" dir \"FromClientToSupplier\" sequence \"1\" ordinal 0 quidu \"000000000000\"))))" +
-              " persistence \"Transient\")\n";
-    }
-    text += ")))\nlogical_presentations (list unit_reference_list\n";
-    for (int i = 0; i < sequences; ++i)
-      text += "(object InteractionDiagram \"d" + std::to_string(i) + "\" mechanism_ref @1 quid \"D" + std::to_string(i) +
-              "\" title \"d" + std::to_string(i) + "\" items (list diagram_item_list))\n";
-    return text + "(object ObjectDiagram \"c\" mechanism_ref @1 quid \"DC\" title \"c\" items (list diagram_item_list)))))\n";
-  };
   const auto held = [](const Arena& arena, std::size_t warnings) {
     Held counts{.warnings = warnings};
     for (const Node* diagram : arena.logicalView().childrenOf(Kind::ScenarioDiagram)) {
@@ -259,7 +245,7 @@ TEST_F(PetalKept, FurtherDiagramsOfAKindThatShowsAMechanismHoldNoCopyOfIt) {
   constexpr std::size_t kTwice = 2 * kObjects;  // the first sequence diagram and its collaboration diagram
   for (const int sequences : {2, 20}) {
     SCOPED_TRACE(sequences);
-    xmi_test::writeFile(scratch_.path("shared.mdl"), file(sequences));
+    xmi_test::writeFile(scratch_.path("shared.mdl"), xmi_test::SharedMechanismModel(kObjects, sequences, true));
     const PetalLoaded loaded = LoadPetal(scratch_.path("shared.mdl"));
     ASSERT_TRUE(loaded.arena);
     const auto expected = Held{static_cast<std::size_t>(sequences) + 1, kTwice, kTwice, kTwice,
