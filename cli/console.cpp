@@ -96,7 +96,10 @@ void FlushWarnings() {
 
 std::string TextFileAsUtf8(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  return TextAsUtf8(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+std::string TextAsUtf8(std::string_view bytes) {
   if (bytes.starts_with("\xFF\xFE")) {
     std::u16string text;
     text.reserve(bytes.size() / 2);
@@ -105,7 +108,7 @@ std::string TextFileAsUtf8(const std::string& path) {
                                            static_cast<unsigned char>(bytes[at + 1]) << 8));
     return platform::com::ToUtf8(text);
   }
-  if (ValidUtf8(bytes)) return bytes;
+  if (ValidUtf8(bytes)) return std::string(bytes);
   // The ANSI code page of the add-ins' 8-bit files is ISO-8859-1.
   std::u16string text(bytes.begin(), bytes.end());
   for (std::size_t i = 0; i < bytes.size(); ++i) text[i] = static_cast<unsigned char>(bytes[i]);

@@ -16,7 +16,9 @@ void Result(std::string_view line);
 // Says how many warnings of each shape were not shown, and forgets them.
 void FlushWarnings();
 
-// A text file the add-ins write (UTF-16 with its byte-order mark, or 8-bit) as UTF-8 lines.
+// A text the add-ins write (UTF-16 with its byte-order mark, or 8-bit) as UTF-8.
+std::string TextAsUtf8(std::string_view bytes);
+// The same of a whole file.
 std::string TextFileAsUtf8(const std::string& path);
 
 }  // namespace xmi_rose::console

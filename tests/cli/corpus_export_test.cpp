@@ -197,6 +197,7 @@ class CorpusExport : public testing::TestWithParam<xmi_test::CorpusModel> {
 };
 
 TEST_P(CorpusExport, ExportsToXmiThatParses) {
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
   const auto& [original, pathMap] = GetParam();
   const fs::path dir = fs::temp_directory_path() /
                        ("xmi_rose_corpus_" + xmi_test::TestNameOf(GetParam()) + "_" + std::to_string(::getpid()));

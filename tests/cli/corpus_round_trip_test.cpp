@@ -37,6 +37,7 @@ std::pair<int, std::string> RunXmiRose(const std::string& arguments) {
 class CorpusRoundTrip : public testing::TestWithParam<xmi_test::CorpusModel> {};
 
 TEST_P(CorpusRoundTrip, ComesBackButForTheListedLosses) {
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
   const auto& [model, pathMap] = GetParam();
   const auto losses = rose::ReadExpectedLosses(XMI_ROUND_TRIP_LOSSES);
   ASSERT_TRUE(losses) << XMI_ROUND_TRIP_LOSSES;

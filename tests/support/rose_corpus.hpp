@@ -2,11 +2,12 @@
 // map that finds its units.
 #pragma once
 
+#include "shared_data.hpp"
+
 #include <platform/rose/loaded.hpp>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -19,15 +20,13 @@ struct CorpusModel {
   platform::rose::PathMap pathMap;  // empty for a single file
 };
 
-// XMI_CORPUS_DIR, else the corpus beside the source tree: test discovery runs without the
-// tests' environment.
-inline std::filesystem::path RoseCorpus() {
-  const char* corpus = std::getenv("XMI_CORPUS_DIR");
-  return std::filesystem::absolute(std::filesystem::path(corpus ? corpus : XMI_CORPUS_DEFAULT) / "rose");
-}
+inline std::filesystem::path RoseCorpus() { return RoseCorpusFolder().path; }
 
-// In file-name order; the multi-file model's folder holds its model file and units.
+// In file-name order; the multi-file model's folder holds its model file and units. Without the
+// corpus, the folder alone, so that a suite over the models has one test to skip (test
+// discovery runs without the tests' environment).
 inline std::vector<CorpusModel> RoseCorpusModels() {
+  if (!Absent(RoseCorpusFolder()).empty()) return {{RoseCorpus(), {}}};
   std::vector<CorpusModel> models;
   for (const auto& entry : std::filesystem::directory_iterator(RoseCorpus())) {
     if (entry.is_directory())

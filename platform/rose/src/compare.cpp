@@ -2,6 +2,7 @@
 
 #include <platform/rose/model_file.hpp>
 #include <platform/rose/operations.hpp>
+#include <platform/rose/petal_form.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -394,6 +395,7 @@ class Comparer {
       if (options_.ignoreDocumentation && fields[i].name == "documentation") continue;
       differ(left, where, std::string(fields[i].name), comparedText(left, i), comparedText(right, i));
     }
+    comparePetalForms(left, right, where);
     if (left.kind() == Kind::Association) {
       differ(left, where, "roles", roleOrder(left), roleOrder(right));
       differ(left, where, "category", refText(Ref{left.parent(), {}}), refText(Ref{right.parent(), {}}));
@@ -413,6 +415,28 @@ class Comparer {
       if (!leftByKey.contains(k)) onlyRight(*child);
     compareAssociations(left, right);
     if (left.kind() == Kind::DefaultProperties) summarizeDefinitions(before, where, left, right);
+  }
+
+  // What the files of two loaded models write beyond the model, field by field: the fields that
+  // both files say something of.
+  void comparePetalForms(const Node& left, const Node& right, const std::string& where) {
+    std::map<std::string, std::string> lefts;
+    for (auto& [field, text] : PetalForm(left)) lefts.emplace(field, viewText(left, std::move(text)));
+    for (auto& [field, text] : PetalForm(right))
+      if (const auto found = lefts.find(field); found != lefts.end())
+        differ(left, where, field, found->second, viewText(right, std::move(text)));
+  }
+
+  // A view's text with its item's name trimmed where a "name~trim" loss trims it.
+  std::string viewText(const Node& view, std::string text) const {
+    const Node* item = IsView(view.kind()) ? view.ref("item").target : nullptr;
+    if (!item || item->name().empty() || !trims(*item, "name")) return text;
+    const std::string& name = item->name();
+    const std::string_view trimmed = Trimmed(name);
+    if (trimmed.size() == name.size()) return text;
+    for (std::size_t at = 0; (at = text.find(name, at)) != std::string::npos; at += trimmed.size())
+      text.replace(at, name.size(), trimmed);
+    return text;
   }
 
   // The default property sets are tool settings: their differences make one line, "K of N" the
@@ -458,6 +482,15 @@ bool IsText(Kind kind, std::string_view field) {
   return index && Fields(kind)[*index].type == FieldType::Text;
 }
 
+// Whether compare reports the field of a node of the kind: its own fields and name, a view's
+// "geometry" and "style", an association's "roles" and "category", and what the petal file says
+// beyond the model.
+bool IsField(Kind kind, std::string_view field) {
+  if (field == "name" || FieldIndex(kind, field) || IsPetalFormField(kind, field)) return true;
+  if (IsView(kind) && (field == "geometry" || field == "style")) return true;
+  return kind == Kind::Association && (field == "roles" || field == "category");
+}
+
 // Why an entry of a losses file is not one of the forms above, or none.
 std::optional<std::string> LossProblem(std::string_view entry) {
   const std::size_t kindEnd = std::min(entry.find_first_of("[.~:"), entry.size());
@@ -473,8 +506,11 @@ std::optional<std::string> LossProblem(std::string_view entry) {
   const std::size_t ruleAt = std::min(rest.find_first_of("~:"), rest.size());
   if (ruleAt == 1) return std::string("the field has no name");
   const std::string_view field = rest.substr(1, ruleAt - 1);
+  const Kind kind = *KindFromText(entry.substr(0, kindEnd));
+  if (!IsField(kind, field))
+    return "\"" + std::string(field) + "\" is no field of " + std::string(entry.substr(0, kindEnd));
   rest.remove_prefix(ruleAt);
-  if (rest == kTrim && !IsText(*KindFromText(entry.substr(0, kindEnd)), field))
+  if (rest == kTrim && !IsText(kind, field))
     return std::string("\"~trim\" is for names and text fields only");
   if (rest.empty() || rest == "~case" || rest == kTrim) return std::nullopt;
   if (rest.starts_with(":") && rest.find('>') != std::string_view::npos) return std::nullopt;

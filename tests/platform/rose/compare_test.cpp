@@ -464,6 +464,8 @@ TEST(CompareTest, LossesFileLinesThatAreNoLossAreNamed) {
       {"Parameter.default~trim   blanks at the ends", ""},
       {"ClassView.fontFace~case   letter case", ""},
       {"UseCase.name~trim   names trimmed", ""},
+      {"Model.charSet:0>204   what the file says beyond the model", ""},
+      {"Operation.typeClass:>*   a type link added", ""},
       {"Class.persistent~trim   only names and texts are trimmed", "for names and text fields only"},
       {"log: Warning: * -- warned", ""},
       {"Class|Role.access:ImplementationAccess>PrivateAccess   one rule for two kinds", ""},
@@ -473,6 +475,10 @@ TEST(CompareTest, LossesFileLinesThatAreNoLossAreNamed) {
       {"Clas.documentation   a misspelt kind", "\"Clas\" is no kind"},
       {"Class[unresolved   no closing bracket", "no \"]\""},
       {"Class.   no field", "the field has no name"},
+      {"Class.colour   a field no class has", "\"colour\" is no field of Class"},
+      {"Class.documentation|documentaton   one field misspelt", "\"documentaton\" is no field of Class"},
+      {"Class.geometry   a view's field", "\"geometry\" is no field of Class"},
+      {"Class.label   a view's petal field", "\"label\" is no field of Class"},
       {"Class.name~lower   an unknown rule", "neither"},
       {"Class.name:left   no arrow", "neither"},
       {"Class.documentation", "has no reason"},
@@ -500,9 +506,9 @@ TEST(CompareTest, LossesFileLinesThatAreNoLossAreNamed) {
       "ItemView[item.stateKind=Initial].x",              "ItemView[item.stateKind=Initial].y",
       "ItemView[item.stateKind=Final].x",                "ItemView[item.stateKind=Final].y",
   };
-  ASSERT_EQ(losses->model.size(), 6u + split.size());
+  ASSERT_EQ(losses->model.size(), 8u + split.size());
   EXPECT_EQ(losses->model[2], "CategoryDependency[parent=\"Logical View\"]");
-  EXPECT_EQ(std::vector<std::string>(losses->model.begin() + 6, losses->model.end()), split);
+  EXPECT_EQ(std::vector<std::string>(losses->model.begin() + 8, losses->model.end()), split);
   EXPECT_EQ(losses->messages.size(), 1u);
 }
 

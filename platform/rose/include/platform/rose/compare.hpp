@@ -1,7 +1,10 @@
 // Differences between two models, node by node: items are matched by uid (or, ignoring uids,
 // by kind, name and position; associations and links also by their ends, messages by their
 // sequence number), views by the item they show. The default property definitions that differ
-// make one difference, "differing": "K of N" on each side.
+// make one difference, "differing": "K of N" on each side. Two models loaded from petal files
+// also differ in what the files write beyond the model (petal_form.hpp): a view's and a
+// diagram's "form", a view's "label", a typed item's "typeClass", a property's value "form" and
+// the model's "charSet".
 #pragma once
 
 #include <platform/rose/model.hpp>
