@@ -1,7 +1,7 @@
 // The Rose stand-in at scale: N classes in 100 categories with two relations each, built by the
-// fixture builder and by creation calls, then saved, loaded and compared; and the cost of one
-// member call on kinds with small and large member tables. Items per second; compare the 10 000
-// rows with the 1 000 rows to see how the costs grow.
+// fixture builder and by creation calls, then saved, loaded and compared; a sequence diagram of
+// N objects saved; and the cost of one member call on kinds with small and large member tables.
+// Items per second; compare the 10 000 rows with the 1 000 rows to see how the costs grow.
 #include <platform/rose/compare.hpp>
 #include <platform/rose/fixture.hpp>
 #include <platform/rose/members.hpp>
@@ -93,6 +93,25 @@ void BM_SavePetal(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
+// A sequence diagram of N objects in a ring, each linked to the next with a message on the link
+// and one more message that no link carries, saved as petal.
+void BM_SaveSequenceDiagram(benchmark::State& state) {
+  Fixture f{"bench.mdl"};
+  ScenarioRef diagram = f.logicalView().scenarioDiagram("ring");
+  const int objects = static_cast<int>(state.range(0));
+  std::vector<ObjectRef> made;
+  for (int i = 0; i < objects; ++i) made.push_back(diagram.object(Numbered('o', i)));
+  for (int i = 0; i < objects; ++i) {
+    const ObjectRef& next = made[static_cast<std::size_t>((i + 1) % objects)];
+    const ObjectRef& across = made[static_cast<std::size_t>((i + objects / 2) % objects)];
+    diagram.link(made[static_cast<std::size_t>(i)], next);
+    diagram.message(Numbered('m', i), made[static_cast<std::size_t>(i)], next, 2 * i + 1);
+    diagram.message(Numbered('x', i), made[static_cast<std::size_t>(i)], across, 2 * i + 2);
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(WritePetal(f.arena()));
+  ReportItems(state, f.arena());
+}
+
 void LoadPetalFile(benchmark::State& state, const std::string& path) {
   std::size_t nodes = 0;
   for (auto _ : state) {
@@ -144,6 +163,7 @@ BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePetal)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPetal)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveSequenceDiagram)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLargestRoseFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Compare)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InvokeSmallTable);

@@ -57,18 +57,56 @@ void PushOwned(IUnknown* item, std::vector<ComPtr<IUnknown>>& into) {
   PushEach(object.As<_YelNamespace>(), &_YelNamespace::CountOwnedElements, &_YelNamespace::GetOwnedElement, into);
 }
 
+OwnItem* OwnItemOf(IUnknown* item) { return dynamic_cast<OwnItem*>(item); }
+
+// A walk down from item through what it owns, looking for target, one item a step.
+class DownWalk {
+ public:
+  DownWalk(IUnknown* item, const IUnknown* target) : target_(target) { PushIdentity(item, pending_); }
+
+  WalkStep Next() {
+    if (pending_.empty()) return WalkStep::Done;
+    const ComPtr<IUnknown> next = std::move(pending_.back());
+    pending_.pop_back();
+    if (next.Get() == target_) return WalkStep::Found;
+    // What another server's item owns is its own affair, as it is seen by no walk up.
+    if (OwnItemOf(next.Get()) && seen_.insert(next.Get()).second) PushOwned(next.Get(), pending_);
+    return WalkStep::More;
+  }
+
+ private:
+  std::vector<ComPtr<IUnknown>> pending_;
+  std::unordered_set<const IUnknown*> seen_;
+  const IUnknown* target_;
+};
+
+// A walk up from an item through its owners, looking for another, one item a step.
+class UpWalk {
+ public:
+  UpWalk(const OwnItem* start, const OwnItem* target) : target_(target) {
+    if (start != nullptr) pending_.push_back(start);
+  }
+
+  WalkStep Next() {
+    if (pending_.empty()) return WalkStep::Done;
+    const OwnItem* next = pending_.back();
+    pending_.pop_back();
+    if (next == target_) return WalkStep::Found;
+    if (seen_.insert(next).second) next->ForEachOwner([&](const OwnItem* owner) { pending_.push_back(owner); });
+    return WalkStep::More;
+  }
+
+ private:
+  std::vector<const OwnItem*> pending_;
+  std::unordered_set<const OwnItem*> seen_;
+  const OwnItem* target_;
+};
+
 // Whether target is item or is owned by item at any depth.
 bool Reaches(IUnknown* item, IUnknown* target) {
-  std::vector<ComPtr<IUnknown>> pending;
-  PushIdentity(item, pending);
-  std::unordered_set<IUnknown*> seen;
-  while (!pending.empty()) {
-    const ComPtr<IUnknown> next = std::move(pending.back());
-    pending.pop_back();
-    if (next.Get() == target) return true;
-    if (seen.insert(next.Get()).second) PushOwned(next.Get(), pending);
-  }
-  return false;
+  DownWalk down(item, target);
+  UpWalk up(OwnItemOf(target), OwnItemOf(item));
+  return EitherWalkFinds(up, down);
 }
 
 }  // namespace
@@ -92,9 +130,23 @@ HRESULT OwnedItems::Insert(IUnknown* item, std::u16string_view key, IUnknown* ow
   if (FAILED(ComPtr<IUnknown>(item).As(identity)) || FAILED(ComPtr<IUnknown>(owner).As(ownerIdentity))) return E_INVALIDARG;
   return Guarded([&] {
     if (Reaches(identity.Get(), ownerIdentity.Get())) return E_INVALIDARG;  // a cycle of owners
-    items_.Add(std::move(identity), key);
+    OwnItem* const added = OwnItemOf(identity.Get());
+    owner_ = OwnItemOf(ownerIdentity.Get());
+    if (added != nullptr && owner_ != nullptr) added->OwnedBy(*owner_);
+    try {
+      items_.Add(std::move(identity), key);
+    } catch (...) {
+      if (added != nullptr && owner_ != nullptr) added->LeftBy(*owner_);
+      throw;
+    }
     return S_OK;
   });
+}
+
+OwnedItems::~OwnedItems() {
+  if (owner_ == nullptr) return;
+  for (std::int32_t number = 1; number <= items_.Count(); ++number)
+    if (OwnItem* item = OwnItemOf(items_.Find(number)->Get())) item->LeftBy(*owner_);
 }
 
 HRESULT OwnedItems::Find(const VARIANT& index, IUnknown*& found) noexcept {

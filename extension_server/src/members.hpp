@@ -6,6 +6,7 @@
 #include <sarnec/interfaces.hpp>
 
 #include <platform/com/bstr.hpp>
+#include <platform/com/held_by.hpp>
 #include <platform/com/keyed_collection.hpp>
 #include <platform/com/module.hpp>
 #include <platform/com/ptr.hpp>
@@ -50,10 +51,33 @@ Variant IndexValue(const VARIANT& index);
 // -1 when type equals one of names exactly, else 0.
 HRESULT AnswerIsType(std::span<const std::u16string_view> names, BSTR type, VARIANT_BOOL* result);
 
+// What every item of this server is: it knows the items that own it, for the cycle check's
+// walk up, which passes over the items of other servers.
+class OwnItem {
+ public:
+  void OwnedBy(const OwnItem& owner) { owners_.Add(&owner); }
+  void LeftBy(const OwnItem& owner) { owners_.Remove(&owner); }
+  template <class Visit>
+  void ForEachOwner(Visit&& visit) const {
+    owners_.ForEach([&](const void* owner) { visit(static_cast<const OwnItem*>(owner)); });
+  }
+
+ protected:
+  ~OwnItem() = default;
+
+ private:
+  platform::com::HeldBy owners_;
+};
+
 // Items in the order of adding, keyed by the extension id each had when it was added, held as
 // their canonical IUnknown.
 class OwnedItems {
  public:
+  OwnedItems() = default;
+  OwnedItems(const OwnedItems&) = delete;
+  OwnedItems& operator=(const OwnedItems&) = delete;
+  ~OwnedItems();
+
   // Reads the item's extension id through I and adds it under that key; a null item, one
   // without I, and one that is owner or owns owner at any depth are refused with E_INVALIDARG,
   // a key already present with run-time error 457.
@@ -85,11 +109,12 @@ class OwnedItems {
   HRESULT Find(const VARIANT& index, IUnknown*& found) noexcept;
 
   platform::com::KeyedCollection<ComPtr<IUnknown>> items_;
+  const OwnItem* owner_ = nullptr;  // the one owner, known from the first add
 };
 
 // The members of _YelModelElement on every face of Final.
 template <class Final, class Base>
-class ElementPart : public Base {
+class ElementPart : public Base, public OwnItem {
  public:
   HRESULT get_extId(BSTR* value) override { return CopyOut(extId_, value); }
   HRESULT put_extId(BSTR value) override { return Store(extId_, value); }

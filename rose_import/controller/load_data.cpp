@@ -81,6 +81,10 @@ std::int16_t LoadData(ImportState& state) {
 
 void ProcessData(const ImportState& state, vendle::IXMLDOMElement& content) {
   constexpr Procedure procedure = Pass2Procedure(u"ProcessData");
+  State().childCategories.clear();
+  const struct ForgetCategories {
+    ~ForgetCategories() { State().childCategories.clear(); }
+  } forget;
   bool modelFound = false;
   bool partial = false;
   ForEachElementChild(procedure, &content, [&](vendle::IXMLDOMElement& child, const std::u16string& tag) {

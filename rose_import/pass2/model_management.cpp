@@ -43,17 +43,26 @@ com::ComPtr<lissow::IUMLNamespace> NamespaceOf(com::IUnknown* object) {
   return uml::As<lissow::IUMLNamespace>(object);
 }
 
-// The existing child category of that name directly under the parent, or none.
-com::ComPtr<com::IDispatch> ExistingCategory(com::IDispatch* parent, std::u16string_view name) {
+// The child categories directly under the parent, by name: one walk of its categories, the
+// first time the pass looks under it.
+ChildCategories& ChildCategoriesOf(com::IDispatch* parent) {
+  uml::Require(parent);
+  com::ComPtr<com::IUnknown> identity;
+  parent->QueryInterface(com::IID_IUnknown, identity.OutVoid());
+  uml::Require(identity.Get());
+  auto& known = State().childCategories;
+  if (const auto found = known.find(identity.Get()); found != known.end()) return found->second;
+  ChildCategories children{identity, {}};
   const com::ComPtr<com::IDispatch> below = ra::Object(parent, Category::Categories, com::IID_Collection);
   const std::int32_t count = ra::Count(below.Get());
   for (std::int32_t position = 1; position <= count; ++position) {
-    const com::ComPtr<com::IDispatch> category = ra::Item(below.Get(), position, com::IID_Category);
+    com::ComPtr<com::IDispatch> category = ra::Item(below.Get(), position, com::IID_Category);
     const com::ComPtr<com::IDispatch> itsParent =
         ra::Object(category.Get(), Category::ParentCategory, com::IID_Category);
-    if (ra::Same(itsParent.Get(), parent) && ra::Text(category.Get(), Item::Name) == name) return category;
+    if (ra::Same(itsParent.Get(), parent))
+      children.byName.try_emplace(ra::Text(category.Get(), Item::Name), std::move(category));
   }
-  return {};
+  return known.emplace(identity.Get(), std::move(children)).first->second;
 }
 
 }  // namespace
@@ -91,7 +100,11 @@ void PackagePass2(vendle::IXMLDOMElement* element, com::IDispatch* parent, lisso
   Guarded(procedure, [&] { package = OwnedObject<lissow::IUMLPackage>(element, ns); });
   Guarded(procedure, [&] { name = uml::Name(package.Get()); });
   com::ComPtr<com::IDispatch> category;
-  Guarded(procedure, [&] { category = ExistingCategory(parent, name); });
+  ChildCategories* siblings = nullptr;
+  Guarded(procedure, [&] {
+    siblings = &ChildCategoriesOf(parent);
+    if (const auto found = siblings->byName.find(name); found != siblings->byName.end()) category = found->second;
+  });
   if (category) {
     Trace(u"Pass 2 Uses Existing Rose Category: " + name);
   } else {
@@ -99,6 +112,7 @@ void PackagePass2(vendle::IXMLDOMElement* element, com::IDispatch* parent, lisso
     Guarded(procedure, [&] {
       category = Create(com::IID_Category, parent, Category::AddCategory, name);
       if (!category) Trace(u"****Call to Rose to add category failed");
+      if (category && siblings) siblings->byName.try_emplace(name, category);
     });
   }
   com::ComPtr<lissow::IUMLModelElement> packageElement;

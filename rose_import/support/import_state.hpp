@@ -29,6 +29,13 @@ struct HeldIds {
   std::unordered_set<std::u16string> ids;
 };
 
+// A Rose category's child categories by name, the first of each name; the parent is kept, so
+// its address stays its own.
+struct ChildCategories {
+  platform::com::ComPtr<platform::com::IUnknown> parent;
+  std::unordered_map<std::u16string, platform::com::ComPtr<platform::com::IDispatch>> byName;
+};
+
 struct ImportState {
   // Controller state.
   platform::com::ComPtr<platform::com::IDispatch> roseApp;
@@ -58,6 +65,8 @@ struct ImportState {
   platform::com::ComPtr<platform::com::IDispatch> roseUseCaseRoot;
   platform::com::ComPtr<platform::com::IDispatch> roseLogicalRoot;
   platform::com::ComPtr<platform::com::IDispatch> roseComponentRoot;
+  // While ProcessData runs: the child categories of each parent category looked in, by name.
+  std::unordered_map<platform::com::IUnknown*, ChildCategories> childCategories;
 };
 
 // This thread's state.

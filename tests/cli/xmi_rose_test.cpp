@@ -1,6 +1,7 @@
 // xmi-rose as a process: command lines, exit statuses and what it says and leaves on disk.
 #include "../support/command.hpp"
 #include "../support/shared_data.hpp"
+#include "../support/shared_mechanism.hpp"
 
 #include <gtest/gtest.h>
 
@@ -352,6 +353,21 @@ TEST_F(XmiRoseTest, ExportAndImportOnEveryRoad) {
     EXPECT_FALSE(fs::exists(Path("out.pmt"))) << road;
   }
   ExpectNoStagingLeft();
+}
+
+// Sequence diagrams that all name one mechanism: each after the first adds as much to the XMI
+// whatever the size of the mechanism, which is written once.
+TEST_F(XmiRoseTest, DiagramsThatShareAMechanismExportItOnce) {
+  const auto xmiBytes = [&](int objects, int diagrams) {
+    std::ofstream(Path("shared.mdl"), std::ios::binary) << xmi_test::SharedMechanismModel(objects, diagrams, false);
+    const Outcome exported = Run("export shared.mdl shared.xml --force --quiet");
+    EXPECT_EQ(exported.status, 0) << exported.output;
+    return static_cast<double>(fs::file_size(Path("shared.xml")));
+  };
+  constexpr int kFew = 2, kMany = 12;
+  const double perDiagramSmall = (xmiBytes(4, kMany) - xmiBytes(4, kFew)) / (kMany - kFew);
+  const double perDiagramLarge = (xmiBytes(40, kMany) - xmiBytes(40, kFew)) / (kMany - kFew);
+  EXPECT_LT(perDiagramLarge, perDiagramSmall * 1.1) << perDiagramSmall << " bytes a diagram for 4 objects";
 }
 
 // BASE is the file name up to its first ".xml", as the add-in takes it, whatever the folders say.

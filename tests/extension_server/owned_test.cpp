@@ -207,6 +207,33 @@ TEST(Owned, AnItemThatWouldOwnOneOfItsOwnersIsRefused) {
   EXPECT_EQ(DiagramsOf(diagram).count(), 0);
 }
 
+// A chain built from either end refuses its top under its bottom, however deep; an owner that
+// is gone owns nothing.
+TEST(Owned, TheCycleCheckHoldsAtAnyDepthAndForgetsOwnersThatAreGone) {
+  constexpr int kDepth = 200;
+  const auto add = [](const ComPtr<_YelNamespace>& owner, const ComPtr<_YelNamespace>& item) {
+    _YelModelElement* pointer = Face<_YelModelElement>(item.Get()).Get();
+    return owner->AddOwnedElement(&pointer);
+  };
+  for (const bool fromTheTop : {false, true}) {
+    SCOPED_TRACE(fromTheTop ? "built from the top" : "built from the bottom");
+    std::vector<ComPtr<_YelNamespace>> chain;
+    for (int level = 0; level < kDepth; ++level)
+      chain.push_back(Named<_YelNamespace>(u"Sarnec.YelPackage", ToUtf16("P" + std::to_string(level))));
+    for (int step = 0; step + 1 < kDepth; ++step) {
+      const int upper = fromTheTop ? step : kDepth - 2 - step;
+      ASSERT_EQ(add(chain[upper], chain[upper + 1]), S_OK);
+    }
+    EXPECT_EQ(add(chain.back(), chain.front()), E_INVALIDARG);
+    EXPECT_EQ(add(chain[kDepth / 2], chain[1]), E_INVALIDARG);
+    EXPECT_EQ(add(chain.front(), chain.back()), S_OK);  // a second owner is no cycle
+  }
+  auto lower = Named<_YelNamespace>(u"Sarnec.YelPackage", u"L");
+  ASSERT_EQ(add(Named<_YelNamespace>(u"Sarnec.YelPackage", u"Gone"), lower), S_OK);
+  // The package made next may take the place of the one gone.
+  EXPECT_EQ(add(lower, Named<_YelNamespace>(u"Sarnec.YelPackage", u"Next")), S_OK);
+}
+
 TEST(Owned, TheKeyIsTheExtensionIdWhenAddedAndTheItemKeepsItsIdentity) {
   auto owner = Create<_YelModelElement>(u"Sarnec.YelModelElement");
   auto diagram = Named<_YelDiagram>(u"Sarnec.YelDiagram", u"Before");

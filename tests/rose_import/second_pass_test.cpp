@@ -108,6 +108,37 @@ TEST_F(SecondPassTest, PackagesSubsystemsComponentsNodesAndTheUseCaseView) {
             "  DefaultProperties\n");
 }
 
+// Packages under one parent find their categories through one walk of the parent's: the Rose
+// calls grow as the siblings do, from 20 to ten times as many, and each name's second package
+// still uses the category of its first.
+TEST_F(SecondPassTest, SiblingPackagesCostRoseCallsInProportion) {
+  StartSecondPass();
+  IUMLModelElement* model = Model();
+  rose_->logCalls();
+  const auto run = [&](const std::string& parent, int siblings) {
+    const auto holder = Uml::Owned(model, "UMLPackage", parent, parent);
+    std::string packages;
+    for (int i = 0; i < siblings; ++i) {
+      const std::string id = parent + std::to_string(i);
+      Uml::Owned(holder.Get(), "UMLPackage", id, "P" + std::to_string(i % (siblings / 2)));
+      packages += Element("Model_Management.Package", id);
+    }
+    const std::size_t before = rose_->log().size();
+    const std::string trace =
+        Process(Element("Model_Management.Model", "model", Owned(Element("Model_Management.Package", parent, Owned(packages)))));
+    std::size_t reused = 0;
+    for (std::size_t at = 0; (at = trace.find("Uses Existing", at)) != std::string::npos; ++at) ++reused;
+    EXPECT_EQ(reused, static_cast<std::size_t>(siblings / 2)) << parent;
+    return rose_->log().size() - before;
+  };
+  constexpr int kSiblings = 20;
+  constexpr std::size_t kGrowth = 10;
+  const std::size_t small = run("A", kSiblings);
+  const std::size_t large = run("B", kSiblings * kGrowth);
+  EXPECT_LE(large, small * (kGrowth + 2)) << small << " calls for " << kSiblings << " siblings";
+  EXPECT_EQ(Boxes(), "");
+}
+
 TEST_F(SecondPassTest, NodesBecomeDevicesProcessorsAndProcesses) {
   StartSecondPass();
   IUMLModelElement* model = Model();

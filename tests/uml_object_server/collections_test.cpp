@@ -154,19 +154,21 @@ TEST(Collections, AddRefusesWhatIsNoElementOrHasNoId) {
   EXPECT_EQ(count, 0);
 }
 
+ComPtr<IUMLPackage> NewPackage(std::string_view id) {
+  ComPtr<IUMLPackage> made = Create<IUMLPackage>("UMLPackage");
+  EXPECT_EQ(made->put_xid(Text(id).Get()), S_OK);
+  return made;
+}
+
+ComPtr<IUMLObjectCollection> OwnedElements(IUMLPackage& owner) {
+  ComPtr<IUMLObjectCollection> elements;
+  EXPECT_EQ(owner.get_ownedElements(elements.Out()), S_OK);
+  return elements;
+}
+
 // An element may not be added where it would own one of its owners, through any holding
 // collection and at any depth; an element held by two owners is no cycle.
 TEST(Collections, AnElementThatWouldOwnOneOfItsOwnersIsRefused) {
-  const auto package = [](const char* id) {
-    ComPtr<IUMLPackage> made = Create<IUMLPackage>("UMLPackage");
-    EXPECT_EQ(made->put_xid(Text(std::string_view(id)).Get()), S_OK);
-    return made;
-  };
-  const auto owned = [](IUMLPackage& owner) {
-    ComPtr<IUMLObjectCollection> elements;
-    EXPECT_EQ(owner.get_ownedElements(elements.Out()), S_OK);
-    return elements;
-  };
   const auto asModelElement = [](IUMLPackage& element) {
     ComPtr<IUMLModelElement> face;
     EXPECT_EQ(ComPtr<IUnknown>(&element).As(face), S_OK);
@@ -180,29 +182,72 @@ TEST(Collections, AnElementThatWouldOwnOneOfItsOwnersIsRefused) {
   ASSERT_EQ(model.As(modelFace), S_OK);
   EXPECT_EQ(modelElements->Add(modelFace.Get()), E_INVALIDARG);
 
-  ComPtr<IUMLPackage> a = package("cyc.a"), b = package("cyc.b"), c = package("cyc.c"), shared = package("cyc.s");
-  ASSERT_EQ(owned(*a)->Add(asModelElement(*b).Get()), S_OK);
-  ASSERT_EQ(owned(*b)->Add(asModelElement(*c).Get()), S_OK);
-  EXPECT_EQ(owned(*b)->Add(asModelElement(*a).Get()), E_INVALIDARG);
-  EXPECT_EQ(owned(*c)->Add(asModelElement(*a).Get()), E_INVALIDARG);
+  ComPtr<IUMLPackage> a = NewPackage("cyc.a"), b = NewPackage("cyc.b"), c = NewPackage("cyc.c"), shared = NewPackage("cyc.s");
+  ASSERT_EQ(OwnedElements(*a)->Add(asModelElement(*b).Get()), S_OK);
+  ASSERT_EQ(OwnedElements(*b)->Add(asModelElement(*c).Get()), S_OK);
+  EXPECT_EQ(OwnedElements(*b)->Add(asModelElement(*a).Get()), E_INVALIDARG);
+  EXPECT_EQ(OwnedElements(*c)->Add(asModelElement(*a).Get()), E_INVALIDARG);
   ComPtr<IUMLElement> aElement;
   ASSERT_EQ(a.As(aElement), S_OK);
-  EXPECT_EQ(owned(*c)->ElementAdd(aElement.Get()), E_INVALIDARG);
+  EXPECT_EQ(OwnedElements(*c)->ElementAdd(aElement.Get()), E_INVALIDARG);
   ComPtr<IUMLSimpleCollection> tagged;
   ASSERT_EQ(c->get_taggedValues(tagged.Out()), S_OK);
   EXPECT_EQ(tagged->Add(a.Get()), E_INVALIDARG);
   EXPECT_EQ(tagged->Add(c.Get()), E_INVALIDARG);
 
-  EXPECT_EQ(owned(*a)->Add(asModelElement(*shared).Get()), S_OK);
-  EXPECT_EQ(owned(*c)->Add(asModelElement(*shared).Get()), S_OK);
+  EXPECT_EQ(OwnedElements(*a)->Add(asModelElement(*shared).Get()), S_OK);
+  EXPECT_EQ(OwnedElements(*c)->Add(asModelElement(*shared).Get()), S_OK);
   EXPECT_EQ(modelElements->Add(asModelElement(*a).Get()), S_OK);
   LONG count = -1;
   for (IUMLPackage* holder : {a.Get(), b.Get(), c.Get()}) {
-    EXPECT_EQ(owned(*holder)->Count(&count), S_OK);
+    EXPECT_EQ(OwnedElements(*holder)->Count(&count), S_OK);
     EXPECT_EQ(count, holder == a.Get() ? 2 : 1);
   }
   EXPECT_EQ(tagged->Count(&count), S_OK);
   EXPECT_EQ(count, 0);
+}
+
+// The check knows the owners as they are now: a chain built from either end refuses its top
+// under its bottom, a removed member no longer owns its old owner's owners, and a collection
+// whose owner is gone takes any element.
+TEST(Collections, TheCycleCheckFollowsRemovalsAndDepth) {
+  constexpr int kDepth = 200;
+  const auto add = [&](IUMLPackage& owner, IUMLPackage& element) {
+    ComPtr<IUMLModelElement> face;
+    EXPECT_EQ(ComPtr<IUnknown>(&element).As(face), S_OK);
+    return OwnedElements(owner)->Add(face.Get());
+  };
+  for (const bool fromTheTop : {false, true}) {
+    SCOPED_TRACE(fromTheTop ? "built from the top" : "built from the bottom");
+    std::vector<ComPtr<IUMLPackage>> chain;
+    for (int level = 0; level < kDepth; ++level) chain.push_back(NewPackage("chain." + std::to_string(level)));
+    for (int step = 0; step + 1 < kDepth; ++step) {
+      const int upper = fromTheTop ? step : kDepth - 2 - step;
+      ASSERT_EQ(add(*chain[upper], *chain[upper + 1]), S_OK);
+    }
+    EXPECT_EQ(add(*chain.back(), *chain.front()), E_INVALIDARG);
+    EXPECT_EQ(add(*chain[kDepth / 2], *chain[1]), E_INVALIDARG);
+    EXPECT_EQ(add(*chain.front(), *chain.back()), S_OK);  // a second owner is no cycle
+  }
+
+  ComPtr<IUMLPackage> a = NewPackage("rm.a"), b = NewPackage("rm.b"), c = NewPackage("rm.c");
+  ASSERT_EQ(add(*a, *b), S_OK);
+  ASSERT_EQ(add(*b, *c), S_OK);
+  EXPECT_EQ(add(*c, *a), E_INVALIDARG);
+  ASSERT_EQ(OwnedElements(*a)->Remove(Variant(1)), S_OK);
+  EXPECT_EQ(add(*c, *a), S_OK);
+  EXPECT_EQ(add(*a, *b), E_INVALIDARG);
+  ComPtr<IUMLSimpleCollection> tagged;
+  ASSERT_EQ(c->get_taggedValues(tagged.Out()), S_OK);
+  EXPECT_EQ(tagged->Add(b.Get()), E_INVALIDARG);
+  ASSERT_EQ(OwnedElements(*c)->Remove(Variant(1)), S_OK);
+  EXPECT_EQ(tagged->Add(a.Get()), S_OK);
+  EXPECT_EQ(tagged->Remove(Variant(1)), S_OK);
+  EXPECT_EQ(add(*a, *b), S_OK);
+
+  ComPtr<IUMLObjectCollection> orphan = OwnedElements(*NewPackage("gone"));
+  // The package made next may take the place of the one gone.
+  EXPECT_EQ(orphan->Add(NewPackage("next").As<IUMLModelElement>().Get()), S_OK);
 }
 
 TEST(Collections, ReferenceCollectionKeepsEveryIdInOrder) {

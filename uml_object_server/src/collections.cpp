@@ -3,6 +3,7 @@
 #include "element_members.hpp"
 
 #include <platform/com/bstr.hpp>
+#include <platform/com/held_by.hpp>
 
 #include <algorithm>
 #include <new>
@@ -57,31 +58,89 @@ HRESULT IdOf(IUMLElement* element, std::u16string& id) {
   return S_OK;
 }
 
+Holder* HolderOf(IUnknown* element) { return dynamic_cast<Holder*>(element); }
+
+// A walk up from a collection through its owner and the collections that hold the owner,
+// looking for one element, one collection a step.
+class UpWalk {
+ public:
+  UpWalk(const Holding& start, const Holder& target) : pending_{&start}, target_(target) {}
+
+  platform::com::WalkStep Next() {
+    using platform::com::WalkStep;
+    if (pending_.empty()) return WalkStep::Done;
+    const Holder* owner = pending_.back()->Owner();
+    pending_.pop_back();
+    if (owner == &target_) return WalkStep::Found;
+    if (owner != nullptr && seen_.insert(owner).second)
+      owner->ForEachHolding([&](const Holding* holding) { pending_.push_back(holding); });
+    return WalkStep::More;
+  }
+
+ private:
+  std::vector<const Holding*> pending_;
+  std::unordered_set<const Holder*> seen_;
+  const Holder& target_;
+};
+
+// A walk down from an element through the members of its holding collections, looking for one
+// collection, one element a step.
+class DownWalk {
+ public:
+  DownWalk(const Holder& start, const Holding& target) : pending_{&start}, target_(target) {}
+
+  platform::com::WalkStep Next() {
+    using platform::com::WalkStep;
+    if (pending_.empty()) return WalkStep::Done;
+    const Holder* next = pending_.back();
+    pending_.pop_back();
+    if (!seen_.insert(next).second) return WalkStep::More;
+    holdings_.clear();
+    next->AppendHoldings(holdings_);
+    for (const Holding* holding : holdings_) {
+      if (holding == &target_) return WalkStep::Found;
+      members_.clear();
+      holding->AppendMembers(members_);
+      for (IUnknown* member : members_)
+        if (const Holder* holder = HolderOf(member)) pending_.push_back(holder);
+    }
+    return WalkStep::More;
+  }
+
+ private:
+  std::vector<const Holder*> pending_;
+  std::unordered_set<const Holder*> seen_;
+  std::vector<const Holding*> holdings_;
+  std::vector<IUnknown*> members_;
+  const Holding& target_;
+};
+
+// A member that holds nothing needs no note of where it is held.
+void NoteHeld(IUnknown* member, const Holding& collection) {
+  if (Holder* holder = HolderOf(member)) holder->HeldIn(collection);
+}
+
+void NoteLeft(IUnknown* member, const Holding& collection) {
+  if (Holder* holder = HolderOf(member)) holder->LeftBy(collection);
+}
+
 }  // namespace
 
 bool ReachesCollection(IUnknown* element, const Holding& collection) {
-  std::vector<IUnknown*> pending = {element};
-  std::unordered_set<const IUnknown*> seen;
-  std::vector<const Holding*> holdings;
-  while (!pending.empty()) {
-    const IUnknown* next = pending.back();
-    pending.pop_back();
-    const auto* holder = dynamic_cast<const Holder*>(next);
-    if (holder == nullptr || !seen.insert(next).second) continue;
-    holdings.clear();
-    holder->AppendHoldings(holdings);
-    for (const Holding* holding : holdings) {
-      if (holding == &collection) return true;
-      holding->AppendMembers(pending);
-    }
-  }
-  return false;
+  const Holder* holder = HolderOf(element);
+  if (holder == nullptr) return false;  // it holds nothing
+  UpWalk up(collection, *holder);
+  DownWalk down(*holder, collection);
+  return platform::com::EitherWalkFinds(up, down);
 }
 
 // ---- ObjectCollection
 
 ObjectCollection::~ObjectCollection() {
-  for (const Member& member : members_) Registry().Leave(member.id, member.ticket);
+  for (const Member& member : members_) {
+    Registry().Leave(member.id, member.ticket);
+    NoteLeft(member.element.Get(), *this);
+  }
 }
 
 HRESULT ObjectCollection::Add(IUMLModelElement* element) {
@@ -111,8 +170,14 @@ HRESULT ObjectCollection::Append(IUnknown* element) {
     if (ReachesCollection(identity.Get(), *this)) return E_INVALIDARG;
     // Room first, growing geometrically, so that the push cannot fail after the registry entry.
     if (members_.size() == members_.capacity()) members_.reserve(std::max<std::size_t>(8, members_.size() * 2));
-    const ElementRegistry::Ticket ticket = Registry().Enter(identity, id);
-    members_.push_back(Member{std::move(identity), std::move(id), ticket});
+    NoteHeld(identity.Get(), *this);
+    try {
+      const ElementRegistry::Ticket ticket = Registry().Enter(identity, id);
+      members_.push_back(Member{std::move(identity), std::move(id), ticket});
+    } catch (...) {
+      NoteLeft(identity.Get(), *this);
+      throw;
+    }
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
@@ -183,6 +248,7 @@ HRESULT ObjectCollection::Remove(VARIANT index) {
     Member removed = std::move(members_[member - members_.data()]);
     members_.erase(members_.begin() + (member - members_.data()));
     positions_.reset();
+    NoteLeft(removed.element.Get(), *this);
   }
   return hr;
 }
@@ -238,10 +304,20 @@ HRESULT SimpleCollection::Add(IUnknown* element) {
   try {
     if (ReachesCollection(identity.Get(), *this)) return E_INVALIDARG;
     members_.push_back(std::move(identity));
+    try {
+      NoteHeld(members_.back().Get(), *this);
+    } catch (...) {
+      members_.pop_back();
+      throw;
+    }
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
   return S_OK;
+}
+
+SimpleCollection::~SimpleCollection() {
+  for (const ComPtr<IUnknown>& member : members_) NoteLeft(member.Get(), *this);
 }
 
 HRESULT SimpleCollection::Count(LONG* result) { return CountOf(members_, result); }
@@ -266,6 +342,7 @@ HRESULT SimpleCollection::Remove(VARIANT index) {
   if (const std::optional<std::size_t> slot = SlotOf(*position, members_.size())) {
     ComPtr<IUnknown> removed = std::move(members_[*slot]);
     members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(*slot));
+    NoteLeft(removed.Get(), *this);
   }
   return S_OK;
 }

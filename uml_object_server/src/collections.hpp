@@ -2,12 +2,14 @@
 // registry and takes exactly those entries out again when it is destroyed; a reference
 // collection holds ids; a simple collection holds elements without ids. Positions count from 1
 // and an index below 1 means the first; members are kept as their canonical IUnknown. An element
-// that holds, at any depth, the collection it is added to is refused.
+// that holds, at any depth, the collection it is added to is refused; the check walks down from
+// the element and up from the collection in turn, so it costs about twice the shorter walk.
 #pragma once
 
 #include "registry.hpp"
 
 #include <lissow/interfaces.hpp>
+#include <platform/com/held_by.hpp>
 #include <platform/com/module.hpp>
 #include <platform/com/object.hpp>
 
@@ -21,23 +23,44 @@ namespace lissow {
 
 extern platform::com::Module serverModule;
 
+class Holder;
+
 // A collection that holds its members (object and simple collections): an element holds what
-// its holding collections hold.
+// its holding collections hold. One that an element made knows that element while it lives (the
+// element's destructor forgets itself there, as the collection may live on).
 class Holding {
  public:
   virtual void AppendMembers(std::vector<IUnknown*>& into) const = 0;
+  const Holder* Owner() const { return owner_; }
+  void SetOwner(const Holder* owner) const { owner_ = owner; }
 
  protected:
   ~Holding() = default;
+
+ private:
+  mutable const Holder* owner_ = nullptr;
 };
 
-// An element class with holding collections.
+// An element class with holding collections; it knows the holding collections that hold it.
 class Holder {
  public:
+  Holder(const Holder&) = delete;
+  Holder& operator=(const Holder&) = delete;
+
   virtual void AppendHoldings(std::vector<const Holding*>& into) const = 0;
+  void HeldIn(const Holding& collection) { heldBy_.Add(&collection); }
+  void LeftBy(const Holding& collection) { heldBy_.Remove(&collection); }
+  template <class Visit>
+  void ForEachHolding(Visit&& visit) const {
+    heldBy_.ForEach([&](const void* collection) { visit(static_cast<const Holding*>(collection)); });
+  }
 
  protected:
+  Holder() = default;
   ~Holder() = default;
+
+ private:
+  platform::com::HeldBy heldBy_;
 };
 
 // Whether element is collection's owner or holds it at any depth: adding element to the
@@ -99,6 +122,8 @@ class ReferenceCollection final
 class SimpleCollection final
     : public platform::com::Object<SimpleCollection, serverModule, IUMLSimpleCollection>, public Holding {
  public:
+  ~SimpleCollection();
+
   void AppendMembers(std::vector<IUnknown*>& into) const override;
 
   HRESULT Add(IUnknown* element) override;

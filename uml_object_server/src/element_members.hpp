@@ -87,5 +87,14 @@ HRESULT GetCollection(ComPtr<I>& field, I** value) {
   return platform::com::S_OK;
 }
 
+// A holding collection is made like any other and knows the element that made it.
+template <class Collection, class I>
+HRESULT GetHolding(ComPtr<I>& field, I** value, const Holder& owner) {
+  const bool made = !field;
+  const HRESULT hr = GetCollection<Collection>(field, value);
+  if (made && field) static_cast<const Collection*>(field.Get())->SetOwner(&owner);
+  return hr;
+}
+
 }  // namespace kinds
 }  // namespace lissow

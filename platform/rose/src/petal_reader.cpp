@@ -259,9 +259,12 @@ class Mapper {
     if (item.kind == PKind::Tuple && !item.items.empty() && item.items.front().kind == PKind::Word)
       kind = item.items.front().text;
     if (kind.empty() || !reportedKinds_.emplace(kind).second) return;
+    Warn(item, "unknown petal object kind \"" + std::string(kind) + "\": kept as written");
+  }
+
+  void Warn(const pt::Node& item, const std::string& text) {
     warnings_.push_back(origin_.files[file_].path.string() + ":" + std::to_string(item.at.line) + ":" +
-                        std::to_string(item.at.column) + ": warning: unknown petal object kind \"" +
-                        std::string(kind) + "\": kept as written");
+                        std::to_string(item.at.column) + ": warning: " + text);
   }
 
   // An interaction: the diagram's mechanism holds its objects, their links and the links' messages.
@@ -272,6 +275,14 @@ class Mapper {
     const auto found = mechanisms.find(reference->text);
     if (found == mechanisms.end()) return;
     origin_.mechanismOf[&diagram] = found->second;
+    // Rose shows a mechanism in one sequence and one collaboration diagram at most. A further
+    // diagram of a kind that shows it already would copy every object, link and message again.
+    const bool collaboration = item.type == "ObjectDiagram";
+    if (const auto [shown, fresh] = shownBy_.try_emplace({found->second, collaboration}, &diagram); !fresh) {
+      Warn(item, "diagram \"" + diagram.name() + "\" shows the mechanism of diagram \"" + shown->second->name() +
+                     "\", of the same kind: read without its objects");
+      return;
+    }
     const pt::Node* objects = found->second->Find("logical_models");
     if (!objects || objects->kind != PKind::List) return;
     auto& items = mechanismItems_[&diagram];
@@ -619,6 +630,8 @@ class Mapper {
   // the quidus of a diagram's links and views name its own copies.
   std::unordered_map<const Node*, std::unordered_map<std::string_view, Node*>> mechanismItems_;
   std::unordered_map<const pt::Node*, const Node*> firstDiagramOf_;  // by mechanism
+  // The diagram that shows each mechanism, by mechanism and whether it is a collaboration diagram.
+  std::map<std::pair<const pt::Node*, bool>, const Node*> shownBy_;
   std::map<std::pair<const Node*, std::string_view>, Node*> viewsById_;  // by diagram and view id
   std::vector<ViewAtEnds> byEnds_;
   std::unordered_map<StubPlace, std::size_t, StubPlaceHash> unitOfStub_;

@@ -503,7 +503,7 @@ class Emitter {
     };
     if (changed("sender") || changed("receiver")) {
       const Node* link = LinkOf(message);
-      const Node* holder = link ? link->ref("first").target : HolderOf(message);
+      const Node* holder = link ? link->ref("first").target : HolderOf(IndexOf(*message.parent()), message);
       const bool forward = !holder || holder == message.ref("sender").target;
       SetAttribute(object, "dir", Str(forward ? "FromClientToSupplier" : "ToClientFromSupplier"));
     }
@@ -798,43 +798,90 @@ class Emitter {
     }
   }
 
-  // The link a message was read on while it still joins the message's objects, else the first
-  // link of the diagram that joins them, either way.
-  const Node* LinkOf(const Node& message) const {
-    const Node* sender = message.ref("sender").target;
-    const Node* receiver = message.ref("receiver").target;
-    const auto joins = [&](const Node& link) {
-      const Node* first = link.ref("first").target;
-      const Node* second = link.ref("second").target;
-      return link.parent() == message.parent() &&
-             ((first == sender && second == receiver) || (first == receiver && second == sender));
-    };
-    if (origin_)
-      if (const auto read = origin_->linkOf.find(&message); read != origin_->linkOf.end() && joins(*read->second))
-        return read->second;
-    for (const Node* link : message.parent()->childrenOf(Link))
-      if (joins(*link)) return link;
-    return nullptr;
+  // What a save asks of a scenario diagram's links and messages, made at its first ask.
+  struct ScenarioIndex {
+    // Each message's link: the one it was read on while that still joins the message's objects,
+    // else the first link of the diagram that joins them, either way; none when no link does.
+    std::unordered_map<const Node*, const Node*> linkOf;
+    // The messages that no link joins, by the first of their objects on the diagram, by sequence.
+    std::unordered_map<const Node*, std::vector<const Node*>> implicitOf;
+    // Of the diagrams that show the diagram's mechanism: the links by their first object's twin
+    // and the messages by their link's twin, in diagram and then list order.
+    std::unordered_map<const Node*, std::vector<const Node*>> linksFrom;
+    std::unordered_map<const Node*, std::vector<const Node*>> messagesOn;
+    std::unordered_map<const Node*, std::size_t> objectAt;  // each object's place among the diagram's
+  };
+
+  static std::pair<const Node*, const Node*> Ends(const Node* one, const Node* other) { return std::minmax(one, other); }
+
+  const ScenarioIndex& IndexOf(const Node& diagram) const {
+    const auto [slot, fresh] = scenarioIndex_.try_emplace(&diagram);
+    ScenarioIndex& index = slot->second;
+    if (!fresh) return index;
+    std::map<std::pair<const Node*, const Node*>, const Node*> firstJoining;
+    for (const Node* link : diagram.childrenOf(Link))
+      firstJoining.try_emplace(Ends(link->ref("first").target, link->ref("second").target), link);
+    for (const Node* object : diagram.childrenOf(Object)) index.objectAt.try_emplace(object, index.objectAt.size());
+    for (const Node* message : MessagesBySequence(diagram)) {
+      const Node* sender = message->ref("sender").target;
+      const Node* receiver = message->ref("receiver").target;
+      const auto ends = Ends(sender, receiver);
+      const Node* link = nullptr;
+      if (origin_)
+        if (const auto read = origin_->linkOf.find(message); read != origin_->linkOf.end() &&
+                                                              read->second->parent() == &diagram &&
+                                                              Ends(read->second->ref("first").target,
+                                                                   read->second->ref("second").target) == ends)
+          link = read->second;
+      if (!link)
+        if (const auto found = firstJoining.find(ends); found != firstJoining.end()) link = found->second;
+      index.linkOf.emplace(message, link);
+      if (link || !sender || !receiver) continue;
+      if (const Node* holder = HolderOf(index, *message)) index.implicitOf[holder].push_back(message);
+    }
+    for (const Node* shown : Sharing(diagram)) {
+      for (const Node* link : shown->childrenOf(Link))
+        if (const Node* first = link->ref("first").target) index.linksFrom[&Twin(*first)].push_back(link);
+      for (const Node* message : shown->childrenOf(Message))
+        if (const Node* link = LinkOf(*message)) index.messagesOn[&Twin(*link)].push_back(message);
+    }
+    return index;
   }
 
   // A file keeps messages only on links. A message whose objects no link joins travels on an
   // unnamed link that the first of its objects on the diagram holds.
-  static const Node* HolderOf(const Node& message) {
+  static const Node* HolderOf(const ScenarioIndex& index, const Node& message) {
+    const auto at = [&](const Node* object) {
+      const auto found = object ? index.objectAt.find(object) : index.objectAt.end();
+      return found == index.objectAt.end() ? index.objectAt.size() : found->second;
+    };
     const Node* sender = message.ref("sender").target;
     const Node* receiver = message.ref("receiver").target;
-    for (const Node* object : message.parent()->childrenOf(Object))
-      if (object == sender || object == receiver) return object;
-    return nullptr;
+    const std::size_t first = std::min(at(sender), at(receiver));
+    if (first == index.objectAt.size()) return nullptr;
+    return at(sender) == first ? sender : receiver;
+  }
+
+  const Node* LinkOf(const Node& message) const {
+    const ScenarioIndex& index = IndexOf(*message.parent());
+    const auto found = index.linkOf.find(&message);
+    return found == index.linkOf.end() ? nullptr : found->second;
+  }
+
+  static const std::vector<const Node*>& Listed(const std::unordered_map<const Node*, std::vector<const Node*>>& lists,
+                                                const Node& key) {
+    static const std::vector<const Node*> kNone;
+    const auto found = lists.find(&key);
+    return found == lists.end() ? kNone : found->second;
   }
 
   std::vector<pt::Node> ImplicitLinks(const Node& object) {
     std::vector<pt::Node> links;
     std::vector<const Node*> partners;
     std::map<const Node*, std::vector<const Node*>> messages;
-    for (const Node* message : MessagesBySequence(*object.parent())) {
+    for (const Node* message : Listed(IndexOf(*object.parent()).implicitOf, object)) {
       const Node* sender = message->ref("sender").target;
       const Node* receiver = message->ref("receiver").target;
-      if (!sender || !receiver || LinkOf(*message) || HolderOf(*message) != &object) continue;
       const Node* partner = sender == &object ? receiver : sender;
       if (!messages.contains(partner)) partners.push_back(partner);
       messages[partner].push_back(message);
@@ -871,7 +918,7 @@ class Emitter {
   // alone when no other shares it.
   std::vector<const Node*> Sharing(const Node& diagram) const {
     const pt::Node* mechanism = MechanismOf(diagram);
-    if (!mechanism || origin_->twinOf.empty()) return {&diagram};
+    if (!mechanism) return {&diagram};
     if (diagramsOfMechanism_.empty()) {
       for (const auto& [shown, shared] : origin_->mechanismOf)
         if (InModel(*shown)) diagramsOfMechanism_[shared].push_back(shown);
@@ -921,16 +968,10 @@ class Emitter {
       for (const Node* action : node.childrenOf(Action))
         if (!InActionSlot(*action)) members.push_back(action);
     } else if (node.kind() == Object && list.attribute == "collaborators") {
-      if (node.parent()->kind() == ScenarioDiagram)
-        for (const Node* diagram : Sharing(*node.parent()))
-          for (const Node* link : diagram->childrenOf(Link))
-            if (const Node* first = link->ref("first").target; first && &Twin(*first) == &Twin(node))
-              members.push_back(link);
+      if (node.parent()->kind() == ScenarioDiagram) members = Listed(IndexOf(*node.parent()).linksFrom, Twin(node));
       members = OncePerItem(members);
     } else if (node.kind() == Link && list.attribute == "messages") {
-      for (const Node* diagram : Sharing(*node.parent()))
-        for (const Node* message : diagram->childrenOf(Message))
-          if (const Node* link = LinkOf(*message); link && &Twin(*link) == &Twin(node)) members.push_back(message);
+      members = Listed(IndexOf(*node.parent()).messagesOn, Twin(node));
       members = OncePerItem(members);
     } else {
       add(node);
@@ -1299,6 +1340,7 @@ class Emitter {
   std::unordered_set<const pt::Node*> emittedMechanisms_;
   // The model's diagrams by the loaded mechanism they show, in load order; made at the first ask.
   mutable std::unordered_map<const pt::Node*, std::vector<const Node*>> diagramsOfMechanism_;
+  mutable std::unordered_map<const Node*, ScenarioIndex> scenarioIndex_;  // by scenario diagram
   std::int64_t nextViewId_ = 1;
   int unnamed_ = 0;
   std::unordered_map<const Node*, std::string> unnamedOf_;

@@ -161,6 +161,9 @@ def cpp_text(text):
     return 'u"' + text + '"'
 
 
+HOLDING_COLLECTIONS = ("UMLObjectCollection", "UMLSimpleCollection")
+
+
 def field_of(m):
     return m.name + "_"
 
@@ -200,6 +203,9 @@ def member_bodies(m):
     if m.form == "readonly":
         if m.kind == "typename":
             return [(f"get_{m.name}(BSTR* value)", "GetName(Final::kName, value)")]
+        if m.args[0] in HOLDING_COLLECTIONS:
+            return [(f"get_{m.name}(I{m.args[0]}** value)",
+                     f"GetHolding<{m.args[0][3:]}>({f}, value, static_cast<Final&>(*this))")]
         return [(f"get_{m.name}(I{m.args[0]}** value)", f"GetCollection<{m.args[0][3:]}>({f}, value)")]
     if m.kind == "reference":
         setter, getter = m.pair_names
@@ -232,9 +238,6 @@ def linear_order(model, c):
     return order
 
 
-HOLDING_COLLECTIONS = ("UMLObjectCollection", "UMLSimpleCollection")
-
-
 def holdings(c):
     """The own collections of c that hold their members."""
     return [m for m in c.members if m.kind == "collection" and m.args[0] in HOLDING_COLLECTIONS]
@@ -247,9 +250,13 @@ def emit_part(c):
             lines.append(f"  HRESULT {declaration} override {{ return kinds::{body}; }}")
     held = holdings(c)
     if held:
-        lines += ["", " protected:", f"  void Append{c.name}Holdings(std::vector<const Holding*>& into) const {{"]
-        lines += [f"    if ({field_of(m)}) into.push_back(static_cast<const {m.args[0][3:]}*>({field_of(m)}.Get()));"
-                  for m in held]
+        def holding(m):
+            return f"static_cast<const {m.args[0][3:]}*>({field_of(m)}.Get())"
+        # A holding collection that outlives its element forgets it.
+        lines += ["", f"  ~{c.name}Part() {{"]
+        lines += [f"    if ({field_of(m)}) {holding(m)}->SetOwner(nullptr);" for m in held]
+        lines += ["  }", "", " protected:", f"  void Append{c.name}Holdings(std::vector<const Holding*>& into) const {{"]
+        lines += [f"    if ({field_of(m)}) into.push_back({holding(m)});" for m in held]
         lines.append("  }")
     fields = [d for d in (field_declaration(m) for m in c.members) if d]
     if fields:

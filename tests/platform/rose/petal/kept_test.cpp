@@ -11,6 +11,7 @@
 #include "platform/rose/petal/writer.hpp"
 
 #include "../../../support/scratch.hpp"
+#include "../../../support/shared_mechanism.hpp"
 #include "view_quidus.hpp"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,56 @@ TEST_F(PetalKept, ASharedMechanismIsWrittenOnceWithItsOwnUids) {
   for (const Node* view : Diagram(*again, 1).children())
     if (IsView(view->kind()) && view->ref("item").target) ++tied;
   EXPECT_EQ(tied, 3u);
+}
+
+// What a model's scenario diagrams hold, and the warnings of its load.
+struct Held {
+  std::size_t diagrams = 0, objects = 0, links = 0, messages = 0, warnings = 0;
+  bool operator==(const Held&) const = default;
+  friend void PrintTo(const Held& h, std::ostream* out) {
+    *out << h.diagrams << " diagrams, " << h.objects << " objects, " << h.links << " links, " << h.messages
+         << " messages, " << h.warnings << " warnings";
+  }
+};
+
+// Sequence diagrams that all name one mechanism, its collaboration diagram last: the first of
+// each kind holds the mechanism's objects, links and messages, the others hold none and are
+// reported, so that what the model holds grows with the file; a save writes the mechanism once,
+// whole, and reads back the same.
+TEST_F(PetalKept, FurtherDiagramsOfAKindThatShowsAMechanismHoldNoCopyOfIt) {
+  constexpr int kObjects = 5;
+  const auto held = [](const Arena& arena, std::size_t warnings) {
+    Held counts{.warnings = warnings};
+    for (const Node* diagram : arena.logicalView().childrenOf(Kind::ScenarioDiagram)) {
+      ++counts.diagrams;
+      counts.objects += diagram->childrenOf(Kind::Object).size();
+      counts.links += diagram->childrenOf(Kind::Link).size();
+      counts.messages += diagram->childrenOf(Kind::Message).size();
+    }
+    return counts;
+  };
+  constexpr std::size_t kTwice = 2 * kObjects;  // the first sequence diagram and its collaboration diagram
+  for (const int sequences : {2, 20}) {
+    SCOPED_TRACE(sequences);
+    xmi_test::writeFile(scratch_.path("shared.mdl"), xmi_test::SharedMechanismModel(kObjects, sequences, true));
+    const PetalLoaded loaded = LoadPetal(scratch_.path("shared.mdl"));
+    ASSERT_TRUE(loaded.arena);
+    const auto expected = Held{static_cast<std::size_t>(sequences) + 1, kTwice, kTwice, kTwice,
+                               static_cast<std::size_t>(sequences) - 1};
+    EXPECT_EQ(held(*loaded.arena, loaded.warnings.size()), expected);
+    ASSERT_FALSE(loaded.warnings.empty());
+    EXPECT_NE(loaded.warnings.back().find("diagram \"d" + std::to_string(sequences - 1) +
+                                          "\" shows the mechanism of diagram \"d0\", of the same kind"),
+              std::string::npos)
+        << loaded.warnings.back();
+    const std::string saved = Saved(*loaded.arena);
+    EXPECT_EQ(Occurrences(saved, "(object Mechanism"), 1u);
+    EXPECT_EQ(Occurrences(saved, "(object Object "), static_cast<std::size_t>(kObjects));
+    xmi_test::writeFile(scratch_.path("again.mdl"), saved);
+    const PetalLoaded again = LoadPetal(scratch_.path("again.mdl"));
+    ASSERT_TRUE(again.arena);
+    EXPECT_EQ(held(*again.arena, again.warnings.size()), expected);
+  }
 }
 
 // A new interaction is written as Rose writes one: the diagram names its mechanism first, an
