@@ -23,9 +23,9 @@ const platform::win::StringTable& ExportStrings() {
        u"An activity with embedded states has been found (%1).  This is not allowed in UML, and the Activity will be "
        u"converted to a UML CompositeState."},
       {88, u"Association \"%1\" is not derived but begins with \"/\".  The \"/\" will be removed."},
-      {89, u"Association \"%1\"is derived.  Its name will be modified to begin with \"/\"."},
+      {89, u"Association \"%1\" is derived.  Its name will be modified to begin with \"/\"."},
       {90, u"Attribute \"%1\" of class \"%2\" is not derived but begins with \"/\".  The \"/\" will be removed."},
-      {91, u"Attribute \"%1\" of class \"%2 is derived.  Its name will be modified to begin with \"/\"."},
+      {91, u"Attribute \"%1\" of class \"%2\" is derived.  Its name will be modified to begin with \"/\"."},
       {92,
        u"Error in %1 diagram: %2: Duplicated unnamed object.  This diagram will not be exportable until a name is "
        u"given for the object of type: %3."},

@@ -22,7 +22,7 @@ const platform::win::StringTable& ImportStrings() {
       {113, u"Exception in Diagram Import (%1): %2"},
       {114, u"Subsystem expected: %1"},
       {115,
-       u"Warning: Rose does not support setting transition actions.  Action\"'%1\" from \"%2\" to \"%3\" is ignored."},
+       u"Warning: Rose does not support setting transition actions.  Action \"%1\" from \"%2\" to \"%3\" is ignored."},
       {116, u"Error parsing XML file: %1 at line %2, col %3.  See the log file for more information."},
       {117, u"Parsing: %1: Error: %2"},
       {120, u"Error in first pass (%1): %2.  Contact Support"},

@@ -629,9 +629,15 @@ bool IsPetal(std::string_view text) {
 PetalLoaded LoadPetal(const std::string& path, const PathMap& pathMap) {
   PetalLoaded result;
   pt::Model model = pt::LoadModel(path, pt::PathMap(pathMap.begin(), pathMap.end()));
-  for (const pt::Diagnostic& diagnostic : model.diagnostics)
+  for (pt::Diagnostic& diagnostic : model.diagnostics) {
     (diagnostic.error ? result.errors : result.warnings).push_back(pt::Describe(diagnostic));
+    result.diagnostics.push_back({diagnostic.problem, diagnostic.error, std::move(diagnostic.file), diagnostic.at.line,
+                                  std::move(diagnostic.unit), std::move(diagnostic.unmapped)});
+  }
   if (model.files.empty()) return result;
+  const pt::Document& modelFile = model.files.front().document;
+  result.written = modelFile.header.FindText("_written");
+  result.charSet = modelFile.charSet;
   auto origin = std::make_shared<PetalOrigin>();
   origin->files = std::move(model.files);
   std::size_t objects = 0;

@@ -134,19 +134,6 @@ CharSetConverter::CharSetConverter(int charSet, bool toUtf8) : toUtf8_(toUtf8), 
   leadGapFirst_ = entry->gapFirst;
   leadGapLast_ = entry->gapLast;
   iconv_ = toUtf8 ? std::make_unique<Iconv>("UTF-8", entry->codePage) : std::make_unique<Iconv>(entry->codePage, "UTF-8");
-  // U+FFFD, which a byte that did not decode was read as, is written as a byte that does not
-  // decode either, so that it reads back as U+FFFD.
-  if (!toUtf8) {
-    Iconv decoder("UTF-8", entry->codePage);
-    for (int byte = 0x80; byte <= 0xFF && undecodable_.empty(); ++byte) {
-      if (CharacterLength(static_cast<unsigned char>(byte)) != 1) continue;
-      bool failed = false;
-      const std::string probe{static_cast<char>(byte), 'A'};
-      if (decoder.Convert(probe, [](std::string_view) { return Replacement{1, kReplacementCharacter}; }, failed) ==
-          std::string(kReplacementCharacter) + "A")
-        undecodable_ = probe.substr(0, 1);
-    }
-  }
 }
 
 CharSetConverter::CharSetConverter(CharSetConverter&&) noexcept = default;
@@ -168,11 +155,8 @@ std::size_t CharSetConverter::FirstUnheld(std::string_view utf8) {
     const std::size_t length = std::min(Utf8Length(static_cast<unsigned char>(utf8[at])), utf8.size() - at);
     const std::string_view character = utf8.substr(at, length);
     lossy = false;
-    if (character == kReplacementCharacter) {
-      if (undecodable_.empty()) return at;
-    } else if (Convert(character, lossy); lossy) {
-      return at;
-    }
+    // U+FFFD, which a byte that did not decode was read as, is written as '?' in every set.
+    if (character != kReplacementCharacter && (Convert(character, lossy), lossy)) return at;
     at += length;
   }
   return std::string_view::npos;
@@ -266,10 +250,8 @@ std::string CharSetConverter::Convert(std::string_view bytes, bool& lossy) {
   if (passThrough_ || IsAscii(bytes)) return std::string(bytes);
   if (iconv_) {
     if (toUtf8_) return iconv_->Convert(bytes, [](std::string_view) { return Replacement{1, kReplacementCharacter}; }, lossy);
-    return iconv_->Convert(bytes, [this](std::string_view rest) {
-      const std::size_t length = Utf8Length(static_cast<unsigned char>(rest[0]));
-      const bool replacementCharacter = rest.starts_with(kReplacementCharacter) && !undecodable_.empty();
-      return Replacement{length, replacementCharacter ? std::string_view(undecodable_) : std::string_view("?")};
+    return iconv_->Convert(bytes, [](std::string_view rest) {
+      return Replacement{Utf8Length(static_cast<unsigned char>(rest[0])), "?"};
     }, lossy);
   }
   std::string out;

@@ -13,6 +13,20 @@ namespace platform::rose::petal {
 
 namespace {
 
+// Where the name of the $NAME starting at `at` ends.
+std::size_t VariableEnd(std::string_view fileName, std::size_t at) {
+  std::size_t end = at + 1;
+  while (end < fileName.size() && (std::isalnum(static_cast<unsigned char>(fileName[end])) || fileName[end] == '_')) ++end;
+  return end;
+}
+
+// "$A", "$A, $B"
+std::string Variables(const std::vector<std::string>& names) {
+  std::string listed;
+  for (const std::string& name : names) listed += (listed.empty() ? "$" : ", $") + name;
+  return listed;
+}
+
 class Loader {
  public:
   Loader(Model& model, const PathMap& pathMap, std::filesystem::path folder, LoadLimits limits)
@@ -20,7 +34,10 @@ class Loader {
 
   void Load(const std::filesystem::path& path, std::string fileName, std::size_t owner, Location at) {
     ReadResult read = ReadFile(path);
-    model_.diagnostics.insert(model_.diagnostics.end(), read.diagnostics.begin(), read.diagnostics.end());
+    for (Diagnostic& diagnostic : read.diagnostics) {
+      diagnostic.unit = fileName;
+      model_.diagnostics.push_back(std::move(diagnostic));
+    }
     if (!read.document) return;
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
@@ -83,20 +100,22 @@ class Loader {
     const std::string ownerFile = model_.files[owner].path.string();
     const std::optional<std::filesystem::path> path = ResolveUnitPath(stub.text, pathMap_, folder_);
     if (!path) {
-      model_.diagnostics.push_back({Problem::MissingUnit, false, ownerFile, stub.at,
-                                    "controlled unit \"" + stub.text + "\": a $NAME in it has no path map"});
+      std::vector<std::string> unmapped = UnmappedNames(stub.text, pathMap_);
+      std::string message = "controlled unit \"" + stub.text + "\": no path map gives " + Variables(unmapped);
+      model_.diagnostics.push_back(
+          {Problem::MissingUnit, false, ownerFile, stub.at, std::move(message), stub.text, std::move(unmapped)});
       return;
     }
     std::error_code error;
     if (!std::filesystem::is_regular_file(*path, error)) {
       model_.diagnostics.push_back({Problem::MissingUnit, false, ownerFile, stub.at,
-                                    "controlled unit \"" + stub.text + "\" not found: " + path->string()});
+                                    "controlled unit \"" + stub.text + "\" not found: " + path->string(), stub.text});
       return;
     }
     const std::filesystem::path canonical = std::filesystem::weakly_canonical(*path);
     if (std::find(chain_.begin(), chain_.end(), canonical) != chain_.end()) {
       model_.diagnostics.push_back({Problem::CyclicUnit, false, ownerFile, stub.at,
-                                    "controlled unit \"" + stub.text + "\" contains itself: " + path->string()});
+                                    "controlled unit \"" + stub.text + "\" contains itself: " + path->string(), stub.text});
       return;
     }
     // A file is loaded once, for its first stub; a further stub of it stays as it is.
@@ -105,7 +124,8 @@ class Loader {
       model_.diagnostics.push_back({Problem::RepeatedUnit, false, ownerFile, stub.at,
                                     "controlled unit \"" + stub.text + "\" is loaded already, for the stub at " +
                                         model_.files[file.owner].path.string() + ":" + std::to_string(file.at.line) +
-                                        ": this stub stays unloaded"});
+                                        ": this stub stays unloaded",
+                                    stub.text});
       return;
     }
     // A file too large on its own is the reader's to refuse.
@@ -114,7 +134,8 @@ class Loader {
         model_.diagnostics.push_back({Problem::UnitLimit, false, ownerFile, stub.at,
                                       "controlled unit \"" + stub.text + "\" not loaded: a model loads at most " +
                                           std::to_string(limits_.files) + " files and " +
-                                          std::to_string(limits_.bytes) + " bytes; no further unit loads"});
+                                          std::to_string(limits_.bytes) + " bytes; no further unit loads",
+                                      stub.text});
       limitReported_ = true;
       return;
     }
@@ -135,6 +156,15 @@ class Loader {
 
 }  // namespace
 
+std::vector<std::string> UnmappedNames(std::string_view fileName, const PathMap& pathMap) {
+  std::vector<std::string> names;
+  for (std::size_t at = fileName.find('$'); at != std::string_view::npos; at = fileName.find('$', at + 1)) {
+    const std::string_view name = fileName.substr(at + 1, VariableEnd(fileName, at) - at - 1);
+    if (!pathMap.contains(name) && std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
+  }
+  return names;
+}
+
 std::optional<std::filesystem::path> ResolveUnitPath(std::string_view fileName, const PathMap& pathMap,
                                                      const std::filesystem::path& folder) {
   std::string resolved;
@@ -144,8 +174,7 @@ std::optional<std::filesystem::path> ResolveUnitPath(std::string_view fileName, 
       ++at;
       continue;
     }
-    std::size_t end = at + 1;
-    while (end < fileName.size() && (std::isalnum(static_cast<unsigned char>(fileName[end])) || fileName[end] == '_')) ++end;
+    const std::size_t end = VariableEnd(fileName, at);
     const auto value = pathMap.find(fileName.substr(at + 1, end - at - 1));
     if (value == pathMap.end()) return std::nullopt;
     for (const char c : value->second) resolved += c == '\\' ? '/' : c;

@@ -428,12 +428,22 @@ class Parser {
     return Decode(raw, at);
   }
 
+  // Where the line of a text's first U+FFFD starts: the text's own place, or the start of a later
+  // line of it (a string's or a |text's).
+  static Location LineOfFirstReplacement(std::string_view text, Location at) {
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    const std::string_view before = text.substr(0, text.find(kReplacement));
+    const auto lines = std::count(before.begin(), before.end(), '\n');
+    return lines == 0 ? at : Location{at.line + lines, 1};
+  }
+
   std::string Decode(const std::string& raw, Location at) {
     bool lossy = false;
     std::string text = converter_.Convert(raw, lossy);
     if (lossy && !reportedUndecodable_) {
       reportedUndecodable_ = true;
-      Warn(Problem::UndecodableByte, at, "a byte does not decode in this character set: read as U+FFFD");
+      Warn(Problem::UndecodableByte, LineOfFirstReplacement(text, at),
+           "a byte does not decode in this character set: read as U+FFFD");
     }
     return text;
   }

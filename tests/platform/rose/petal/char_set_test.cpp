@@ -54,18 +54,37 @@ TEST(PetalCharSet, NamesAndTextsDecodeAndEncodeBack) {
   }
 }
 
+// Reported once, at the line of the first such byte; written back as '?', which the set holds,
+// so that the file written is valid in its set and reads back the same from then on.
 TEST(PetalCharSet, UndecodableBytesBecomeReplacementCharactersReportedOnce) {
-  const std::string bytes = File(134, "a\xFF" "b\xFF");
-  const petal::ReadResult read = petal::Read(bytes, "gbk.mdl");
-  ASSERT_TRUE(read.document);
-  EXPECT_EQ(read.document->objects.front().names.front(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
-  EXPECT_EQ(Count(read.diagnostics, petal::Problem::UndecodableByte), 1u);
-  EXPECT_FALSE(read.diagnostics.front().error);
-  EXPECT_EQ(read.diagnostics.front().at.line, 2);
-  // Written and read again, the replacement characters stay.
-  const petal::ReadResult again = petal::Read(petal::Write(*read.document), "again.mdl");
-  ASSERT_TRUE(again.document);
-  EXPECT_EQ(again.document->objects.front().names.front(), read.document->objects.front().names.front());
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::int64_t line;
+  };
+  const Case cases[] = {
+      {"in a name", "(object Design \"a\xFF" "b\xFF\")", 2},
+      {"on a later line of a string", "(object Design \"d\" documentation \"one\ntwo\nthree\xFF\")", 4},
+      {"on a later line of a text", "(object Design \"d\" documentation\n|one\n|two\xFF\n|three\xFF\n)", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const petal::ReadResult read = petal::Read("(object Petal version 50 charSet 134)\n" + c.bytes, "gbk.mdl");
+    ASSERT_TRUE(read.document);
+    EXPECT_EQ(Count(read.diagnostics, petal::Problem::UndecodableByte), 1u);
+    ASSERT_FALSE(read.diagnostics.empty());
+    EXPECT_FALSE(read.diagnostics.front().error);
+    EXPECT_EQ(read.diagnostics.front().at.line, c.line);
+    const std::string written = petal::Write(*read.document);
+    EXPECT_EQ(written.find('\xFF'), std::string::npos);
+    const petal::ReadResult again = petal::Read(written, "again.mdl");
+    ASSERT_TRUE(again.document);
+    EXPECT_TRUE(again.diagnostics.empty());
+    EXPECT_EQ(petal::Write(*again.document), written);
+  }
+  const petal::ReadResult name = petal::Read("(object Petal version 50 charSet 134)\n" + cases[0].bytes, "gbk.mdl");
+  EXPECT_EQ(name.document->objects.front().names.front(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_NE(petal::Write(*name.document).find("\"a?b?\""), std::string::npos);
 }
 
 TEST(PetalCharSet, UnknownCharacterSetReadsAsLatin1) {
@@ -97,13 +116,14 @@ TEST(PetalCharSet, TheHeaderReadsInItsOwnCharacterSetAndWritesBackTheSame) {
     EXPECT_EQ(read.document->header.FindText("_written"), c.utf8);
     EXPECT_NE(petal::Write(*read.document).find("\"" + c.raw + "\""), std::string::npos);
   }
-  // The fuzzer's case: a lone lead byte in a header text of charSet 134. Load then save is stable.
+  // The fuzzer's case: a lone lead byte in a header text of charSet 134, written back as '?'.
+  // Load then save is stable.
   const std::string fuzzed = "(object Petal\nversion 50\ncharSet 134 D |\xFC\n)";
   const petal::ReadResult read = petal::Read(fuzzed, "fuzzed.mdl");
   ASSERT_TRUE(read.document);
   const std::string once = petal::Write(*read.document);
   const petal::ReadResult again = petal::Read(once, "again.mdl");
   ASSERT_TRUE(again.document);
-  EXPECT_EQ(again.document->header.Find("D")->text, read.document->header.Find("D")->text);
+  EXPECT_EQ(again.document->header.Find("D")->text, "?");
   EXPECT_EQ(petal::Write(*again.document), once);
 }

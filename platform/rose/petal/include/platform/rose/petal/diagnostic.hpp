@@ -3,30 +3,14 @@
 
 #include "platform/rose/petal/tree.hpp"
 
+#include <platform/rose/load_diagnostic.hpp>
+
 #include <string>
 #include <vector>
 
 namespace platform::rose::petal {
 
-enum class Problem {
-  CannotOpen,
-  TooLarge,
-  NotPetal,
-  Unbalanced,
-  UnterminatedString,
-  Syntax,
-  TooDeep,
-  BadNumber,  // not finite, or a view id out of range
-  UnknownVersion,
-  UnknownCharSet,
-  UndecodableByte,
-  MissingUnit,
-  CyclicUnit,
-  DanglingQuidu,
-  DanglingView,
-  RepeatedUnit,  // a unit file that another stub loaded already
-  UnitLimit,     // past the most files or bytes that one model loads
-};
+using Problem = LoadProblem;
 
 struct Diagnostic {
   Problem problem = Problem::Syntax;
@@ -34,6 +18,8 @@ struct Diagnostic {
   std::string file;
   Location at;
   std::string message;
+  std::string unit = {};                   // as LoadDiagnostic's
+  std::vector<std::string> unmapped = {};  // as LoadDiagnostic's
 };
 
 // "file:line:column: error: message"
