@@ -3,6 +3,7 @@
 #include "console.hpp"
 
 #include <platform/com/bstr.hpp>
+#include <platform/rose/load_diagnostic.hpp>
 #include <platform/win/code_page.hpp>
 
 #include <algorithm>
@@ -17,13 +18,22 @@ namespace rose = platform::rose;
 namespace win = platform::win;
 namespace com = platform::com;
 
-constexpr char16_t kReplacementCharacter = u'\uFFFD';
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+constexpr char32_t kLastKeptByte = rose::kKeptByteBase + 0xFF;
+
+// A byte that did not decode when the model was read (U+FFFD from another reader, or a byte the
+// loader kept) is written as '?': it names no character.
+bool WrittenAsQuestionMark(char32_t point) {
+  return point == kReplacementCharacter || (point >= rose::kKeptByteBase && point <= kLastKeptByte);
+}
 
 // The first character of the model's texts that a code page cannot write, and where it is.
 struct Unheld {
   const rose::Node* node = nullptr;
   std::string character;  // UTF-8
   std::string codePoint;  // "U+4E2D"
+  char32_t point = 0;
+  std::size_t length = 1;  // in UTF-16 units
 };
 
 // The character that starts at `at` (a surrogate pair or one unit), with its code point.
@@ -36,7 +46,7 @@ Unheld CharacterAt(const rose::Node& node, std::u16string_view text, std::size_t
   }
   char codePoint[16];
   std::snprintf(codePoint, sizeof codePoint, "U+%04X", static_cast<unsigned>(point));
-  return {&node, com::ToUtf8(text.substr(at, length)), codePoint};
+  return {&node, com::ToUtf8(text.substr(at, length)), codePoint, point, length};
 }
 
 bool Ascii(std::string_view text) {
@@ -64,10 +74,11 @@ std::optional<Unheld> FirstUnheld(const rose::Arena& arena, win::CodePage codePa
     for (const std::string_view text : TextsOf(*node)) {
       if (Ascii(text)) continue;
       const std::u16string wide = com::ToUtf16(text);
-      // U+FFFD, a byte that did not decode when the model was read, is written as '?'.
-      for (std::size_t at = 0, unheld; (unheld = encoder.FirstUnheld(std::u16string_view(wide).substr(at))) != std::u16string::npos;
-           at += unheld + 1)
-        if (wide[at + unheld] != kReplacementCharacter) return CharacterAt(*node, wide, at + unheld);
+      for (std::size_t at = 0, unheld; (unheld = encoder.FirstUnheld(std::u16string_view(wide).substr(at))) != std::u16string::npos;) {
+        Unheld character = CharacterAt(*node, wide, at + unheld);
+        if (!WrittenAsQuestionMark(character.point)) return character;
+        at += unheld + character.length;
+      }
     }
     const auto& children = node->children();
     pending.insert(pending.end(), children.rbegin(), children.rend());

@@ -1,4 +1,5 @@
 // The header's charSet decides how the bytes of names and texts read, and how they are written.
+#include "platform/rose/petal/compare.hpp"
 #include "platform/rose/petal/reader.hpp"
 #include "platform/rose/petal/writer.hpp"
 
@@ -54,18 +55,20 @@ TEST(PetalCharSet, NamesAndTextsDecodeAndEncodeBack) {
   }
 }
 
-// Reported once, at the line of the first such byte; written back as '?', which the set holds,
-// so that the file written is valid in its set and reads back the same from then on.
-TEST(PetalCharSet, UndecodableBytesBecomeReplacementCharactersReportedOnce) {
+// Reported once, at the line of the first such byte; each byte is kept in the text as a code
+// point of its own and written back as it was, so that load and save change no byte.
+TEST(PetalCharSet, UndecodableBytesAreKeptAndReportedOnce) {
   struct Case {
     const char* name;
     std::string bytes;
     std::int64_t line;
+    std::string kept;  // as the file written holds it
   };
   const Case cases[] = {
-      {"in a name", "(object Design \"a\xFF" "b\xFF\")", 2},
-      {"on a later line of a string", "(object Design \"d\" documentation \"one\ntwo\nthree\xFF\")", 4},
-      {"on a later line of a text", "(object Design \"d\" documentation\n|one\n|two\xFF\n|three\xFF\n)", 4},
+      {"in a name", "(object Design \"a\xFF" "b\xB7 \")", 2, "\"a\xFF" "b\xB7 \""},
+      {"on a later line of a string", "(object Design \"d\" documentation \"one\ntwo\nthree\xFF\")", 4, "three\xFF\""},
+      {"on a later line of a text", "(object Design \"d\" documentation\n|one\n|two\xFF\n|three\xFF\n)", 4,
+       "|two\xFF\n|three\xFF\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -76,15 +79,15 @@ TEST(PetalCharSet, UndecodableBytesBecomeReplacementCharactersReportedOnce) {
     EXPECT_FALSE(read.diagnostics.front().error);
     EXPECT_EQ(read.diagnostics.front().at.line, c.line);
     const std::string written = petal::Write(*read.document);
-    EXPECT_EQ(written.find('\xFF'), std::string::npos);
+    EXPECT_NE(written.find(c.kept), std::string::npos) << written;
     const petal::ReadResult again = petal::Read(written, "again.mdl");
     ASSERT_TRUE(again.document);
-    EXPECT_TRUE(again.diagnostics.empty());
+    EXPECT_TRUE(petal::Compare(*read.document, *again.document).empty());
     EXPECT_EQ(petal::Write(*again.document), written);
   }
+  // U+10FF00 + the byte, a code point that no character set gives.
   const petal::ReadResult name = petal::Read("(object Petal version 50 charSet 134)\n" + cases[0].bytes, "gbk.mdl");
-  EXPECT_EQ(name.document->objects.front().names.front(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
-  EXPECT_NE(petal::Write(*name.document).find("\"a?b?\""), std::string::npos);
+  EXPECT_EQ(name.document->objects.front().names.front(), "a\xF4\x8F\xBF\xBF" "b\xF4\x8F\xBE\xB7 ");
 }
 
 TEST(PetalCharSet, UnknownCharacterSetReadsAsLatin1) {
@@ -116,14 +119,14 @@ TEST(PetalCharSet, TheHeaderReadsInItsOwnCharacterSetAndWritesBackTheSame) {
     EXPECT_EQ(read.document->header.FindText("_written"), c.utf8);
     EXPECT_NE(petal::Write(*read.document).find("\"" + c.raw + "\""), std::string::npos);
   }
-  // The fuzzer's case: a lone lead byte in a header text of charSet 134, written back as '?'.
-  // Load then save is stable.
+  // The fuzzer's case: a lone lead byte in a header text of charSet 134. Load then save is stable.
   const std::string fuzzed = "(object Petal\nversion 50\ncharSet 134 D |\xFC\n)";
   const petal::ReadResult read = petal::Read(fuzzed, "fuzzed.mdl");
   ASSERT_TRUE(read.document);
   const std::string once = petal::Write(*read.document);
   const petal::ReadResult again = petal::Read(once, "again.mdl");
   ASSERT_TRUE(again.document);
-  EXPECT_EQ(again.document->header.Find("D")->text, "?");
+  EXPECT_EQ(again.document->header.Find("D")->text, read.document->header.Find("D")->text);
+  EXPECT_NE(once.find("|\xFC\n"), std::string::npos);
   EXPECT_EQ(petal::Write(*again.document), once);
 }

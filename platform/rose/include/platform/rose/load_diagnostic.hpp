@@ -19,7 +19,7 @@ enum class LoadProblem {
   BadNumber,  // not finite, or a view id out of range
   UnknownVersion,
   UnknownCharSet,
-  UndecodableByte,
+  UndecodableByte,  // kept in the text as U+10FF00 + the byte (kKeptByteBase), written back as it was
   MissingUnit,
   CyclicUnit,
   DanglingQuidu,
@@ -27,6 +27,11 @@ enum class LoadProblem {
   RepeatedUnit,  // a unit file that another stub loaded already
   UnitLimit,     // past the most files or bytes that one model loads
 };
+
+// A byte that does not decode in its file's character set stands in the text as this code point
+// plus the byte (the end of the last private-use plane, which no character set maps to), so that
+// saving writes the file's own bytes back.
+inline constexpr char32_t kKeptByteBase = 0x10FF00;
 
 struct LoadDiagnostic {
   LoadProblem problem = LoadProblem::Syntax;
