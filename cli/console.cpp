@@ -1,6 +1,7 @@
 #include "console.hpp"
 
 #include <platform/com/bstr.hpp>
+#include <platform/win/code_page.hpp>
 
 #include <cstdio>
 #include <fstream>
@@ -50,18 +51,6 @@ std::string ShapeOf(std::string_view line) {
     }
   }
   return shape;
-}
-
-bool ValidUtf8(std::string_view bytes) {
-  for (std::size_t at = 0; at < bytes.size();) {
-    const auto lead = static_cast<unsigned char>(bytes[at]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-    if (length == 0 || at + length > bytes.size()) return false;
-    for (std::size_t i = 1; i < length; ++i)
-      if ((static_cast<unsigned char>(bytes[at + i]) & 0xC0) != 0x80) return false;
-    at += length;
-  }
-  return true;
 }
 
 }  // namespace
@@ -128,11 +117,8 @@ std::string TextFileAsUtf8(const std::string& path) {
                                            static_cast<unsigned char>(bytes[at + 1]) << 8));
     return platform::com::ToUtf8(text);
   }
-  if (ValidUtf8(bytes)) return bytes;
-  // The ANSI code page of the add-ins' 8-bit files is ISO-8859-1.
-  std::u16string text(bytes.begin(), bytes.end());
-  for (std::size_t i = 0; i < bytes.size(); ++i) text[i] = static_cast<unsigned char>(bytes[i]);
-  return platform::com::ToUtf8(text);
+  // The add-ins write their 8-bit files in the ANSI code page.
+  return platform::com::ToUtf8(platform::win::Decode(platform::win::AnsiCodePage(), bytes));
 }
 
 }  // namespace xmi_rose::console

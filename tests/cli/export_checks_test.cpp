@@ -72,12 +72,14 @@ TEST_F(ExportChecksTest, MbcsWritesACodePageThatHoldsTheModelOrRefuses) {
     int status;
     const char* encoding;  // of the declaration
     std::string bytes;     // a class name as the file holds it
+    std::string utf8;      // and in UTF-8, as the trace shows it
     const char* said;
   } cases[] = {
-      {"latin1", Petal(0, Class("Caf\xE9", "K1")), "", 0, "ISO-8859-1", "Caf\xE9", "wrote latin1.xml"},
+      {"latin1", Petal(0, Class("Caf\xE9", "K1")), "", 0, "ISO-8859-1", "Caf\xE9", "Caf\xC3\xA9", "wrote latin1.xml"},
       {"gbk", Petal(134, Class("\xD6\xD0\xCE\xC4", "K1") + " " + Class("Caf\xA8\xA6", "K2")), "", 0, "GBK",
-       "\xD6\xD0\xCE\xC4", "--mbcs writes GBK, the model's character set 134: ISO-8859-1 cannot write \"\xE4\xB8\xAD\" (U+4E2D)"},
-      {"mixed", Petal(134, Class("\xD6\xD0\xCE\xC4", "K1") + " " + Stub("ar", "u.cat")), arabicUnit, 65, nullptr, "",
+       "\xD6\xD0\xCE\xC4", "\xE4\xB8\xAD\xE6\x96\x87",
+       "--mbcs writes GBK, the model's character set 134: ISO-8859-1 cannot write \"\xE4\xB8\xAD\" (U+4E2D)"},
+      {"mixed", Petal(134, Class("\xD6\xD0\xCE\xC4", "K1") + " " + Stub("ar", "u.cat")), arabicUnit, 65, nullptr, "", "",
        "--mbcs cannot write \"\xD8\xAF\" (U+062F) of the Class \"Logical View::ar::\xD8\xAF\xD8\xA7\": no code page of the model holds "
        "it (ISO-8859-1, GBK)"},
   };
@@ -87,7 +89,7 @@ TEST_F(ExportChecksTest, MbcsWritesACodePageThatHoldsTheModelOrRefuses) {
     fs::remove_all(Path(name));
     writeFile(Path(name + "/" + name + ".mdl"), c.model);
     if (!c.unit.empty()) writeFile(Path(name + "/u.cat"), c.unit);
-    const auto exported = Run("export " + name + "/" + name + ".mdl " + name + ".xml --mbcs");
+    const auto exported = Run("export " + name + "/" + name + ".mdl " + name + ".xml --mbcs --trace");
     EXPECT_EQ(exported.status, c.status) << exported.output;
     EXPECT_TRUE(Has(exported.output, c.said)) << exported.output;
     if (c.status != 0) {
@@ -95,6 +97,7 @@ TEST_F(ExportChecksTest, MbcsWritesACodePageThatHoldsTheModelOrRefuses) {
       EXPECT_FALSE(fs::exists(Path(name + ".dvt")));
       continue;
     }
+    EXPECT_TRUE(Has(exported.output, "Create UMLClass: " + c.utf8 + "\n")) << exported.output;
     const std::string xml = readFile(Path(name + ".xml"));
     EXPECT_EQ(xml.substr(0, xml.find('\n')), std::string("<?xml version = '1.0' encoding = '") + c.encoding + "' ?>");
     EXPECT_TRUE(Has(xml, "<Foundation.Core.ModelElement.name>" + c.bytes + "</")) << c.encoding;

@@ -78,6 +78,9 @@ std::u16string NumberText(CodePage codePage) {
   return std::u16string(number.begin(), number.end());
 }
 
+// "CP936"
+std::string IconvName(CodePage codePage) { return "CP" + std::to_string(static_cast<int>(codePage)); }
+
 // The process's own choice; 0 when the settings decide.
 std::atomic<int> processCodePage{0};
 
@@ -165,6 +168,35 @@ void SetProcessAnsiCodePage(std::optional<CodePage> codePage) {
   processCodePage.store(codePage ? static_cast<int>(*codePage) : 0);
 }
 
+std::u16string Decode(CodePage codePage, std::string_view bytes) {
+  std::u16string text;
+  text.reserve(bytes.size());
+  if (codePage == CodePage::Latin1) {
+    for (const char byte : bytes) text.push_back(static_cast<unsigned char>(byte));
+    return text;
+  }
+  const std::string name = IconvName(codePage);
+  const std::unique_ptr<void, int (*)(iconv_t)> descriptor(iconv_open("UTF-16LE", name.c_str()), iconv_close);
+  if (descriptor.get() == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no iconv conversion from " + name);
+  auto* in = const_cast<char*>(bytes.data());
+  std::size_t inLeft = bytes.size();
+  while (inLeft > 0) {
+    char16_t unit[2];
+    auto* out = reinterpret_cast<char*>(unit);
+    std::size_t outLeft = sizeof unit;
+    const std::size_t before = inLeft;
+    // One character at a time: at most two units out.
+    const std::size_t result = iconv(descriptor.get(), &in, &inLeft, &out, &outLeft);
+    text.append(unit, (sizeof unit - outLeft) / sizeof(char16_t));
+    if (result == static_cast<std::size_t>(-1) && errno != E2BIG && inLeft == before) {
+      text.push_back(u'\uFFFD');
+      ++in;
+      --inLeft;
+    }
+  }
+  return text;
+}
+
 TextEncoder TextEncoder::Unicode() {
   TextEncoder encoder;
   encoder.unicode_ = true;
@@ -174,8 +206,7 @@ TextEncoder TextEncoder::Unicode() {
 TextEncoder TextEncoder::Ansi() { return TextEncoder(AnsiCodePage()); }
 
 TextEncoder::TextEncoder(CodePage codePage) {
-  if (codePage != CodePage::Latin1)
-    converter_ = std::make_unique<Converter>(("CP" + std::to_string(static_cast<int>(codePage))).c_str());
+  if (codePage != CodePage::Latin1) converter_ = std::make_unique<Converter>(IconvName(codePage).c_str());
 }
 
 TextEncoder::TextEncoder(TextEncoder&&) noexcept = default;

@@ -61,8 +61,8 @@ TEST(CodePage, ShiftJisThroughIconv) {
   EXPECT_EQ(Encoded(win::CodePage::ShiftJis, long_text).size(), 200000u);
 }
 
-// Each ANSI code page writes what it holds and tells where the first character it cannot hold
-// starts; the names are those an XML declaration takes.
+// Each ANSI code page writes what it holds, reads it back, and tells where the first character it
+// cannot hold starts; the names are those an XML declaration takes.
 TEST(CodePage, EachWritesWhatItHoldsAndFindsWhatItDoesNot) {
   const struct {
     win::CodePage codePage;
@@ -88,7 +88,12 @@ TEST(CodePage, EachWritesWhatItHoldsAndFindsWhatItDoesNot) {
     EXPECT_EQ(out, c.bytes);
     EXPECT_EQ(encoder.FirstUnheld(c.text), c.unheld);
     EXPECT_EQ(win::EncodingNameOf(c.codePage), c.encoding);
+    if (c.unheld == std::u16string_view::npos) {
+      EXPECT_EQ(win::Decode(c.codePage, c.bytes), c.text);
+    }
   }
+  EXPECT_EQ(win::Decode(win::CodePage::Gbk, "a\xFF" "b\xD6"), u"a\uFFFD" u"b\uFFFD");
+  EXPECT_EQ(win::Decode(win::CodePage::Latin1, "\xFF"), u"\u00ff");
   EXPECT_EQ(win::CodePageOfCharSet(0), win::CodePage::Latin1);
   EXPECT_EQ(win::CodePageOfCharSet(134), win::CodePage::Gbk);
   EXPECT_EQ(win::CodePageOfCharSet(178), win::CodePage::Arabic);

@@ -46,6 +46,9 @@ PLATFORM_WIN_API CodePage AnsiCodePage(std::u16string_view locale);
 // none, leaves it to them again.
 PLATFORM_WIN_API void SetProcessAnsiCodePage(std::optional<CodePage> codePage);
 
+// The code page's bytes as UTF-16; a sequence that does not decode becomes U+FFFD.
+PLATFORM_WIN_API std::u16string Decode(CodePage codePage, std::string_view bytes);
+
 class PLATFORM_WIN_API TextEncoder {
  public:
   static TextEncoder Unicode();
