@@ -42,11 +42,12 @@ void AddRunOptions(CLI::App& command, RunSettings& run) {
       ->type_name("TEXT")
       ->transform(CLI::Validator(
           [](std::string& value) {
+            const std::string given = value;
             if (value.starts_with(kRosePrefix)) value.erase(0, kRosePrefix.size());
             const bool number = !value.empty() && value.front() >= '0' && value.front() <= '9';
-            return number ? std::string() : "--rose-version takes a version such as 7.0 or \"Rose 8.5.0506.2811\"";
+            return number ? std::string() : "takes a version such as 7.0 or \"Rose 8.5.0506.2811\", not \"" + given + "\"";
           },
-          "VERSION"));
+          ""));
   command.add_flag("--silence-repeats", run.silenceRepeats, "answer No when asked to show further instances");
   command.add_flag("--trace", run.trace, "copy the add-in's trace to standard error");
 }

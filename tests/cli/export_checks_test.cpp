@@ -130,10 +130,11 @@ TEST_F(ExportChecksTest, RoseVersionTakesRosesFormAndSaysWhatItLeavesOut) {
        "collaboration diagrams (from 6.0), object flows (from 7.0)",
        true},
       {"import model.xml e.mdl --rose-version 'Rose 7.0.9420.17'", 0, "Rose 7.0.9420.17", false},
-      {"export model.mdl f.xml --rose-version Rose", 64, "--rose-version takes a version such as 7.0", false},
-      {"export model.mdl f.xml --rose-version 'Rose beta'", 64, "--rose-version takes a version", false},
-      {"export model.mdl f.xml --rose-version v7.0", 64, "--rose-version takes a version", false},
-      {"import model.xml f.mdl --rose-version ''", 64, "--rose-version takes a version", false},
+      {"export model.mdl f.xml --rose-version Rose", 64,
+       "--rose-version: takes a version such as 7.0 or \"Rose 8.5.0506.2811\", not \"Rose\"", false},
+      {"export model.mdl f.xml --rose-version 'Rose beta'", 64, "--rose-version: takes a version", false},
+      {"export model.mdl f.xml --rose-version v7.0", 64, "not \"v7.0\"", false},
+      {"import model.xml f.mdl --rose-version ''", 64, "--rose-version: takes a version", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
