@@ -1,6 +1,7 @@
 #include "addin_run.hpp"
 
 #include "console.hpp"
+#include "results.hpp"
 
 #include <platform/rose/automation.hpp>
 #include <platform/win/message_box.hpp>
@@ -82,6 +83,26 @@ std::size_t SayMessageBoxes(const Renaming& rename) {
   console::FlushWarnings();
   win::ui::Recorder::Clear();
   return errors;
+}
+
+int SayNoStaging(const std::filesystem::path& folder, const cleanup::Staging& staging) {
+  console::Error(folder.string() + ": no file can be made there: " + staging.problem());
+  return kCannotCreate;
+}
+
+int MoveTexts(const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& stagedAndUser,
+              const StagedNames& names, int status) {
+  for (const auto& [staged, user] : stagedAndUser) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(staged, error)) continue;
+    if (const auto failure = names.MoveText(staged, user)) {
+      console::Error("cannot write " + user.string() + ": " + *failure);
+      if (status == 0) status = kIoError;
+      continue;
+    }
+    console::Step("wrote " + user.string());
+  }
+  return status;
 }
 
 void ShowFile(const std::filesystem::path& shown, const std::filesystem::path& read) {

@@ -3,7 +3,9 @@
 // afterwards.
 #pragma once
 
+#include "cleanup.hpp"
 #include "commands.hpp"
+#include "staged_names.hpp"
 
 #include <platform/com/bstr.hpp>
 #include <platform/com/dispatch_client.h>
@@ -16,6 +18,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace xmi_rose {
 
@@ -32,6 +36,13 @@ using Renaming = std::function<std::string(std::string)>;
 // The boxes of the run, said as warnings with their texts renamed. Answers how many reported an
 // error rather than a warning.
 std::size_t SayMessageBoxes(const Renaming& rename = {});
+// Says that no staging folder, and so no output, can be made in `folder`; answers the status.
+int SayNoStaging(const std::filesystem::path& folder, const cleanup::Staging& staging);
+// Moves each staged trace or log that the add-in wrote over the user's file and says so; a
+// failure is said and makes a `status` of 0 kIoError. Answers the status.
+int MoveTexts(const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& stagedAndUser,
+              const StagedNames& names, int status);
+
 // A trace or log of an add-in, in UTF-8 on standard error.
 void ShowFile(const std::filesystem::path& shown, const std::filesystem::path& read);
 

@@ -3,8 +3,11 @@
 #include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -35,25 +38,40 @@ void Remove(const fs::path& path) {
   }
 }
 
-sigset_t EndingSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGTERM);
+// The signals that end a run, each unless the run was started with it ignored (as `nohup` and a
+// shell's background jobs start it), in which case it stays ignored.
+sigset_t& Handled() {
+  static sigset_t set = [] {
+    sigset_t handled;
+    sigemptyset(&handled);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+      struct sigaction current {};
+      if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) sigaddset(&handled, signal);
+    }
+    return handled;
+  }();
   return set;
 }
 
+pthread_t waiter;
+
+// A SIGPIPE goes to the thread whose write failed: the waiter takes it from there, and the writer
+// goes no further while the waiter cleans up and ends the process.
+void HandBackPipe(int) {
+  pthread_kill(waiter, SIGPIPE);
+  for (;;) pause();
+}
+
 [[noreturn]] void WaitForSignal() {
-  const sigset_t set = EndingSignals();
   int signal = 0;
-  while (sigwait(&set, &signal) != 0) {
+  while (sigwait(&Handled(), &signal) != 0) {
   }
   {
     const std::lock_guard lock(Current().mutex);
     for (const fs::path& path : Current().held) Remove(path);
   }
   ::signal(signal, SIG_DFL);
-  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  pthread_sigmask(SIG_UNBLOCK, &Handled(), nullptr);
   raise(signal);
   _Exit(128 + signal);
 }
@@ -61,15 +79,28 @@ sigset_t EndingSignals() {
 }  // namespace
 
 void HandleSignals() {
-  const sigset_t set = EndingSignals();
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  std::thread(WaitForSignal).detach();
+  // The waiter starts with every handled signal blocked; the other threads keep SIGPIPE, which
+  // must reach HandBackPipe.
+  pthread_sigmask(SIG_BLOCK, &Handled(), nullptr);
+  std::thread thread(WaitForSignal);
+  waiter = thread.native_handle();
+  thread.detach();
+  if (!sigismember(&Handled(), SIGPIPE)) return;
+  struct sigaction pipe {};
+  pipe.sa_handler = HandBackPipe;
+  sigemptyset(&pipe.sa_mask);
+  sigaction(SIGPIPE, &pipe, nullptr);
+  sigset_t onlyPipe;
+  sigemptyset(&onlyPipe);
+  sigaddset(&onlyPipe, SIGPIPE);
+  pthread_sigmask(SIG_UNBLOCK, &onlyPipe, nullptr);
 }
 
-Held::Held(fs::path path) : path_(std::move(path)) {
-  if (path_.empty()) return;
+Held::Held(const std::function<fs::path()>& make) {
+  // Made under the lock, so that a signal's cleanup waits until the new path is held.
   const std::lock_guard lock(Current().mutex);
-  Current().held.push_back(path_);
+  path_ = make();
+  if (!path_.empty()) Current().held.push_back(path_);
 }
 
 Held::~Held() {
@@ -86,11 +117,13 @@ void Held::Release() {
   path_.clear();
 }
 
-Staging::Staging(const fs::path& folder) : held_(Make(folder)) {}
+Staging::Staging(const fs::path& folder) : held_([&] { return Make(folder); }) {}
 
 fs::path Staging::Make(const fs::path& folder) {
   std::string pattern = (folder / ".xmi-rose-XXXXXX").string();
-  return mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
+  if (mkdtemp(pattern.data())) return pattern;
+  problem_ = std::strerror(errno);
+  return {};
 }
 
 }  // namespace xmi_rose::cleanup

@@ -1,19 +1,24 @@
-// What a run leaves only for a while (the import's staging folder, a copy on its way to OUT) is
-// removed when its owner goes, and also when SIGINT or SIGTERM ends the run: a thread of its own
-// waits for those signals, removes every path still held, then ends the process by the signal.
+// What a run leaves only for a while (an add-in's staging folder, a copy on its way to OUT) is
+// removed when its owner goes, and also when SIGINT, SIGTERM, SIGHUP or SIGPIPE ends the run: a
+// thread of its own waits for those signals, removes every path still held, then ends the process
+// by the signal.
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <string>
 
 namespace xmi_rose::cleanup {
 
-// Once, before any other thread starts: blocks both signals in every later thread.
+// Once, before any other thread starts: blocks the ending signals in every later thread, and
+// hands a SIGPIPE (which goes to the thread that wrote) to the waiting thread.
 void HandleSignals();
 
-// Holds `path` for removal on a signal while it lives; removes it when it goes unless released.
+// Holds a path for removal on a signal while it lives; removes it when it goes unless released.
 class Held {
  public:
-  explicit Held(std::filesystem::path path);
+  // The path that `make` makes (none: empty), held from the moment it exists.
+  explicit Held(const std::function<std::filesystem::path()>& make);
   Held(const Held&) = delete;
   Held& operator=(const Held&) = delete;
   ~Held();
@@ -24,15 +29,18 @@ class Held {
   std::filesystem::path path_;
 };
 
-// A new folder beside `folder`'s other files, held as above; empty path when it cannot be made.
+// A new folder beside `folder`'s other files, held as above; empty path when it cannot be made,
+// with the reason in `problem`.
 class Staging {
  public:
   explicit Staging(const std::filesystem::path& folder);
   const std::filesystem::path& path() const { return held_.path(); }
+  const std::string& problem() const { return problem_; }
   void Keep() { held_.Release(); }  // left for the user, who is told where
 
  private:
-  static std::filesystem::path Make(const std::filesystem::path& folder);
+  std::filesystem::path Make(const std::filesystem::path& folder);
+  std::string problem_;
   Held held_;
 };
 

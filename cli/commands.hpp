@@ -41,8 +41,9 @@ struct CompareSettings {
 };
 
 struct DemoSettings {
-  std::optional<std::filesystem::path> model;
-  std::filesystem::path dir = "build/demo";
+  std::optional<std::filesystem::path> model;  // else the sample
+  std::optional<std::filesystem::path> dir;    // else the user's cache
+  std::vector<std::string> pathMaps;           // NAME=DIR, for the model's units
 };
 
 struct SampleSettings {

@@ -68,10 +68,19 @@ std::string Render(const rose::Difference& difference) {
                             (difference.right.empty() ? "missing" : difference.right));
 }
 
+namespace {
+
+// "1 difference", "2 differences"
+std::string Counted(std::size_t count, const std::string& one, const std::string& many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
 std::string Outcome(const Comparison& comparison) {
-  const std::string expected = std::to_string(comparison.expected.size()) + " expected losses";
+  const std::string expected = Counted(comparison.expected.size(), "expected loss", "expected losses");
   if (!comparison.unexpected.empty())
-    return std::to_string(comparison.unexpected.size()) + " differences outside the " + expected;
+    return Counted(comparison.unexpected.size(), "difference", "differences") + " outside the " + expected;
   return comparison.expected.empty() ? "equal" : "equal except " + expected;
 }
 

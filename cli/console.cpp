@@ -53,6 +53,18 @@ std::string ShapeOf(std::string_view line) {
   return shape;
 }
 
+bool ValidUtf8(std::string_view bytes) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    if (length == 0 || at + length > bytes.size()) return false;
+    for (std::size_t i = 1; i < length; ++i)
+      if ((static_cast<unsigned char>(bytes[at + i]) & 0xC0) != 0x80) return false;
+    at += length;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string Printable(std::string_view text, bool keepLineFeeds) {
@@ -108,7 +120,10 @@ void FlushWarnings() {
 
 std::string TextFileAsUtf8(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  return TextAsUtf8(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+std::string TextAsUtf8(std::string_view bytes) {
   if (bytes.starts_with("\xFF\xFE")) {
     std::u16string text;
     text.reserve(bytes.size() / 2);
@@ -117,6 +132,7 @@ std::string TextFileAsUtf8(const std::string& path) {
                                            static_cast<unsigned char>(bytes[at + 1]) << 8));
     return platform::com::ToUtf8(text);
   }
+  if (ValidUtf8(bytes)) return std::string(bytes);
   // The add-ins write their 8-bit files in the ANSI code page.
   return platform::com::ToUtf8(platform::win::Decode(platform::win::AnsiCodePage(), bytes));
 }

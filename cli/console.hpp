@@ -21,7 +21,9 @@ void FlushWarnings();
 // through this module is printable.
 std::string Printable(std::string_view text, bool keepLineFeeds = false);
 
-// A text file the add-ins write (UTF-16 with its byte-order mark, or 8-bit) as UTF-8 lines.
+// A text the add-ins write (UTF-16 with its byte-order mark, or 8-bit) as UTF-8.
+std::string TextAsUtf8(std::string_view bytes);
+// The same of a whole file.
 std::string TextFileAsUtf8(const std::string& path);
 
 }  // namespace xmi_rose::console

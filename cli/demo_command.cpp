@@ -1,5 +1,8 @@
 // xmi-rose sample and demo: the sample model written as petal, and the round trip of a model
-// (the sample or one given) through both add-ins in DIR/export and DIR/import.
+// (the sample, written in DIR/export, or one given, read where it is with its units) through
+// both add-ins into DIR/export and DIR/import.
+#include "addin_run.hpp"
+#include "cleanup.hpp"
 #include "commands.hpp"
 #include "compare_command.hpp"
 #include "console.hpp"
@@ -11,6 +14,7 @@
 #include <platform/rose/petal_file.hpp>
 #include <platform/rose/sample.hpp>
 
+#include <cstdlib>
 #include <iostream>
 
 namespace xmi_rose {
@@ -32,41 +36,35 @@ std::string Present(const fs::path& dir, const std::string& stem, std::initializ
   return names;
 }
 
-// Copies `from` over `to`; false after saying why.
-bool CopyOver(const fs::path& from, const fs::path& to) {
-  std::error_code error;
-  if (fs::copy_file(from, to, fs::copy_options::overwrite_existing, error)) return true;
-  console::Error(from.string() + ": cannot be copied to " + to.string() + ": " + error.message());
-  return false;
+// The demo's folder when none is given: the user's cache, else the current folder.
+fs::path DefaultDemoFolder() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  if (cache != nullptr && fs::path(cache).is_absolute()) return fs::path(cache) / "xmi-toolkit" / "demo";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && fs::path(home).is_absolute()) return fs::path(home) / ".cache" / "xmi-toolkit" / "demo";
+  return "xmi-rose-demo";
 }
 
-// The export of `original` beside it, then the import of a copy of its XMI as `imported`, each
-// replacing what an earlier demo left: the demo owns its folder.
-int RoundTrip(const fs::path& original, const fs::path& imported) {
+// The export of `original` into DIR/export, then the import of its XMI as `imported`, each
+// replacing what an earlier demo left: the demo owns its folder. The export's status when it ran
+// on what loaded of a model (kPartialModel), else the first status that is not 0.
+int RoundTrip(const fs::path& original, const fs::path& xmi, const fs::path& imported,
+              const std::vector<std::string>& pathMaps) {
   RunSettings run;
   run.silenceRepeats = true;
-  ExportSettings exporting;
-  exporting.model = original;
-  exporting.out = fs::path(original).replace_extension(".xml");
-  exporting.force = true;
-  exporting.run = run;
-  const int exported = Export(exporting);
+  const int exported = Export({.model = original, .out = xmi, .pathMaps = pathMaps, .force = true, .run = run});
   console::Step("demo: export answered " + std::to_string(exported));
-  if (exported != 0) return exported;
-  ImportSettings importing;
-  importing.in = fs::path(imported).replace_extension(".xml");
-  importing.out = imported;
-  importing.force = true;
-  importing.run = run;
-  if (!CopyOver(*exporting.out, importing.in)) return kIoError;
-  const int importedStatus = Import(importing);
+  if (exported != 0 && exported != kPartialModel) return exported;
+  const int importedStatus = Import({.in = xmi, .out = imported, .force = true, .run = run});
   console::Step("demo: import answered " + std::to_string(importedStatus));
-  return importedStatus;
+  return importedStatus != 0 ? importedStatus : exported;
 }
 
-void PrintSummary(const fs::path& dir, const std::string& stem, const Comparison& comparison) {
+void PrintSummary(const fs::path& dir, const fs::path& model, const Comparison& comparison, bool partial) {
+  const std::string stem = model.stem().string();
   std::cout << "demo summary (" << dir.string() << ")\n"
-            << "  model:   " << stem << ".mdl: " << comparison.left << '\n'
+            << "  model:   " << model.filename().string() << ": " << comparison.left
+            << (partial ? " (without the units named above)" : "") << '\n'
             << "  export:  result 0, " << MeaningOf(Addin::Export, 0) << ": "
             << Present(dir / "export", stem, {"xml", "dvt", "log"}) << '\n'
             << "  import:  result 0, " << MeaningOf(Addin::Import, 0) << ": "
@@ -75,17 +73,19 @@ void PrintSummary(const fs::path& dir, const std::string& stem, const Comparison
     std::cout << "  compare: " << Outcome(comparison) << (comparison.expected.empty() ? "\n" : ":\n");
     for (const rose::Difference& difference : comparison.expected) std::cout << "    " << Render(difference) << '\n';
   } else {
-    std::cout << "  compare: " << comparison.unexpected.size() << " differences outside the expected losses (above)\n";
+    std::cout << "  compare: " << Outcome(comparison) << " (above)\n";
   }
 }
 
 }  // namespace
 
 int Sample(const SampleSettings& settings) {
-  if (const auto existing = files::ExistingOutput({settings.out}, settings.force)) {
-    console::Error(existing->string() + ": exists; --force replaces it");
+  if (const auto problem = files::OutputProblem({settings.out}, settings.force)) {
+    console::Error(*problem);
     return kCannotCreate;
   }
+  if (const cleanup::Staging probe(files::FolderOf(settings.out)); probe.path().empty())
+    return SayNoStaging(files::FolderOf(settings.out), probe);
   rose::Fixture sample = rose::BuildSample(settings.out.string());
   try {
     rose::SavePetal(sample.arena(), settings.out.string());
@@ -98,7 +98,7 @@ int Sample(const SampleSettings& settings) {
 }
 
 int Demo(const DemoSettings& settings) {
-  const fs::path& dir = settings.dir;
+  const fs::path dir = settings.dir ? *settings.dir : DefaultDemoFolder();
   if (settings.model)
     if (const auto problem = files::InputProblem(*settings.model)) {
       console::Error(settings.model->string() + ": " + *problem);
@@ -115,19 +115,21 @@ int Demo(const DemoSettings& settings) {
     return kIoError;
   }
   const std::string stem = settings.model ? settings.model->stem().string() : "Sample";
-  const fs::path original = dir / "export" / (stem + ".mdl");
-  if (settings.model) {
-    if (!CopyOver(*settings.model, original)) return kIoError;
-  } else if (const int sampled = Sample({.out = original, .force = true}); sampled != 0) {
-    return sampled;
-  }
+  const fs::path original = settings.model ? *settings.model : dir / "export" / (stem + ".mdl");
   const fs::path imported = dir / "import" / (stem + ".mdl");
-  if (const int trip = RoundTrip(original, imported); trip != 0) return trip;
-  const auto comparison = CompareFiles(original, imported, losses->model, {}, status);
+  if (fs::equivalent(original, imported, error)) {
+    console::Error(original.string() + ": the demo's import would replace it; give another DIR");
+    return kCannotCreate;
+  }
+  if (!settings.model)
+    if (const int sampled = Sample({.out = original, .force = true}); sampled != 0) return sampled;
+  const int trip = RoundTrip(original, dir / "export" / (stem + ".xml"), imported, settings.pathMaps);
+  if (trip != 0 && trip != kPartialModel) return trip;
+  const auto comparison = CompareFiles(original, imported, losses->model, PathMapOf(settings.pathMaps), status);
   if (!comparison) return status;
   const int compared = Report(*comparison);
-  PrintSummary(dir, stem, *comparison);
-  return compared;
+  PrintSummary(dir, original, *comparison, trip == kPartialModel);
+  return trip == kPartialModel ? trip : compared;
 }
 
 }  // namespace xmi_rose

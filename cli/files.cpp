@@ -35,30 +35,39 @@ class Descriptor {
 
 std::string ErrnoText() { return std::strerror(errno); }
 
+// Copies what `in` holds to `out`, flushed to disk; the failure's text names `from` or `to`.
+std::optional<std::string> CopyContents(int in, int out, const fs::path& from, const fs::path& to) {
+  char buffer[kCopyChunk];
+  for (;;) {
+    const ssize_t got = ::read(in, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return from.string() + ": " + ErrnoText();
+    if (got == 0) break;
+    for (ssize_t put = 0; put < got;) {
+      const ssize_t n = ::write(out, buffer + put, static_cast<std::size_t>(got - put));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return to.string() + ": " + ErrnoText();
+      put += n;
+    }
+  }
+  if (::fsync(out) != 0 && errno != EINVAL) return to.string() + ": " + ErrnoText();  // EINVAL: a device
+  return std::nullopt;
+}
+
 std::optional<std::string> CopyThroughTemporary(const fs::path& from, const fs::path& to) {
   const Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) return from.string() + ": " + ErrnoText();
-  const fs::path folder = to.has_parent_path() ? to.parent_path() : fs::path(".");
-  std::string temporary = (folder / ".xmi-rose-XXXXXX").string();
-  Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (out.get() < 0) return folder.string() + ": " + ErrnoText();
-  cleanup::Held held(temporary);
-  std::optional<std::string> failure;
-  char buffer[kCopyChunk];
-  for (;;) {
-    const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) failure = from.string() + ": " + ErrnoText();
-    if (got <= 0) break;
-    for (ssize_t put = 0; put < got && !failure;) {
-      const ssize_t n = ::write(out.get(), buffer + put, static_cast<std::size_t>(got - put));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) failure = to.string() + ": " + ErrnoText();
-      else put += n;
-    }
-    if (failure) break;
-  }
-  if (!failure && ::fsync(out.get()) != 0) failure = to.string() + ": " + ErrnoText();
+  const fs::path folder = FolderOf(to);
+  int made = -1;
+  cleanup::Held held([&] {
+    std::string temporary = (folder / ".xmi-rose-XXXXXX").string();
+    made = ::mkostemp(temporary.data(), O_CLOEXEC);
+    return made < 0 ? fs::path() : fs::path(temporary);
+  });
+  if (made < 0) return folder.string() + ": " + ErrnoText();
+  Descriptor out(made);
+  const std::string temporary = held.path().string();
+  std::optional<std::string> failure = CopyContents(in.get(), out.get(), from, to);
   if (!out.Close() && !failure) failure = to.string() + ": " + ErrnoText();
   if (!failure && ::rename(temporary.c_str(), to.c_str()) != 0) failure = to.string() + ": " + ErrnoText();
   if (!failure) held.Release();
@@ -90,13 +99,31 @@ std::string Head(const fs::path& path, std::size_t limit) {
   return head;
 }
 
-std::optional<fs::path> ExistingOutput(const std::vector<fs::path>& outputs, bool force) {
-  if (force) return std::nullopt;
+std::optional<std::string> OutputProblem(const std::vector<fs::path>& outputs, bool force) {
+  constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
   for (const fs::path& output : outputs) {
     std::error_code error;
-    if (fs::exists(fs::symlink_status(output, error))) return output;
+    const fs::file_status status = fs::symlink_status(output, error);
+    if (!fs::exists(status)) continue;
+    if (fs::is_directory(status)) return output.string() + ": " + std::strerror(EISDIR);
+    if (fs::is_regular_file(status) && (status.permissions() & kWrite) == fs::perms::none)
+      return output.string() + ": read-only, not replaced";
+    if (!force) return output.string() + ": exists; --force replaces it";
   }
   return std::nullopt;
+}
+
+fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
+
+std::optional<std::string> CopyToNew(const fs::path& from, const fs::path& to) {
+  const Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) return from.string() + ": " + ErrnoText();
+  Descriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (out.get() < 0) return to.string() + ": " + ErrnoText();
+  std::optional<std::string> failure = CopyContents(in.get(), out.get(), from, to);
+  if (!out.Close() && !failure) failure = to.string() + ": " + ErrnoText();
+  if (failure) ::unlink(to.c_str());
+  return failure;
 }
 
 std::optional<std::string> MoveReplacing(const fs::path& from, const fs::path& to) {
@@ -114,32 +141,6 @@ std::optional<std::string> AddinBase(const fs::path& name, std::string_view mark
   const std::size_t at = lower.find(marker);
   if (at == std::string::npos) return std::nullopt;
   return (name.parent_path() / file.substr(0, at + 1)).string();
-}
-
-Changes::Changes(std::vector<fs::path> files) : files_(std::move(files)) {
-  for (const fs::path& file : files_) before_.push_back(Of(file));
-}
-
-std::vector<fs::path> Changes::Written() const {
-  std::vector<fs::path> written;
-  for (std::size_t i = 0; i < files_.size(); ++i) {
-    const Identity now = Of(files_[i]);
-    if (now.exists && !(now == before_[i])) written.push_back(files_[i]);
-  }
-  return written;
-}
-
-Changes::Identity Changes::Of(const fs::path& path) {
-  struct stat status {};
-  Identity identity;
-  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return identity;
-  identity.exists = true;
-  identity.device = status.st_dev;
-  identity.inode = status.st_ino;
-  identity.size = static_cast<std::uint64_t>(status.st_size);
-  identity.seconds = status.st_ctim.tv_sec;
-  identity.nanoseconds = status.st_ctim.tv_nsec;
-  return identity;
 }
 
 }  // namespace xmi_rose::files

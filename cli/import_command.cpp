@@ -8,16 +8,15 @@
 #include "files.hpp"
 #include "results.hpp"
 #include "servers.hpp"
+#include "staged_names.hpp"
 
 #include <platform/com/variant.hpp>
 #include <platform/rose/automation.hpp>
 #include <rose_common/results/results.hpp>
 
-#include <cerrno>
-#include <fstream>
-#include <cstring>
-#include <regex>
+#include <algorithm>
 #include <sstream>
+#include <vector>
 
 namespace xmi_rose {
 namespace {
@@ -28,13 +27,6 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kHeaderBytes = 1 << 16;
 constexpr std::string_view kParserLine = "Parsing: ";
-constexpr std::string_view kByteOrderMark = "\xFF\xFE";
-
-// Short, so that the staged path stays short; ".xml" only when IN's name has it, which the
-// add-in asks for.
-fs::path StagedName(const fs::path& in) {
-  return files::AddinBase(in, ".xml") ? "in.xml" : "in";
-}
 
 // The files of one import in the staging folder and the user's folder.
 struct ImportFiles {
@@ -42,29 +34,14 @@ struct ImportFiles {
 };
 
 ImportFiles UserFiles(const ImportSettings& settings) {
-  const auto base = files::AddinBase(settings.in, ".xml");
-  const fs::path beside = base ? fs::path(*base + "mdl") : fs::path(settings.in).replace_extension(".mdl");
-  const fs::path out = settings.out ? *settings.out : beside;
+  const fs::path out = settings.out ? *settings.out : fs::path(*files::AddinBase(settings.in, ".xml") + "mdl");
   return {settings.in, out, fs::path(out).replace_extension(".pmt"), fs::path(out).replace_extension(".log")};
 }
 
-ImportFiles StagedFiles(const fs::path& staging, const fs::path& in) {
-  const fs::path staged = staging / StagedName(in);
+// Short, so that the staged path stays short.
+ImportFiles StagedFiles(const fs::path& staging) {
+  const fs::path staged = staging / "in.xml";
   return {staged, {}, fs::path(staged).replace_extension(".pmt"), fs::path(staged).replace_extension(".log")};
-}
-
-// The staged names in the add-in's texts as the user's files.
-std::string AsUserNames(std::string text, const ImportFiles& staged, const ImportFiles& user, const fs::path& staging) {
-  const std::pair<std::string, std::string> names[] = {
-      {staged.log.string(), user.log.string()},
-      {staged.trace.string(), user.trace.string()},
-      {staged.in.string(), user.in.string()},
-      {staging.string(), user.out.parent_path().empty() ? "." : user.out.parent_path().string()},
-  };
-  for (const auto& [from, to] : names)
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-      text.replace(at, from.size(), to);
-  return text;
 }
 
 std::optional<fs::path> SavedModel(const fs::path& staging, const fs::path& stagedIn) {
@@ -72,6 +49,15 @@ std::optional<fs::path> SavedModel(const fs::path& staging, const fs::path& stag
   for (const auto& entry : fs::directory_iterator(staging, error))
     if (entry.path() != stagedIn && entry.path().extension() == ".mdl") return entry.path();
   return std::nullopt;
+}
+
+// Empties the staging folder but for the model that is kept in it for the user.
+void KeepOnly(const fs::path& staging, const fs::path& model) {
+  std::error_code error;
+  std::vector<fs::path> others;
+  for (const auto& entry : fs::directory_iterator(staging, error))
+    if (entry.path() != model) others.push_back(entry.path());
+  for (const fs::path& other : others) fs::remove_all(other, error);
 }
 
 // The parser's own line of the log ("Parsing: FILE: Error: ..."), else its first line.
@@ -86,25 +72,87 @@ std::string ParserLine(const std::string& log) {
   return first;
 }
 
-// The add-in's UTF-16 trace and log name the staged files: the user keeps them under other names.
-void RenameInUnicodeFile(const fs::path& path, const Renaming& rename) {
-  if (!files::Head(path, kByteOrderMark.size()).starts_with(kByteOrderMark)) return;
-  const std::u16string text = com::ToUtf16(rename(console::TextFileAsUtf8(path.string())));
-  std::string bytes(kByteOrderMark);
-  bytes.reserve(bytes.size() + 2 * text.size());
-  for (const char16_t unit : text) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+// The start of an XMI file as text, whatever its encoding.
+std::string HeadText(const fs::path& in) { return console::TextAsUtf8(files::Head(in, kHeaderBytes)); }
+
+// The quoted text at `at` after blanks, with `at` moved past it; none without one. Read by hand:
+// a head of hostile text must not make a pattern matcher recurse once a character.
+std::optional<std::string> QuotedAt(std::string_view text, std::size_t& at) {
+  at = std::min(text.find_first_not_of(" \t\r\n", at), text.size());
+  if (at == text.size() || (text[at] != '"' && text[at] != '\'')) return std::nullopt;
+  const std::size_t close = text.find(text[at], at + 1);
+  if (close == std::string_view::npos) return std::nullopt;
+  std::string quoted(text.substr(at + 1, close - at - 1));
+  at = close + 1;
+  return quoted;
 }
 
 // The UML version an XMI header names, if it names one.
 std::string MetamodelVersion(const fs::path& in) {
-  static const std::regex metamodel(R"re(<XMI\.metamodel[^>]*xmi\.version\s*=\s*["']([^"']*)["'])re");
-  const std::string head = files::Head(in, kHeaderBytes);
-  std::smatch match;
-  return std::regex_search(head, match, metamodel) ? match[1].str() : std::string();
+  constexpr std::string_view kElement = "<XMI.metamodel", kVersion = "xmi.version";
+  const std::string head = HeadText(in);
+  const std::size_t element = head.find(kElement);
+  if (element == std::string::npos) return {};
+  const std::string_view tag = std::string_view(head).substr(element, head.find('>', element) - element);
+  std::size_t at = tag.find(kVersion);
+  if (at == std::string_view::npos) return {};
+  at = std::min(tag.find_first_not_of(" \t\r\n", at + kVersion.size()), tag.size());
+  if (at == tag.size() || tag[at] != '=') return {};
+  return QuotedAt(tag, ++at).value_or(std::string());
+}
+
+// The DTD an XMI file names (its DOCTYPE's system id), if it names one.
+std::optional<std::string> DtdOf(const fs::path& in) {
+  constexpr std::string_view kDoctype = "<!DOCTYPE", kBlanks = " \t\r\n";
+  const std::string text = HeadText(in);
+  const std::string_view head = text;
+  const std::size_t doctype = head.find(kDoctype);
+  if (doctype == std::string_view::npos) return std::nullopt;
+  // <!DOCTYPE NAME SYSTEM "id" or <!DOCTYPE NAME PUBLIC "public id" "id"
+  std::size_t at = std::min(head.find_first_not_of(kBlanks, doctype + kDoctype.size()), head.size());
+  at = std::min(head.find_first_of(kBlanks, at), head.size());
+  at = std::min(head.find_first_not_of(kBlanks, at), head.size());
+  const std::string_view keyword = head.substr(at, std::string_view("SYSTEM").size());
+  if (keyword != "SYSTEM" && keyword != "PUBLIC") return std::nullopt;
+  at += keyword.size();
+  std::optional<std::string> id = QuotedAt(head, at);
+  if (keyword == "PUBLIC" && id) id = QuotedAt(head, at);
+  return id;
+}
+
+// Where the parser finds a relative DTD: beside the file it reads, the staged copy of IN. A DTD
+// beside IN is copied there; an absolute one is read where it is.
+struct Dtd {
+  std::string named;  // as IN names it
+  fs::path read;      // where the import reads it, as the user knows it
+  std::string problem;  // why it is not there, if it is not
+};
+
+Dtd StageDtd(const fs::path& in, const fs::path& stagedIn) {
+  Dtd dtd;
+  const auto named = DtdOf(in);
+  if (!named) return {{}, {}, "it names none (<!DOCTYPE XMI SYSTEM \"FILE.dtd\">)"};
+  dtd.named = *named;
+  const fs::path path(*named);
+  dtd.read = path.is_absolute() ? path : files::FolderOf(in) / path;
+  if (named->find("://") != std::string::npos) {
+    dtd.problem = "only local files are read";
+    return dtd;
+  }
+  if (const auto problem = files::InputProblem(dtd.read)) {
+    dtd.problem = *problem;
+    return dtd;
+  }
+  if (path.is_absolute()) return dtd;
+  const fs::path staged = (files::FolderOf(stagedIn) / path).lexically_normal();
+  if (!staged.string().starts_with(files::FolderOf(stagedIn).lexically_normal().string())) {
+    dtd.problem = "a DTD outside IN's folder is not read (give its absolute path)";
+    return dtd;
+  }
+  std::error_code error;
+  fs::create_directories(staged.parent_path(), error);
+  if (const auto failure = files::CopyToNew(dtd.read, staged)) dtd.problem = "cannot be copied: " + *failure;
+  return dtd;
 }
 
 // Calls the add-in on one of its three roads; none when the call failed.
@@ -152,50 +200,62 @@ int Import(const ImportSettings& settings) {
     console::Error(settings.in.string() + ": " + *problem);
     return kNoInput;
   }
+  if (!files::AddinBase(settings.in, ".xml")) {
+    console::Error(settings.in.string() + ": the XMI file's name must hold \".xml\"");
+    return -rose_common::results::kNotXmlName;
+  }
   const ImportFiles user = UserFiles(settings);
-  if (const auto existing = files::ExistingOutput({user.out, user.trace, user.log}, settings.force)) {
-    console::Error(existing->string() + ": exists; --force replaces it");
+  if (const auto problem = files::OutputProblem({user.out, user.trace, user.log}, settings.force)) {
+    console::Error(*problem);
     return kCannotCreate;
   }
-  const fs::path folder = user.out.has_parent_path() ? user.out.parent_path() : fs::path(".");
+  const fs::path folder = files::FolderOf(user.out);
   cleanup::Staging staging(folder);
-  if (staging.path().empty()) {
-    console::Error(folder.string() + ": cannot make a staging folder: " + std::strerror(errno));
+  if (staging.path().empty()) return SayNoStaging(folder, staging);
+  const ImportFiles staged = StagedFiles(staging.path());
+  StagedNames names(staging.path(), folder);
+  for (const auto& [from, to] : {std::pair{staged.in, user.in}, {staged.trace, user.trace}, {staged.log, user.log}})
+    names.Add(from, to);
+  names.AddAny(".mdl", user.out);
+  if (const auto failure = files::CopyToNew(settings.in, staged.in)) {
+    // The system's reason ("No space left on device") ends the text; the staged copy is no name of the user's.
+    console::Error("cannot copy " + settings.in.string() + " beside " + user.out.string() + ": " +
+                   failure->substr(failure->rfind(": ") + 2));
     return kIoError;
   }
-  const ImportFiles staged = StagedFiles(staging.path(), settings.in);
-  std::error_code error;
-  if (!fs::copy_file(settings.in, staged.in, error)) {
-    console::Error(settings.in.string() + ": cannot be copied beside " + user.out.string() + ": " + error.message());
-    return kIoError;
-  }
+  const std::optional<Dtd> dtd = settings.validate ? std::optional(StageDtd(settings.in, staged.in)) : std::nullopt;
   const com::ComPtr<com::IDispatch> palmund = servers::Create(u"Palmund.XML2Rose");
   if (!palmund) return kUnavailable;
   ApplyRunSettings(settings.run);
   const std::optional<int> result = CallImport(palmund.Get(), settings, staged.in);
-  const Renaming rename = [&](std::string text) { return AsUserNames(std::move(text), staged, user, staging.path()); };
-  const std::size_t errors = SayMessageBoxes(rename);
+  const std::size_t errors = SayMessageBoxes(names);
   if (!result) return kUnavailable;
 
   int status = ExitOf(Addin::Import, *result);
-  if (*result == rose_common::results::kNotParsed)
+  if (*result == rose_common::results::kNotParsed) {
     if (const std::string line = ParserLine(console::TextFileAsUtf8(staged.log.string())); !line.empty())
-      console::Error(rename(line));
+      console::Error(names(line));
+    if (dtd && !dtd->problem.empty())
+      console::Error(dtd->named.empty()
+                         ? "--validate needs the DTD that " + settings.in.string() + " names: " + dtd->problem
+                         : "--validate reads the DTD that " + settings.in.string() + " names, \"" + dtd->named +
+                               "\", from " + dtd->read.string() + ": " + dtd->problem);
+  }
   if (*result == rose_common::results::kNotUml11)
     if (const std::string version = MetamodelVersion(settings.in); !version.empty() && version != "1.1")
       console::Error("this import reads UML 1.1 XMI; " + settings.in.string() + " is UML " + version);
-  for (const auto& [from, to] : {std::pair{staged.trace, user.trace}, std::pair{staged.log, user.log}}) {
-    if (!fs::is_regular_file(from, error)) continue;
-    RenameInUnicodeFile(from, rename);
-    if (const auto failure = files::MoveReplacing(from, to)) {
-      console::Error("cannot move the import's " + to.extension().string() + " file: " + *failure);
-      status = status == 0 ? kIoError : status;
-      continue;
-    }
-    console::Step("wrote " + to.string());
-  }
+  status = MoveTexts({{staged.trace, user.trace}, {staged.log, user.log}}, names, status);
+  std::error_code error;
   if (settings.run.trace && fs::is_regular_file(user.trace, error)) ShowFile(user.trace, user.trace);
-  console::Result("import: result " + std::to_string(*result) + ": " + MeaningOf(Addin::Import, *result));
+  const std::string outcome = "import: result " + std::to_string(*result) + ": " + MeaningOf(Addin::Import, *result);
+  if (errors == 0) {
+    console::Result(outcome);
+  } else {
+    const std::string reported = std::to_string(errors) + " error" + (errors == 1 ? "" : "s") + " (" +
+                                 user.log.string() + " lists them)";
+    console::Result(*result == 0 ? "import: result 0, but the import reported " + reported
+                                 : outcome + "; the import reported " + reported);
+  }
   if (status != 0) return status;
 
   const std::optional<fs::path> model = SavedModel(staging.path(), staged.in);
@@ -204,19 +264,18 @@ int Import(const ImportSettings& settings) {
     return kFailed;
   }
   const bool clean = errors == 0;
-  if (!clean) {
-    console::Error("import: the import reported " + std::to_string(errors) + " error" + (errors == 1 ? "" : "s") +
-                   " (" + user.log.string() + " lists them)");
-  }
-  if (!clean && fs::exists(user.out, error)) {
+  if (!clean && fs::exists(fs::symlink_status(user.out, error))) {
+    KeepOnly(staging.path(), *model);
     staging.Keep();
-    console::Error("import: " + user.out.string() + " was kept; the model imported with errors is " + model->string());
+    console::Error("import: " + user.out.string() + " was kept; the model imported with errors is " +
+                   model->lexically_normal().string());
     return kImportErrors;
   }
   if (const auto failure = files::MoveReplacing(*model, user.out)) {
+    KeepOnly(staging.path(), *model);
     staging.Keep();
     console::Error("cannot write " + user.out.string() + " (" + *failure + "), which was kept; the imported model is " +
-                   model->string());
+                   model->lexically_normal().string());
     return kIoError;
   }
   console::Step("wrote " + user.out.string());

@@ -40,9 +40,20 @@ bool DeriveFiles(std::u16string_view xmlName, ImportFiles& files) {
 
 std::u16string ModelFileName(std::u16string_view modelName) {
   if (modelName.empty() || modelName == u"." || modelName == u"..") return win::FormatStamp(win::Now());
-  std::u16string name(modelName);
-  for (char16_t& c : name) {
+  // The file name's bytes in UTF-8, ".mdl" included, as the file systems count them.
+  constexpr std::size_t kLongestFileName = 255;
+  constexpr std::size_t kLongestName = kLongestFileName - std::u16string_view(u".mdl").size();
+  std::u16string name;
+  std::size_t bytes = 0;
+  for (std::size_t at = 0; at < modelName.size(); ++at) {
+    char16_t c = modelName[at];
+    const bool pair = c >= 0xD800 && c < 0xDC00 && at + 1 < modelName.size() && modelName[at + 1] >= 0xDC00 &&
+                      modelName[at + 1] < 0xE000;
+    bytes += pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+    if (bytes > kLongestName) break;
     if (c == u'/' || c == u'\\' || c == u':' || c < 0x20 || c == 0x7F) c = u'_';
+    name += c;
+    if (pair) name += modelName[++at];
   }
   return name;
 }

@@ -24,7 +24,8 @@ struct ImportFiles {
 };
 bool DeriveFiles(std::u16string_view xmlName, ImportFiles& files);
 // The model file's name from the top model's name: "/", "\", ":" and control characters become
-// "_"; an empty, "." or ".." name gives the time stamp.
+// "_"; an empty, "." or ".." name gives the time stamp. A long name is cut (at a whole character)
+// so that the name with ".mdl" fits the file system's longest file name.
 std::u16string ModelFileName(std::u16string_view modelName);
 
 }  // namespace palmund

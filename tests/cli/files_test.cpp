@@ -1,12 +1,15 @@
-// The host's file rules: inputs it refuses, the add-ins' base names, replacing OUT safely and
-// telling what a step wrote.
+// The host's file rules: inputs and outputs it refuses, the add-ins' base names, copying and
+// replacing OUT safely, and the staged names told as the user's.
 #include "files.hpp"
+#include "staged_names.hpp"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 
@@ -66,12 +69,53 @@ TEST_F(HostFiles, InputsThatAreNotReadableFilesAreRefusedWithoutBeingOpened) {
   EXPECT_EQ(files::Head(Write("long.mdl", std::string(10000, 'a')), 16), std::string(16, 'a'));
 }
 
-TEST_F(HostFiles, ExistingOutputsAreNamedUnlessForced) {
+// What a command refuses before any work: an output that exists (without --force), and even
+// with --force a folder or a read-only file.
+TEST_F(HostFiles, OutputsThatExistAreRefusedUnlessForcedAndFoldersAlways) {
   const fs::path taken = Write("taken.xml", "old");
-  EXPECT_EQ(files::ExistingOutput({dir_ / "free.xml", taken}, false), taken);
-  EXPECT_EQ(files::ExistingOutput({dir_ / "free.xml", taken}, true), std::nullopt);
+  const fs::path readOnly = Write("read-only.xml", "old");
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read);
+  fs::create_directory(dir_ / "folder.mdl");
   fs::create_symlink(dir_ / "nowhere", dir_ / "dangling.xml");
-  EXPECT_EQ(files::ExistingOutput({dir_ / "dangling.xml"}, false), dir_ / "dangling.xml");
+  const fs::path free = dir_ / "free.xml";
+  const struct {
+    fs::path output;
+    bool force;
+    std::optional<std::string> problem;
+  } cases[] = {
+      {free, false, std::nullopt},
+      {taken, false, taken.string() + ": exists; --force replaces it"},
+      {taken, true, std::nullopt},
+      {dir_ / "dangling.xml", false, (dir_ / "dangling.xml").string() + ": exists; --force replaces it"},
+      {dir_ / "dangling.xml", true, std::nullopt},
+      {dir_ / "folder.mdl", false, (dir_ / "folder.mdl").string() + ": Is a directory"},
+      {dir_ / "folder.mdl", true, (dir_ / "folder.mdl").string() + ": Is a directory"},
+      {readOnly, true, readOnly.string() + ": read-only, not replaced"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(files::OutputProblem({free, c.output}, c.force), c.problem) << c.output;
+}
+
+// A copy that fails says why, as the system said it, and leaves no part of the copy.
+TEST_F(HostFiles, AFailedCopyNamesItsReason) {
+  const fs::path from = Write("in.xml", std::string(64 * 1024, 'x'));
+  EXPECT_EQ(files::CopyToNew(from, dir_ / "copy.xml"), std::nullopt);
+  EXPECT_EQ(Read(dir_ / "copy.xml"), Read(from));
+  EXPECT_EQ(files::CopyToNew(from, dir_ / "copy.xml"), (dir_ / "copy.xml").string() + ": File exists");
+  EXPECT_EQ(files::CopyToNew(dir_ / "missing", dir_ / "other.xml"),
+            (dir_ / "missing").string() + ": No such file or directory");
+
+  // A file that cannot grow, as on a full file system: the write's own reason.
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto failed = files::CopyToNew(from, dir_ / "cut.xml");
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(failed, (dir_ / "cut.xml").string() + ": File too large");
+  EXPECT_FALSE(fs::exists(dir_ / "cut.xml"));
 }
 
 // Across file systems the new file is copied beside OUT and renamed over it; a failure keeps
@@ -96,14 +140,52 @@ TEST_F(HostFiles, MovingReplacesOutWholeOrNotAtAll) {
   fs::remove_all(other, error);
 }
 
-TEST_F(HostFiles, ChangesNameOnlyWhatAStepWrote) {
-  const fs::path kept = Write("kept.xml", "old");
-  const fs::path replaced = Write("replaced.dvt", "old");
-  const files::Changes changes({kept, replaced, dir_ / "made.log", dir_ / "never.log"});
-  std::ofstream(dir_ / "made.log") << "new";
-  const fs::path temporary = Write("replaced.dvt.part", "new");
-  fs::rename(temporary, replaced);
-  EXPECT_EQ(changes.Written(), (std::vector<fs::path>{replaced, dir_ / "made.log"}));
+// The add-ins' texts name their staged files: the user reads their own names instead.
+TEST(StagedNames, TellStagedFilesByTheUsersNames) {
+  xmi_rose::StagedNames names("out/.xmi-rose-AbC123", "out");
+  names.Add("out/.xmi-rose-AbC123/in.xml", "../xmi/shop.xml");
+  names.Add("out/.xmi-rose-AbC123/in.xml.log", "out/shop.log");
+  names.AddAny(".mdl", "out/shop.mdl");
+  const struct {
+    const char* text;
+    const char* told;
+  } cases[] = {
+      {"Parsing: out/.xmi-rose-AbC123/in.xml: Error: at 3", "Parsing: ../xmi/shop.xml: Error: at 3"},
+      {"see out/.xmi-rose-AbC123/in.xml.log", "see out/shop.log"},  // the longest name that fits
+      {"Cannot write model file: out/.xmi-rose-AbC123/Sample Model.mdl: File name too long",
+       "Cannot write model file: out/shop.mdl: File name too long"},
+      {"folder out/.xmi-rose-AbC123 is full", "folder out is full"},
+      {"out/.xmi-rose-AbC123/other.txt\nnext.mdl", "out/other.txt\nnext.mdl"},  // the model's name is on its line
+      {"twice: out/.xmi-rose-AbC123/in.xml out/.xmi-rose-AbC123/in.xml", "twice: ../xmi/shop.xml ../xmi/shop.xml"},
+      {"nothing staged", "nothing staged"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(names(c.text), c.told) << c.text;
+}
+
+// A trace or log goes over the user's file with the user's names inside, in its own encoding.
+TEST_F(HostFiles, StagedTextsAreMovedWithTheUsersNames) {
+  fs::create_directory(dir_ / ".xmi-rose-x");
+  xmi_rose::StagedNames names(dir_ / ".xmi-rose-x", dir_);
+  names.Add(dir_ / ".xmi-rose-x" / "out.xml", dir_ / "Out.XML");
+  const std::string staged = (dir_ / ".xmi-rose-x" / "out.xml").string();
+  const std::string user = (dir_ / "Out.XML").string();
+  const auto utf16 = [](const std::string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (const char c : text) bytes += std::string{c, '\0'};
+    return bytes;
+  };
+  const struct {
+    std::string before, after;
+  } cases[] = {
+      {"Error writing " + staged + "\n", "Error writing " + user + "\n"},
+      {utf16("Error writing " + staged + "\r\n"), utf16("Error writing " + user + "\r\n")},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir_ / ".xmi-rose-x" / "out.log", std::ios::binary) << c.before;
+    EXPECT_EQ(names.MoveText(dir_ / ".xmi-rose-x" / "out.log", dir_ / "out.log"), std::nullopt);
+    EXPECT_EQ(Read(dir_ / "out.log"), c.after);
+    EXPECT_FALSE(fs::exists(dir_ / ".xmi-rose-x" / "out.log"));
+  }
 }
 
 }  // namespace

@@ -31,4 +31,23 @@ registry="$scratch/home/.local/share/xmi-toolkit/registry.reg"
 grep -q "$prefix/" "$registry" || fail "the user's registry does not name the installed servers"
 ! grep -qF "$build" "$registry" || fail "the user's registry names the build tree"
 user "$prefix/bin/xmi-regsvr" --help > /dev/null || fail "xmi-regsvr --help"
-echo "installed to $prefix: sample, export, import and demo ran"
+# The demo's own folder is in the user's cache, never under the current folder.
+user "$prefix/bin/xmi-rose" demo > "$scratch/out" 2>&1 || { cat "$scratch/out"; fail "xmi-rose demo"; }
+[ -f "$scratch/home/.cache/xmi-toolkit/demo/import/Sample.mdl" ] || fail "demo did not write to the user's cache"
+[ ! -e build ] || fail "demo wrote ./build"
+# Help and a misspelt command, as a user meets them: status and a part of what is said.
+while IFS='|' read -r status said command; do
+  # shellcheck disable=SC2086
+  user "$prefix/bin/xmi-rose" $command > "$scratch/out" 2>&1 && got=0 || got=$?
+  [ "$got" = "$status" ] && grep -qF -- "$said" "$scratch/out" \
+    || { cat "$scratch/out"; fail "xmi-rose $command: status $got, expected $status and '$said'"; }
+done <<'CASES'
+0|usage: xmi-rose export MODEL.mdl|help
+0|usage: xmi-rose export MODEL.mdl|help export
+0|--quiet|export --help
+64|no command "exprot"; did you mean "export"?|exprot bank.mdl
+64|no command "exprot"; did you mean "export"?|help exprot
+CASES
+user "$prefix/bin/xmi-rose" --help > /dev/full 2> "$scratch/out" && fail "xmi-rose --help > /dev/full succeeded"
+grep -qF "No space left on device" "$scratch/out" || fail "xmi-rose --help > /dev/full said nothing"
+echo "installed to $prefix: sample, export, import, demo and help ran"

@@ -3,14 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -58,6 +65,46 @@ class XmiRoseTest : public testing::Test {
     return names;
   }
 
+  // Runs xmi-rose in the test's folder and sends `signal` once its staging folder is there;
+  // SIGPIPE instead comes from its standard error, a pipe whose reader has gone. The wait status.
+  int RunInterrupted(const std::vector<std::string>& arguments, int signal) const {
+    constexpr auto kPoll = std::chrono::microseconds(200);
+    constexpr auto kLongest = std::chrono::seconds(60);
+    int pipe[2] = {-1, -1};
+    if (signal == SIGPIPE && ::pipe(pipe) != 0) return -1;
+    if (pipe[0] >= 0) ::close(pipe[0]);
+    std::vector<std::string> words = {XMI_ROSE_BINARY};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, STDOUT_FILENO);
+      ::dup2(pipe[1] >= 0 ? pipe[1] : null, STDERR_FILENO);
+      for (const int each : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(each, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      if (::chdir(dir_.c_str()) == 0) ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    if (pipe[1] >= 0) ::close(pipe[1]);
+    int status = 0;
+    const auto until = std::chrono::steady_clock::now() + kLongest;
+    while (signal != SIGPIPE && ::waitpid(child, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < until) {
+      const std::vector<std::string> names = Files();
+      if (std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.starts_with(".xmi-rose-"); })) {
+        ::kill(child, signal);
+        break;
+      }
+      std::this_thread::sleep_for(kPoll);
+    }
+    ::waitpid(child, &status, 0);
+    return status;
+  }
+
   void ExpectNoStagingLeft() const {
     for (const std::string& name : Files()) EXPECT_EQ(name.rfind(".xmi-rose-", 0), std::string::npos) << name;
   }
@@ -80,27 +127,37 @@ TEST_F(XmiRoseTest, CommandLinesAndTheirStatuses) {
   std::ofstream(Path("in.xml")) << "<XMI/>";
   std::ofstream(Path("in.mdl")) << "keep";
   std::ofstream(Path("taken.xml")) << "keep";
+  std::ofstream(Path("shop.xmi")) << "<XMI/>";
+  std::ofstream(Path("read-only.xml")) << "keep";
+  fs::permissions(Path("read-only.xml"), fs::perms::owner_read);
   const Case cases[] = {
-      // Usage errors: the message, then the usage.
+      // Usage errors: the message, then the usage of the command.
       {"", 64, "usage: xmi-rose export"},
-      {"bogus", 64, "usage: xmi-rose export"},
-      {"export", 64, "MODEL.mdl is required"},
+      {"bogus", 64, "xmi-rose: no command \"bogus\"\nusage: xmi-rose export"},
+      {"exprot model.mdl", 64, "xmi-rose: no command \"exprot\"; did you mean \"export\"?"},
+      {"-q improt in.xml", 64, "no command \"improt\"; did you mean \"import\"?"},
+      {"comapre a b", 64, "did you mean \"compare\"?"},
+      {"export", 64, "MODEL.mdl is required\nusage: xmi-rose export MODEL.mdl"},
       {"export a.mdl b.xml c", 64, "usage: xmi-rose export"},
-      {"import", 64, "usage: xmi-rose export"},
-      {"sample", 64, "usage: xmi-rose export"},
-      {"compare a.mdl", 64, "usage: xmi-rose export"},
+      {"import", 64, "usage: xmi-rose import IN.xml"},
+      {"sample", 64, "usage: xmi-rose sample OUT.mdl"},
+      {"compare a.mdl", 64, "usage: xmi-rose compare A.mdl B.mdl"},
       {"export a.mdl --unicode --mbcs", 64, "excludes"},
       {"import a.xml --start --attach", 64, "excludes"},
       {"export a.mdl --rose-version", 64, "usage: xmi-rose export"},
       {"export a.mdl --nonsense", 64, "--nonsense"},
       {"export a.mdl --path-map Root", 64, "NAME=DIR"},
       {"export a.mdl --path-map =/x", 64, "NAME=DIR"},
+      {"help exprot", 64, "no command \"exprot\"; did you mean \"export\"?"},
       // The conventions of a command-line tool.
       {"--version", 0, "xmi-rose 1."},
       {"-h", 0, "usage: xmi-rose export"},
       {"--help", 0, "usage: xmi-rose export"},
+      {"help", 0, "usage: xmi-rose export"},
       {"export --help", 0, "OUT.xml"},
+      {"help export", 0, "usage: xmi-rose export MODEL.mdl [OUT.xml]"},
       {"import -h", 0, "--validate"},
+      {"help demo", 0, "--path-map"},
       {"compare model.mdl -- model.mdl", 0, "compare: equal"},
       {"compare model.mdl model.mdl --quiet", 0, "compare: equal"},
       // Inputs that are missing or not files: nothing runs.
@@ -114,11 +171,24 @@ TEST_F(XmiRoseTest, CommandLinesAndTheirStatuses) {
       // Files that are not models.
       {"export empty.mdl out.xml", 65, "empty.mdl: not a Rose model file (it must start with '(object Petal')"},
       {"export text.mdl out.xml", 65, "text.mdl: not a Rose model file"},
-      // Outputs that exist are left without --force, before any work.
+      // Names the add-ins refuse, refused before any work with the add-in's status.
+      {"import shop.xmi", 2, "xmi-rose: shop.xmi: the XMI file's name must hold \".xml\""},
+      {"export model.mdl out.txt", 3, "xmi-rose: out.txt: the XMI file's name must hold \".xml\""},
+      {"export text.mdl out.txt", 3, "out.txt: the XMI file's name must hold"},
+      // Outputs that exist are left without --force, before any work; a folder or a read-only
+      // file even with it; a folder that is missing or cannot be written is named.
       {"sample model.mdl", 73, "model.mdl: exists; --force replaces it"},
       {"export model.mdl taken.xml", 73, "taken.xml: exists; --force replaces it"},
       {"import in.xml", 73, "in.mdl: exists; --force replaces it"},
       {"import taken.xml in.mdl", 73, "in.mdl: exists; --force replaces it"},
+      {"import in.xml folder.mdl --force", 73, "xmi-rose: folder.mdl: Is a directory"},
+      {"export model.mdl read-only.xml --force", 73, "read-only.xml: read-only, not replaced"},
+      {"export model.mdl nodir/out.xml", 73, "xmi-rose: nodir: no file can be made there: No such file or directory"},
+      {"export text.mdl nodir/out.xml", 73, "nodir: no file can be made there"},
+      {"import in.xml nodir/in.mdl", 73, "xmi-rose: nodir: no file can be made there: No such file or directory"},
+      {"sample nodir/s.mdl", 73, "xmi-rose: nodir: no file can be made there: No such file or directory"},
+      {"export model.mdl /sys/out.xml", 73, "xmi-rose: /sys: no file can be made there: "},
+      {"import in.xml /sys/in.mdl", 73, "xmi-rose: /sys: no file can be made there: "},
   };
   const std::vector<std::string> before = Files();
   for (const Case& c : cases) {
@@ -128,11 +198,42 @@ TEST_F(XmiRoseTest, CommandLinesAndTheirStatuses) {
     if (c.status == 64) {
       EXPECT_NE(outcome.output.find("usage: xmi-rose"), std::string::npos) << c.arguments;
     }
+    // Refused before any work: one message, never the add-in's.
+    if (c.status == 2 || c.status == 3 || c.status == 73) {
+      EXPECT_EQ(Occurrences(outcome.output, "\n"), 1u) << c.arguments << "\n" << outcome.output;
+    }
   }
-  // No command of the table wrote or replaced anything.
+  // No command of the table wrote or replaced anything, nor left a staging folder.
   EXPECT_EQ(Files(), before);
   EXPECT_EQ(Contents(Path("in.mdl")), "keep");
   EXPECT_EQ(Contents(Path("taken.xml")), "keep");
+}
+
+// The help says the usage once, names the program with the command, lists every option, and
+// shows nothing of the parser's own notation; help that cannot be written is a failure.
+TEST_F(XmiRoseTest, HelpIsTheUsageOnceAndFailsWhenItCannotBeWritten) {
+  for (const std::string arguments : {"--help", "-h", "help"}) {
+    const Outcome help = Run(arguments);
+    EXPECT_EQ(help.status, 0) << arguments;
+    EXPECT_EQ(Occurrences(help.output, "usage:"), 1u) << arguments << "\n" << help.output;
+    EXPECT_EQ(Occurrences(help.output, "xmi-rose export MODEL.mdl"), 1u) << arguments << "\n" << help.output;
+  }
+  for (const std::string command : {"export", "import", "sample", "compare", "demo", "help"}) {
+    for (const Outcome& help : {Run(command + " --help"), Run("help " + command)}) {
+      EXPECT_EQ(help.status, 0) << command;
+      EXPECT_EQ(help.output.find("\nusage: xmi-rose " + command + " "), help.output.find('\n')) << help.output;
+      EXPECT_EQ(Occurrences(help.output, "usage:"), 1u) << help.output;
+      EXPECT_NE(help.output.find("--quiet"), std::string::npos) << help.output;
+      for (const char* internal : {"NAME=DIR:", "(0x)", "MODEL_AND_DIR", "TEXT REQUIRED", "Usage: "})
+        EXPECT_EQ(help.output.find(internal), std::string::npos) << internal << "\n" << help.output;
+    }
+  }
+  for (const std::string arguments : {"--help", "export --help", "help import", "--version"}) {
+    const Outcome full = xmi_test::RunCommand("( " XMI_ROSE_BINARY " " + arguments + " > /dev/full )");
+    EXPECT_EQ(full.status, 74) << arguments;
+    EXPECT_NE(full.output.find("xmi-rose: cannot write standard output: No space left on device"), std::string::npos)
+        << arguments << "\n" << full.output;
+  }
 }
 
 TEST_F(XmiRoseTest, OptionsTakeTheirValueAfterAnEqualsSign) {
@@ -221,7 +322,7 @@ TEST_F(XmiRoseTest, CompareListsDifferencesOutsideTheLosses) {
   std::ofstream(Path("losses.txt")) << "# reason\nOperation.exceptions   changed on purpose\n";
   const Outcome listed = Run("compare a.mdl b.mdl --losses losses.txt");
   EXPECT_EQ(listed.status, 0) << listed.output;
-  EXPECT_NE(listed.output.find("equal except 1 expected losses"), std::string::npos) << listed.output;
+  EXPECT_NE(listed.output.find("equal except 1 expected loss\n"), std::string::npos) << listed.output;
 }
 
 // Both directions with the registered add-ins: the sample exported, then imported on each road.
@@ -264,25 +365,67 @@ TEST_F(XmiRoseTest, TheFilesOfARunAreNamedAsTheAddInNamesThem) {
   EXPECT_FALSE(fs::exists(Path("a.dvt")));
 }
 
-// A failed export names nothing as written, and leaves the earlier OUT as it was.
-TEST_F(XmiRoseTest, AFailedExportListsNoFile) {
+// The add-in names its XMI file BASE + "xml" whatever OUT's case or what follows ".xml": the
+// user's OUT is written as given, and no other file is replaced.
+TEST_F(XmiRoseTest, OutIsWrittenAsGivenWhateverTheAddInCallsIt) {
+  ASSERT_EQ(Run("sample model.mdl").status, 0);
+  const struct {
+    const char* out;
+    const char* trace;  // BASE.dvt, as the add-in names it
+    const char* other;  // the file the add-in would write in OUT's place
+  } cases[] = {
+      {"Model.XML", "Model.dvt", "Model.xml"},
+      {"out.xml.bak", "out.dvt", "out.xml"},
+      {"sub/x.xml.xml", "sub/x.dvt", "sub/x.xml"},
+  };
+  fs::create_directory(Path("sub"));
+  for (const auto& c : cases) {
+    std::ofstream(Path(c.other)) << "precious";
+    const Outcome exported = Run(std::string("export model.mdl ") + c.out);
+    EXPECT_EQ(exported.status, 0) << exported.output;
+    EXPECT_EQ(Contents(Path(c.other)), "precious") << c.out;
+    EXPECT_EQ(Contents(Path(c.out)).find("\xFF\xFE<\0?\0x\0m\0l\0"), 0u) << c.out;
+    EXPECT_NE(exported.output.find(std::string("wrote ") + c.out + "\n"), std::string::npos) << exported.output;
+    EXPECT_NE(exported.output.find(std::string("wrote ") + c.trace + "\n"), std::string::npos) << exported.output;
+    EXPECT_EQ(Occurrences(exported.output, "wrote "), 3u) << exported.output;  // OUT, its trace and log
+    // Its trace and log are the add-in's names: a second run refuses them without --force.
+    std::ofstream(Path(c.out), std::ios::trunc) << "again";
+    const Outcome again = Run(std::string("export model.mdl ") + c.out + " --force");
+    EXPECT_EQ(again.status, 0) << again.output;
+    fs::remove(Path(c.out));
+    const Outcome refused = Run(std::string("export model.mdl ") + c.out);
+    EXPECT_EQ(refused.status, 73) << refused.output;
+    EXPECT_NE(refused.output.find(std::string(c.trace) + ": exists"), std::string::npos) << refused.output;
+  }
+  ExpectNoStagingLeft();
+}
+
+// What the add-in writes goes to the user's names only at the end: an output that is a folder is
+// refused at once, a link in its place is replaced, not written through.
+TEST_F(XmiRoseTest, AnOutputThatIsAFolderOrALink) {
   ASSERT_EQ(Run("sample model.mdl").status, 0);
   std::ofstream(Path("out.xml")) << "earlier";
-  fs::create_directory(Path("out.dvt"));  // the trace cannot be made
-  const Outcome failed = Run("export model.mdl out.xml --force");
-  EXPECT_EQ(failed.status, 4) << failed.output;
-  EXPECT_EQ(failed.output.find("wrote out.xml"), std::string::npos) << failed.output;
-  EXPECT_EQ(failed.output.find("wrote out.dvt"), std::string::npos) << failed.output;
+  fs::create_directory(Path("out.dvt"));
+  const Outcome folder = Run("export model.mdl out.xml --force");
+  EXPECT_EQ(folder.status, 73) << folder.output;
+  EXPECT_EQ(folder.output, "xmi-rose: out.dvt: Is a directory\n");
   EXPECT_EQ(Contents(Path("out.xml")), "earlier");
 
-  // A link where the trace goes is not written through.
   fs::remove(Path("out.dvt"));
   std::ofstream(Path("elsewhere")) << "keep";
   fs::create_symlink(Path("elsewhere"), Path("out.dvt"));
   const Outcome linked = Run("export model.mdl out.xml --force");
-  EXPECT_EQ(linked.status, 4) << linked.output;
+  EXPECT_EQ(linked.status, 0) << linked.output;
   EXPECT_EQ(Contents(Path("elsewhere")), "keep");
-  EXPECT_EQ(Contents(Path("out.xml")), "earlier");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Path("out.dvt"))));
+  EXPECT_NE(Contents(Path("out.dvt")).find("R\0o\0s\0e\0 \0V\0e\0r\0s\0i\0o\0n\0", 0, 24), std::string::npos);
+
+  // A failed export names nothing as written and leaves the earlier OUT.
+  const Outcome failed = Run("export model.mdl out.txt --force");
+  EXPECT_EQ(failed.status, 3) << failed.output;
+  EXPECT_EQ(failed.output.find("wrote"), std::string::npos) << failed.output;
+  EXPECT_FALSE(fs::exists(Path("out.txt")));
+  ExpectNoStagingLeft();
 }
 
 // The demo exports and imports in one process: the import must not find the export's elements
@@ -323,6 +466,24 @@ TEST_F(XmiRoseTest, RefusedAndBrokenXmiFilesGiveTheImportsCodes) {
   const Outcome validated = Run("import dtd.xml --validate");
   EXPECT_EQ(validated.status, 3) << validated.output;
   EXPECT_NE(validated.output.find("xmi-rose: Parsing: dtd.xml: Error: "), std::string::npos) << validated.output;
+  EXPECT_NE(validated.output.find("xmi-rose: --validate reads the DTD that dtd.xml names, \"missing.dtd\", from "
+                                  "./missing.dtd: No such file or directory"),
+            std::string::npos) << validated.output;
+  std::ofstream(Path("nodtd.xml")) << "<?xml version=\"1.0\"?>\n<XMI xmi.version=\"1.1\"/>\n";
+  const Outcome none = Run("import nodtd.xml --validate");
+  EXPECT_EQ(none.status, 3) << none.output;
+  EXPECT_NE(none.output.find("xmi-rose: --validate needs the DTD that nodtd.xml names: it names none"), std::string::npos)
+      << none.output;
+  // The DTD beside IN is the one read, in a folder of its own too.
+  fs::create_directories(Path("dtd"));
+  std::ofstream(Path("dtd/missing.dtd")) << "<!ELEMENT XMI (XMI.header, XMI.content)>\n"
+                                            "<!ATTLIST XMI xmi.version CDATA #IMPLIED>\n"
+                                            "<!ELEMENT XMI.header EMPTY>\n<!ELEMENT XMI.content EMPTY>\n";
+  fs::copy_file(Path("dtd.xml"), Path("dtd/dtd.xml"));
+  const Outcome found = Run("import dtd/dtd.xml valid.mdl --validate");
+  EXPECT_EQ(found.output.find("Parsing: "), std::string::npos) << found.output;
+  EXPECT_EQ(found.output.find("--validate"), std::string::npos) << found.output;
+  EXPECT_NE(found.status, 3) << found.output;
 
   std::ofstream(Path("uml13.xml")) << "<?xml version=\"1.0\"?>\n<XMI xmi.version=\"1.1\"><XMI.header><XMI.metamodel "
                                       "xmi.name=\"UML\" xmi.version=\"1.3\"/></XMI.header><XMI.content/></XMI>";
@@ -339,7 +500,10 @@ TEST_F(XmiRoseTest, AnImportWithErrorsIsToldApartAndKeepsOut) {
   fs::copy_file(repro, Path("damaged.xml"));
   const Outcome first = Run("import damaged.xml");
   EXPECT_EQ(first.status, 81) << first.output;
-  EXPECT_NE(first.output.find("the import reported"), std::string::npos) << first.output;
+  // One result line, which says both the add-in's result and the errors.
+  EXPECT_NE(first.output.find("xmi-rose: import: result 0, but the import reported 47 errors (damaged.log lists them)\n"),
+            std::string::npos) << first.output;
+  EXPECT_EQ(first.output.find("success"), std::string::npos) << first.output;
   EXPECT_TRUE(fs::is_regular_file(Path("damaged.mdl")));  // nothing was there to keep
   // 47 boxes of three shapes: three of each, then a line for the rest of each.
   EXPECT_LE(Occurrences(first.output, "\n"), 25u) << first.output;
@@ -351,24 +515,112 @@ TEST_F(XmiRoseTest, AnImportWithErrorsIsToldApartAndKeepsOut) {
   EXPECT_EQ(forced.status, 81) << forced.output;
   EXPECT_EQ(Contents(Path("damaged.mdl")), "keep");
   EXPECT_NE(forced.output.find("damaged.mdl was kept"), std::string::npos) << forced.output;
+  // The staging folder is kept, as the message says, holding the new model alone.
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::directory_iterator(dir_))
+    if (entry.path().filename().string().starts_with(".xmi-rose-")) kept.push_back(entry.path());
+  ASSERT_EQ(kept.size(), 1u);
+  std::vector<fs::path> inside;
+  for (const auto& entry : fs::directory_iterator(kept.front())) inside.push_back(entry.path());
+  ASSERT_EQ(inside.size(), 1u);
+  EXPECT_EQ(inside.front().extension(), ".mdl");
+  EXPECT_NE(forced.output.find("the model imported with errors is " + inside.front().lexically_relative(dir_).string()),
+            std::string::npos) << forced.output;
   // --silence-repeats answers No to the first box, which then stays silent.
   EXPECT_NE(forced.output.find("-> no"), std::string::npos) << forced.output;
   EXPECT_EQ(forced.output.find("-> yes"), std::string::npos) << forced.output;
   EXPECT_EQ(Occurrences(forced.output, "Error in second pass"), 1u) << forced.output;
 }
 
-// SIGTERM during an import: the staging folder (a copy of IN) does not stay behind.
-TEST_F(XmiRoseTest, AnInterruptedImportLeavesNoStagingFolder) {
+// A signal that ends a run while the add-in works in its staging folder: nothing of the run
+// stays (no staging folder, no OUT.part), and the earlier run's files stay whole. SIGPIPE comes
+// from standard error, a pipe that no one reads, at the run's first message.
+TEST_F(XmiRoseTest, ASignalEndsARunWithoutDebris) {
   ASSERT_EQ(Run("sample model.mdl").status, 0);
   ASSERT_EQ(Run("export model.mdl big.xml").status, 0);
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    const Outcome interrupted = xmi_test::RunCommand(
-        "cd " + dir_.string() + " && (" XMI_ROSE_BINARY " import big.xml cut.mdl --force & pid=$!; "
-        "while [ -z \"$(ls -A | grep '^.xmi-rose-')\" ] && kill -0 $pid 2>/dev/null; do :; done; kill -TERM $pid; "
-        "wait $pid)");
-    EXPECT_NE(interrupted.status, -1);
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<std::string> earlier;  // the files an earlier run left
+    int signal;
+  } cases[] = {
+      {{"export", "model.mdl", "out.xml", "--force"}, {"out.xml", "out.dvt", "out.log"}, SIGINT},
+      {{"export", "model.mdl", "out.xml", "--force"}, {"out.xml", "out.dvt", "out.log"}, SIGTERM},
+      {{"export", "model.mdl", "out.xml", "--force"}, {"out.xml", "out.dvt", "out.log"}, SIGHUP},
+      {{"export", "model.mdl", "out.xml", "--force"}, {"out.xml", "out.dvt", "out.log"}, SIGPIPE},
+      {{"import", "big.xml", "cut.mdl", "--force"}, {"cut.mdl", "cut.pmt", "cut.log"}, SIGINT},
+      {{"import", "big.xml", "cut.mdl", "--force"}, {"cut.mdl", "cut.pmt", "cut.log"}, SIGTERM},
+      {{"import", "big.xml", "cut.mdl", "--force"}, {"cut.mdl", "cut.pmt", "cut.log"}, SIGHUP},
+      {{"import", "big.xml", "cut.mdl", "--force"}, {"cut.mdl", "cut.pmt", "cut.log"}, SIGPIPE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + " " + strsignal(c.signal));
+    for (const std::string& name : c.earlier) std::ofstream(Path(name), std::ios::trunc) << "earlier";
+    const int status = RunInterrupted(c.arguments, c.signal);
     ExpectNoStagingLeft();
+    EXPECT_FALSE(fs::exists(Path("out.xml.part")));
+    if (c.signal == SIGPIPE) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+    }
+    if (!WIFSIGNALED(status)) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;  // it ended before the signal
+      continue;
+    }
+    EXPECT_EQ(WTERMSIG(status), c.signal);
+    for (const std::string& name : c.earlier) EXPECT_EQ(Contents(Path(name)), "earlier") << name;
   }
+}
+
+// A model whose name makes a file name too long for the file system: the import saves it all the
+// same, as OUT; a failed save would name OUT, never the staging folder.
+TEST_F(XmiRoseTest, AModelOfALongNameIsImported) {
+  ASSERT_EQ(Run("sample model.mdl").status, 0);
+  ASSERT_EQ(Run("export model.mdl m.xml --mbcs").status, 0);
+  std::string xmi = Contents(Path("m.xml"));
+  const std::string name = "<Foundation.Core.ModelElement.name>m</Foundation.Core.ModelElement.name>";
+  ASSERT_NE(xmi.find(name), std::string::npos);
+  xmi.replace(xmi.find(name), name.size(),
+              "<Foundation.Core.ModelElement.name>" + std::string(300, 'M') + "</Foundation.Core.ModelElement.name>");
+  std::ofstream(Path("long.xml"), std::ios::binary) << xmi;
+  const Outcome imported = Run("import long.xml");
+  EXPECT_EQ(imported.status, 0) << imported.output;
+  EXPECT_NE(imported.output.find("wrote long.mdl"), std::string::npos) << imported.output;
+  ASSERT_EQ(Run("import m.xml short.mdl").status, 0);
+  const Outcome same = Run("compare long.mdl short.mdl");  // model names are not compared
+  EXPECT_EQ(same.status, 0) << same.output;
+  ExpectNoStagingLeft();
+}
+
+// The demo of a model with units: read where it is, with --path-map; without the map, the
+// round trip of what loaded, its summary, and the export's status.
+TEST_F(XmiRoseTest, TheDemoRunsAModelWithUnits) {
+  const std::string head = "\n(object Petal\n    version    \t47\n    charSet    \t0)\n\n";
+  fs::create_directories(Path("model"));
+  fs::create_directories(Path("units"));
+  std::ofstream(Path("model/shop.mdl")) << head
+      << "(object Design \"Logical View\"\n    is_unit    \tTRUE\n    is_loaded  \tTRUE\n"
+         "    quid       \t\"4C0000000012\"\n    root_category \t(object Class_Category \"Logical View\"\n"
+         "\tquid       \t\"4C0000000013\"\n\tlogical_models \t(list unit_reference_list\n"
+         "\t(object Class_Category \"Shop\"\n\t    is_unit    \tTRUE\n\t    is_loaded  \tFALSE\n"
+         "\t    file_name  \t\"$UNITS/shop.cat\"\n\t    quid       \t\"400000000001\")\n)))\n";
+  std::ofstream(Path("units/shop.cat")) << head
+      << "(object Class_Category \"Shop\"\n    is_unit    \tTRUE\n    quid       \t\"400000000001\"\n"
+         "    logical_models \t(list unit_reference_list\n\t(object Class \"Basket\"\n"
+         "\t    quid       \t\"C00000000001\")))\n";
+  const Outcome mapped = Run("demo model/shop.mdl demo --path-map UNITS=../units");
+  EXPECT_EQ(mapped.status, 0) << mapped.output;
+  EXPECT_NE(mapped.output.find("demo summary (demo)\n  model:   shop.mdl: 6 items"), std::string::npos) << mapped.output;
+  EXPECT_NE(Contents(Path("demo/import/shop.mdl")).find("\"Basket\""), std::string::npos);
+
+  const Outcome unmapped = Run("demo demo model/shop.mdl");
+  EXPECT_EQ(unmapped.status, 80) << unmapped.output;
+  EXPECT_NE(unmapped.output.find("model:   shop.mdl: 5 items, 0 views (without the units named above)"),
+            std::string::npos) << unmapped.output;
+  EXPECT_NE(unmapped.output.find("  compare: "), std::string::npos) << unmapped.output;
+  EXPECT_EQ(Contents(Path("demo/import/shop.mdl")).find("\"Basket\""), std::string::npos);
+  // The model and its unit were read where they are, and only there.
+  EXPECT_FALSE(fs::exists(Path("demo/export/shop.mdl")));
+  EXPECT_FALSE(fs::exists(Path("demo/export/shop.cat")));
+  ExpectNoStagingLeft();
 }
 
 }  // namespace

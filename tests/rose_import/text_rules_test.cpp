@@ -86,6 +86,19 @@ TEST(ImportFiles, ModelFileNamesStayInTheFolder) {
   for (const char16_t* name : {u"", u".", u".."}) EXPECT_EQ(palmund::ModelFileName(name), stamp);
   EXPECT_EQ(palmund::ModelFileName(u"..."), u"...");
   platform::win::testing::SetClock({});
+  // A long name is cut to 251 bytes of UTF-8, so that with ".mdl" it makes a file name, never
+  // inside a character: "é" takes two bytes, "😀" (a surrogate pair) four.
+  const struct {
+    std::u16string name, file;
+  } longNames[] = {
+      {std::u16string(300, u'M'), std::u16string(251, u'M')},
+      {std::u16string(251, u'M'), std::u16string(251, u'M')},
+      {std::u16string(250, u'M') + u"\u00e9", std::u16string(250, u'M')},
+      {std::u16string(249, u'M') + u"\u00e9x", std::u16string(249, u'M') + u"\u00e9"},
+      {std::u16string(248, u'M') + u"\U0001F600", std::u16string(248, u'M')},
+      {std::u16string(247, u'M') + u"\U0001F600", std::u16string(247, u'M') + u"\U0001F600"},
+  };
+  for (const auto& c : longNames) EXPECT_EQ(palmund::ModelFileName(c.name), c.file) << c.name.size();
 }
 
 }  // namespace

@@ -458,6 +458,14 @@ bool IsText(Kind kind, std::string_view field) {
   return index && Fields(kind)[*index].type == FieldType::Text;
 }
 
+// Whether compare reports the field of a node of the kind: its own fields and name, a view's
+// "geometry" and "style", an association's "roles" and "category".
+bool IsField(Kind kind, std::string_view field) {
+  if (field == "name" || FieldIndex(kind, field)) return true;
+  if (IsView(kind) && (field == "geometry" || field == "style")) return true;
+  return kind == Kind::Association && (field == "roles" || field == "category");
+}
+
 // Why an entry of a losses file is not one of the forms above, or none.
 std::optional<std::string> LossProblem(std::string_view entry) {
   const std::size_t kindEnd = std::min(entry.find_first_of("[.~:"), entry.size());
@@ -473,8 +481,11 @@ std::optional<std::string> LossProblem(std::string_view entry) {
   const std::size_t ruleAt = std::min(rest.find_first_of("~:"), rest.size());
   if (ruleAt == 1) return std::string("the field has no name");
   const std::string_view field = rest.substr(1, ruleAt - 1);
+  const Kind kind = *KindFromText(entry.substr(0, kindEnd));
+  if (!IsField(kind, field))
+    return "\"" + std::string(field) + "\" is no field of " + std::string(entry.substr(0, kindEnd));
   rest.remove_prefix(ruleAt);
-  if (rest == kTrim && !IsText(*KindFromText(entry.substr(0, kindEnd)), field))
+  if (rest == kTrim && !IsText(kind, field))
     return std::string("\"~trim\" is for names and text fields only");
   if (rest.empty() || rest == "~case" || rest == kTrim) return std::nullopt;
   if (rest.starts_with(":") && rest.find('>') != std::string_view::npos) return std::nullopt;

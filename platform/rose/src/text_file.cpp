@@ -3,6 +3,7 @@
 #include <platform/rose/model.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,7 +34,9 @@ void SaveTexts(std::span<const FileText> files) {
     throw ModelError("Cannot write model file: " + path);
   };
   for (const FileText& file : files) {
-    std::string temporary = file.path + ".XXXXXX";
+    // A short name of its own in the file's folder: a name of the longest length still has one.
+    const std::filesystem::path folder = std::filesystem::path(file.path).parent_path();
+    std::string temporary = (folder / ".saving-XXXXXX").string();
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) fail(file.path);
     temporaries.push_back(temporary);
