@@ -19,7 +19,8 @@ struct LoadedModel {
   std::unique_ptr<Arena> arena;       // null when the model file did not load
   std::vector<std::string> errors;    // "<file>:<line>[:<column>]: ..."; a unit's may come with a model
   std::vector<std::string> warnings;  // missing units, dangling references, undecodable bytes
-  // The reader's problems as values, in the order of their texts among `errors` and `warnings`.
+  // The problems of the files and their units as values, in the order of their texts among
+  // `errors` and `warnings` (which also say what mapping the files into nodes found).
   std::vector<LoadDiagnostic> diagnostics;
   std::string written;  // the model file header's _written text ("Rose 8.3.0407.2800"), if any
   int charSet = 0;      // the model file's character set, its header's charSet
