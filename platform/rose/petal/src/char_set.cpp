@@ -281,8 +281,16 @@ std::optional<Unheld> ChooseCharSet(Document& document, std::span<const int> can
 std::string CharSetConverter::Convert(std::string_view bytes, bool& lossy) {
   if (passThrough_ || IsAscii(bytes)) return std::string(bytes);
   if (iconv_) {
+    // A lead byte that does not decode keeps the byte after it too, but a line end: the reader
+    // took the two as one character, and writing both back as they were reads the same again.
     if (toUtf8_)
-      return iconv_->Convert(bytes, [](std::string_view rest) { return Replacement{1, KeptByte(rest[0])}; }, lossy);
+      return iconv_->Convert(bytes, [this](std::string_view rest) {
+        std::size_t length = std::min(rest.size(), CharacterLength(static_cast<unsigned char>(rest[0])));
+        if (length > 1 && rest[1] == '\n') length = 1;
+        Replacement kept{length, {}};
+        for (const char byte : rest.substr(0, length)) kept.text += KeptByte(static_cast<unsigned char>(byte));
+        return kept;
+      }, lossy);
     return iconv_->Convert(bytes, WrittenInstead, lossy);
   }
   std::string out;

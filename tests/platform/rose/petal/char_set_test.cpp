@@ -69,6 +69,9 @@ TEST(PetalCharSet, UndecodableBytesAreKeptAndReportedOnce) {
       {"on a later line of a string", "(object Design \"d\" documentation \"one\ntwo\nthree\xFF\")", 4, "three\xFF\""},
       {"on a later line of a text", "(object Design \"d\" documentation\n|one\n|two\xFF\n|three\xFF\n)", 4,
        "|two\xFF\n|three\xFF\n"},
+      // A lead byte takes the byte after it, here a quote and a line end, as its trail.
+      {"before a quote", "(object Design \"a\xB7\" b\")", 2, "\"a\xB7\" b\""},
+      {"before a line end", "(object Design \"d\" documentation\n|one\xB7\n|two\n)", 3, "|one\xB7\n|two"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -87,7 +90,7 @@ TEST(PetalCharSet, UndecodableBytesAreKeptAndReportedOnce) {
   }
   // U+10FF00 + the byte, a code point that no character set gives.
   const petal::ReadResult name = petal::Read("(object Petal version 50 charSet 134)\n" + cases[0].bytes, "gbk.mdl");
-  EXPECT_EQ(name.document->objects.front().names.front(), "a\xF4\x8F\xBF\xBF" "b\xF4\x8F\xBE\xB7 ");
+  EXPECT_EQ(name.document->objects.front().names.front(), "a\xF4\x8F\xBF\xBF" "b\xF4\x8F\xBE\xB7\xF4\x8F\xBC\xA0");
 }
 
 TEST(PetalCharSet, UnknownCharacterSetReadsAsLatin1) {
