@@ -97,7 +97,7 @@ void LoadPetalFile(benchmark::State& state, const std::string& path) {
   std::size_t nodes = 0;
   for (auto _ : state) {
     PetalLoaded loaded = LoadPetal(path);
-    if (!loaded.arena) return state.SkipWithError("the model did not load");
+    if (!loaded.arena) return state.SkipWithError((path + " did not load").c_str());
     nodes = loaded.arena->nodeCount();
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * nodes));

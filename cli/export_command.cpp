@@ -13,6 +13,7 @@
 #include "staged_names.hpp"
 
 #include <platform/com/variant.hpp>
+#include <rose_common/results/entry_flags.hpp>
 #include <rose_common/results/results.hpp>
 
 namespace xmi_rose {
@@ -21,9 +22,6 @@ namespace {
 namespace com = platform::com;
 namespace rose = platform::rose;
 namespace fs = std::filesystem;
-
-constexpr std::int32_t kUnicodeFlag = 1;
-constexpr std::int32_t kMbcsFlag = 2;
 
 // The files of one export: the XMI file, the trace and the log.
 struct ExportFiles {
@@ -84,7 +82,8 @@ int Export(const ExportSettings& settings) {
   const com::ComPtr<com::IDispatch> dovrett = servers::Create(u"Ambrel.Dovrett");
   if (!dovrett) return kUnavailable;
   ApplyRunSettings(settings.run);
-  const std::int32_t flags = settings.mbcs ? kMbcsFlag : settings.unicode ? kUnicodeFlag : 0;
+  namespace results = rose_common::results;
+  const std::int32_t flags = settings.mbcs ? results::kForceMbcs : settings.unicode ? results::kForceUnicode : 0;
   console::Step("export: ExportXML(model, \"" + out->string() + "\", " + std::to_string(flags) + ")");
   const std::optional<int> result =
       CallEntry(dovrett.Get(), u"Ambrel.Dovrett", u"ExportXML", com::Variant(static_cast<com::IDispatch*>(arena.model())),

@@ -12,6 +12,7 @@
 
 #include <platform/com/variant.hpp>
 #include <platform/rose/automation.hpp>
+#include <rose_common/results/entry_flags.hpp>
 #include <rose_common/results/results.hpp>
 
 #include <algorithm>
@@ -184,7 +185,7 @@ std::optional<int> CallImport(com::IDispatch* palmund, const ImportSettings& set
     }
   }
   com::Variant name(com::ToUtf16(staged.string()));
-  com::Variant flags(static_cast<std::int32_t>(settings.validate ? 0 : 1));
+  com::Variant flags(static_cast<std::int32_t>(settings.validate ? 0 : rose_common::results::kNoValidation));
   console::Step("import: " + com::ToUtf8(member) + " of " + settings.in.string() + ", Rose " + version);
   const std::optional<int> result = CallEntry(palmund, u"Palmund.XML2Rose", member, com::ByRef(model), com::ByRef(app),
                                               com::ByRef(name), com::ByRef(flags));

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #ifdef XMI_XERCES_LEAKS_SUPPRESSED
-#include "xerces_leaks.hpp"  // the sanitizer build: the parser's own leaks are not reported
+#include <xmi/parser_leaks.hpp>  // the sanitizer build: the parser's own leaks are not reported
 #endif
 
 int main(int argc, char** argv) {

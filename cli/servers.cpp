@@ -17,21 +17,9 @@ namespace {
 namespace com = platform::com;
 namespace fs = std::filesystem;
 
-// A server library of the tree and a ProgID it registers.
-struct Server {
-  std::string_view library;
-  std::u16string_view progId;
-};
-
-constexpr int kGuidTextSize = 40;  // "{8-4-4-4-12}" and its NUL, with room
-
-constexpr Server kServers[] = {
-    {XMI_LISSOW_LIBRARY, u"Lissow.UMLClass"},
-    {XMI_SARNEC_LIBRARY, u"Sarnec.YelPackage"},
-    {XMI_VENDLE_LIBRARY, u"Vendle.XMLDOMDocument"},
-    {XMI_DOVRETT_LIBRARY, u"Ambrel.Dovrett"},
-    {XMI_PALMUND_LIBRARY, u"Palmund.XML2Rose"},
-};
+// The server libraries of the tree.
+constexpr std::string_view kServerLibraries[] = {XMI_LISSOW_LIBRARY, XMI_SARNEC_LIBRARY, XMI_VENDLE_LIBRARY,
+                                                 XMI_DOVRETT_LIBRARY, XMI_PALMUND_LIBRARY};
 
 fs::path ProgramFolder() {
   std::error_code error;
@@ -39,41 +27,27 @@ fs::path ProgramFolder() {
   return error ? fs::path() : program.parent_path();
 }
 
-// Whether the registry names a library for the ProgID that is there.
-bool Registered(std::u16string_view progId) {
-  com::CLSID clsid{};
-  if (com::FAILED(com::CLSIDFromProgID(std::u16string(progId).c_str(), &clsid))) return false;
-  com::OLECHAR text[kGuidTextSize];
-  com::StringFromGUID2(clsid, text, kGuidTextSize);
-  const auto path = com::registry::GetValue(com::HKEY_CLASSES_ROOT,
-                                            u"CLSID\\" + std::u16string(text) + u"\\InprocServer32", u"");
-  std::error_code error;
-  return path && fs::is_regular_file(com::ToUtf8(*path), error);
-}
-
-void RegisterOwnServers(const fs::path& libraries) {
-  const std::string store = com::registry::StorePath();
-  for (const Server& server : kServers) {
-    const fs::path library = libraries / server.library;
-    std::string detail;
-    const com::HRESULT hr = com::RegisterServerLibrary(library.string(), false, detail);
-    if (com::FAILED(hr))
-      console::Error("cannot register " + library.string() + " in " + store + ": " + com::ToUtf8(com::Describe(hr)) +
-                     (detail.empty() ? "" : " (" + detail + ")"));
-  }
-  console::Step("registered the servers of " + libraries.string() + " in " + store);
-}
-
-// Registers the tree's servers when one of them is missing from the registry in use.
-void RegisterWhenMissing() {
+// The folder of an installed tree's servers; empty for the build tree, whose servers the build
+// registered.
+fs::path InstalledServers() {
   const fs::path libraries = (ProgramFolder() / XMI_LIB_FROM_BIN).lexically_normal();
   std::error_code error;
-  if (!fs::is_regular_file(libraries / kServers[0].library, error)) return;  // not an installed tree
-  for (const Server& server : kServers) {
-    if (Registered(server.progId)) continue;
-    RegisterOwnServers(libraries);
-    return;
+  return fs::is_regular_file(libraries / kServerLibraries[0], error) ? libraries : fs::path();
+}
+
+// Registers the installed tree's servers for this run; false after saying which failed.
+bool RegisterOwnServers(const fs::path& libraries) {
+  bool registered = true;
+  for (const std::string_view name : kServerLibraries) {
+    const fs::path library = libraries / name;
+    std::string detail;
+    const com::HRESULT hr = com::RegisterServerLibrary(library.string(), false, detail);
+    if (com::SUCCEEDED(hr)) continue;
+    console::Error("cannot register " + library.string() + ": " + com::ToUtf8(com::Describe(hr)) +
+                   (detail.empty() ? "" : " (" + detail + ")"));
+    registered = false;
   }
+  return registered;
 }
 
 }  // namespace
@@ -82,23 +56,28 @@ fs::path DataFolder() { return (ProgramFolder() / XMI_DATA_FROM_BIN).lexically_n
 
 void ChooseRegistry() {
   const char* named = std::getenv("XMI_COM_REGISTRY");
-  if (named != nullptr && *named != 0) return;
-  const fs::path own = DataFolder() / "registry.reg";
-  std::error_code error;
-  if (fs::is_regular_file(own, error)) setenv("XMI_COM_REGISTRY", own.c_str(), 1);
+  if (named == nullptr || *named == 0) {
+    const fs::path own = DataFolder() / "registry.reg";
+    std::error_code error;
+    if (fs::is_regular_file(own, error)) setenv("XMI_COM_REGISTRY", own.c_str(), 1);
+  }
+  com::registry::KeepChangesInMemory();
 }
 
 com::ComPtr<com::IDispatch> Create(std::u16string_view progId) {
-  static const bool prepared = (RegisterWhenMissing(), true);
-  static_cast<void>(prepared);
+  static const fs::path installed = InstalledServers();
+  static const bool registered = installed.empty() || RegisterOwnServers(installed);
   com::ComPtr<com::IDispatch> server;
   const com::HRESULT hr = com::CreateByProgId(progId, server);
   if (com::SUCCEEDED(hr) && server) return server;
   std::string reason = com::ToUtf8(com::Describe(hr));
   if (const std::string load = com::LastLoadError(); !load.empty()) reason += " (" + load + ")";
   const std::string store = com::registry::StorePath();
-  console::Error("cannot create " + com::ToUtf8(progId) + ": " + reason + "; registry " +
-                 (store.empty() ? "in memory" : store) + " (run xmi-regsvr on the server library)");
+  const std::string where = !installed.empty() ? "the servers of " + installed.string() +
+                                                     (registered ? "" : ", not all of which registered")
+                            : "registry " + (store.empty() ? std::string("in memory") : store) +
+                                  " (run xmi-regsvr on the server library)";
+  console::Error("cannot create " + com::ToUtf8(progId) + ": " + reason + "; " + where);
   return {};
 }
 

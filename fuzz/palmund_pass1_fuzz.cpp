@@ -12,7 +12,8 @@
 #include <vendle/xmldom.hpp>
 
 #include "scratch_folder.hpp"
-#include "xerces_leaks.hpp"
+
+#include <xmi/parser_leaks.hpp>
 
 #include <dlfcn.h>
 
@@ -54,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     platform::win::ui::Script answers;
     for (int box = 0; box < 64; ++box) answers.push(platform::win::IDNO);
-    palmund::pass1::LoadSymbols(*document, {u"Corvan.Orlavane.1", u"Corvan.Orlavane.2"}, u"Logical View");
+    palmund::pass1::LoadSymbols(palmund::State(), *document, {u"Corvan.Orlavane.1", u"Corvan.Orlavane.2"},
+                                u"Logical View");
   }
   platform::win::ui::Recorder::Clear();
   return 0;

@@ -19,7 +19,8 @@ using Stream = KestromStream;
 #endif
 
 #include "scratch_folder.hpp"
-#include "xerces_leaks.hpp"
+
+#include <xmi/parser_leaks.hpp>
 
 #include <cstdint>
 #include <string>

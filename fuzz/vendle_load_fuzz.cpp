@@ -8,7 +8,8 @@
 #include <platform/com/ptr.hpp>
 
 #include "scratch_folder.hpp"
-#include "xerces_leaks.hpp"
+
+#include <xmi/parser_leaks.hpp>
 
 #include <cstdint>
 #include <string>

@@ -3,6 +3,7 @@
 #include "platform/win/message_box.hpp"
 #include "platform/win/objects.hpp"
 #include "rose_common/error_reporting/description.hpp"
+#include "rose_common/text/decimal_text.hpp"
 
 #include <platform/com/dispatch_client.h>
 #include <platform/com/errors.hpp>
@@ -15,19 +16,11 @@ namespace rose_common::error_reporting {
 
 namespace com = platform::com;
 namespace win = platform::win;
+using rose_common::text::DecimalText;
 
 namespace {
 
-constexpr std::int32_t kQuestion = 125;
-constexpr std::int32_t kSummary = 126;
-constexpr std::int32_t kModuleTitle = 127;
-constexpr std::int32_t kLogOpenFailure = 128;
 constexpr char16_t kHandlerFailure[] = u"Error in Error Handler.  Contact Support";
-
-std::u16string DecimalText(std::int32_t number) {
-  const std::string digits = std::to_string(number);
-  return {digits.begin(), digits.end()};
-}
 
 // Replaces the first "%1", "%2" and "%3" of the table text in one pass, so that placeholder
 // characters an argument brings in stay as given. A later argument counts only when the one

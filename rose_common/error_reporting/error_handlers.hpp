@@ -12,12 +12,22 @@
 #include <platform/com/ole.h>
 #include <platform/com/ptr.hpp>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace rose_common::error_reporting {
+
+// The rows every add-in's string table holds for the error reporting.
+enum HandlerText : std::int16_t {
+  kQuestion = 125,        // asked after a message: show further instances?
+  kSummary = 126,         // the closing box's text, with the log file's name
+  kModuleTitle = 127,     // the closing box's and the log failure's title
+  kLogOpenFailure = 128,  // the log file cannot be opened
+};
+inline constexpr std::array<HandlerText, 4> kHandlerTexts{kQuestion, kSummary, kModuleTitle, kLogOpenFailure};
 
 using Argument = std::optional<std::u16string>;
 

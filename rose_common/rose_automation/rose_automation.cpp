@@ -68,19 +68,19 @@ namespace {
 std::int64_t FieldNumber(std::u16string_view field) {
   const rose_common::text::LeadingNumber number =
       rose_common::text::ReadLeadingNumber(field, std::numeric_limits<std::int16_t>::max(), u" \t\n");
-  if (number.passedLimit) throw com::RuntimeError(6);
+  if (number.passedLimit) throw com::RuntimeError(com::kOverflow);
   return number.value;
 }
 }  // namespace
 
 std::int16_t VersionNumber(std::u16string_view text) {
   const std::size_t first = text.find(u'.');
-  if (first == std::u16string_view::npos) throw com::RuntimeError(13);
+  if (first == std::u16string_view::npos) throw com::RuntimeError(com::kTypeMismatch);
   const std::size_t second = text.find(u'.', first + 1);
   const std::u16string_view minor =
       text.substr(first + 1, second == std::u16string_view::npos ? std::u16string_view::npos : second - first - 1);
   const std::int64_t number = 10 * FieldNumber(text.substr(0, first)) + FieldNumber(minor);
-  if (number > std::numeric_limits<std::int16_t>::max()) throw com::RuntimeError(6);
+  if (number > std::numeric_limits<std::int16_t>::max()) throw com::RuntimeError(com::kOverflow);
   return static_cast<std::int16_t>(number);
 }
 

@@ -3,6 +3,7 @@
 #include "rose_common/results/results.hpp"
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_common/rose_automation/rose_versions.hpp"
 #include "rose_common/text/leading_number.hpp"
 #include "rose_export/controller/model_builder.hpp"
 #include "rose_export/support/guard.hpp"
@@ -122,21 +123,26 @@ std::int16_t ExportXML(platform::com::IDispatch* model, std::u16string_view xmlN
   data.roseVersion = 0;
   Skipping([&] {
     const std::int32_t number = RoseVersionNumber(versionText);
-    if (number > INT16_MAX) throw platform::com::RuntimeError(6);
+    if (number > INT16_MAX) throw platform::com::RuntimeError(platform::com::kOverflow);
     data.roseVersion = static_cast<std::int16_t>(number);
   });
-  if (data.roseVersion < 61) Skipping([] { TraceLine(u"**********State/Activity models NOT supported**********"); });
-  if (data.roseVersion < 60) Skipping([] { TraceLine(u"*********Collaboration Diagrams NOT exportable**********"); });
-  if (data.roseVersion < 70) Skipping([] { TraceLine(u"********Object Flows Not supported ***********"); });
+  if (data.roseVersion < ra::kStateMachines) {
+    Skipping([] { TraceLine(u"**********State/Activity models NOT supported**********"); });
+  }
+  if (data.roseVersion < ra::kCollaborationModels) {
+    Skipping([] { TraceLine(u"*********Collaboration Diagrams NOT exportable**********"); });
+  }
+  if (data.roseVersion < ra::kObjectFlows)
+    Skipping([] { TraceLine(u"********Object Flows Not supported ***********"); });
 
   data.dummyElementId.clear();
   Yield();
   Yield();
-  Skipping([] { BuildSymbolTable(); });
+  Skipping([&] { BuildSymbolTable(data); });
   Yield();
-  Skipping([] { CreateModel(); });
+  Skipping([&] { CreateModel(data); });
   Yield();
-  Skipping([&] { WriteXmiDocument(u"Corvan.Orlavane.2", u"4.0.3", unicode, nt); });
+  Skipping([&] { WriteXmiDocument(data, u"Corvan.Orlavane.2", u"4.0.3", unicode, nt); });
   // The server's id index is process-wide: a model kept past the call would answer for its ids
   // in a later import in this process.
   data.umlModel.Reset();

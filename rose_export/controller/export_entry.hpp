@@ -2,6 +2,8 @@
 // their order: symbol pass, model build with the diagram pass, XMI writing.
 #pragma once
 
+#include "rose_common/results/entry_flags.hpp"
+
 #include <platform/com/ole.h>
 
 #include <cstdint>
@@ -10,8 +12,8 @@
 
 namespace dovrett {
 
-inline constexpr std::int32_t kForceUnicode = 1;
-inline constexpr std::int32_t kForceMbcs = 2;
+using rose_common::results::kForceMbcs;
+using rose_common::results::kForceUnicode;
 
 std::int16_t ExportXML(platform::com::IDispatch* model, std::u16string_view xmlName, std::int32_t flags);
 

@@ -16,8 +16,7 @@ namespace dovrett {
 
 using namespace ra::dispid;
 
-void CreateModel() {
-  auto& data = Data();
+void CreateModel(ModuleData& data) {
   const Procedure& procedure = kSkipFailures;
   data.umlNamespace.Reset();
   data.umlModel.Reset();
@@ -26,7 +25,7 @@ void CreateModel() {
   Guarded(procedure, [&] { data.umlModel = NewUml<lissow::IUMLModel>(lissow::CLSID_UMLModel); });
   Guarded(procedure, [&] { TraceLine(u"Create Model: " + data.modelFileName); });
   std::u16string id;
-  Guarded(procedure, [&] { id = GlobalId(Tables().FindGlobalSymbol(data.modelFileName, u"Model")); });
+  Guarded(procedure, [&] { id = GlobalId(data.symbols.FindGlobalSymbol(data.modelFileName, u"Model")); });
   Uml* const model = data.umlModel.Get();
   Guarded(procedure, [&] { SetName(model, data.modelFileName); });
   Guarded(procedure, [&] { SetXid(model, id); });

@@ -4,7 +4,10 @@
 
 namespace dovrett {
 
-// Makes umlNamespace, umlModel and yelNamespace anew and runs the build steps in their order.
-void CreateModel();
+struct ModuleData;
+
+// Makes the run's umlNamespace, umlModel and yelNamespace anew from its roseModel and symbols and
+// runs the build steps in their order.
+void CreateModel(ModuleData& data);
 
 }  // namespace dovrett

@@ -4,6 +4,7 @@
 
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_common/rose_automation/rose_versions.hpp"
 #include "rose_export/diagrams/diagram_views.hpp"
 #include "rose_export/model/dummy_class.hpp"
 #include "rose_export/support/module_data.hpp"
@@ -25,8 +26,7 @@ namespace {
 // no element.
 com::ComPtr<sarnec::_YelModelElement> GetExtensionElement(lissow::IUMLModelElement* element);
 
-
-Procedure Step(std::u16string_view procedure) { return Procedure{110, procedure}; }
+Procedure Step(std::u16string_view procedure) { return Procedure{kDiagramExportFailed, procedure}; }
 
 SymbolTables& Tables() { return Data().symbols; }
 
@@ -46,7 +46,7 @@ void Box(std::u16string_view text, std::u16string_view title = u"Dovrett") {
 }
 
 void AttachDiagram(sarnec::_YelModelElement* extension, sarnec::_YelDiagram* diagram) {
-  if (extension == nullptr) throw com::RuntimeError(91);
+  if (extension == nullptr) throw com::RuntimeError(com::kObjectNotSet);
   sarnec::_YelDiagram* held = diagram;
   Check(extension->AddOwnedDiagram(&held));
 }
@@ -142,7 +142,8 @@ void ScenarioDiagramOf(sarnec::_YelModelElement* extension, Disp* diagram) {
   const std::int16_t type = ra::I2(diagram, ScenarioDiagram::Type);
   if (type == 1) CreateDiagram(kSequenceDiagram, extension, diagram);
   // Like the model build, from 6.0 on: no presentation refers to an element never built.
-  if (type == 2 && Data().roseVersion >= 60) CreateDiagram(kCollaborationDiagram, extension, diagram);
+  if (type == 2 && Data().roseVersion >= ra::kCollaborationModels)
+    CreateDiagram(kCollaborationDiagram, extension, diagram);
 }
 
 constexpr OwnerDiagrams kClassDiagrams{u"GenerateClassDiagram",
@@ -298,7 +299,7 @@ void GenerateStateActivityDiagram(Disp* roseItem) {
       std::u16string id;
       if (parentVertex == nullptr) {
         name = ra::Text(machine, Item::Name);
-        if (name.empty()) name = u"StateMachine" + Decimal(index);
+        if (name.empty()) name = u"StateMachine" + DecimalText(index);
         symbol = Tables().FindScopedSymbol(ra::Text(machine, Item::QualifiedName), ra::Text(machine, Item::KindText),
                                            MachineUniqueKey(machine));
         if (symbol != kNotFound) id = Tables().Scoped(symbol).Id;
@@ -363,7 +364,7 @@ void CreatePackageDiagrams(lissow::IUMLPackage* package) {
     const auto logical = ra::Object(data.roseModel.Get(), Model::LogicalView, kItem);
     GenerateOwnerDiagrams(kClassDiagrams, element.Get(), logical.Get());
     GenerateOwnerDiagrams(kScenarioDiagrams, element.Get(), logical.Get());
-    if (data.roseVersion >= 61) GenerateStateActivityDiagram(logical.Get());
+    if (data.roseVersion >= ra::kStateMachines) GenerateStateActivityDiagram(logical.Get());
     GenerateModuleDiagram(element.Get(), ra::Object(data.roseModel.Get(), Model::ComponentView, kItem).Get());
     GenerateDeploymentDiagram(element.Get(), data.roseModel.Get());
     return;
@@ -376,7 +377,7 @@ void CreatePackageDiagrams(lissow::IUMLPackage* package) {
   }
   GenerateOwnerDiagrams(kClassDiagrams, element.Get(), roseItem.Get());
   GenerateOwnerDiagrams(kScenarioDiagrams, element.Get(), roseItem.Get());
-  if (data.roseVersion >= 61) GenerateStateActivityDiagram(roseItem.Get());
+  if (data.roseVersion >= ra::kStateMachines) GenerateStateActivityDiagram(roseItem.Get());
 }
 
 }  // namespace dovrett

@@ -2,6 +2,7 @@
 // Rose 7.0 on, object flow states with the transitions into and out of them.
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_common/rose_automation/rose_versions.hpp"
 #include "rose_export/model/dummy_class.hpp"
 #include "rose_export/model/state_machine_parts.hpp"
 #include "rose_export/model/stereotypes.hpp"
@@ -98,7 +99,7 @@ void CreateFlowsIntoObjects(const Procedure& procedure, Disp* machineItem, lisso
     Guarded(procedure, [&] {
       objectName = ra::Text(object, Item::Name);
       count = ra::Count(flows.Get());
-      if (count == 0) ReportError(86, 120, objectName, machineName);
+      if (count == 0) ReportError(kObjectWithoutIncomingFlow, kExportTitle, objectName, machineName);
     });
     bool first = true;  // the object's first object flow state takes its symbol's id
     for (std::int32_t i = 1; i <= count; ++i) {
@@ -109,7 +110,7 @@ void CreateFlowsIntoObjects(const Procedure& procedure, Disp* machineItem, lisso
         flow = ra::Item(flows.Get(), i, com::IID_ObjectFlow);
         const Ptr roseState = ra::Object(flow.Get(), ObjectFlow::DeliveredState, com::IID_IRoseItem);
         if (!roseState) {
-          ReportError(83, 120, objectName, machineName);
+          ReportError(kObjectWithoutState, kExportTitle, objectName, machineName);
           return;
         }
         const ItemSymbol symbol = FindItemSymbol(roseState.Get());
@@ -137,7 +138,7 @@ void CreateFlowsIntoObjects(const Procedure& procedure, Disp* machineItem, lisso
         const Ptr cls = ra::Object(object, Object::Class, com::IID_Class);
         const std::int32_t index = Tables().FindScopedSymbol(ra::Text(cls.Get(), Item::QualifiedName),
                                                              ra::Text(cls.Get(), Item::KindText), u"");
-        if (index == kNotFound) throw com::RuntimeError(9);  // the type stays unset
+        if (index == kNotFound) throw com::RuntimeError(com::kSubscriptOutOfRange);  // the type stays unset
         PutText(inState.Get(), &lissow::IUMLClassifierInState::SetTypeRef, Tables().Scoped(index).Id);
       });
       UmlPtr<lissow::IUMLObjectFlowState> flowState;
@@ -164,7 +165,8 @@ void CreateFlowsIntoObjects(const Procedure& procedure, Disp* machineItem, lisso
           BuildFlowTransition(procedure, flow.Get(), object, producer.Get(),
                               Face<lissow::IUMLModelElement>(flowState).Get(), model);
         else
-          ReportError(84, 120, source ? ra::Text(source.Get(), Item::Name) : std::u16string(), machineName);
+          ReportError(kFlowOfCompositeActivity, kExportTitle,
+                      source ? ra::Text(source.Get(), Item::Name) : std::u16string(), machineName);
       });
     }
   });
@@ -186,7 +188,7 @@ void CreateFlowsOutOfObjects(const Procedure& procedure, Disp* machineItem, liss
         if (IsActionState(consumer.Get()))
           BuildFlowTransition(procedure, flow, object.Get(), flowState.Get(), consumer.Get(), model);
         else
-          ReportError(84, 120, ra::Text(activity, Item::Name), machineName);
+          ReportError(kFlowOfCompositeActivity, kExportTitle, ra::Text(activity, Item::Name), machineName);
       });
     });
   });
@@ -195,12 +197,14 @@ void CreateFlowsOutOfObjects(const Procedure& procedure, Disp* machineItem, liss
 }  // namespace
 
 void CreateActivityModel(Disp* machineItem, lissow::IUMLActivityModel* model, lissow::IUMLPackage* package) {
-  const Procedure procedure{114, u"CreateActivityModel"};
-  const bool withObjects = Data().roseVersion >= 70;
+  const Procedure procedure{kExportFailed, u"CreateActivityModel"};
+  const bool withObjects = Data().roseVersion >= ra::kObjectFlows;
   Guarded(procedure, [&] { TraceLine(u"Process Activity Model: " + QualifiedNameOf(model)); });
-  if (withObjects && !AllObjectsHaveClasses(machineItem, StateMachine::Objects, {102, u"ExportableMachine"}) &&
-      !MakeObjectsExportable(machineItem, StateMachine::Objects, {102, u"MakeMachineExportable"})) {
-    Guarded(procedure, [&] { ReportError(85, 120, ra::Text(machineItem, Item::QualifiedName)); });
+  if (withObjects &&
+      !AllObjectsHaveClasses(machineItem, StateMachine::Objects, {kGenerateFailed, u"ExportableMachine"}) &&
+      !MakeObjectsExportable(machineItem, StateMachine::Objects, {kGenerateFailed, u"MakeMachineExportable"})) {
+    Guarded(procedure,
+            [&] { ReportError(kNoDummyClassForActivities, kExportTitle, ra::Text(machineItem, Item::QualifiedName)); });
     return;
   }
   CreatePartitions(procedure, machineItem, model);

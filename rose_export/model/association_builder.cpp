@@ -21,7 +21,7 @@ void ProcessAssociation(Disp* association, Uml* owner) {
 }
 
 com::ComPtr<Uml> CreateAssociation(Disp* association, Uml* owner) {
-  const Procedure procedure{102, u"CreateAssociation"};
+  const Procedure procedure{kGenerateFailed, u"CreateAssociation"};
   bool hasClass = false;
   Guarded(procedure, [&] { hasClass = bool(ra::Object(association, Association::AssociationClass, com::IID_Class)); });
   if (hasClass) return {};
@@ -52,8 +52,8 @@ com::ComPtr<Uml> CreateAssociation(Disp* association, Uml* owner) {
   Guarded(procedure, [&] {
     const std::u16string name = ra::Text(association, Item::Name);
     const bool derived = ra::Bool(association, Association::Derived);
-    if (derived && !name.starts_with(u'/')) ReportError(89, 120, name);
-    if (!derived && name.starts_with(u'/')) ReportError(88, 120, name);
+    if (derived && !name.starts_with(u'/')) ReportError(kAssociationDerived, kExportTitle, name);
+    if (!derived && name.starts_with(u'/')) ReportError(kAssociationNotDerived, kExportTitle, name);
   });
   com::ComPtr<Uml> created;
   Guarded(procedure, [&] { created = NewUml<Uml>(lissow::CLSID_UMLAssociation); });
@@ -82,7 +82,7 @@ void CreateAssociationEnds(Disp* association, Uml* umlAssociation) {
 }
 
 void CreateAssociationEnd(Disp* role, Disp* otherRole, Uml* umlAssociation) {
-  const Procedure procedure{102, u"CreateAssociationEnd"};
+  const Procedure procedure{kGenerateFailed, u"CreateAssociationEnd"};
   std::u16string roleName;
   std::u16string key;
   Guarded(procedure, [&] {
@@ -126,7 +126,7 @@ void CreateAssociationEnd(Disp* role, Disp* otherRole, Uml* umlAssociation) {
   const std::u16string itemType = EndpointType(endpoint.Get());
   Guarded(procedure, [&] { TraceLine(u"  Class/UseCase/Interface: " + itemName); });
   if (itemType == u"Class" && EndpointStereotype(endpoint.Get()) == u"Interface")
-    Guarded(procedure, [&] { ReportError(104, 120, itemQualifiedName); });
+    Guarded(procedure, [&] { ReportError(kInterfaceAsAssociationEnd, kExportTitle, itemQualifiedName); });
   std::u16string typeId = u"X.NOTFOUND";
   Guarded(procedure, [&] { typeId = ScopedId(Tables().FindScopedSymbol(itemQualifiedName, itemType, u"")); });
   Guarded(procedure, [&] { PutText(end, &lissow::IUMLAssociationEnd::SetType2Ref, typeId); });

@@ -11,7 +11,7 @@ namespace dovrett {
 using namespace ra::dispid;
 
 std::int32_t FoundOrThrow(std::int32_t index) {
-  if (index == kNotFound) throw com::RuntimeError(9);
+  if (index == kNotFound) throw com::RuntimeError(com::kSubscriptOutOfRange);
   return index;
 }
 

@@ -14,7 +14,6 @@
 namespace dovrett {
 
 inline SymbolTables& Tables() { return Data().symbols; }
-inline bool WithStateMachines() { return Data().roseVersion >= 61; }
 
 // The index itself; a missing one (kNotFound) throws "Subscript out of range".
 std::int32_t FoundOrThrow(std::int32_t index);

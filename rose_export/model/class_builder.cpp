@@ -40,7 +40,7 @@ bool IsEmptyCollection(Disp* item, com::DISPID id) {
 }  // namespace
 
 void CreateClass(Disp* cls, Uml* owner) {
-  const Procedure procedure{102, u"CreateClass"};
+  const Procedure procedure{kGenerateFailed, u"CreateClass"};
   ClassKind kind;
   std::u16string stereotype;
   std::u16string name;
@@ -89,7 +89,7 @@ void CreateClass(Disp* cls, Uml* owner) {
   Guarded(procedure, [&] { AddDocumentation(e, DocumentationOf(cls)); });
   Guarded(procedure, [&] { SetVisibility(e, VisibilityOfAccess(NamedValueText(cls, Class::Access))); });
   Guarded(procedure, [&] { AddRoseProperties(cls, e); });
-  if (!kind.isDataType && WithStateMachines()) CreateStateMachinesOf(procedure, cls, e);
+  if (!kind.isDataType && Data().WithStateMachines()) CreateStateMachinesOf(procedure, cls, e);
   if (!kind.isDataType) {
     AddClassRealizations(cls, e);
     AddClassSpecifications(cls, e);
@@ -116,7 +116,7 @@ void CreateClass(Disp* cls, Uml* owner) {
             [&](Disp* operation) { CreateOperation(operation, e); });
     if (kind.isActor) {
       Guarded(procedure, [&] {
-        if (!IsEmptyCollection(cls, Class::NestedClasses)) ReportError(100, 120, NameOf(e));
+        if (!IsEmptyCollection(cls, Class::NestedClasses)) ReportError(kActorWithNestedClass, kExportTitle, NameOf(e));
       });
     }
     ForEach(procedure, cls, Class::NestedClasses, com::IID_Class, [&](Disp* nested) { CreateClass(nested, e); });
@@ -137,14 +137,14 @@ void CreateClass(Disp* cls, Uml* owner) {
 }
 
 void ParameterizeClass(Disp* cls, Uml* element) {
-  const Procedure procedure{102, u"ParameterizeClass"};
+  const Procedure procedure{kGenerateFailed, u"ParameterizeClass"};
   Uml* const model = Data().umlModel.Get();
   ForEach(procedure, cls, Class::Parameters, com::IID_Parameter,
           [&](Disp* parameter) { CreateParameter(parameter, model, element); });
 }
 
 void InstantiatedClass(Disp* cls, Uml* /*element*/) {
-  const Procedure procedure{102, u"InstantiatedClass"};
+  const Procedure procedure{kGenerateFailed, u"InstantiatedClass"};
   ForEach(procedure, cls, Class::InstantiateRelations, com::IID_InstantiateRelation, [&](Disp* relation) {
     bool hasSupplier = false;
     Guarded(procedure, [&] { hasSupplier = ra::Bool(relation, Relation::HasSupplier); });

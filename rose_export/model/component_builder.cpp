@@ -154,7 +154,7 @@ void CreateComponent(Disp* module, Uml* owner) {
 }
 
 void CreateModuleDependencies(Disp* top, Uml* owner) {
-  const Procedure procedure{102, u"CreateModuleDependencies"};
+  const Procedure procedure{kGenerateFailed, u"CreateModuleDependencies"};
   ForEach(procedure, top, Subsystem::AllModules, com::IID_Module, [&](Disp* module) {
     ForEach(
         procedure, module, Module::VisibilityRelations, com::IID_ModuleVisibilityRelationship,

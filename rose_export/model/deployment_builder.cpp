@@ -12,7 +12,7 @@ namespace dovrett {
 using namespace ra::dispid;
 namespace {
 
-const Procedure kProcedure{102, u"CreateDeploymentObjects"};
+const Procedure kProcedure{kGenerateFailed, u"CreateDeploymentObjects"};
 
 // What tells a device from a processor.
 struct NodeKind {
@@ -77,7 +77,9 @@ com::ComPtr<lissow::IUMLModelElement> CreateNode(Disp* item, Uml* model, const N
   });
   com::ComPtr<lissow::IUMLModelElement> node;
   if (index != kNotFound) {
-    Guarded(kProcedure, [&] { ReportError(93, 120, std::u16string(kind.word), ra::Text(item, Item::Name)); });
+    Guarded(kProcedure, [&] {
+      ReportError(kDeploymentItemDuplicated, kExportTitle, std::u16string(kind.word), ra::Text(item, Item::Name));
+    });
     Guarded(kProcedure, [&] { node = FindById(Tables().Global(index).Id); });
   } else {
     std::u16string id;

@@ -26,7 +26,7 @@ bool EnsureDummyClass() {
   const auto object = created.IsEmpty() ? com::ComPtr<com::IUnknown>() : created.AsUnknown();
   const auto cls = object ? com::Narrow<Disp>(object.Get(), com::IID_Class) : com::ComPtr<Disp>();
   if (!cls) return false;
-  ReportError(96, 120, std::u16string(kDummyClass));
+  ReportError(kDummyClassAdded, kExportTitle, std::u16string(kDummyClass));
   Tables().EnterScopedSymbol(kDummyClass, qualifiedName, u"Class", u"");
   CreateClass(cls.Get(), data.umlModel.Get());
   return true;
@@ -53,14 +53,14 @@ bool MakeObjectsExportable(Disp* owner, com::DISPID objects, const Procedure& pr
 }
 
 bool ExportableDiagram(Disp* diagram) {
-  const Procedure procedure{102, u"ExportableDiagram"};
+  const Procedure procedure{kGenerateFailed, u"ExportableDiagram"};
   bool scenario = false;
   Guarded(procedure, [&] { scenario = ra::Text(diagram, Item::KindText) == u"ScenarioDiagram"; });
   return !scenario || AllObjectsHaveClasses(diagram, ScenarioDiagram::Objects, procedure);
 }
 
 bool MakeDiagramExportable(Disp* diagram) {
-  return MakeObjectsExportable(diagram, 411, Procedure{102, u"MakeDiagramExportable"});
+  return MakeObjectsExportable(diagram, 411, Procedure{kGenerateFailed, u"MakeDiagramExportable"});
 }
 
 }  // namespace dovrett

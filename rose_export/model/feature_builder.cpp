@@ -61,10 +61,10 @@ void CreateAttribute(Disp* attribute, Uml* owner) {
   Guarded(procedure, [&] {
     const bool derived = ra::Bool(attribute, Attribute::Derived);
     if (derived && !name.starts_with(u'/')) {
-      ReportError(91, 120, name, QualifiedNameOf(owner));
+      ReportError(kAttributeDerived, kExportTitle, name, QualifiedNameOf(owner));
       name.insert(0, 1, u'/');
     } else if (!derived && name.starts_with(u'/')) {
-      ReportError(90, 120, name, QualifiedNameOf(owner));
+      ReportError(kAttributeNotDerived, kExportTitle, name, QualifiedNameOf(owner));
       name.erase(0, 1);
     }
   });
@@ -104,7 +104,7 @@ void CreateAttribute(Disp* attribute, Uml* owner) {
   Guarded(procedure, [&] {
     std::u16string type = ra::Text(attribute, Attribute::Type);
     if (type.empty()) {
-      ReportError(105, 120, inClassifier ? NameOf(owner) : std::u16string(), name);
+      ReportError(kAttributeWithoutType, kExportTitle, inClassifier ? NameOf(owner) : std::u16string(), name);
       type = u"<undefined>";
     }
     PutText(a, &lissow::IUMLAttribute::SetTypeRef, TypeReference(type));
@@ -148,7 +148,7 @@ void CreateOperation(Disp* operation, Uml* classifier) {
     const std::u16string text = ra::Text(operation, Operation::Postcondition);
     if (!text.empty()) AddTaggedValue(o, u"RationalRose:Postconditions", text);
   });
-  if (WithStateMachines()) CreateStateMachines(operation, classifier, id);
+  if (Data().WithStateMachines()) CreateStateMachines(operation, classifier, id);
   Guarded(procedure, [&] { SetVisibility(o, VisibilityOfAccess(NamedValueText(operation, Operation::Access))); });
   Guarded(procedure, [&] {
     PutText(o, &lissow::IUMLOperation::put_specification, ra::Text(operation, Operation::Specification));
@@ -163,7 +163,8 @@ void CreateOperation(Disp* operation, Uml* classifier) {
   });
   ForEach(procedure, operation, Operation::Parameters, com::IID_Parameter, [&](Disp* parameter) {
     Guarded(procedure, [&] {
-      if (!CreateParameter(parameter, o, nullptr)) ReportError(103, 120, name, ra::Text(parameter, Item::Name));
+      if (!CreateParameter(parameter, o, nullptr))
+        ReportError(kParameterWithoutType, kExportTitle, name, ra::Text(parameter, Item::Name));
     });
   });
   if (returnType.empty()) return;
@@ -177,7 +178,7 @@ void CreateOperation(Disp* operation, Uml* classifier) {
 }
 
 bool CreateParameter(Disp* parameter, Uml* owner, Uml* templated) {
-  const Procedure procedure{102, u"CreateParameter"};
+  const Procedure procedure{kGenerateFailed, u"CreateParameter"};
   com::ComPtr<lissow::IUMLParameter> created;
   Guarded(procedure, [&] { created = NewUml<lissow::IUMLParameter>(lissow::CLSID_UMLParameter); });
   Uml* const p = created.Get();
@@ -218,7 +219,7 @@ bool CreateParameter(Disp* parameter, Uml* owner, Uml* templated) {
 }
 
 void CreateExceptions(Disp* operation, Uml* umlOperation) {
-  const Procedure procedure{102, u"CreateExceptions"};
+  const Procedure procedure{kGenerateFailed, u"CreateExceptions"};
   std::u16string text;
   Guarded(procedure, [&] { text = ra::Text(operation, Operation::Exceptions); });
   auto& tables = Tables();
@@ -245,7 +246,7 @@ void CreateExceptions(Disp* operation, Uml* umlOperation) {
 }
 
 void CreateConstraint(std::u16string_view text, Uml* element) {
-  const Procedure procedure{102, u"CreateConstraint"};
+  const Procedure procedure{kGenerateFailed, u"CreateConstraint"};
   auto& tables = Tables();
   std::u16string id;
   com::ComPtr<Uml> constraint;

@@ -55,7 +55,7 @@ com::ComPtr<Uml> NewCategoryPackage(const Procedure& procedure, Disp* category, 
 }
 
 void CreatePackage(Disp* category, Uml* owner) {
-  const Procedure procedure{102, u"CreatePackage"};
+  const Procedure procedure{kGenerateFailed, u"CreatePackage"};
   std::u16string name;
   std::u16string qualifiedName;
   bool topLevel = false;
@@ -89,7 +89,7 @@ void CreatePackage(Disp* category, Uml* owner) {
     ForEach(procedure, useCase, UseCase::Associations, com::IID_Association,
             [&](Disp* association) { ProcessAssociation(association, p); });
   });
-  if (WithStateMachines()) CreateStateMachinesOf(procedure, category, p);
+  if (Data().WithStateMachines()) CreateStateMachinesOf(procedure, category, p);
   ForEach(procedure, category, Category::Classes, com::IID_Class, [&](Disp* cls) { CreateClass(cls, p); });
   ForEach(procedure, category, Category::Classes, com::IID_Class,
           [&](Disp* cls) { ProcessClassAssociations(procedure, cls, p); });
@@ -99,13 +99,13 @@ void CreatePackage(Disp* category, Uml* owner) {
 }
 
 void FinishBindings(Disp* category) {
-  const Procedure procedure{102, u"FinishBindings"};
+  const Procedure procedure{kGenerateFailed, u"FinishBindings"};
   ForEach(procedure, category, Category::Categories, com::IID_Category, FinishBindings);
   ForEach(procedure, category, Category::Classes, com::IID_Class, [&](Disp* cls) { FinishClassTree(procedure, cls); });
 }
 
 void FinishClassBindings(Disp* cls) {
-  const Procedure procedure{102, u"FinishClassBindings"};
+  const Procedure procedure{kGenerateFailed, u"FinishClassBindings"};
   std::u16string kind;
   Guarded(procedure, [&] { kind = NamedValueText(cls, Class::ClassKind); });
   if (kind != u"InstantiatedClass" && kind != u"InstantiatedUtilityClass") return;

@@ -108,7 +108,7 @@ void ForEachRelated(std::vector<std::int32_t>& related, const std::function<void
 }  // namespace
 
 void CreatePackageDependencies(Disp* category, Uml* owner) {
-  const Procedure procedure{102, u"CreatePackageDependencies"};
+  const Procedure procedure{kGenerateFailed, u"CreatePackageDependencies"};
   ForEachOwned(procedure, category, Category::AllCategories, com::IID_Category, Category::ParentCategory,
                com::IID_Category, [&](Disp* sub) {
                  ForEach(
@@ -151,7 +151,7 @@ void CreatePackageDependencies(Disp* category, Uml* owner) {
 }
 
 void CreatePackageClientReferences(Disp* category, Uml* package) {
-  const Procedure procedure{102, u"CreatePackageClientReferences"};
+  const Procedure procedure{kGenerateFailed, u"CreatePackageClientReferences"};
   ForEach(
       procedure, category, Category::CategoryDependencies, com::IID_CategoryDependency,
       [&](Disp* dependency) {
@@ -186,13 +186,13 @@ void AddPackageProvisionReferences(Disp* category, Uml* package) {
 }
 
 void CreateClassDependencies(Disp* rootCategory, Uml* owner) {
-  const Procedure procedure{102, u"CreateClassDependencies"};
+  const Procedure procedure{kGenerateFailed, u"CreateClassDependencies"};
   ForEach(procedure, rootCategory, Category::AllClasses, com::IID_Class,
           [&](Disp* cls) { ForClassTree(procedure, cls, [&](Disp* each) { CreateAClassDependency(each, owner); }); });
 }
 
 void CreateAClassDependency(Disp* cls, Uml* owner) {
-  const Procedure procedure{102, u"CreateAClassDependency"};
+  const Procedure procedure{kGenerateFailed, u"CreateAClassDependency"};
   std::int32_t index = kNotFound;
   std::u16string qualifiedName;
   Guarded(procedure, [&] {
@@ -273,7 +273,7 @@ void AddClassRealizations(Disp* cls, Uml* classifier) {
 }
 
 void CreateClassGeneralizations(Disp* category, Uml* owner) {
-  const Procedure procedure{102, u"CreateClassGeneralizations"};
+  const Procedure procedure{kGenerateFailed, u"CreateClassGeneralizations"};
   Guarded(procedure, [&] { TraceLine(u"CreateClassGeneralizations for pkg: " + RoseQualifiedName(category)); });
   ForEach(procedure, category, Category::Classes, com::IID_Class, [&](Disp* cls) {
     ForClassTree(procedure, cls, [&](Disp* each) { CreateAClassGeneralization(each, owner); });
@@ -282,7 +282,7 @@ void CreateClassGeneralizations(Disp* category, Uml* owner) {
 }
 
 void CreateAClassGeneralization(Disp* cls, Uml* owner) {
-  const Procedure procedure{102, u"CreateAClassGeneralization"};
+  const Procedure procedure{kGenerateFailed, u"CreateAClassGeneralization"};
   Guarded(procedure, [&] {
     if (ra::Count(ra::Object(cls, Class::InheritRelations, com::IID_Collection).Get()) > 0)
       TraceLine(u"CreateAClassGeneralization for class: " + RoseQualifiedName(cls));

@@ -1,6 +1,7 @@
 #include "rose_export/model/scenario_builder.hpp"
 
 #include "rose_common/rose_automation/members.hpp"
+#include "rose_common/rose_automation/rose_versions.hpp"
 #include "rose_export/model/build_support.hpp"
 #include "rose_export/model/dummy_class.hpp"
 #include "rose_export/model/stereotypes.hpp"
@@ -16,7 +17,7 @@ namespace dovrett {
 using namespace ra::dispid;
 namespace {
 
-const Procedure kProcedure{102, u"CreateScenario"};
+const Procedure kProcedure{kGenerateFailed, u"CreateScenario"};
 
 constexpr std::int32_t kSubscriptOutOfRange = 9;  // the run-time error of a missing member
 
@@ -135,7 +136,7 @@ void CreateAssociationRoles(Disp* diagram, Uml* collaboration, const std::u16str
           if (ra::Bool(object, Object::HasClass))
             name += u":" + ra::Text(ra::Object(object, Object::Class, com::IID_Class).Get(), Item::Name);
           if (name.empty()) name = u"<unnamed>";
-          ReportError(107, 108, Decimal(j), name, RoseQualifiedName(diagram));
+          ReportError(kLinkUnspecified, kCollaborationExportTitle, DecimalText(j), name, RoseQualifiedName(diagram));
         });
         return;
       }
@@ -309,19 +310,19 @@ void CreateScenario(Disp* diagram, Uml* owner) {
   std::u16string qualifiedName;
   Guarded(kProcedure, [&] {
     sequence = ra::I2(diagram, ScenarioDiagram::Type) == 1;
-    word = ExportStrings().LoadResString(sequence ? 97 : 98);
+    word = ExportStrings().LoadResString(sequence ? kSequenceWord : kCollaborationWord);
     qualifiedName = RoseQualifiedName(diagram);
   });
   if (!ExportableDiagram(diagram)) {
     if (!MakeDiagramExportable(diagram)) {
-      Guarded(kProcedure, [&] { ReportError(116, 120, word, qualifiedName); });
+      Guarded(kProcedure, [&] { ReportError(kDiagramObjectUntyped, kExportTitle, word, qualifiedName); });
       return;
     }
-    Guarded(kProcedure, [&] { ReportError(95, 120, word, qualifiedName); });
+    Guarded(kProcedure, [&] { ReportError(kDummyClassAssigned, kExportTitle, word, qualifiedName); });
   }
-  if (Data().roseVersion < 60 && !sequence) {
+  if (Data().roseVersion < ra::kCollaborationModels && !sequence) {
     Guarded(kProcedure, [&] {
-      Handlers().LogMessage(99, std::u16string(u"Collaboration"), ra::Text(diagram, Item::Name));
+      Handlers().LogMessage(kDiagramKindUnsupported, std::u16string(u"Collaboration"), ra::Text(diagram, Item::Name));
       TraceLine(u"**** " + qualifiedName + u" is a collaboration diagram, not supported in Rose 98--skipped");
     });
     return;

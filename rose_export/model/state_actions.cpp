@@ -36,7 +36,7 @@ void AddToSequence(const Procedure& procedure, Disp* item, com::DISPID actions, 
 }  // namespace
 
 void CreateStateActions(Disp* item, lissow::IUMLState* state) {
-  const Procedure procedure{114, u"CreateStateActions"};
+  const Procedure procedure{kExportFailed, u"CreateStateActions"};
   AddToSequence(procedure, item, State::EntryActions, state, &lissow::IUMLState::get_entryActionSequence,
                 u"Added to entry action seq: # ");
   AddToSequence(procedure, item, State::ExitActions, state, &lissow::IUMLState::get_exitActionSequence,
@@ -68,7 +68,7 @@ void CreateStateActions(Disp* item, lissow::IUMLState* state) {
       if (!roseAction) return;
       const UmlPtr<lissow::IUMLAction> action = CreateAction(roseAction.Get(), false);
       if (!ra::Text(event, Event::Arguments).empty())
-        ReportError(118, 120, ra::Text(event, Event::Name), ra::Text(item, Item::Name));
+        ReportError(kTriggerParameterLost, kExportTitle, ra::Text(event, Event::Name), ra::Text(item, Item::Name));
       TraceLine(u"Added to effect action seq: " + XidOf(action.Get()));
       AddTo(effect.Get(), &lissow::IUMLActionSequence::get_actions, action.Get());
     });
@@ -85,7 +85,7 @@ void CreateStateActions(Disp* item, lissow::IUMLState* state) {
 }
 
 UmlPtr<lissow::IUMLSignalEvent> GetTriggerEvent(Disp* event) {
-  const Procedure procedure{114, u"GetTriggerEvent"};
+  const Procedure procedure{kExportFailed, u"GetTriggerEvent"};
   UmlPtr<lissow::IUMLSignalEvent> trigger;
   Guarded(procedure, [&] {
     const std::u16string key = MakeName1(event);
@@ -110,7 +110,7 @@ UmlPtr<lissow::IUMLSignalEvent> GetTriggerEvent(Disp* event) {
 }
 
 UmlPtr<lissow::IUMLSignal> GetSignal(const std::u16string& name) {
-  const Procedure procedure{114, u"GetSignal"};
+  const Procedure procedure{kExportFailed, u"GetSignal"};
   UmlPtr<lissow::IUMLSignal> signal;
   Guarded(procedure, [&] {
     std::int32_t index = Tables().FindGlobalSymbol(name, u"StateMachineSignal");
@@ -131,7 +131,7 @@ UmlPtr<lissow::IUMLSignal> GetSignal(const std::u16string& name) {
 }
 
 UmlPtr<lissow::IUMLGuard> CreateGuard(Disp* event) {
-  const Procedure procedure{114, u"CreateGuard"};
+  const Procedure procedure{kExportFailed, u"CreateGuard"};
   UmlPtr<lissow::IUMLGuard> guard;
   Guarded(procedure, [&] {
     const std::u16string text = ra::Text(event, Event::GuardCondition);
@@ -146,7 +146,7 @@ UmlPtr<lissow::IUMLGuard> CreateGuard(Disp* event) {
 }
 
 UmlPtr<lissow::IUMLAction> CreateAction(Disp* roseAction, bool send) {
-  const Procedure procedure{114, u"CreateAction"};
+  const Procedure procedure{kExportFailed, u"CreateAction"};
   if (roseAction == nullptr) return {};
   UmlPtr<lissow::IUMLAction> action;
   Guarded(procedure, [&] {

@@ -55,7 +55,7 @@ UmlPtr<lissow::IUMLPackage> EnclosingPackage(Uml* owner) {
 
 // The UML vertex of a Rose state, activity, decision or synchronization, in `parent`.
 UmlPtr<lissow::IUMLStateVertex> CreateStateMachineState(Disp* item, lissow::IUMLCompositeState* parent) {
-  const Procedure procedure{114, u"CreateStateMachineState"};
+  const Procedure procedure{kExportFailed, u"CreateStateMachineState"};
   ItemSymbol symbol;
   Guarded(procedure, [&] { symbol = FindItemSymbol(item); });
   if (!symbol.found()) {
@@ -93,7 +93,7 @@ UmlPtr<lissow::IUMLStateVertex> CreateStateMachineState(Disp* item, lissow::IUML
       }
     } else if (kind == u"Activity") {
       if (HasNested(item, {State::SubActivities, State::SubStates, State::SubDecisions, State::SubSynchronizations})) {
-        ReportError(87, 120, ra::Text(item, Item::Name));
+        ReportError(kActivityWithStates, kExportTitle, ra::Text(item, Item::Name));
         vertex = Face<lissow::IUMLStateVertex>(NewUml<lissow::IUMLCompositeState>(lissow::CLSID_UMLCompositeState));
       } else {
         vertex = NewUml<lissow::IUMLStateVertex>(lissow::CLSID_UMLActionState);
@@ -103,7 +103,7 @@ UmlPtr<lissow::IUMLStateVertex> CreateStateMachineState(Disp* item, lissow::IUML
     } else if (kind == u"SyncItem") {
       vertex = pseudo(RoseCount(item, Vertex::Transitions) > 1 ? u"fork" : u"join");
     } else {
-      throw com::RuntimeError(91);
+      throw com::RuntimeError(com::kObjectNotSet);
     }
   });
   if (!vertex) return {};
@@ -184,7 +184,7 @@ bool HasStateActions(const Procedure& procedure, Disp* item) {
 
 void CreateStateMachineStates(const VertexCollections& collections, lissow::IUMLCompositeState* parent,
                               lissow::IUMLStateMachine* machine, Disp* roseParent) {
-  const Procedure procedure{114, u"CreateStateMachineStates"};
+  const Procedure procedure{kExportFailed, u"CreateStateMachineStates"};
   for (std::size_t set = 0; set < collections.size(); ++set) {
     const bool withBody = set < 2;  // states and activities
     ForEachItem(procedure, collections[set].Get(), *kVertexKinds[set], [&](Disp* item, std::int32_t) {
@@ -236,7 +236,7 @@ UmlPtr<lissow::IUMLExpression> NewExpression(std::u16string_view body) {
 }
 
 void CreateStateMachine(Disp* machineItem, lissow::IUMLStateMachine* machine) {
-  const Procedure procedure{114, u"CreateStateMachine"};
+  const Procedure procedure{kExportFailed, u"CreateStateMachine"};
   Guarded(procedure, [&] { TraceLine(u"Create State Machine: " + QualifiedNameOf(machine)); });
   const VertexCollections collections = ReadVertexSets(procedure, machineItem, kMachineVertices);
   UmlPtr<lissow::IUMLCompositeState> top;
@@ -251,7 +251,7 @@ void CreateStateMachine(Disp* machineItem, lissow::IUMLStateMachine* machine) {
 }
 
 void CreateStateMachines(Disp* ownerItem, Uml* owner, std::u16string_view ownerId) {
-  const Procedure procedure{114, u"CreateStateMachines"};
+  const Procedure procedure{kExportFailed, u"CreateStateMachines"};
   Ptr machineOwner;
   Guarded(procedure,
           [&] { machineOwner = ra::Object(ownerItem, Item::StateMachineOwner, com::IID_StateMachineOwner); });
@@ -272,7 +272,7 @@ void CreateStateMachines(Disp* ownerItem, Uml* owner, std::u16string_view ownerI
                 name = ra::Text(machineItem, Item::Name);
                 qualifiedName = ra::Text(machineItem, Item::QualifiedName);
                 const std::u16string kind = ra::Text(machineItem, Item::KindText);
-                if (name.empty()) name = u"StateMachine" + Decimal(i);
+                if (name.empty()) name = u"StateMachine" + DecimalText(i);
                 index = Tables().FindScopedSymbol(qualifiedName, kind, MachineUniqueKey(machineItem));
                 if (index == kNotFound) {
                   TraceLine(u"Error***Failed to find symbol table entry for state machine: " + qualifiedName);

@@ -135,11 +135,11 @@ void AddToolName(std::u16string_view tool) {
         GetText(tagged.Get(), &lissow::IUMLTaggedValue::get_value) == tool)
       return;
   }
-  AddTaggedValue(model, std::u16string(kToolTag) + Decimal(count), tool);
+  AddTaggedValue(model, std::u16string(kToolTag) + DecimalText(count), tool);
 }
 
 void AddUMLProperties(com::IDispatch* item, Uml* element, Uml* owner) {
-  const Procedure procedure{102, u"AddUMLProperties"};
+  const Procedure procedure{kGenerateFailed, u"AddUMLProperties"};
   bool operation = false;
   bool attribute = false;
   Guarded(procedure, [&] { operation = IsUMLType(element, u"UMLOperation"); });

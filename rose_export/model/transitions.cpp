@@ -15,7 +15,7 @@ using namespace ra::dispid;
 namespace {
 
 void AddIncomingTransitions(lissow::IUMLStateVertex* vertex) {
-  const Procedure procedure{114, u"AddIncomingTransitions"};
+  const Procedure procedure{kExportFailed, u"AddIncomingTransitions"};
   com::LONG count = 0;
   Guarded(procedure, [&] {
     TraceLine(u"Add incoming refs for outgoing transitions from " + XidOf(vertex));
@@ -50,7 +50,7 @@ void AddEffectAction(lissow::IUMLTransition* transition, lissow::IUMLAction* act
 }  // namespace
 
 void CreateStateMachineTransitions(lissow::IUMLStateVertex* vertex, Disp* item, lissow::IUMLStateMachine* machine) {
-  const Procedure procedure{114, u"CreateStateMachineTransitions"};
+  const Procedure procedure{kExportFailed, u"CreateStateMachineTransitions"};
   bool known = false;
   Guarded(procedure, [&] { known = FindItemSymbol(item).found(); });
   if (!known) return;
@@ -60,7 +60,7 @@ void CreateStateMachineTransitions(lissow::IUMLStateVertex* vertex, Disp* item, 
     if (!symbol.found()) {
       Guarded(procedure, [&] {
         TraceLine(u"****Error: Failed to find symbol table index for " + symbol.kind + u" " + symbol.key);
-        ReportError(114, 120, std::u16string(procedure.name),
+        ReportError(kExportFailed, kExportTitle, std::u16string(procedure.name),
                     u"No symbol for " + symbol.kind + u" " + symbol.key + u"; the transition is not exported");
       });
       return;
@@ -123,7 +123,7 @@ void CreateStateMachineTransitions(lissow::IUMLStateVertex* vertex, Disp* item, 
 }
 
 void AddAllIncomingTransitions(lissow::IUMLCompositeState* composite) {
-  const Procedure procedure{114, u"AddAllIncomingTransitions"};
+  const Procedure procedure{kExportFailed, u"AddAllIncomingTransitions"};
   com::LONG count = 0;
   Guarded(procedure, [&] { count = CountOf(composite, &lissow::IUMLCompositeState::get_subStates); });
   for (com::LONG i = 1; i <= count; ++i) {

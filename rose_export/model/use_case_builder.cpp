@@ -20,7 +20,7 @@ constexpr std::u16string_view kNotFoundId = u"X.notfound";
 }  // namespace
 
 void CreateUseCase(Disp* useCase, Uml* owner) {
-  const Procedure procedure{102, u"CreateUseCase"};
+  const Procedure procedure{kGenerateFailed, u"CreateUseCase"};
   std::u16string name;
   std::u16string id;
   Guarded(procedure, [&] {
@@ -44,18 +44,18 @@ void CreateUseCase(Disp* useCase, Uml* owner) {
           [&](Disp* association) { Guarded(procedure, [&] { CreateAssociationRef(u, useCase, association); }); });
   ForEach(procedure, useCase, UseCase::ScenarioDiagrams, com::IID_ScenarioDiagram,
           [&](Disp* diagram) { CreateScenario(diagram, u); });
-  if (WithStateMachines()) CreateStateMachines(useCase, u, id);
+  if (Data().WithStateMachines()) CreateStateMachines(useCase, u, id);
 }
 
 void CreateUseCaseGeneralizations(Disp* category, Uml* owner) {
-  const Procedure procedure{102, u"CreateUseCaseGeneralizations"};
+  const Procedure procedure{kGenerateFailed, u"CreateUseCaseGeneralizations"};
   ForEach(procedure, category, Category::UseCases, com::IID_UseCase,
           [&](Disp* useCase) { CreateAUseCaseGeneralization(useCase, owner); });
   ForEachSubPackage(procedure, category, [](Disp* sub, Uml* package) { CreateUseCaseGeneralizations(sub, package); });
 }
 
 void CreateAUseCaseGeneralization(Disp* useCase, Uml* owner) {
-  const Procedure procedure{102, u"CreateAUseCaseGeneralization"};
+  const Procedure procedure{kGenerateFailed, u"CreateAUseCaseGeneralization"};
   ForEach(procedure, useCase, UseCase::InheritRelations, com::IID_InheritRelation, [&](Disp* relation) {
     bool used = false;
     Guarded(procedure, [&] { used = HasBothEnds(relation); });

@@ -52,7 +52,7 @@ void LinkEnd(lissow::IUMLGeneralization* generalization,
 }  // namespace
 
 void CreateUseCaseModel(Disp* topCategory, Uml* owner) {
-  const Procedure procedure{102, u"CreateUseCaseModel"};
+  const Procedure procedure{kGenerateFailed, u"CreateUseCaseModel"};
   bool empty = false;
   Guarded(procedure, [&] {
     empty = CountOf(Data().roseModel.Get(), Model::AllUseCases) == 0 && CountOf(topCategory, Category::AllClasses) == 0;
@@ -76,7 +76,7 @@ void CreateUseCaseModel(Disp* topCategory, Uml* owner) {
 }
 
 void CreateUseCasePackage(Disp* category, Uml* owner) {
-  const Procedure procedure{102, u"CreateUseCasePackage"};
+  const Procedure procedure{kGenerateFailed, u"CreateUseCasePackage"};
   bool topLevel = false;
   Guarded(procedure, [&] { topLevel = ra::Bool(category, Category::TopLevel); });
   com::ComPtr<Uml> package(owner);
@@ -102,7 +102,7 @@ void CreateUseCasePackage(Disp* category, Uml* owner) {
     AddPackageProvisionReferences(category, p);
   }
   Uml* const p = package.Get();
-  if (WithStateMachines()) CreateStateMachinesOf(procedure, category, p);
+  if (Data().WithStateMachines()) CreateStateMachinesOf(procedure, category, p);
   ForOwn(procedure, category, Category::AllCategories, com::IID_Category, Category::ParentCategory,
          [&](Disp* sub) { CreateUseCasePackage(sub, p); });
   ForOwn(procedure, category, Category::AllUseCases, com::IID_UseCase, UseCase::ParentCategory,

@@ -31,7 +31,7 @@ void ResetModuleData() {
 
 error_reporting::ErrorHandlers& Handlers() { return handlers; }
 
-void ReportError(std::int16_t message, std::int16_t title, const error_reporting::Argument& first,
+void ReportError(ExportText message, ExportText title, const error_reporting::Argument& first,
                  const error_reporting::Argument& second, const error_reporting::Argument& third) {
   handlers.ReportError(message, title, first, second, third);
 }
@@ -60,9 +60,9 @@ std::vector<std::u16string> TakeTrace() {
   return std::exchange(*trace.record, {});
 }
 
-}  // namespace dovrett
-
-void rose_common::guard::ReportMessage(std::int16_t message, std::u16string_view name,
-                                        std::u16string_view description) {
-  dovrett::ReportError(message, 120, std::u16string(name), std::u16string(description));
+void ReportGuardedFailure(std::int16_t message, std::u16string_view name, std::u16string_view description) {
+  // The procedures name their messages by the export's rows.
+  ReportError(static_cast<ExportText>(message), kExportTitle, std::u16string(name), std::u16string(description));
 }
+
+}  // namespace dovrett

@@ -1,10 +1,11 @@
 // The add-in's per-thread module data: the Rose model being exported, the UML model being built,
-// the symbol tables, the error handlers and the trace. Tests set the fields directly;
-// ResetModuleData releases everything a thread holds (before the servers unload).
+// the symbol tables, and with them the error handlers and the trace (support/reporting.hpp). Tests set the fields
+// directly; ResetModuleData releases everything a thread holds (before the servers unload).
 #pragma once
 
-#include "rose_common/error_reporting/error_handlers.hpp"
+#include "rose_common/rose_automation/rose_versions.hpp"
 #include "rose_export/support/namespaces.hpp"
+#include "rose_export/support/reporting.hpp"
 #include "rose_export/support/symbol_tables.hpp"
 
 #include <lissow/interfaces.hpp>
@@ -13,14 +14,7 @@
 
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
-
-namespace platform::win {
-class TextStream;
-}
 
 namespace dovrett {
 
@@ -39,21 +33,12 @@ struct ModuleData {
   std::u16string dummyElementId;
   // Classifiers in state whose state is built later: state xid -> classifier-in-state xids.
   std::multimap<std::u16string, std::u16string> pendingClassifiersInState;
+
+  // The Rose version has state machines and activity models.
+  bool WithStateMachines() const { return roseVersion >= ra::kStateMachines; }
 };
 
 ModuleData& Data();
 void ResetModuleData();
-
-error_reporting::ErrorHandlers& Handlers();
-void ReportError(std::int16_t message, std::int16_t title, const error_reporting::Argument& first = {},
-                 const error_reporting::Argument& second = {}, const error_reporting::Argument& third = {});
-
-// Lines go to the trace file when one is open and to the record when recording; a failing
-// write throws to the caller.
-void TraceLine(std::u16string_view text);
-void OpenTraceFile(std::u16string_view path, bool unicode);
-void CloseTraceFile();
-void RecordTrace();
-std::vector<std::u16string> TakeTrace();  // the recorded lines; recording goes on
 
 }  // namespace dovrett

@@ -38,11 +38,11 @@ void RequireWritable(std::u16string_view path) {
   const fs::file_status status = fs::status(NativePath(path), error);
   if (error || !fs::exists(status)) return;
   constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-  if ((status.permissions() & kWrite) == fs::perms::none) throw com::RuntimeError(70);
+  if ((status.permissions() & kWrite) == fs::perms::none) throw com::RuntimeError(com::kPermissionDenied);
 }
 
 void ReportFileFailure(std::u16string_view fileName, std::u16string_view description) {
-  ReportError(129, 120, std::u16string(fileName), std::u16string(description));
+  ReportError(kFileOpenFailed, kExportTitle, std::u16string(fileName), std::u16string(description));
 }
 
 void DiscardPartial() {
@@ -53,7 +53,7 @@ void DiscardPartial() {
 }
 
 void Write(std::u16string_view text, std::int16_t indent, bool endLine) {
-  if (!xml.stream && !xml.record) throw com::RuntimeError(91);
+  if (!xml.stream && !xml.record) throw com::RuntimeError(com::kObjectNotSet);
   std::u16string line(indent > 0 ? static_cast<std::size_t>(indent) : 0, u' ');
   line += text;
   if (xml.record) {

@@ -73,11 +73,9 @@ com::ComPtr<IRoleEndpoint> EndpointOf(com::IDispatch* role) {
 namespace {
 std::u16string EndpointText(IRoleEndpoint* endpoint, com::HRESULT (IRoleEndpoint::*get)(com::BSTR*)) {
   if (endpoint == nullptr) return {};
-  com::BSTR text = nullptr;
-  if ((endpoint->*get)(&text) != com::S_OK) return {};
-  std::u16string result(com::View(text));
-  com::SysFreeString(text);
-  return result;
+  com::Bstr text;
+  if ((endpoint->*get)(text.Out()) != com::S_OK) return {};
+  return std::u16string(text.View());
 }
 }  // namespace
 

@@ -3,8 +3,6 @@
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_export/support/namespaces.hpp"
 
-#include <platform/win/text.hpp>
-
 namespace dovrett {
 
 using namespace ra::dispid;
@@ -53,12 +51,6 @@ bool HasBothEnds(com::IDispatch* relation) {
 
 std::u16string NamedValueText(com::IDispatch* item, com::DISPID id) {
   return ra::Text(ra::Object(item, id, com::IID_NamedValue).Get(), NamedValue::Value);
-}
-
-std::u16string Decimal(std::int32_t number) {
-  std::u16string digits = platform::win::Str(number);
-  if (!digits.empty() && digits.front() == u' ') digits.erase(0, 1);
-  return digits;
 }
 
 }  // namespace dovrett

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_common/text/decimal_text.hpp"
 #include "rose_export/support/guard.hpp"
 #include "rose_export/support/namespaces.hpp"
 
@@ -40,7 +41,6 @@ bool HasBothEnds(com::IDispatch* relation);
 // The text (203) of the named value that `id` of `item` gives.
 std::u16string NamedValueText(com::IDispatch* item, com::DISPID id);
 
-// A number as bare decimal digits.
-std::u16string Decimal(std::int32_t number);
+using rose_common::text::DecimalText;
 
 }  // namespace dovrett

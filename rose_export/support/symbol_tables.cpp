@@ -1,7 +1,8 @@
 #include "rose_export/support/symbol_tables.hpp"
 
 #include "rose_export/support/guard.hpp"
-#include "rose_export/support/module_data.hpp"
+#include "rose_export/support/reporting.hpp"
+#include "rose_export/support/rose_calls.hpp"
 
 #include <platform/win/text.hpp>
 
@@ -31,12 +32,6 @@ std::int32_t Lookup(const std::unordered_map<std::u16string, std::int32_t>& inde
 
 void Grow(std::int32_t used, std::int32_t& capacity) {
   if (used == capacity) capacity += kGrowth;
-}
-
-std::u16string Decimal(std::int32_t number) {
-  std::u16string digits = platform::win::Str(number);
-  if (!digits.empty() && digits.front() == u' ') digits.erase(0, 1);
-  return digits;
 }
 
 std::u16string_view FirstOwnerKind(std::u16string_view kind) {
@@ -74,7 +69,7 @@ std::int32_t SymbolTables::FindClassSymbol(std::u16string_view name) const {
   return Lookup(classByName_, std::u16string(name));
 }
 
-std::u16string SymbolTables::ScopedId() { return u"S." + Decimal(scopedIdCounter_++); }
+std::u16string SymbolTables::ScopedId() { return u"S." + DecimalText(scopedIdCounter_++); }
 
 std::u16string SymbolTables::FindScopingSymbol(std::u16string_view qualifiedName, std::u16string_view kind) {
   const std::size_t last = qualifiedName.rfind(kSeparator);
@@ -89,14 +84,15 @@ std::u16string SymbolTables::FindScopingSymbol(std::u16string_view qualifiedName
   if (found) return ScopedId();
   TraceLine(u"Unable to find scoping symbol '" + std::u16string(owner) + u"' for " + std::u16string(kind) + u" " +
             std::u16string(qualifiedName));
-  return u"X." + Decimal(unscopedIdCounter_++);
+  return u"X." + DecimalText(unscopedIdCounter_++);
 }
 
 std::int32_t SymbolTables::EnterScopedSymbol(std::u16string_view name, std::u16string_view qualifiedName,
                                              std::u16string_view kind, std::u16string_view uniqueKey) {
   const std::int32_t present = FindScopedSymbol(qualifiedName, kind, uniqueKey);
   if (present != kNotFound) {
-    Guarded(kSkipFailures, [&] { ReportError(113, 120, std::u16string(kind), std::u16string(qualifiedName)); });
+    Guarded(kSkipFailures,
+            [&] { ReportError(kSymbolDuplicated, kExportTitle, std::u16string(kind), std::u16string(qualifiedName)); });
     return present;
   }
   const std::int32_t index = ScopedCount();
@@ -182,6 +178,6 @@ std::int32_t SymbolTables::EnterStereotype(std::u16string_view name, std::u16str
   return index;
 }
 
-std::u16string SymbolTables::NewId() { return u"G." + Decimal(generatedIdCounter_++); }
+std::u16string SymbolTables::NewId() { return u"G." + DecimalText(generatedIdCounter_++); }
 
 }  // namespace dovrett

@@ -50,7 +50,7 @@ std::u16string Escaped(Build build) {
   try {
     return build();
   } catch (const std::exception&) {
-    ReportError(101, 120);
+    ReportError(kCdataFailed, kExportTitle);
     return u"???";
   }
 }
@@ -72,7 +72,7 @@ std::int32_t LeadingNumber(std::u16string_view text) {
 
 std::int32_t Bound(std::u16string_view part) { return IsMany(part) ? -1 : LeadingNumber(part); }
 
-std::u16string BoundText(com::LONG bound) { return bound < 0 ? std::u16string(u"*") : Decimal(bound); }
+std::u16string BoundText(com::LONG bound) { return bound < 0 ? std::u16string(u"*") : DecimalText(bound); }
 
 }  // namespace
 
@@ -128,7 +128,7 @@ Bounds MultiplicityBounds(std::u16string_view text) {
 }
 
 void ParseMultiplicity(std::u16string_view text, lissow::IUMLMultiplicity* multiplicity) {
-  if (multiplicity == nullptr) throw com::RuntimeError(91);
+  if (multiplicity == nullptr) throw com::RuntimeError(com::kObjectNotSet);
   const Bounds bounds = MultiplicityBounds(text);
   Check(multiplicity->put_lower(bounds.lower));
   Check(multiplicity->put_upper(bounds.upper));

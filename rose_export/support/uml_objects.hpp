@@ -22,7 +22,7 @@ using Uml = com::IUnknown;  // any element of the UML object server
 // The element's interface I; an element that refuses it, or none, throws.
 template <class I>
 com::ComPtr<I> Face(Uml* element) {
-  if (element == nullptr) throw com::RuntimeError(91);
+  if (element == nullptr) throw com::RuntimeError(com::kObjectNotSet);
   com::ComPtr<I> face;
   Check(element->QueryInterface(com::IidOf<I>(), face.OutVoid()));
   return face;

@@ -7,21 +7,21 @@
 namespace dovrett {
 
 com::ComPtr<lissow::IUMLModelElement> Referenced(lissow::IUMLReferenceCollection* collection, com::LONG index) {
-  if (collection == nullptr) throw com::RuntimeError(91);
+  if (collection == nullptr) throw com::RuntimeError(com::kObjectNotSet);
   com::ComPtr<lissow::IUMLModelElement> item;
   Check(collection->ReferencedItem(com::Variant(index), item.Out()));
   return item;
 }
 
 com::ComPtr<lissow::IUMLModelElement> Owned(lissow::IUMLObjectCollection* collection, com::LONG index) {
-  if (collection == nullptr) throw com::RuntimeError(91);
+  if (collection == nullptr) throw com::RuntimeError(com::kObjectNotSet);
   com::ComPtr<lissow::IUMLModelElement> item;
   Check(collection->Item(com::Variant(index), item.Out()));
   return item;
 }
 
 com::ComPtr<lissow::IUMLElement> Simple(lissow::IUMLSimpleCollection* collection, com::LONG index) {
-  if (collection == nullptr) throw com::RuntimeError(91);
+  if (collection == nullptr) throw com::RuntimeError(com::kObjectNotSet);
   com::ComPtr<lissow::IUMLElement> item;
   Check(collection->Item(com::Variant(index), item.Out()));
   return item;

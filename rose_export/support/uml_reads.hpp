@@ -44,7 +44,7 @@ com::ComPtr<lissow::IUMLModelElement> Owned(lissow::IUMLObjectCollection* collec
 com::ComPtr<lissow::IUMLElement> Simple(lissow::IUMLSimpleCollection* collection, com::LONG index);
 template <class C>
 com::LONG Count(C* collection) {
-  if (collection == nullptr) throw com::RuntimeError(91);
+  if (collection == nullptr) throw com::RuntimeError(com::kObjectNotSet);
   com::LONG count = 0;
   Check(collection->Count(&count));
   return count;

@@ -2,6 +2,7 @@
 
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_common/rose_automation/rose_versions.hpp"
 #include "rose_export/support/guard.hpp"
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/namespaces.hpp"
@@ -33,7 +34,7 @@ std::u16string InheritanceKey(com::IDispatch* relation) {
     const std::u16string name = ra::Text(relation, Item::Name);
     link = name.empty() ? u"=Gen=" : u"=" + name + u"=";
   } else {
-    ReportError(115, 120, subKind, ra::Text(sub.Get(), Item::Name));
+    ReportError(kMakeName1Unknown, kExportTitle, subKind, ra::Text(sub.Get(), Item::Name));
     return {};
   }
   // Both forms end with the relation's unique id, so two generalizations of one child to two
@@ -53,7 +54,7 @@ std::u16string MakeName1(com::IDispatch* item) {
     return u"(" + ra::Text(item, Item::Name) + u":" + ra::Text(item, Item::UniqueId) + u"}";
   if (kind == u"InheritRelation") return InheritanceKey(item);
   const std::u16string name = ra::Text(item, Item::Name);
-  ReportError(115, 120, kind, name);
+  ReportError(kMakeName1Unknown, kExportTitle, kind, name);
   return name;
 }
 
@@ -62,22 +63,22 @@ std::u16string MakeName2(com::IDispatch* item, com::IDispatch* context) {
   const std::u16string kind = ra::Text(item, Item::KindText);
   if (!OneOf(kind, kScenarioItems)) {
     const std::u16string name = ra::Text(item, Item::Name);
-    ReportError(117, 120, kind, name);
+    ReportError(kMakeName2Unknown, kExportTitle, kind, name);
     return name;
   }
   const std::u16string contextKind = ra::Text(context, Item::KindText);
   if (contextKind == u"ScenarioDiagram" || contextKind == u"StateMachine")
     return Braced(ra::Text(context, Item::QualifiedName)) + ra::Text(item, Item::Name) +
            Braced(ra::Text(item, Item::UniqueId));
-  if (Data().roseVersion < 70) {
-    ReportError(117, 120, contextKind, ra::Text(context, Item::Name));
+  if (Data().roseVersion < ra::kScenarioItemContexts) {
+    ReportError(kMakeName2Unknown, kExportTitle, contextKind, ra::Text(context, Item::Name));
     return ra::Text(item, Item::Name);
   }
   if (contextKind == u"ObjectFlow") {
     const std::u16string name = ra::Text(context, Item::Name);
     return name + Braced(name + ra::Text(context, Item::UniqueId));
   }
-  ReportError(117, 120, contextKind, ra::Text(context, Item::Name));
+  ReportError(kMakeName2Unknown, kExportTitle, contextKind, ra::Text(context, Item::Name));
   return {};
 }
 
@@ -92,7 +93,7 @@ std::u16string MakeName3(com::IDispatch* relation, com::IDispatch* client, com::
     separator = u"->";
   const std::u16string name = ra::Text(relation, Item::Name);
   if (separator.empty()) {
-    ReportError(119, 120, kind, name);
+    ReportError(kMakeName3Unknown, kExportTitle, kind, name);
     return name;
   }
   const std::u16string head = name.empty() ? u"{" + ra::Text(client, Item::Name) + separator : name + u"{";
@@ -119,14 +120,11 @@ std::u16string MachineUniqueKey(com::IDispatch* machine) {
 
 std::u16string ScopedUniqueKey(com::IDispatch* item, std::u16string_view kind) {
   if (kind != u"Module") return {};
-  std::u16string type, part;
-  Guarded(kSkipFailures, [&] {
-    type = ra::Text(item, Module::Type);
-    part = ra::Text(item, Module::Part);
-  });
-  if (type == u"NotAModuleType") type.clear();
-  if (part == u"NotAModulePart") part.clear();
-  return type.empty() && part.empty() ? std::u16string() : type + u" " + part;
+  // Rose tells modules apart by their unique id alone: a specification and a body share a name,
+  // and two modules of one name may have lost (or never had) a type and part to tell them apart.
+  std::u16string key;
+  Guarded(kSkipFailures, [&] { key = ra::Text(item, Item::UniqueId); });
+  return key;
 }
 
 }  // namespace dovrett

@@ -22,8 +22,8 @@ std::u16string AssociationSymbolName(com::IDispatch* association, IRoleEndpoint*
 // qualified name is its owner's alone, shared by its unnamed siblings, so its unique id keys it.
 std::u16string MachineUniqueKey(com::IDispatch* machine);
 // The unique key of an item's scoped symbol besides its qualified name and kind (`kind`): a
-// module's type and part, since Rose pairs a specification and a body module under one name; none
-// for any other item and for a module with neither (or whose type and part cannot be read).
+// module's unique id, since Rose pairs a specification and a body module under one name, whatever
+// their type and part; none for any other item (nor for a module whose unique id cannot be read).
 std::u16string ScopedUniqueKey(com::IDispatch* item, std::u16string_view kind);
 
 }  // namespace dovrett

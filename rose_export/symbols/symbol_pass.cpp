@@ -21,7 +21,6 @@ using namespace ra::dispid;
 namespace {
 
 SymbolTables& Tables() { return Data().symbols; }
-bool WithStateMachines() { return Data().roseVersion >= 61; }
 
 void EnterStereotypeOf(const Procedure& procedure, Disp* item, std::u16string_view baseClass,
                        const std::u16string* id) {
@@ -68,7 +67,7 @@ std::int32_t EnterGlobal(const Procedure& procedure, const std::function<std::u1
 // ---- state machines and scenario diagrams
 
 void EnterStateMachine(Disp* machine) {
-  const Procedure procedure{109, u"EnterStateMachine"};
+  const Procedure procedure{kSymbolBuildFailed, u"EnterStateMachine"};
   enum class Vertex { State, Activity, Decision, Sync };
   struct VertexSet {
     com::DISPID id;
@@ -113,7 +112,7 @@ void EnterStateMachine(Disp* machine) {
 }
 
 void EnterStateMachines(Disp* item) {
-  const Procedure procedure{109, u"EnterStateMachines"};
+  const Procedure procedure{kSymbolBuildFailed, u"EnterStateMachines"};
   Ptr owner;
   Guarded(procedure, [&] { owner = ra::Object(item, Item::StateMachineOwner, com::IID_StateMachineOwner); });
   if (!owner) return;
@@ -122,7 +121,7 @@ void EnterStateMachines(Disp* item) {
               std::int32_t index = kNotFound;
               Guarded(procedure, [&] {
                 std::u16string name = ra::Text(machine, Item::Name);
-                if (name.empty()) name = u"StateMachine" + Decimal(i);
+                if (name.empty()) name = u"StateMachine" + DecimalText(i);
                 index = Tables().EnterScopedSymbol(name, ra::Text(machine, Item::QualifiedName),
                                                    ra::Text(machine, Item::KindText), MachineUniqueKey(machine));
               });
@@ -132,7 +131,7 @@ void EnterStateMachines(Disp* item) {
 }
 
 void EnterScenario(Disp* diagram) {
-  const Procedure procedure{109, u"EnterScenario"};
+  const Procedure procedure{kSymbolBuildFailed, u"EnterScenario"};
   auto& tables = Tables();
   EnterGlobal(
       procedure, [&] { return MakeName1(diagram); }, u"Collaboration");
@@ -145,13 +144,15 @@ void EnterScenario(Disp* diagram) {
         index = tables.EnterGlobalSymbol(key, key, u"ScenarioObject");
         return;
       }
-      const std::u16string word = ExportStrings().LoadResString(ra::I2(diagram, ScenarioDiagram::Type) == 1 ? 97 : 98);
+      const std::u16string word = ExportStrings().LoadResString(
+          ra::I2(diagram, ScenarioDiagram::Type) == 1 ? kSequenceWord : kCollaborationWord);
       const std::u16string diagramName = ra::Text(diagram, Item::QualifiedName);
       const std::u16string name = ra::Text(object, Item::Name);
-      if (!ra::Bool(object, Object::HasClass)) ReportError(94, 120, word, diagramName, name);
+      if (!ra::Bool(object, Object::HasClass)) ReportError(kObjectDuplicated, kExportTitle, word, diagramName, name);
       if (name.empty()) {
         const Ptr cls = ra::Object(object, Object::Class, com::IID_Class);
-        ReportError(92, 120, word, diagramName, cls ? ra::Text(cls.Get(), Item::Name) : std::u16string());
+        ReportError(kUnnamedObjectDuplicated, kExportTitle, word, diagramName,
+                    cls ? ra::Text(cls.Get(), Item::Name) : std::u16string());
       }
     });
     EnterStereotypeOf(procedure, object, u"ClassifierRole", GlobalId(index));
@@ -173,18 +174,18 @@ void EnterScenario(Disp* diagram) {
 void EnterClassHierarchy(Disp* cls);
 
 void EnterUseCase(Disp* useCase) {
-  const Procedure procedure{109, u"EnterUseCase"};
+  const Procedure procedure{kSymbolBuildFailed, u"EnterUseCase"};
   Guarded(procedure, [&] {
     TraceLine(u"Enter " + ra::Text(useCase, Item::KindText) + u": " + ra::Text(useCase, Item::QualifiedName) + u"(" +
               ra::Text(useCase, Item::Name) + u")");
   });
   EnterScopedWithStereotype(procedure, useCase, u"UseCase");
   ForEach(procedure, useCase, UseCase::ScenarioDiagrams, com::IID_ScenarioDiagram, EnterScenario);
-  if (WithStateMachines()) EnterStateMachines(useCase);
+  if (Data().WithStateMachines()) EnterStateMachines(useCase);
 }
 
 void EnterClassHierarchy(Disp* cls) {
-  const Procedure procedure{109, u"EnterClassHierarchy"};
+  const Procedure procedure{kSymbolBuildFailed, u"EnterClassHierarchy"};
   const std::int32_t index = EnterScoped(procedure, cls);
   if (const std::u16string* id = ScopedId(index)) {
     Guarded(procedure, [&] {
@@ -194,12 +195,12 @@ void EnterClassHierarchy(Disp* cls) {
         Tables().EnterStereotype(stereotype, u"Class", *id);
     });
   }
-  if (WithStateMachines()) EnterStateMachines(cls);
+  if (Data().WithStateMachines()) EnterStateMachines(cls);
   ForEach(procedure, cls, Class::Attributes, com::IID_Attribute,
           [&](Disp* attribute) { EnterScopedWithStereotype(procedure, attribute, u"Attribute"); });
   ForEach(procedure, cls, Class::Operations, com::IID_Operation, [&](Disp* operation) {
     EnterScopedWithStereotype(procedure, operation, u"Operation", true);
-    if (WithStateMachines()) EnterStateMachines(operation);
+    if (Data().WithStateMachines()) EnterStateMachines(operation);
   });
   ForEachOwned(procedure, cls, Class::Subclasses, com::IID_Class, Class::EnclosingClass, com::IID_Class,
                EnterClassHierarchy);
@@ -207,7 +208,7 @@ void EnterClassHierarchy(Disp* cls) {
 }
 
 void EnterAssociation(Disp* association) {
-  const Procedure procedure{109, u"EnterAssociation"};
+  const Procedure procedure{kSymbolBuildFailed, u"EnterAssociation"};
   Ptr roleA;
   Ptr roleB;
   Guarded(procedure, [&] { roleA = ra::Object(association, Association::Role1, com::IID_Role); });
@@ -234,20 +235,20 @@ void EnterAssociation(Disp* association) {
 }
 
 void EnterCategoryHierarchy(Disp* category) {
-  const Procedure procedure{109, u"EnterCategoryHierarchy"};
+  const Procedure procedure{kSymbolBuildFailed, u"EnterCategoryHierarchy"};
   EnterScopedWithStereotype(procedure, category, u"Package");
   ForEachOwned(procedure, category, Category::Classes, com::IID_Class, Class::ParentCategory, com::IID_Category,
                EnterClassHierarchy);
   ForEach(procedure, category, Category::UseCases, com::IID_UseCase, EnterUseCase);
   ForEach(procedure, category, Category::Associations, com::IID_Association, EnterAssociation);
   ForEach(procedure, category, Category::ScenarioDiagrams, com::IID_ScenarioDiagram, EnterScenario);
-  if (WithStateMachines()) EnterStateMachines(category);
+  if (Data().WithStateMachines()) EnterStateMachines(category);
   ForEachOwned(procedure, category, Category::Categories, com::IID_Category, Category::ParentCategory,
                com::IID_Category, EnterCategoryHierarchy);
 }
 
 void EnterSubsystemHierarchy(Disp* subsystem) {
-  const Procedure procedure{109, u"EnterSubsystemHierarchy"};
+  const Procedure procedure{kSymbolBuildFailed, u"EnterSubsystemHierarchy"};
   EnterScopedWithStereotype(procedure, subsystem, u"Subsystem");
   ForEachOwned(procedure, subsystem, Subsystem::AllSubsystems, com::IID_Subsystem, Subsystem::ParentSubsystem,
                com::IID_Subsystem, EnterSubsystemHierarchy);
@@ -287,7 +288,7 @@ void EnterRelation(const Procedure& procedure, Disp* relation, com::DISPID clien
 }
 
 void DoCatDependencies(Disp* category) {
-  const Procedure procedure{109, u"DoCatDependencies"};
+  const Procedure procedure{kSymbolBuildFailed, u"DoCatDependencies"};
   Ptr dependencies;
   std::int32_t count = 0;
   Guarded(procedure, [&] {
@@ -302,7 +303,8 @@ void DoCatDependencies(Disp* category) {
       fetched = true;
     });
     if (!fetched) {
-      Guarded(procedure, [&] { ReportError(82, 120, ra::Text(category, Item::QualifiedName)); });
+      Guarded(procedure,
+              [&] { ReportError(kCategoryDependencyOnClass, kExportTitle, ra::Text(category, Item::QualifiedName)); });
       continue;
     }
     if (relation) EnterRelation(procedure, relation.Get(), Relation::Client, Relation::Supplier, com::IID_Category);
@@ -310,7 +312,7 @@ void DoCatDependencies(Disp* category) {
 }
 
 void DoSubsystemDependencies(Disp* subsystem) {
-  const Procedure procedure{109, u"DoSubsystemDependencies"};
+  const Procedure procedure{kSymbolBuildFailed, u"DoSubsystemDependencies"};
   ForEach(procedure, subsystem, Subsystem::SupplierSubsystems, com::IID_Subsystem, [&](Disp* other) {
     Guarded(procedure, [&] {
       if (ra::Bool(other, Subsystem::TopLevel)) return;
@@ -322,20 +324,20 @@ void DoSubsystemDependencies(Disp* subsystem) {
 }
 
 void DoAClassDependency(Disp* cls) {
-  const Procedure procedure{109, u"DoAClassDependency"};
+  const Procedure procedure{kSymbolBuildFailed, u"DoAClassDependency"};
   ForEach(procedure, cls, Class::ClassDependencies, com::IID_ClassDependency, [&](Disp* relation) {
     EnterRelation(procedure, relation, Relation::ClientClass, Relation::SupplierClass, com::IID_Class);
   });
 }
 
 void DoClassDependencies(Disp* cls) {
-  const Procedure procedure{109, u"DoClassDependencies"};
+  const Procedure procedure{kSymbolBuildFailed, u"DoClassDependencies"};
   DoAClassDependency(cls);
   ForEach(procedure, cls, Class::NestedClasses, com::IID_Class, DoClassDependencies);  // nested classes at every depth
 }
 
 void DoModuleDependencies(Disp* module) {
-  const Procedure procedure{109, u"DoModuleDependencies"};
+  const Procedure procedure{kSymbolBuildFailed, u"DoModuleDependencies"};
   Ptr dependencies;
   std::int32_t count = 0;
   Guarded(procedure, [&] {
@@ -352,7 +354,7 @@ void DoModuleDependencies(Disp* module) {
 }
 
 void DoClassRealizations(Disp* cls) {
-  const Procedure procedure{109, u"DoClassRealizations"};
+  const Procedure procedure{kSymbolBuildFailed, u"DoClassRealizations"};
   auto& tables = Tables();
   ForEach(procedure, cls, Class::RealizeRelations, com::IID_RealizeRelation, [&](Disp* relation) {
     Guarded(procedure, [&] {
@@ -392,7 +394,7 @@ void EnterLogicalOrUseCaseView(const Procedure& procedure, Disp* root, bool asso
     DoClassRealizations(cls);
   });
   ForEach(procedure, root, Category::ScenarioDiagrams, com::IID_ScenarioDiagram, EnterScenario);
-  if (WithStateMachines()) EnterStateMachines(root);
+  if (Data().WithStateMachines()) EnterStateMachines(root);
 }
 
 void EnterComponentView(const Procedure& procedure, Disp* root) {
@@ -407,10 +409,9 @@ void EnterComponentView(const Procedure& procedure, Disp* root) {
 
 }  // namespace
 
-void BuildSymbolTable() {
-  auto& data = Data();
+void BuildSymbolTable(ModuleData& data) {
   data.symbols.Reset();
-  const Procedure procedure{109, u"BuildSymbolTable"};
+  const Procedure procedure{kSymbolBuildFailed, u"BuildSymbolTable"};
   Guarded(procedure, [&] { data.symbols.EnterGlobalSymbol(data.modelFileName, data.modelFileName, u"Model"); });
   Disp* model = data.roseModel.Get();
   Ptr logical;

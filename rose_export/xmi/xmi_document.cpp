@@ -28,7 +28,7 @@ constexpr std::u16string_view kOutputExtensions = u"OutputExtensions";
 // Runs one statement; a failure is reported with message 122 naming the procedure.
 template <class Statement>
 void ExtensionStep(std::u16string_view procedure, Statement&& statement) {
-  Guarded(Procedure{122, procedure}, std::forward<Statement>(statement));
+  Guarded(Procedure{kExtensionOutputFailed, procedure}, std::forward<Statement>(statement));
 }
 
 std::u16string_view Trimmed(std::u16string_view text) {
@@ -92,15 +92,15 @@ void OutputElement(sarnec::_YelModelElement* element, Indent indent) {
 
 }  // namespace
 
-void WriteXmiDocument(std::u16string_view exporter, std::u16string_view exporterVersion, bool unicode, bool nt) {
-  ModuleData& data = Data();
+void WriteXmiDocument(ModuleData& data, std::u16string_view exporter, std::u16string_view exporterVersion, bool unicode,
+                      bool nt) {
   data.exporter = exporter;
   data.exporterVersion = exporterVersion;
-  WriteXmiHeader(unicode, nt);
+  WriteXmiHeader(data, unicode, nt);
   try {
     WriteModel(data.umlModel.Get(), 4);
   } catch (const std::exception& error) {
-    ReportError(124, 120, std::u16string(u"Model"), error_reporting::DescriptionOf(error));
+    ReportError(kUmlObjectWriteFailed, kExportTitle, std::u16string(u"Model"), error_reporting::DescriptionOf(error));
   }
   WriteXmlLine(EndTag(frame::XMI_content), 2);
   OutputExtensions(data.yelNamespace.Get(), exporter, 2);
@@ -109,8 +109,7 @@ void WriteXmiDocument(std::u16string_view exporter, std::u16string_view exporter
   WriteXmlLine(u"</XMI>", 0);
 }
 
-void WriteXmiHeader(bool unicode, bool nt) {
-  ModuleData& data = Data();
+void WriteXmiHeader(ModuleData& data, bool unicode, bool nt) {
   const std::u16string locale(
       Trimmed(GetRegistryString(com::HKEY_CURRENT_USER, u"Control Panel\\International", u"Locale", nt)));
   if (unicode) {

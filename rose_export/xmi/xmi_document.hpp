@@ -10,10 +10,13 @@
 
 namespace dovrett {
 
-// Writes the whole file through the open XMI stream: umlModel as the content, yelNamespace
-// as the extension block; releases umlNamespace and yelNamespace.
-void WriteXmiDocument(std::u16string_view exporter, std::u16string_view exporterVersion, bool unicode, bool nt);
-void WriteXmiHeader(bool unicode, bool nt);
+struct ModuleData;
+
+// Writes the whole file through the open XMI stream: the run's umlModel as the content,
+// yelNamespace as the extension block; releases umlNamespace and yelNamespace.
+void WriteXmiDocument(ModuleData& data, std::u16string_view exporter, std::u16string_view exporterVersion, bool unicode,
+                      bool nt);
+void WriteXmiHeader(ModuleData& data, bool unicode, bool nt);
 
 void OutputExtensionDtd();
 void OutputExtensions(sarnec::_YelNamespace* root, std::u16string_view extender, std::int16_t indent);

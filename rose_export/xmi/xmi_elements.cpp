@@ -1,6 +1,7 @@
 // The element writers of the XMI file as tables: features of a few forms, feature chains that
 // begin with their superclass's chain, and one row per metaclass naming its element and chains.
 #include "rose_common/error_reporting/description.hpp"
+#include "rose_export/support/guard.hpp"
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/output_files.hpp"
@@ -39,7 +40,7 @@ void WriteValue(std::u16string_view element, std::u16string_view value, Indent i
 }
 
 void ReportWriteError(std::u16string_view word, const std::exception& error) {
-  ReportError(124, 120, std::u16string(word), error_reporting::DescriptionOf(error));
+  ReportError(kUmlObjectWriteFailed, kExportTitle, std::u16string(word), error_reporting::DescriptionOf(error));
 }
 
 // How the steps of a chain meet a failure: passed on to the element writer, skipped, or
@@ -52,6 +53,15 @@ struct Policy {
 };
 thread_local Policy tPolicy;
 thread_local std::u16string_view tElementWord;
+// The ids the model being written defines so far: two items under one key (warned of when their
+// symbols were entered) share an id, and the second is left out, so that no id is defined twice.
+thread_local std::unordered_set<std::u16string>* tDefinedIds = nullptr;
+
+bool DefinedBefore(const std::u16string& id, std::u16string_view element) {
+  if (!tDefinedIds || id.empty() || tDefinedIds->insert(id).second) return false;
+  TraceLine(u"Element " + std::u16string(element) + u" with id " + id + u" is already written--left out");
+  return true;
+}
 
 template <class T>
 class Scoped {
@@ -150,19 +160,13 @@ template <Tag E, auto Member, Tag Trace>
 void TypeReference(Object object, Indent indent) {
   WriteElementLines(E.view(), indent, [&] {
     com::ComPtr<lissow::IUMLModelElement> type;
-    try {
-      type = Read<Member>(object);
-    } catch (const std::exception&) {
-    }
+    Guarded(kSkipFailures, [&] { type = Read<Member>(object); });
     if (type) {
       WriteReference(type.Get(), In(indent));
       return;
     }
     std::u16string name;
-    try {
-      name = NameOf(object);
-    } catch (const std::exception&) {
-    }
+    Guarded(kSkipFailures, [&] { name = NameOf(object); });
     TraceLine(std::u16string(Trace.view()) + name);
     WriteXmlLine(u"<!-- No type specified -->", In(indent));
   });
@@ -313,18 +317,14 @@ void TaggedValues(Object object, Indent indent) {
 template <class Fetch, class Handle>
 void Dispatch(std::u16string_view element, Indent indent, Fetch&& fetch, Handle&& dispatch) {
   LONG count = 0;
-  try {
-    count = Count(fetch().Get());
-  } catch (const std::exception&) {
-  }
+  Guarded(kSkipFailures, [&] { count = Count(fetch().Get()); });
   if (count < 1) return;
   WriteElementLines(element, indent, [&] {
     for (LONG n = 1; n <= count; ++n) {
-      try {
+      Guarded(kSkipFailures, [&] {
         const auto member = Owned(fetch().Get(), n);
         dispatch(member.Get(), In(indent));
-      } catch (const std::exception&) {
-      }
+      });
     }
   });
 }
@@ -472,19 +472,13 @@ void ExtendedElements(Object object, Indent indent) {
   WriteElementLines(extension_mechanisms::Stereotype_extendedElement, indent, [&] {
     for (LONG n = 1; n <= count; ++n) {
       com::ComPtr<lissow::IUMLModelElement> element;
-      try {
-        element = Referenced(elements.Get(), n);
-      } catch (const std::exception&) {
-      }
+      Guarded(kSkipFailures, [&] { element = Referenced(elements.Get(), n); });
       if (element) {
         WriteReference(element.Get(), In(indent));
         continue;
       }
       std::u16string name;
-      try {
-        name = NameOf(object);
-      } catch (const std::exception&) {
-      }
+      Guarded(kSkipFailures, [&] { name = NameOf(object); });
       TraceLine(u"**** Bad Extended Element Link for stereotype: " + name + Signed(n) + u"/" + Signed(count));
     }
   });
@@ -1057,6 +1051,7 @@ void Write(const ElementRow& row, Object object, Indent indent) {
   if (row.reportedWord.empty()) {
     if (row.hasId) id = XidOf(object);
     name = ElementName(row, object);
+    if (row.hasId && DefinedBefore(id, name)) return;
     startTag();
     try {
       content();
@@ -1078,6 +1073,7 @@ void Write(const ElementRow& row, Object object, Indent indent) {
     if (row.hasId) id = XidOf(object);
     name = ElementName(row, object);
   });
+  if (row.hasId && DefinedBefore(id, name)) return;
   step(startTag);
   step([&] { RunChain(row.attributes, object, In(indent)); });
   step([&] { RunChain(row.references, object, In(indent)); });
@@ -1101,6 +1097,10 @@ bool WriteElement(std::u16string_view metaclass, com::IUnknown* object, std::int
   return true;
 }
 
-void WriteModel(IUMLModel* model, std::int16_t indent) { WriteWith(u"Model", model, indent); }
+void WriteModel(IUMLModel* model, std::int16_t indent) {
+  std::unordered_set<std::u16string> defined;
+  Scoped<std::unordered_set<std::u16string>*> ids(tDefinedIds, &defined);
+  WriteWith(u"Model", model, indent);
+}
 
 }  // namespace dovrett

@@ -1,4 +1,5 @@
 // References, expressions and brace spans of the XMI writer.
+#include "rose_export/support/guard.hpp"
 #include "rose_export/support/output_files.hpp"
 #include "rose_export/support/text_helpers.hpp"
 #include "rose_export/support/uml_reads.hpp"
@@ -56,10 +57,7 @@ const std::unordered_map<std::u16string_view, std::u16string>& ReferenceTags() {
 // Runs one read of a reference; a failure keeps the value it would have replaced.
 template <class Read>
 void Keep(std::u16string& value, Read&& read) {
-  try {
-    value = read();
-  } catch (const std::exception&) {
-  }
+  Guarded(kSkipFailures, [&] { value = read(); });
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 #include "rose_import/controller/controller.hpp"
 
 #include "rose_common/error_reporting/description.hpp"
+#include "rose_common/results/entry_flags.hpp"
 #include "rose_common/results/results.hpp"
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_common/rose_automation/rose_versions.hpp"
 #include "rose_import/controller/load_data.hpp"
 #include "rose_import/pass1/load_symbols.hpp"
 #include "rose_import/support/dom.hpp"
 #include "rose_import/support/import_state.hpp"
+#include "rose_import/support/import_strings.hpp"
 #include "rose_import/support/namespaces.hpp"
 
 #include <platform/com/bstr.hpp>
@@ -79,7 +82,7 @@ struct Opened {
   }
 };
 
-std::int16_t ParseFailure(vendle::IXMLDOMDocument& document, Opened& opened) {
+std::int16_t ParseFailure(ImportState& state, vendle::IXMLDOMDocument& document, Opened& opened) {
   com::ComPtr<vendle::IXMLDOMParseError> error;
   dom::Check(document.get_parseError(error.Out()));
   if (!error) throw com::AutomationError(com::E_POINTER);
@@ -90,21 +93,20 @@ std::int16_t ParseFailure(vendle::IXMLDOMDocument& document, Opened& opened) {
   dom::Check(error->get_linepos(&column));
   dom::Check(error->get_srcText(source.Out()));
   dom::Check(error->get_reason(reason.Out()));
-  Errors().ReportError(116, 122, std::u16string(url.View()), win::Str(line), win::Str(column));
-  Errors().LogMessage(117, std::u16string(source.View()), std::u16string(reason.View()));
+  Errors().ReportError(kXmlParseFailed, kImportTitle, std::u16string(url.View()), win::Str(line), win::Str(column));
+  Errors().LogMessage(kParsingError, std::u16string(source.View()), std::u16string(reason.View()));
   Trace(u"Parse error in: " + std::u16string(url.View()) + u" at line " + win::PrintNumber(line) + u", col " +
         win::PrintNumber(column));
   Trace(u"Error: " + std::u16string(reason.View()));
   Trace(u"Parsing: " + std::u16string(source.View()));
   opened.Close();
-  State().xmlDoc.Reset();
+  state.xmlDoc.Reset();
   return kNotParsed;
 }
 
 // Starts or attaches to Rose when neither object was passed; kNoCurrentModel or
 // kModelOrApplication when Rose cannot be used.
-std::int16_t ObtainRose(com::IDispatch* model, com::IDispatch* app, bool attach) {
-  ImportState& state = State();
+std::int16_t ObtainRose(ImportState& state, com::IDispatch* model, com::IDispatch* app, bool attach) {
   if (model && app) {
     state.roseModel = com::ComPtr<com::IDispatch>(model);
     state.roseApp = com::ComPtr<com::IDispatch>(app);
@@ -119,16 +121,15 @@ std::int16_t ObtainRose(com::IDispatch* model, com::IDispatch* app, bool attach)
   return kImportDone;
 }
 
-void ReadRoseVersion() {
-  ImportState& state = State();
+void ReadRoseVersion(ImportState& state) {
   const std::u16string version = ra::Text(state.roseApp.Get(), Application::Version);
   Trace(u"Rose Version: " + version);
   state.roseVersion = ra::VersionNumber(version);
-  if (state.roseVersion < 61) {
+  if (state.roseVersion < ra::kStateMachines) {
     Trace(u"**** This is an old version of Rose (Rose 98)");
     Trace(u"**********State/Activity models NOT supported**********");
   }
-  if (state.roseVersion < 70) Trace(u"********Object Flows Not supported ***********");
+  if (state.roseVersion < ra::kObjectFlows) Trace(u"********Object Flows Not supported ***********");
 }
 
 void HandBack(com::IDispatch** variable, const com::ComPtr<com::IDispatch>& object) {
@@ -137,9 +138,8 @@ void HandBack(com::IDispatch** variable, const com::ComPtr<com::IDispatch>& obje
   if (*variable) (*variable)->AddRef();
 }
 
-std::int16_t Import(com::IDispatch** model, com::IDispatch** app, std::u16string_view xmlName, std::int32_t flags,
-                    bool attach, const ImportFiles& files, Opened& opened) {
-  ImportState& state = State();
+std::int16_t Import(ImportState& state, com::IDispatch** model, com::IDispatch** app, std::u16string_view xmlName,
+                    std::int32_t flags, bool attach, const ImportFiles& files, Opened& opened) {
   win::OSVERSIONINFOA version{};
   version.dwOSVersionInfoSize = sizeof(version);
   if (win::GetVersionExA(&version) == 0) return kNoWindowsVersion;
@@ -150,22 +150,23 @@ std::int16_t Import(com::IDispatch** model, com::IDispatch** app, std::u16string
   state.xmlDoc.Reset();
   dom::Check(com::CoCreateInstance(com::CLSID_XMLDOMDocument, nullptr, com::CLSCTX_INPROC_SERVER,
                                    vendle::IXMLDOMDocument::iid, state.xmlDoc.OutVoid()));
-  if ((flags & 1) == 0) dom::Check(state.xmlDoc->put_validateOnParse(com::VARIANT_TRUE));
+  if ((flags & rose_common::results::kNoValidation) == 0)
+    dom::Check(state.xmlDoc->put_validateOnParse(com::VARIANT_TRUE));
   com::VARIANT_BOOL loaded = com::VARIANT_FALSE;
   dom::Check(state.xmlDoc->load(com::Bstr(xmlName).Get(), &loaded));
-  if (!loaded) return ParseFailure(*state.xmlDoc, opened);
-  const std::int16_t obtained = ObtainRose(*model, *app, attach);
+  if (!loaded) return ParseFailure(state, *state.xmlDoc, opened);
+  const std::int16_t obtained = ObtainRose(state, *model, *app, attach);
   if (obtained != 0) {
     opened.Close();
     state.xmlDoc.Reset();
     return obtained;
   }
-  ReadRoseVersion();
+  ReadRoseVersion(state);
   win::DoEvents();
-  std::int16_t result = pass1::LoadSymbols(*state.xmlDoc, kExtenders, u"Logical View");
+  std::int16_t result = pass1::LoadSymbols(state, *state.xmlDoc, kExtenders, u"Logical View");
   if (result >= 0) {
     win::DoEvents();
-    result = LoadData();
+    result = LoadData(state);
   }
   state.xmlDoc.Reset();
   opened.trace = false;
@@ -194,8 +195,9 @@ std::int16_t DoImport(com::IDispatch** model, com::IDispatch** app, std::u16stri
     if (xmlName.empty()) return kNoFileName;
     ImportFiles files;
     if (!DeriveFiles(xmlName, files)) return kNotXmlName;
-    State().modelFileName.clear();
-    return Import(model, app, xmlName, flags, attach, files, opened);
+    ImportState& state = State();
+    state.modelFileName.clear();
+    return Import(state, model, app, xmlName, flags, attach, files, opened);
   } catch (const std::exception& failure) {
     win::MsgBox(u"Failure in import controller: " + rose_common::error_reporting::DescriptionOf(failure),
                 win::MB_OK | win::MB_ICONSTOP, u"Rose XMI Import");

@@ -3,6 +3,7 @@
 #include "rose_common/results/results.hpp"
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_common/rose_automation/rose_versions.hpp"
 #include "rose_import/diagrams/diagram_import.hpp"
 #include "rose_import/pass2/activity_models.hpp"
 #include "rose_import/pass2/builders.hpp"
@@ -33,13 +34,11 @@ constexpr Step kRelationshipSteps[] = {AddInheritance,  AddAssociations,    AddC
                                        AddDependencies, AddImplementations, AddRealizations,
                                        AddMethods,      AddExceptionLinks,  AddScenarios};
 constexpr Step kActivityModelSteps[] = {AddActivityModelClassifierInStates, AddActivityModelObjectFlowStates};
-constexpr std::int16_t kActivityModelVersion = 70;
 
 }  // namespace
 
-std::int16_t LoadData() {
+std::int16_t LoadData(ImportState& state) {
   constexpr Procedure procedure = Pass2Procedure(u"LoadData");
-  ImportState& state = State();
   Guarded(procedure,
           [&] { state.roseUseCaseRoot = ra::Object(state.roseModel.Get(), Model::UseCaseView, com::IID_Category); });
   Guarded(procedure,
@@ -61,17 +60,17 @@ std::int16_t LoadData() {
     Guarded(procedure, [&] {
       const com::ComPtr<vendle::IXMLDOMElement> child = dom::AsElement(*dom::Item(*children, position));
       if (!child || dom::TagName(*child) != frame::XMI_content) return;
-      ProcessData(*child);
+      ProcessData(state, *child);
       result = kImportDone;
     });
   }
   com::ComPtr<lissow::IUMLNamespace> model;
   Guarded(procedure, [&] { model = uml::As<lissow::IUMLNamespace>(state.umlModel.Get()); });
   for (const Step step : kRelationshipSteps) Guarded(procedure, [&] { step(model.Get()); });
-  if (state.roseVersion >= kActivityModelVersion) {
+  if (state.roseVersion >= ra::kObjectFlows) {
     for (const Step step : kActivityModelSteps) Guarded(procedure, [&] { step(model.Get()); });
   }
-  Guarded(procedure, [&] { AddDiagrams(uml::As<lissow::IUMLModelElement>(state.umlModel.Get()).Get()); });
+  Guarded(procedure, [&] { AddDiagrams(state, uml::As<lissow::IUMLModelElement>(state.umlModel.Get()).Get()); });
   state.umlNamespace.Reset();
   state.yelNamespace.Reset();
   state.roseUseCaseRoot.Reset();
@@ -80,7 +79,7 @@ std::int16_t LoadData() {
   return result;
 }
 
-void ProcessData(vendle::IXMLDOMElement& content) {
+void ProcessData(const ImportState& state, vendle::IXMLDOMElement& content) {
   constexpr Procedure procedure = Pass2Procedure(u"ProcessData");
   bool modelFound = false;
   bool partial = false;
@@ -94,7 +93,6 @@ void ProcessData(vendle::IXMLDOMElement& content) {
     }
   });
   if (modelFound || !partial) return;
-  const ImportState& state = State();
   Guarded(procedure, [&] {
     PackageComps2(&content, state.roseLogicalRoot.Get(), uml::As<lissow::IUMLNamespace>(state.umlModel.Get()).Get());
   });

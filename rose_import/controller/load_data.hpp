@@ -10,8 +10,11 @@
 
 namespace palmund {
 
-// 0 when an XMI.content was processed, -110 when the document has none.
-std::int16_t LoadData();
-void ProcessData(vendle::IXMLDOMElement& content);
+struct ImportState;
+
+// Over the run's document and Rose model: 0 when an XMI.content was processed, -110 when the
+// document has none.
+std::int16_t LoadData(ImportState& state);
+void ProcessData(const ImportState& state, vendle::IXMLDOMElement& content);
 
 }  // namespace palmund

@@ -41,7 +41,7 @@ com::ComPtr<com::IDispatch> ItemOrReport(const Procedure& routine, lissow::IUMLM
                                          const std::u16string& type, const com::IID& kind) {
   com::ComPtr<com::IDispatch> item;
   Guarded(routine, [&] { item = RoseItemOf(element, kind); });
-  if (!item) Errors().ReportError(109, 122, type);
+  if (!item) Errors().ReportError(kRoseObjectMissing, kImportTitle, type);
   return item;
 }
 
@@ -181,7 +181,7 @@ void ClassAssociations(sarnec::_YelDiagram* diagram, com::IDispatch* classDiagra
     if (!item) {
       std::u16string xid;
       Guarded(kClassAssociations, [&] { xid = uml::Xid(element.Get()); });
-      Errors().ReportError(112, 122, xid);
+      Errors().ReportError(kAssociationWithoutToolObject, kImportTitle, xid);
       continue;
     }
     Guarded(kClassAssociations, [&] {

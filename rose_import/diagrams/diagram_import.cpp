@@ -2,6 +2,7 @@
 
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_common/rose_automation/rose_versions.hpp"
 #include "rose_import/diagrams/class_diagrams.hpp"
 #include "rose_import/diagrams/other_diagrams.hpp"
 #include "rose_import/support/guard.hpp"
@@ -24,13 +25,13 @@ constexpr Procedure kYelModelElement22 = DiagramRoutine(u"YelModelElement22");
 constexpr Procedure kYelDiagram2 = DiagramRoutine(u"YelDiagram2");
 
 // Runs AddDiagrams on each member of a collection, the count read once.
-void AddDiagramsOf(const com::ComPtr<lissow::IUMLObjectCollection>& members) {
+void AddDiagramsOf(const ImportState& state, const com::ComPtr<lissow::IUMLObjectCollection>& members) {
   std::int32_t count = 0;
   Guarded(kAddDiagrams, [&] { count = uml::Count(members.Get()); });
   for (std::int32_t position = 1; position <= count; ++position) {
     com::ComPtr<lissow::IUMLModelElement> member;
     Guarded(kAddDiagrams, [&] { member = uml::Member(members.Get(), position); });
-    AddDiagrams(member.Get());
+    AddDiagrams(state, member.Get());
   }
 }
 
@@ -49,13 +50,13 @@ bool ModuleDiagramSubsystem(com::IDispatch* owner, com::ComPtr<com::IDispatch>& 
   }
   std::u16string name;
   Guarded(kYelDiagram2, [&] { name = ra::Text(owner, Item::Name); });
-  Errors().ReportError(114, 122, name);
+  Errors().ReportError(kSubsystemExpected, kImportTitle, name);
   return false;
 }
 
 }  // namespace
 
-void AddDiagrams(lissow::IUMLModelElement* element) {
+void AddDiagrams(const ImportState& state, lissow::IUMLModelElement* element) {
   std::u16string extensionId;
   Guarded(kAddDiagrams, [&] {
     uml::Require(element);
@@ -65,7 +66,7 @@ void AddDiagrams(lissow::IUMLModelElement* element) {
   if (!extensionId.empty()) {
     com::ComPtr<sarnec::_YelModelElement> extension;
     Guarded(kAddDiagrams, [&] {
-      const com::ComPtr<sarnec::_YelNamespace> extensions = uml::As<sarnec::_YelNamespace>(State().yelNamespace.Get());
+      const com::ComPtr<sarnec::_YelNamespace> extensions = uml::As<sarnec::_YelNamespace>(state.yelNamespace.Get());
       com::Variant key(extensionId);
       uml::Check(extensions->GetOwnedElement(&key, extension.Out()));
     });
@@ -80,14 +81,14 @@ void AddDiagrams(lissow::IUMLModelElement* element) {
       uml::Require(context.Get());
       owner = uml::ToolObject(context.Get());
     });
-    YelModelElement22(extension.Get(), owner.Get());
+    YelModelElement22(state, extension.Get(), owner.Get());
   }
   if (GuardedTest(kAddDiagrams, [&] { return uml::IsType(element, u"UMLNamespace"); })) {
     com::ComPtr<lissow::IUMLObjectCollection> owned;
     Guarded(kAddDiagrams, [&] {
       owned = uml::Get(*uml::As<lissow::IUMLNamespace>(element), &lissow::IUMLNamespace::get_ownedElements);
     });
-    AddDiagramsOf(owned);
+    AddDiagramsOf(state, owned);
   }
   // The substates of a machine's top state and of every composite state below it.
   com::ComPtr<lissow::IUMLState> composite;
@@ -104,11 +105,11 @@ void AddDiagrams(lissow::IUMLModelElement* element) {
       subStates = uml::Get(*uml::As<lissow::IUMLCompositeState>(composite.Get()),
                            &lissow::IUMLCompositeState::get_subStates);
     });
-    if (subStates) AddDiagramsOf(subStates);
+    if (subStates) AddDiagramsOf(state, subStates);
   }
 }
 
-void YelModelElement22(sarnec::_YelModelElement* extension, com::IDispatch* owner) {
+void YelModelElement22(const ImportState& state, sarnec::_YelModelElement* extension, com::IDispatch* owner) {
   std::int32_t count = 0;
   Guarded(kYelModelElement22, [&] {
     uml::Require(extension);
@@ -124,21 +125,20 @@ void YelModelElement22(sarnec::_YelModelElement* extension, com::IDispatch* owne
       tool = uml::Text(*diagram, &sarnec::_YelDiagram::get_toolName);
     });
     if (platform::win::LCase(tool) == u"rational rose 98") {
-      YelDiagram2(diagram.Get(), owner);
+      YelDiagram2(state, diagram.Get(), owner);
     } else {
       Trace(u"Unhandled diagram tool type: " + tool);
     }
   }
 }
 
-void YelDiagram2(sarnec::_YelDiagram* diagram, com::IDispatch* owner) {
+void YelDiagram2(const ImportState& state, sarnec::_YelDiagram* diagram, com::IDispatch* owner) {
   std::u16string style;
   Guarded(kYelDiagram2, [&] {
     uml::Require(diagram);
     style = uml::Text(*diagram, &sarnec::_YelDiagram::get_style);
   });
   const std::u16string kind = platform::win::LCase(style);
-  const std::int16_t version = State().roseVersion;
   if (kind == u"modulediagram") {
     com::ComPtr<com::IDispatch> subsystem;
     if (ModuleDiagramSubsystem(owner, subsystem)) CreateModuleDiagram(diagram, subsystem.Get());
@@ -147,9 +147,9 @@ void YelDiagram2(sarnec::_YelDiagram* diagram, com::IDispatch* owner) {
   } else if (kind == u"classdiagram") {
     CreateClassDiagram(diagram, owner);
   } else if (kind == u"statediagram" || kind == u"activitydiagram") {
-    if (version >= 61) CreateStateActivityDiagram(diagram, owner, kind == u"statediagram");
+    if (state.roseVersion >= ra::kStateMachines) CreateStateActivityDiagram(diagram, owner, kind == u"statediagram");
   } else if (kind == u"deploymentdiagram") {
-    CreateDeploymentDiagram(diagram, State().roseModel.Get());
+    CreateDeploymentDiagram(diagram, state.roseModel.Get());
   } else {
     Trace(u"**** Unexpected diagram type: " + style);
   }

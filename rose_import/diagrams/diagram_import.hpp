@@ -8,10 +8,12 @@
 
 namespace palmund {
 
+struct ImportState;
+
 // Draws the diagrams of the element and of everything below it.
-void AddDiagrams(lissow::IUMLModelElement* element);
+void AddDiagrams(const ImportState& state, lissow::IUMLModelElement* element);
 // The owned diagrams of the extension element, under the owner's Rose item.
-void YelModelElement22(sarnec::_YelModelElement* extension, platform::com::IDispatch* owner);
-void YelDiagram2(sarnec::_YelDiagram* diagram, platform::com::IDispatch* owner);
+void YelModelElement22(const ImportState& state, sarnec::_YelModelElement* extension, platform::com::IDispatch* owner);
+void YelDiagram2(const ImportState& state, sarnec::_YelDiagram* diagram, platform::com::IDispatch* owner);
 
 }  // namespace palmund

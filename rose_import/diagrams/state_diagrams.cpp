@@ -1,5 +1,6 @@
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_common/rose_automation/rose_versions.hpp"
 #include "rose_import/diagrams/class_diagrams.hpp"
 #include "rose_import/diagrams/geometry_style.hpp"
 #include "rose_import/diagrams/other_diagrams.hpp"
@@ -149,10 +150,10 @@ void StateActivityPresentation(lissow::IUMLPresentation* presentation, com::IDis
   } else if (type == u"UMLActionState") {
     view = PlaceWith(stateDiagram, item.Get(), StateDiagram::AddActivityView);
   } else if (type == u"UMLObjectFlowState") {
-    if (State().roseVersion < 70) {
+    if (State().roseVersion < ra::kObjectFlows) {
       std::u16string diagramName;
       Guarded(kStateActivityPresentation, [&] { diagramName = ra::Text(stateDiagram, Item::QualifiedName); });
-      Errors().ReportError(101, 122, diagramName);
+      Errors().ReportError(kObjectFlowStatesDiscarded, kImportTitle, diagramName);
       return;
     }
     view = PlaceWith(stateDiagram, item.Get(), StateDiagram::AddObjectView);
@@ -172,7 +173,7 @@ void StateActivityPresentation(lissow::IUMLPresentation* presentation, com::IDis
 }
 
 void StateActivityPresentation2(lissow::IUMLPresentation* presentation, com::IDispatch* stateDiagram) {
-  if (State().roseVersion < 65) return;
+  if (State().roseVersion < ra::kVertexTransitions) return;
   const com::ComPtr<lissow::IUMLModelElement> element = ModelOf(kStateActivityPresentation2, presentation);
   if (!element ||
       !GuardedTest(kStateActivityPresentation2, [&] { return uml::TypeName(element.Get()) == u"UMLTransition"; })) {

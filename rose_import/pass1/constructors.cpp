@@ -110,9 +110,9 @@ void ToParameters(com::IUnknown& owner, com::IUnknown& object, const std::u16str
   } else if (IsUMLType(owner, u"UMLBinding")) {
     Into<IUMLBinding, &IUMLBinding::get_arguments>(owner, object, id);
   } else {
-    Errors().ReportError(120, 122, u"ParameterPass1",
-                         u"Unexpected owner type for Parameter: " +
-                             Get(*View<IUMLElement>(owner), &IUMLElement::get_TypeUML));
+    Errors().ReportError(
+        kFirstPassFailed, kImportTitle, u"ParameterPass1",
+        u"Unexpected owner type for Parameter: " + Get(*View<IUMLElement>(owner), &IUMLElement::get_TypeUML));
   }
 }
 
@@ -403,7 +403,7 @@ void Construct(const Constructor& constructor, vendle::IXMLDOMElement& element, 
                                      });
     const std::u16string childTag = dom::TagName(child);
     if (!handled) {
-      Errors().ReportError(121, 122, std::u16string(constructor.kind), childTag);
+      Errors().ReportError(kElementUnhandled, kImportTitle, std::u16string(constructor.kind), childTag);
     } else if (topModel && childTag == core::ModelElement_name) {
       const com::ComPtr<IUMLModelElement> model = View<IUMLModelElement>(*object);
       state.modelFileName = Get(*model, &IUMLModelElement::get_name);
@@ -462,7 +462,7 @@ void ArgumentPass1(vendle::IXMLDOMElement& element, com::IUnknown& owner) {
   if (!argument) return;
   ForEachElement(procedure, *children, [&](vendle::IXMLDOMElement& child) {
     if (!ReadProperty(ArgumentSymbol, child, *argument)) {
-      Errors().ReportError(121, 122, u"Argument", dom::TagName(child));
+      Errors().ReportError(kElementUnhandled, kImportTitle, u"Argument", dom::TagName(child));
     }
     return true;
   });

@@ -182,7 +182,7 @@ bool ReadContainment(const ContainmentReader& reader, vendle::IXMLDOMElement& co
     const auto row =
         std::find_if(reader.rows.begin(), reader.rows.end(), [&](const ContainmentRow& r) { return r.tag == tag; });
     if (row == reader.rows.end()) {
-      Errors().ReportError(121, 122, std::u16string(reader.word), tag);
+      Errors().ReportError(kElementUnhandled, kImportTitle, std::u16string(reader.word), tag);
       result = false;
     } else {
       row->build(child, owner);

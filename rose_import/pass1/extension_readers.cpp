@@ -153,7 +153,8 @@ void YelElementPass1(const Procedure& procedure, std::u16string_view kind, const
     com::ComPtr<sarnec::_YelModelElement> held;
     Check(space.GetOwnedElement(&key, held.Out()));
     if (held) {
-      Errors().ReportError(130, 122, u"The extension element " + id + u" is not imported: its id is already held.");
+      Errors().ReportError(kInformationLost, kImportTitle,
+                           u"The extension element " + id + u" is not imported: its id is already held.");
       return;
     }
     sarnec::_YelModelElement* added = extension.Get();
@@ -161,7 +162,7 @@ void YelElementPass1(const Procedure& procedure, std::u16string_view kind, const
   });
   ForEachElement(procedure, *children, [&](vendle::IXMLDOMElement& child) {
     if (!ProcessYelModelElementSymbols(child, *extension)) {
-      Errors().ReportError(121, 122, std::u16string(kind), dom::TagName(child));
+      Errors().ReportError(kElementUnhandled, kImportTitle, std::u16string(kind), dom::TagName(child));
     }
     return true;
   });

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 namespace palmund::pass1 {
@@ -31,8 +32,7 @@ constexpr std::array<std::u16string_view, 8> kDocumentationTags = {
     frame::XMI_exporter, frame::XMI_exporterVersion, frame::XMI_exporterID,      frame::XMI_notice,
 };
 
-void SetUpFirstPass(const std::vector<std::u16string>& extenderIds) {
-  ImportState& state = State();
+void SetUpFirstPass(ImportState& state, const std::vector<std::u16string>& extenderIds) {
   Guarded(Pass1Procedure(u"LoadSymbols"),
           [&] { state.umlNamespace = NewObject<lissow::IUMLNamespace>(lissow::CLSID_UMLNamespace); });
   Guarded(Pass1Procedure(u"LoadSymbols"),
@@ -50,8 +50,7 @@ void SetUpFirstPass(const std::vector<std::u16string>& extenderIds) {
 
 // Every xmi.id of the document: the ids the first pass makes (extension points, presentations
 // without an id) pass them over, so that no look-up by id finds a made element for a read one.
-void CollectDocumentIds(vendle::IXMLDOMElement& root) {
-  auto& ids = State().documentIds;
+void CollectDocumentIds(vendle::IXMLDOMElement& root, std::unordered_set<std::u16string>& ids) {
   std::vector<com::ComPtr<vendle::IXMLDOMElement>> pending{com::ComPtr<vendle::IXMLDOMElement>(&root)};
   while (!pending.empty()) {
     const com::ComPtr<vendle::IXMLDOMElement> element = std::move(pending.back());
@@ -69,14 +68,14 @@ void CollectDocumentIds(vendle::IXMLDOMElement& root) {
 
 }  // namespace
 
-std::int16_t LoadSymbols(vendle::IXMLDOMDocument& document, const std::vector<std::u16string>& extenderIds,
-                         std::u16string_view defaultCategory) {
+std::int16_t LoadSymbols(ImportState& state, vendle::IXMLDOMDocument& document,
+                         const std::vector<std::u16string>& extenderIds, std::u16string_view defaultCategory) {
   constexpr Procedure procedure = Pass1Procedure(u"LoadSymbols");
   com::ComPtr<vendle::IXMLDOMElement> root;
   Guarded(procedure, [&] { root = dom::DocumentElement(document); });
-  SetUpFirstPass(extenderIds);
+  SetUpFirstPass(state, extenderIds);
   if (!root) return kImportDone;
-  Guarded(procedure, [&] { CollectDocumentIds(*root); });
+  Guarded(procedure, [&] { CollectDocumentIds(*root, state.documentIds); });
   com::ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, *root);
   if (!children) return kImportDone;
   std::int16_t result = kNoContentRead;
@@ -87,7 +86,7 @@ std::int16_t LoadSymbols(vendle::IXMLDOMDocument& document, const std::vector<st
     if (!element) return true;
     const std::u16string tag = dom::TagName(*element);
     if (tag == frame::XMI_content) {
-      contentRead = XMI_Content(*element, defaultCategory);
+      contentRead = XMI_Content(state, *element, defaultCategory);
     } else if (tag == frame::XMI_extensions) {
       XMI_Extensions(*element);
     } else if (tag == frame::XMI_header) {
@@ -100,8 +99,8 @@ std::int16_t LoadSymbols(vendle::IXMLDOMDocument& document, const std::vector<st
     }
     return true;
   });
-  State().heldIds.clear();
-  State().documentIds.clear();
+  state.heldIds.clear();
+  state.documentIds.clear();
   // A refused header stands, also after a content block read before it.
   if (contentRead && !refused) result = kImportDone;
   return result;
@@ -189,11 +188,10 @@ std::int16_t XMI_Metamodel(vendle::IXMLDOMElement& metamodel) {
   return kImportDone;
 }
 
-bool XMI_Content(vendle::IXMLDOMElement& content, std::u16string_view defaultCategory) {
+bool XMI_Content(ImportState& state, vendle::IXMLDOMElement& content, std::u16string_view defaultCategory) {
   constexpr Procedure procedure = Pass1Procedure(u"XMI_Content");
   com::ComPtr<vendle::IXMLDOMNodeList> children = ChildrenOf(procedure, content);
   if (!children) return false;
-  ImportState& state = State();
   bool modelFound = false;
   bool otherFound = false;
   ForEachChild(procedure, *children, [&](vendle::IXMLDOMNode& node) {
@@ -202,7 +200,8 @@ bool XMI_Content(vendle::IXMLDOMElement& content, std::u16string_view defaultCat
     const std::u16string tag = dom::TagName(*element);
     if (modelFound) {
       // Only the first top model is read: what follows it is lost, and said so.
-      Errors().ReportError(130, 122, u"The element " + tag + u" after the first top model is not imported.");
+      Errors().ReportError(kInformationLost, kImportTitle,
+                           u"The element " + tag + u" after the first top model is not imported.");
     } else if (tag == model_management::Model) {
       modelFound = true;
       if (state.umlNamespace) Construct(ModelPass1, *element, *state.umlNamespace, defaultCategory);
@@ -217,7 +216,7 @@ bool XMI_Content(vendle::IXMLDOMElement& content, std::u16string_view defaultCat
     if (ReadContainment(OwnedElementComposition, content, *state.umlModel)) {
       modelFound = true;
     } else {
-      Errors().ReportError(123, 122, dom::TagName(content));
+      Errors().ReportError(kPartialElementUnhandled, kImportTitle, dom::TagName(content));
     }
   });
   return modelFound;

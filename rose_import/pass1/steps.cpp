@@ -43,9 +43,10 @@ std::u16string BoundedName(std::u16string name, const std::function<std::u16stri
   std::size_t kept = kMaxNameLength;
   if (name[kept - 1] >= 0xD800 && name[kept - 1] <= 0xDBFF) --kept;  // no half of a pair
   using com::ToUtf16;
-  Errors().ReportError(130, 122, u"The name of " + of() + u" has " + ToUtf16(std::to_string(name.size())) +
-                                     u" characters: only its first " + ToUtf16(std::to_string(kMaxNameLength)) +
-                                     u" are imported.");
+  Errors().ReportError(kInformationLost, kImportTitle,
+                       u"The name of " + of() + u" has " + ToUtf16(std::to_string(name.size())) +
+                           u" characters: only its first " + ToUtf16(std::to_string(kMaxNameLength)) +
+                           u" are imported.");
   name.resize(kept);
   return name;
 }

@@ -2,6 +2,7 @@
 
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_import/pass2/step_walk.hpp"
 #include "rose_import/pass2/tagged_values.hpp"
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/namespaces.hpp"
@@ -28,26 +29,17 @@ constexpr Procedure kAddObjectFlowStates = Pass2Procedure(u"AddObjectFlowStates"
 // Calls visit with each activity model of the namespace and of its packages, at any depth.
 void ForEachActivityModel(const Procedure& procedure, lissow::IUMLNamespace* ns,
                           const std::function<void(lissow::IUMLStateMachine*)>& visit) {
-  com::ComPtr<lissow::IUMLObjectCollection> owned;
-  std::int32_t count = 0;
-  Guarded(procedure, [&] {
-    uml::Require(ns);
-    owned = uml::Get(*ns, &lissow::IUMLNamespace::get_ownedElements);
-    count = uml::Count(owned.Get());
-  });
-  for (std::int32_t position = 1; position <= count; ++position) {
-    com::ComPtr<lissow::IUMLModelElement> element;
-    Guarded(procedure, [&] { element = uml::Member(owned.Get(), position); });
-    if (GuardedTest(procedure, [&] { return uml::IsType(element.Get(), u"UMLActivityModel"); })) {
+  ForEachOwnedElement(procedure, ns, [&](lissow::IUMLModelElement* element) {
+    if (GuardedTest(procedure, [&] { return uml::IsType(element, u"UMLActivityModel"); })) {
       com::ComPtr<lissow::IUMLStateMachine> model;
-      Guarded(procedure, [&] { model = uml::As<lissow::IUMLStateMachine>(element.Get()); });
+      Guarded(procedure, [&] { model = uml::As<lissow::IUMLStateMachine>(element); });
       if (model) visit(model.Get());
-    } else if (GuardedTest(procedure, [&] { return uml::IsType(element.Get(), u"UMLPackage"); })) {
+    } else if (GuardedTest(procedure, [&] { return uml::IsType(element, u"UMLPackage"); })) {
       com::ComPtr<lissow::IUMLNamespace> package;
-      Guarded(procedure, [&] { package = uml::As<lissow::IUMLNamespace>(element.Get()); });
+      Guarded(procedure, [&] { package = uml::As<lissow::IUMLNamespace>(element); });
       if (package) ForEachActivityModel(procedure, package.Get(), visit);
     }
-  }
+  });
 }
 
 // The top state of the activity model when it is a composite state; none otherwise.

@@ -71,7 +71,8 @@ void BuildClass(const ClassFamily& family, com::IUnknown* object, com::IDispatch
     } else if (kind == u"Class") {
       Guarded(procedure, [&] { cls = Create(com::IID_Class, parent, Class::AddNestedClass, name); });
     } else {
-      Errors().ReportError(103, 122, std::u16string(procedure.name), std::u16string(family.unknownOwner));
+      Errors().ReportError(kSecondPassFailed, kImportTitle, std::u16string(procedure.name),
+                           std::u16string(family.unknownOwner));
       return;
     }
   } else {

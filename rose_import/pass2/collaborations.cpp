@@ -1,6 +1,7 @@
 // Rose scenario diagrams for collaborations and Rose objects for their classifier roles;
 // interactions and messages are only found here.
 #include "rose_common/rose_automation/members.hpp"
+#include "rose_common/rose_automation/rose_versions.hpp"
 #include "rose_import/pass2/builders.hpp"
 #include "rose_import/pass2/rose_kinds.hpp"
 #include "rose_import/support/guard.hpp"
@@ -61,7 +62,8 @@ void Collaboration2(lissow::IUMLCollaboration* collaboration, com::IDispatch* pa
   } else if (kind == u"UseCase") {
     creator = UseCase::AddScenarioDiagram;
   } else {
-    Errors().ReportError(103, 122, std::u16string(procedure.name), u"Unexpected owner for Collaboration");
+    Errors().ReportError(kSecondPassFailed, kImportTitle, std::u16string(procedure.name),
+                         u"Unexpected owner for Collaboration");
     return;
   }
   com::ComPtr<com::IDispatch> diagram;
@@ -118,7 +120,7 @@ void ClassifierRole2(lissow::IUMLClassifierRole* role, com::IDispatch* diagram) 
   });
   Guarded(procedure, [&] { name = uml::Name(role); });
   Guarded(procedure, [&] { object = Create(com::IID_Object, diagram, ScenarioDiagram::AddObject, name, className); });
-  if (State().roseVersion < 60)
+  if (State().roseVersion < ra::kCollaborationModels)
     Guarded(procedure, [&] { ra::Call(diagram, ScenarioDiagram::AddObjectView, object.Get(), false); });
   Guarded(procedure, [&] { uml::SetToolObject(role, object.Get()); });
   Guarded(procedure, [&] {

@@ -1,6 +1,7 @@
 // Rose module, subsystem, category and class dependencies, instantiated classes from bindings,
 // attribute dependencies as Rose properties, class-to-module assignments and realize relations.
 #include "rose_common/rose_automation/members.hpp"
+#include "rose_common/rose_automation/rose_versions.hpp"
 #include "rose_import/pass2/relationship_steps.hpp"
 #include "rose_import/pass2/rose_kinds.hpp"
 #include "rose_import/pass2/step_walk.hpp"
@@ -80,10 +81,10 @@ void AddModuleDependencies(const ModuleClient& client, lissow::IUMLModelElement*
       created = Create(com::IID_ModuleVisibilityRelationship, item.Get(), client.onSubsystem,
                        com::Narrow<com::IDispatch>(uml::ToolObject(supplier).Get(), com::IID_Subsystem).Get());
     } else {
-      Errors().ReportError(110, 122, supplierType);
+      Errors().ReportError(kModuleDependencyUnexpected, kImportTitle, supplierType);
     }
     if (!created) {
-      Errors().ReportError(111, 122, itemName, supplierName);
+      Errors().ReportError(kSubsystemDependencyLost, kImportTitle, itemName, supplierName);
       return;
     }
     ra::Put(created.Get(), Item::Name, name);
@@ -93,13 +94,14 @@ void AddModuleDependencies(const ModuleClient& client, lissow::IUMLModelElement*
 
 // The three service packages of Rose before 6.0; empty from 6.0 on.
 std::array<std::u16string, 3> ThreeTierNames() {
-  if (State().roseVersion >= 60) return {};
+  if (State().roseVersion >= ra::kCollaborationModels) return {};
   const platform::win::StringTable& strings = ImportStrings();
-  return {strings.LoadResString(81), strings.LoadResString(82), strings.LoadResString(83)};
+  return {strings.LoadResString(kUserServices), strings.LoadResString(kDataServices),
+          strings.LoadResString(kBusinessServices)};
 }
 
 bool IsThreeTier(const std::array<std::u16string, 3>& names, std::u16string_view name) {
-  if (State().roseVersion >= 60) return false;
+  if (State().roseVersion >= ra::kCollaborationModels) return false;
   for (const std::u16string& tier : names) {
     if (tier == name) return true;
   }
@@ -114,7 +116,7 @@ std::u16string SupplierText(lissow::IUMLModelElement* supplier) {
 }
 
 void ReportMissingDependency(std::u16string_view client, std::u16string_view supplier) {
-  Errors().ReportError(103, 122, u"AddDependencies",
+  Errors().ReportError(kSecondPassFailed, kImportTitle, u"AddDependencies",
                        u"Rose made no dependency of " + std::u16string(client) + u" on " + std::u16string(supplier));
 }
 

@@ -115,35 +115,51 @@ void PackagePass2(vendle::IXMLDOMElement* element, com::IDispatch* parent, lisso
   });
 }
 
+namespace {
+
+// The element's UML object, its name and the Rose item that `add` makes of that name under the
+// parent: how the subsystem and the component passes begin, each step guarded.
+template <class Uml>
+struct MadeItem {
+  com::ComPtr<Uml> element;
+  std::u16string name;
+  com::ComPtr<com::IDispatch> item;
+};
+
+template <class Uml>
+MadeItem<Uml> MakeItem(const Procedure& procedure, vendle::IXMLDOMElement* element, lissow::IUMLNamespace* ns,
+                       com::IDispatch* parent, const com::IID& kind, com::DISPID add) {
+  MadeItem<Uml> made;
+  Guarded(procedure, [&] { made.element = OwnedObject<Uml>(element, ns); });
+  Guarded(procedure, [&] { made.name = uml::Name(made.element.Get()); });
+  Guarded(procedure, [&] { made.item = Create(kind, parent, add, made.name); });
+  return made;
+}
+
+}  // namespace
+
 void SubsystemPass2(vendle::IXMLDOMElement* element, com::IDispatch* parent, lissow::IUMLNamespace* ns) {
   constexpr Procedure procedure = Pass2Procedure(u"SubsystemPass2");
-  com::ComPtr<lissow::IUMLSubsystem> subsystem;
-  std::u16string name;
-  com::ComPtr<com::IDispatch> roseSubsystem;
-  Guarded(procedure, [&] { subsystem = OwnedObject<lissow::IUMLSubsystem>(element, ns); });
-  Guarded(procedure, [&] { name = uml::Name(subsystem.Get()); });
-  Guarded(procedure, [&] { roseSubsystem = Create(com::IID_Subsystem, parent, Subsystem::AddSubsystem, name); });
-  Guarded(procedure, [&] { uml::SetToolObject(subsystem.Get(), roseSubsystem.Get()); });
-  Guarded(procedure, [&] { SetModelElementAttribs(ModelElementOf(subsystem.Get()).Get(), roseSubsystem.Get()); });
+  const MadeItem<lissow::IUMLSubsystem> subsystem =
+      MakeItem<lissow::IUMLSubsystem>(procedure, element, ns, parent, com::IID_Subsystem, Subsystem::AddSubsystem);
+  Guarded(procedure, [&] { uml::SetToolObject(subsystem.element.Get(), subsystem.item.Get()); });
+  Guarded(procedure,
+          [&] { SetModelElementAttribs(ModelElementOf(subsystem.element.Get()).Get(), subsystem.item.Get()); });
   com::ComPtr<lissow::IUMLNamespace> subsystemNamespace;
-  Guarded(procedure, [&] { subsystemNamespace = NamespaceOf(subsystem.Get()); });
+  Guarded(procedure, [&] { subsystemNamespace = NamespaceOf(subsystem.element.Get()); });
   ForEachElementChild(procedure, element, [&](vendle::IXMLDOMElement& child, const std::u16string&) {
-    SubsystemComps2(&child, roseSubsystem.Get(), subsystemNamespace.Get());
+    SubsystemComps2(&child, subsystem.item.Get(), subsystemNamespace.Get());
   });
 }
 
 void ComponentPass2(vendle::IXMLDOMElement* element, com::IDispatch* parent, lissow::IUMLNamespace* ns) {
   constexpr Procedure procedure = Pass2Procedure(u"ComponentPass2");
-  com::ComPtr<lissow::IUMLModelElement> component;
-  std::u16string name;
-  com::ComPtr<com::IDispatch> module;
-  Guarded(procedure, [&] { component = OwnedObject<lissow::IUMLModelElement>(element, ns); });
-  Guarded(procedure, [&] { name = uml::Name(component.Get()); });
-  Guarded(procedure, [&] { module = Create(com::IID_Module, parent, Subsystem::AddModule, name); });
-  Guarded(procedure, [&] { SetComponentTaggedAttribs(component.Get(), module.Get()); });
-  Guarded(procedure, [&] { uml::SetToolObject(component.Get(), module.Get()); });
-  Guarded(procedure, [&] { ra::Put(module.Get(), Item::Stereotype, u""); });
-  Guarded(procedure, [&] { SetModelElementAttribs(component.Get(), module.Get()); });
+  const MadeItem<lissow::IUMLModelElement> component =
+      MakeItem<lissow::IUMLModelElement>(procedure, element, ns, parent, com::IID_Module, Subsystem::AddModule);
+  Guarded(procedure, [&] { SetComponentTaggedAttribs(component.element.Get(), component.item.Get()); });
+  Guarded(procedure, [&] { uml::SetToolObject(component.element.Get(), component.item.Get()); });
+  Guarded(procedure, [&] { ra::Put(component.item.Get(), Item::Stereotype, u""); });
+  Guarded(procedure, [&] { SetModelElementAttribs(component.element.Get(), component.item.Get()); });
 }
 
 void NodePass2(vendle::IXMLDOMElement* element, com::IDispatch* parent, lissow::IUMLNamespace* ns) {

@@ -1,6 +1,7 @@
 // The traversal of the second pass: container walks over XMI elements, dispatched by tag through
 // tables, and walks over first-pass collections for contents only reached through an object.
 #include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_common/rose_automation/rose_versions.hpp"
 #include "rose_import/pass2/builders.hpp"
 #include "rose_import/pass2/state_machines.hpp"
 #include "rose_import/pass2/walk.hpp"
@@ -38,8 +39,6 @@ void BuildStateMachine(vendle::IXMLDOMElement* element, com::IDispatch*, lissow:
   StateMachinePass2(*element, ns);
 }
 
-constexpr std::int16_t kStateMachineVersion = 61;
-
 constexpr std::array kPackageRows{
     ContainerRow{core::DataType, DataTypePass2},
     ContainerRow{data_types::Enumeration, EnumerationPass2},
@@ -55,8 +54,8 @@ constexpr std::array kPackageRows{
     ContainerRow{core::Association},
     ContainerRow{core::AssociationClass, ClassPass2},
     ContainerRow{collaborations::Collaboration, CollaborationPass2},
-    ContainerRow{state_machines::StateMachine, BuildStateMachine, {}, kStateMachineVersion},
-    ContainerRow{state_machines::ActivityModel, BuildStateMachine, {}, kStateMachineVersion},
+    ContainerRow{state_machines::StateMachine, BuildStateMachine, {}, ra::kStateMachines},
+    ContainerRow{state_machines::ActivityModel, BuildStateMachine, {}, ra::kStateMachines},
     ContainerRow{state_machines::ClassifierInState},
     ContainerRow{auxiliary_elements::Node, NodePass2},
 };
@@ -80,7 +79,7 @@ constexpr std::array kSubsystemRows{
 constexpr std::u16string_view kOwnedElement = core::Namespace_ownedElement;
 
 void ReportLoss(std::u16string_view kind, std::u16string_view container) {
-  Errors().ReportError(104, 122, std::u16string(kind), std::u16string(container));
+  Errors().ReportError(kElementNotProcessed, kImportTitle, std::u16string(kind), std::u16string(container));
 }
 
 // The container's element children, when the container is an element with an accepted tag.
@@ -205,8 +204,7 @@ void ClassifierOwnedElements(lissow::IUMLClassifier* classifier, com::IDispatch*
         } else if (uml::IsType(owned, u"UMLDependency") || uml::IsType(owned, u"UMLGeneralization")) {
           return;  // the relationship steps make these
         } else if (uml::IsType(owned, u"UMLStateMachine") || uml::IsType(owned, u"UMLActivityModel")) {
-          if (State().roseVersion >= kStateMachineVersion)
-            StateMachine2(uml::As<lissow::IUMLStateMachine>(owned).Get());
+          if (State().roseVersion >= ra::kStateMachines) StateMachine2(uml::As<lissow::IUMLStateMachine>(owned).Get());
         } else if (!uml::IsType(owned, u"UMLMethod")) {
           Trace(u"*** Unexpected ownedElement of Classifier: " + uml::TypeName(owned));
         }

@@ -1,6 +1,7 @@
 // Rose inheritance relations from generalizations, Rose associations with both roles from
 // two-ended associations, and Rose links between the objects of two classifier roles.
 #include "rose_common/rose_automation/members.hpp"
+#include "rose_common/rose_automation/rose_versions.hpp"
 #include "rose_import/pass2/relationship_steps.hpp"
 #include "rose_import/pass2/rose_kinds.hpp"
 #include "rose_import/pass2/step_walk.hpp"
@@ -67,7 +68,7 @@ void InheritFrom(lissow::IUMLModelElement* element, const std::u16string& type, 
   const com::ComPtr<com::IDispatch> relation =
       Create(com::IID_InheritRelation, item.Get(), creator, com::ByRef(name), com::ByRef(parentText));
   if (!relation) {
-    Errors().ReportError(107, 122, supplier, itemName);
+    Errors().ReportError(kRoseParentNotSet, kImportTitle, supplier, itemName);
     return;
   }
   Guarded(procedure, [&] {
@@ -202,7 +203,8 @@ void Associate(lissow::IUMLModelElement* association) {
       uml::Get(*uml::As<lissow::IUMLAssociation>(association), &lissow::IUMLAssociation::get_connections);
   const std::int32_t ends = uml::Count(connections.Get());
   if (ends != 2) {
-    Errors().ReportError(130, 122, u"The association " + uml::Xid(association) + u" does not have exactly two ends");
+    Errors().ReportError(kInformationLost, kImportTitle,
+                         u"The association " + uml::Xid(association) + u" does not have exactly two ends");
     return;
   }
   const End first = EndAt(connections.Get(), 1);
@@ -214,7 +216,7 @@ void Associate(lissow::IUMLModelElement* association) {
         second.type + u":" + uml::Name(second.classifier.Get()) + u")");
   const Branch branch = BranchOf(first.type, second.type);
   if (branch == Branch::None) {
-    Errors().ReportError(108, 122, first.type, second.type);
+    Errors().ReportError(kClassesNotAssociated, kImportTitle, first.type, second.type);
     return;
   }
   if (branch == Branch::Link) {
@@ -241,7 +243,7 @@ void Associate(lissow::IUMLModelElement* association) {
                              fromUseCase ? UseCase::AddAssociation : Class::AddAssociation, u"", supplier);
   });
   if (!roseAssociation) {
-    Errors().ReportError(103, 122, u"AddAssociation", u"Failed to add association");
+    Errors().ReportError(kSecondPassFailed, kImportTitle, u"AddAssociation", u"Failed to add association");
     Trace(u"**** FAILED ****");
     return;
   }
@@ -259,7 +261,7 @@ void Associate(lissow::IUMLModelElement* association) {
                ra::Text(uml::ToolObject(association).Get(), Item::QualifiedName));
     });
   }
-  const bool swapped = State().roseVersion >= 71;
+  const bool swapped = State().roseVersion >= ra::kSwappedRoles;
   com::ComPtr<com::IDispatch> role1;
   com::ComPtr<com::IDispatch> role2;
   Guarded(procedure, [&] {

@@ -1,6 +1,7 @@
 // Class parameters of templates, method bodies on Rose operations, exception texts, and the
 // links, object views and messages of Rose scenario diagrams.
 #include "rose_common/rose_automation/members.hpp"
+#include "rose_common/rose_automation/rose_versions.hpp"
 #include "rose_import/pass2/relationship_steps.hpp"
 #include "rose_import/pass2/rose_kinds.hpp"
 #include "rose_import/pass2/step_walk.hpp"
@@ -150,7 +151,7 @@ void CompleteScenario(lissow::IUMLModelElement* collaboration) {
       const std::u16string type = uml::TypeName(member.Get());
       if (type == u"UMLClassifierRole") {
         const com::ComPtr<com::IDispatch> object = ItemOf(member.Get(), com::IID_Object);
-        if (State().roseVersion <= 45) return;
+        if (State().roseVersion < ra::kCollaborationObjectViews) return;
         const com::ComPtr<com::IDispatch> view =
             ra::AsKind(ra::Call(diagram.Get(), ScenarioDiagram::AddObjectView, object.Get(), false), com::IID_ItemView);
         ra::Put(view.Get(), View::X, std::int16_t{0});
@@ -201,9 +202,9 @@ void CompleteScenario(lissow::IUMLModelElement* collaboration) {
         const auto from = uml::Get(*sent, &lissow::IUMLMessage::GetSender);
         const auto to = uml::Get(*sent, &lissow::IUMLMessage::GetReceiver);
         if (!from || !to) {
-          Errors().ReportError(130, 122, u"The message \"" + uml::Name(message.Get()) + u"\" of \"" +
-                                             uml::Name(collaboration) + u"\" names no " +
-                                             (from ? u"receiver" : u"sender") + u" and is not imported.");
+          Errors().ReportError(kInformationLost, kImportTitle,
+                               u"The message \"" + uml::Name(message.Get()) + u"\" of \"" + uml::Name(collaboration) +
+                                   u"\" names no " + (from ? u"receiver" : u"sender") + u" and is not imported.");
           return;
         }
         const com::ComPtr<com::IDispatch> sender = ItemOf(from.Get(), com::IID_Object);

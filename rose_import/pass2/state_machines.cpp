@@ -2,6 +2,7 @@
 
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_common/rose_automation/rose_versions.hpp"
 #include "rose_import/pass2/tagged_values.hpp"
 #include "rose_import/support/dom.hpp"
 #include "rose_import/support/guard.hpp"
@@ -329,7 +330,7 @@ void Transition2(lissow::IUMLTransition* transition) {
   Guarded(kTransition2, [&] { targetItem = uml::ToolObject(target.Get()); });
 
   com::ComPtr<com::IDispatch> roseTransition;
-  if (State().roseVersion >= 65) {
+  if (State().roseVersion >= ra::kVertexTransitions) {
     Guarded(kTransition2, [&] {
       roseTransition =
           ra::AsKind(ra::Call(sourceItem.Get(), Vertex::AddTransition, eventName, com::Variant(targetItem.Get())),
@@ -362,8 +363,8 @@ void Transition2(lissow::IUMLTransition* transition) {
   Guarded(kTransition2, [&] { actions = Actions(effect.Get()); });
   ForEachMember<lissow::IUMLModelElement>(kTransition2, actions.Get(), [&](lissow::IUMLModelElement* action) {
     Guarded(kTransition2, [&] {
-      Errors().ReportError(115, 122, uml::Name(action), ra::Text(sourceItem.Get(), Item::Name),
-                           ra::Text(targetItem.Get(), Item::Name));
+      Errors().ReportError(kTransitionActionIgnored, kImportTitle, uml::Name(action),
+                           ra::Text(sourceItem.Get(), Item::Name), ra::Text(targetItem.Get(), Item::Name));
     });
   });
 }

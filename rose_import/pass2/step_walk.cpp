@@ -6,9 +6,8 @@
 
 namespace palmund {
 
-void WalkStep(const Procedure& procedure, lissow::IUMLNamespace* ns,
-              const std::function<bool(lissow::IUMLModelElement*)>& handles,
-              const std::function<void(lissow::IUMLModelElement*)>& handle, Descend descend) {
+void ForEachOwnedElement(const Procedure& procedure, lissow::IUMLNamespace* ns,
+                         const std::function<void(lissow::IUMLModelElement*)>& visit) {
   com::ComPtr<lissow::IUMLObjectCollection> owned;
   std::int32_t count = 0;
   Guarded(procedure, [&] {
@@ -19,16 +18,24 @@ void WalkStep(const Procedure& procedure, lissow::IUMLNamespace* ns,
   for (std::int32_t position = 1; position <= count; ++position) {
     com::ComPtr<lissow::IUMLModelElement> element;
     Guarded(procedure, [&] { element = uml::Member(owned.Get(), position); });
-    if (!element) continue;
-    const bool handled = GuardedTest(procedure, [&] { return handles(element.Get()); });
-    if (handled) handle(element.Get());
-    if (handled && descend == Descend::OtherNamespaces) continue;
+    visit(element.Get());
+  }
+}
+
+void WalkStep(const Procedure& procedure, lissow::IUMLNamespace* ns,
+              const std::function<bool(lissow::IUMLModelElement*)>& handles,
+              const std::function<void(lissow::IUMLModelElement*)>& handle, Descend descend) {
+  ForEachOwnedElement(procedure, ns, [&](lissow::IUMLModelElement* element) {
+    if (!element) return;
+    const bool handled = GuardedTest(procedure, [&] { return handles(element); });
+    if (handled) handle(element);
+    if (handled && descend == Descend::OtherNamespaces) return;
     com::ComPtr<lissow::IUMLNamespace> nested;
     Guarded(procedure, [&] {
-      if (uml::IsType(element.Get(), u"UMLNamespace")) nested = uml::As<lissow::IUMLNamespace>(element.Get());
+      if (uml::IsType(element, u"UMLNamespace")) nested = uml::As<lissow::IUMLNamespace>(element);
     });
     if (nested) WalkStep(procedure, nested.Get(), handles, handle, descend);
-  }
+  });
 }
 
 }  // namespace palmund

@@ -1,6 +1,6 @@
-// The walk the relationship steps share: the owned elements of a namespace by 1-based position,
-// the count read once, each handled when it is of the step's kind and descended into when it is
-// a namespace the step descends into.
+// The walk of a namespace's owned elements that the second pass shares, and on it the walk of the
+// relationship steps: each element handled when it is of the step's kind and descended into when
+// it is a namespace the step descends into.
 #pragma once
 
 #include "rose_import/support/guard.hpp"
@@ -11,6 +11,12 @@
 #include <string_view>
 
 namespace palmund {
+
+// Calls visit(element) for each owned element of the namespace by 1-based position, the count
+// read once; an element that cannot be read is reported under the procedure's name and visited
+// as none.
+void ForEachOwnedElement(const Procedure& procedure, lissow::IUMLNamespace* ns,
+                         const std::function<void(lissow::IUMLModelElement*)>& visit);
 
 enum class Descend { EveryNamespace, OtherNamespaces };
 

@@ -1,5 +1,5 @@
-// Walking the element children of an XMI element in the second pass: by position from 0, in a
-// 16-bit counter, a failing child reported under the procedure's name and the walk going on.
+// Walking the element children of an XMI element in the second pass: by position from 0, a failing
+// child reported under the procedure's name and the walk going on.
 #pragma once
 
 #include "rose_import/support/guard.hpp"

@@ -44,9 +44,8 @@ void CloseTrace() {
   file->Close();
 }
 
-}  // namespace palmund
-
-void rose_common::guard::ReportMessage(std::int16_t message, std::u16string_view name,
-                                        std::u16string_view description) {
-  palmund::Errors().ReportError(message, 122, std::u16string(name), std::u16string(description));
+void ReportGuardedFailure(std::int16_t message, std::u16string_view name, std::u16string_view description) {
+  Errors().ReportError(message, kImportTitle, std::u16string(name), std::u16string(description));
 }
+
+}  // namespace palmund

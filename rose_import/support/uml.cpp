@@ -8,7 +8,7 @@
 namespace palmund::uml {
 
 void Require(const com::IUnknown* object) {
-  if (!object) throw com::RuntimeError(91);
+  if (!object) throw com::RuntimeError(com::kObjectNotSet);
 }
 
 namespace {

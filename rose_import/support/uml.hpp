@@ -5,8 +5,9 @@
 
 #include "rose_import/support/dom.hpp"
 
-#include <lissow/interfaces.hpp>
 #include <platform/com/dispatch_client.h>
+#include <lissow/interfaces.hpp>
+#include <platform/com/bstr.hpp>
 #include <platform/com/errors.hpp>
 #include <platform/com/ptr.hpp>
 
@@ -35,11 +36,9 @@ platform::com::ComPtr<R> Get(I& object, platform::com::HRESULT (I::*getter)(R**)
 }
 template <class I>
 std::u16string Text(I& object, platform::com::HRESULT (I::*getter)(platform::com::BSTR*)) {
-  platform::com::BSTR text = nullptr;
-  Check((object.*getter)(&text));
-  std::u16string result = text ? std::u16string(text) : std::u16string();
-  platform::com::SysFreeString(text);
-  return result;
+  platform::com::Bstr text;
+  Check((object.*getter)(text.Out()));
+  return std::u16string(text.View());
 }
 template <class I>
 std::int32_t Number(I& object, platform::com::HRESULT (I::*getter)(platform::com::LONG*)) {

@@ -33,14 +33,14 @@ std::optional<std::int32_t> BoundOf(std::u16string_view text) {
   if (!isDigit(at) && !(at < text.size() && text[at] == u'.' && isDigit(at + 1))) return std::nullopt;
   const double value = std::nearbyint(platform::win::Val(text));
   if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
-    throw com::RuntimeError(6);
+    throw com::RuntimeError(com::kOverflow);
   }
   return static_cast<std::int32_t>(value);
 }
 
 std::int32_t ReadableBound(std::u16string_view text) {
   const std::optional<std::int32_t> bound = BoundOf(text);
-  if (!bound) throw com::RuntimeError(13);
+  if (!bound) throw com::RuntimeError(com::kTypeMismatch);
   return *bound;
 }
 
@@ -57,7 +57,7 @@ std::u16string GetStereotype(lissow::IUMLModelElement& element) {
     com::ComPtr<lissow::IUMLModelElement> first;
     Check(stereotypes->ReferencedItem(com::Variant(1), first.Out()));
     com::ComPtr<lissow::IUMLStereotype> stereotype;
-    if (!first) throw com::RuntimeError(91);
+    if (!first) throw com::RuntimeError(com::kObjectNotSet);
     Check(first.As(stereotype));
     com::Bstr name;
     Check(stereotype->get_name(name.Out()));
@@ -95,7 +95,7 @@ bool IsReservedTag(lissow::IUMLTaggedValue& taggedValue) {
 }
 
 void MakeDummyModel() {
-  if (!State().umlModel) throw com::RuntimeError(91);
+  if (!State().umlModel) throw com::RuntimeError(com::kObjectNotSet);
   lissow::IUMLModel& model = *State().umlModel;
   Check(model.put_xid(com::Bstr(u"X.DummyModel").Get()));
   Check(model.put_name(com::Bstr(u"Dummy").Get()));

@@ -146,12 +146,14 @@ struct ViewAccount {
 
 std::vector<ViewAccount> ViewsFor(const rose::Arena& arena, const dovrett_test::XmiFacts& facts) {
   using enum rose::Kind;
-  std::size_t messages = 0, notes = 0, classes = 0;
+  std::size_t messages = 0, notes = 0, classes = 0, moduleDependencies = 0;
   CountIf(*arena.model(), [&](const rose::Node& view) {
     if (!rose::IsView(view.kind())) return false;
     const rose::Node* item = view.ref("item").target;
     if (item && item->kind() == Message) ++messages;
     if (item && item->kind() == Class) ++classes;
+    // A module dependency whose supplier names nothing is not exported.
+    if (item && item->kind() == ModuleVisibilityRelationship && item->ref("supplier").target) ++moduleDependencies;
     if (view.kind() == NoteView && view.number("noteType") != 1) ++notes;
     return false;
   });
@@ -160,33 +162,24 @@ std::vector<ViewAccount> ViewsFor(const rose::Arena& arena, const dovrett_test::
   static const std::set<std::string> kClassTags = {
       "Foundation.Core.Class", "Foundation.Core.Interface", "Foundation.Core.AssociationClass",
       "Foundation.Core.DataType", "Behavioral_Elements.Use_Cases.Actor"};
-  std::size_t shownMessages = 0, shownNotes = 0, shownClasses = 0;
+  std::size_t shownMessages = 0, shownNotes = 0, shownClasses = 0, shownModuleDependencies = 0;
   for (const auto& [diagram, presentations] : facts.diagrams)
     for (const dovrett_test::ShownElement& shown : presentations) {
       shownMessages += shown.tag == "Behavioral_Elements.Collaborations.Message";
       shownNotes += shown.style == "Note" && shown.tag == "Foundation.Auxiliary_Elements.Comment";
       shownClasses += kClassTags.contains(shown.tag) && shown.style != "Association";
+      shownModuleDependencies += shown.style == "VisibilityRelation";
     }
-  return {{"message", messages, shownMessages}, {"note", notes, shownNotes}, {"class", classes, shownClasses}};
+  return {{"message", messages, shownMessages},
+          {"note", notes, shownNotes},
+          {"class", classes, shownClasses},
+          {"module dependency", moduleDependencies, shownModuleDependencies}};
 }
 
-// The message boxes echoed in the file that report an internal error rather than something the
-// model holds.
-std::vector<std::string> InternalErrorBoxes(const fs::path& echoed) {
-  static const char* const kInternal[] = {"Contact support", "Contact Support", "The parameter is incorrect",
-                                          "Subscript out of range", "Object variable or With block variable not set",
-                                          "Exception in ", "Error in "};
-  std::vector<std::string> found;
+// The boxes that a command echoed into the file.
+std::vector<std::string> InternalErrorBoxesIn(const fs::path& echoed) {
   std::ifstream in(echoed);
-  for (std::string line; std::getline(in, line);) {
-    if (line.find("msgbox [") == std::string::npos) continue;
-    for (const char* text : kInternal)
-      if (line.find(text) != std::string::npos) {
-        found.push_back(line.substr(0, line.find("\\r\\n")));
-        break;
-      }
-  }
-  return found;
+  return xmi_test::InternalErrorBoxes(std::string(std::istreambuf_iterator<char>(in), {}));
 }
 
 // One case per corpus model, so that the models run side by side.
@@ -197,12 +190,13 @@ class CorpusExport : public testing::TestWithParam<xmi_test::CorpusModel> {
 };
 
 TEST_P(CorpusExport, ExportsToXmiThatParses) {
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
   const auto& [original, pathMap] = GetParam();
   const fs::path dir = fs::temp_directory_path() /
                        ("xmi_rose_corpus_" + xmi_test::TestNameOf(GetParam()) + "_" + std::to_string(::getpid()));
   fs::remove_all(dir);  // a failed run keeps its folder, and a later process may have its pid
   fs::create_directories(dir);
-  std::printf("%-40s %s\n", "file", "model / expected / XMI: classes, actors, attrs, ops, assocs, usecases, states, diagrams; views / presentations: messages, notes, classes");
+  std::printf("%-40s %s\n", "file", "model / expected / XMI: classes, actors, attrs, ops, assocs, usecases, states, diagrams; views / presentations: messages, notes, classes, module dependencies");
   // The multi-file model stays where its units are, found through the path map it names.
   fs::path model = original;
   if (pathMap.empty()) {
@@ -220,7 +214,7 @@ TEST_P(CorpusExport, ExportsToXmiThatParses) {
   const rose::PetalLoaded loaded = rose::LoadPetal(model.string(), pathMap);
   ASSERT_TRUE(loaded.arena);
   EXPECT_EQ(WEXITSTATUS(status), xmi_test::ExportStatusOf(loaded.warnings));
-  EXPECT_EQ(InternalErrorBoxes(exportBoxes), std::vector<std::string>{}) << "export";
+  EXPECT_EQ(InternalErrorBoxesIn(exportBoxes), std::vector<std::string>{}) << "export";
   // And back into Rose: the import of that document reports no internal error either.
   const fs::path importBoxes = dir / "import.err";
   const std::string import = "cd " + dir.string() + " && " XMI_ROSE_BINARY " import '" + xmi.string() + "' '" +
@@ -228,7 +222,7 @@ TEST_P(CorpusExport, ExportsToXmiThatParses) {
   const int imported = std::system(import.c_str());
   ASSERT_TRUE(WIFEXITED(imported));
   EXPECT_EQ(WEXITSTATUS(imported), 0);
-  EXPECT_EQ(InternalErrorBoxes(importBoxes), std::vector<std::string>{}) << "import";
+  EXPECT_EQ(InternalErrorBoxesIn(importBoxes), std::vector<std::string>{}) << "import";
 
   xml::XercesDOMParser parser;
   parser.setValidationScheme(xml::XercesDOMParser::Val_Never);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and runs the installed xmi-rose as a new user would:
 # a fresh HOME, no XMI_COM_REGISTRY, only /usr/bin:/bin on the path, the build tree out of sight.
+# Then a second install beside the first, which runs its own servers whatever the user's registry
+# names, and homes whose registry cannot be written, cannot be read or is malformed.
 # Usage: install_test.sh CMAKE BUILD_DIR SOURCE_DIR
 set -euo pipefail
 cmake=$1
@@ -27,9 +29,7 @@ for command in "sample bank.mdl" "export bank.mdl" "import bank.xml copy.mdl" "d
   user "$prefix/bin/xmi-rose" $command > "$scratch/out" 2>&1 || { cat "$scratch/out"; fail "xmi-rose $command"; }
 done
 registry="$scratch/home/.local/share/xmi-toolkit/registry.reg"
-[ -f "$registry" ] || fail "the installed tool did not register its servers in the user's registry"
-grep -q "$prefix/" "$registry" || fail "the user's registry does not name the installed servers"
-! grep -qF "$build" "$registry" || fail "the user's registry names the build tree"
+[ ! -e "$registry" ] || fail "the installed tool wrote the user's registry"
 user "$prefix/bin/xmi-regsvr" --help > /dev/null || fail "xmi-regsvr --help"
 # The demo's own folder is in the user's cache, never under the current folder.
 user "$prefix/bin/xmi-rose" demo > "$scratch/out" 2>&1 || { cat "$scratch/out"; fail "xmi-rose demo"; }
@@ -51,3 +51,54 @@ CASES
 user "$prefix/bin/xmi-rose" --help > /dev/full 2> "$scratch/out" && fail "xmi-rose --help > /dev/full succeeded"
 grep -qF "No space left on device" "$scratch/out" || fail "xmi-rose --help > /dev/full said nothing"
 echo "installed to $prefix: sample, export, import, demo and help ran"
+
+# A second install, while the user's registry names the first one's servers: each runs its own.
+second=$scratch/second
+"$cmake" --install "$build" --prefix "$second" > /dev/null
+user "$prefix/bin/xmi-regsvr" "$prefix"/lib*/lib{Lissow,Sarnec,Vendle,Dovrett,Palmund}.so \
+  || fail "xmi-regsvr of the first install"
+grep -qF "$prefix/" "$registry" || fail "xmi-regsvr did not register the first install's servers"
+ours='Lissow|Sarnec|Vendle|Dovrett|Palmund|RoseStandin|platform_com|platform_win|Kestrom|Ferrand|Tylbur'
+for install in "$second" "$prefix"; do
+  for command in "export bank.mdl loaded.xml --force" "import loaded.xml loaded.mdl --force"; do
+    # shellcheck disable=SC2086
+    user LD_DEBUG=files "$install/bin/xmi-rose" $command > "$scratch/out" 2>&1 || { cat "$scratch/out"; fail "$install: $command"; }
+    loaded=$(grep -oE "/[^ ]*/lib($ours)\.so[.0-9]*" "$scratch/out" | sort -u)
+    [ -n "$loaded" ] || fail "LD_DEBUG=files named no library of $install"
+    foreign=$(grep -vF "$install/" <<<"$loaded" || true)
+    [ -z "$foreign" ] || fail "$install/bin/xmi-rose $command loaded another install's libraries: $foreign"
+  done
+done
+echo "two installs: each ran its own servers"
+
+# Homes whose registry cannot be used: the commands run, and the registry's fault is said once.
+mkdir -p "$scratch/homes"
+: > "$scratch/homes/a-file"
+mkdir -p "$scratch/homes/unreadable/.local/share/xmi-toolkit/registry.reg"
+mkdir -p "$scratch/homes/malformed/.local/share/xmi-toolkit"
+printf '[HKEY_CLASSES_ROOT\\CLSID]\nnot a line\n' > "$scratch/homes/malformed/.local/share/xmi-toolkit/registry.reg"
+cp "$scratch/homes/malformed/.local/share/xmi-toolkit/registry.reg" "$scratch/malformed.reg"
+while IFS='|' read -r home said; do
+  for command in "export bank.mdl faulty.xml --force" "import faulty.xml faulty.mdl --force"; do
+    # shellcheck disable=SC2086
+    env -i HOME="$scratch/homes/$home" PATH=/usr/bin:/bin "$prefix/bin/xmi-rose" $command < /dev/null > "$scratch/out" 2>&1 \
+      || { cat "$scratch/out"; fail "HOME $home: xmi-rose $command"; }
+    lines=$(grep -c 'registry' "$scratch/out" || true)
+    if [ -z "$said" ]; then
+      [ "$lines" = 0 ] || { cat "$scratch/out"; fail "HOME $home: xmi-rose $command spoke of the registry"; }
+    else
+      [ "$lines" = 1 ] && grep -q "$said" "$scratch/out" || { cat "$scratch/out"; fail "HOME $home: not said once: $said"; }
+    fi
+  done
+done <<'CASES'
+a-file|
+unreadable|registry.reg: cannot be read (Is a directory); the file is left as it is; this run uses a registry in memory
+malformed|registry.reg:2: malformed (bad value name); the file is left as it is; this run uses a registry in memory
+CASES
+cmp -s "$scratch/malformed.reg" "$scratch/homes/malformed/.local/share/xmi-toolkit/registry.reg" \
+  || fail "the malformed registry was changed"
+# xmi-regsvr, which must write the registry, fails and says why.
+if env -i HOME="$scratch/homes/a-file" PATH=/usr/bin:/bin "$prefix/bin/xmi-regsvr" "$prefix"/lib*/libVendle.so \
+  < /dev/null > "$scratch/out" 2>&1; then fail "xmi-regsvr registered into a registry that cannot be written"; fi
+grep -q "cannot be written (cannot make .*: Not a directory)" "$scratch/out" || { cat "$scratch/out"; fail "xmi-regsvr's reason"; }
+echo "homes whose registry cannot be used: the commands ran"

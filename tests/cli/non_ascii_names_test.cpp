@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -21,10 +20,7 @@ namespace rose = platform::rose;
 
 namespace {
 
-fs::path RoseCorpus() {
-  const char* corpus = std::getenv("XMI_CORPUS_DIR");
-  return fs::absolute(fs::path(corpus ? corpus : "../shared/corpus") / "rose");
-}
+using xmi_test::RoseCorpus;
 
 int RunHost(const std::string& arguments, std::string& output) {
   const std::string command = XMI_ROSE_BINARY " " + arguments + " 2>&1";
@@ -76,6 +72,7 @@ void SaveCyrillicModel(const std::string& path) {
 }
 
 TEST(NonAsciiNames, ComeBackUnchangedThroughExportImportAndSave) {
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
   const fs::path dir = fs::temp_directory_path() / ("xmi_non_ascii_" + std::to_string(::getpid()));
   fs::create_directories(dir / "import");
   SaveCyrillicModel((dir / "cyrillic.mdl").string());

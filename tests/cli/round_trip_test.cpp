@@ -1,6 +1,8 @@
 // The round trip through xmi-rose: a model saved as petal, exported, imported into a fresh
 // application and saved as petal again, compares equal to the original except for the losses
 // the host's losses file lists; both add-ins' logs hold only the messages that file names.
+#include "../rose_export/xmi_facts.hpp"
+
 #include <platform/com/bstr.hpp>
 #include <platform/rose/compare.hpp>
 #include <platform/rose/petal_file.hpp>
@@ -32,7 +34,7 @@ rose::Fixture BuildEveryKind() {
   auto base = shop.cls("Base");
   auto audit = shop.cls("IAudit").stereotype("Interface");
   auto list = shop.cls("List").classKind("ParameterizedClass").formal("T", "class");
-  auto lines = shop.cls("Lines").classKind("InstantiatedClass");
+  auto lines = shop.cls("Lines").classKind("InstantiatedClass").formal("Item", "");
   auto place = order.op("place", "void").concurrency("Guarded");
   order.attribute("count", "Integer").classifierScope(true);
   auto holds = f.associate(order, item).roleA("order", "1").roleB("items", "0..*");
@@ -58,11 +60,15 @@ rose::Fixture BuildEveryKind() {
   auto talk = shop.scenarioDiagram("Talk", 2);
   auto clerk = talk.object("clerk", &order);
   auto goods = talk.object("goods", &item);
+  // An object whose class is in a unit that is not loaded.
+  auto stranger = talk.object("stranger");
+  f.arena().set(stranger.node(), "class", rose::Ref{nullptr, "Logical View::Elsewhere::Visitor"});
   const rose::Node& link = talk.link(clerk, goods, &holds);
   const rose::Node& ask = talk.message("ask", clerk, goods, 1, &place);
   talk.diagram().doc("talking");
   talk.diagram().show(clerk).at(60, 60);
   talk.diagram().show(goods).at(260, 60);
+  talk.diagram().show(stranger).at(460, 60);
   talk.diagram().show(link);
   talk.diagram().show(ask);
 
@@ -122,7 +128,8 @@ rose::Fixture BuildEveryKind() {
 
 // What real models hold: values of properties whose tool set the file does not hold (on every
 // kind that carries properties), exception lists of qualified names in the operation's own order,
-// texts ending in blanks and line breaks, and basic types spelt in two letter cases.
+// texts ending in blanks and line breaks, and basic types spelt in two letter cases (as return
+// types too).
 rose::Fixture BuildRealModelTexts() {
   rose::Fixture f{"t/Real.mdl"};
   const auto own = [&f](rose::Node& item, std::string name, std::string value) {
@@ -141,6 +148,7 @@ rose::Fixture BuildRealModelTexts() {
                   .param("count", "Long");
   own(read.node(), "GenerateFullyQualifiedThrows", "");
   own(*read.node().childrenOf(rose::Kind::Parameter).front(), "IsFinal", "false");
+  io.op("length", "LONG");
   io.op("load", "void").exceptions(
       "Logical View::java::lang::ClassNotFoundException[358537E20000],Logical View::java::io::IOException[358537D30275]");
   auto size = io.attribute("size", "long").doc("in bytes ");
@@ -155,6 +163,26 @@ rose::Fixture BuildRealModelTexts() {
   auto classes = util.classDiagram("Streams");
   classes.show(io).at(100, 100);
   classes.show(buffer).at(500, 300);
+  return f;
+}
+
+// A specification and a body of one name in one subsystem, the body depending on the
+// specification, on a component diagram that shows the three; with their type and part, or (as a
+// model saved without them holds them) with neither.
+rose::Fixture BuildSpecificationAndBody(bool typed) {
+  rose::Fixture f{"t/Parts.mdl"};
+  auto core = f.component().subsystem("Core");
+  auto specification = core.module("Queue").language("C++");
+  auto body = core.module("Queue").language("C++");
+  if (typed) {
+    specification.type("Package").part("Specification");
+    body.type("Package").part("Body");
+  }
+  const rose::Node& uses = body.dependsOn(specification).node();
+  auto modules = core.moduleDiagram("Modules");
+  modules.show(specification).at(100, 100);
+  modules.show(body).at(400, 100);
+  modules.show(uses);
   return f;
 }
 
@@ -259,6 +287,38 @@ TEST_F(RoseRoundTrip, OnlyTheListedLossesAt70) {
     SCOPED_TRACE(name);
     const auto differences = RoundTrip(build(), "7.0.9420.17", Losses());
     EXPECT_TRUE(differences.empty()) << Render(differences);
+  }
+}
+
+// The saved model goes through the trip again: each export defines every id once and warns of
+// no duplicate, the first shows the module dependency on its diagram, and each import succeeds.
+TEST_F(RoseRoundTrip, ASavedModelExportsAgainWithOneIdPerElement) {
+  for (const bool typed : {true, false}) {
+    SCOPED_TRACE(typed ? "with type and part" : "without type and part");
+    fs::path model = dir_ / "export" / "Parts.mdl";
+    rose::SavePetal(BuildSpecificationAndBody(typed).arena(), model.string());
+    for (const char* trip : {"first", "second"}) {
+      SCOPED_TRACE(trip);
+      const fs::path xmi = dir_ / (std::string(trip) + ".xml");
+      const fs::path saved = dir_ / "import" / (std::string(trip) + ".mdl");
+      std::string output;
+      EXPECT_EQ(Run("export " + model.string() + " " + xmi.string() + " --force --silence-repeats", output), 0)
+          << output;
+      EXPECT_EQ(output.find("duplicate"), std::string::npos) << output;
+      std::ifstream in(xmi, std::ios::binary);
+      const dovrett_test::XmiFacts facts = dovrett_test::ReadXmiFacts(std::string(std::istreambuf_iterator<char>(in), {}));
+      EXPECT_EQ(facts.duplicateIds, std::vector<std::string>{});
+      EXPECT_EQ(facts.CountDefined("Foundation.Auxiliary_Elements.Component"), 2u);
+      // The import shows one module of a name on a diagram, and no dependencies.
+      if (std::string(trip) == "first") {
+        EXPECT_EQ(facts.Shown("Modules"),
+                  (std::vector<std::string>{"Component Queue", "Component Queue", "Dependency"}));
+      }
+      output.clear();
+      EXPECT_EQ(Run("import " + xmi.string() + " " + saved.string() + " --force --silence-repeats", output), 0)
+          << output;
+      model = saved;
+    }
   }
 }
 

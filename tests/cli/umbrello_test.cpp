@@ -53,12 +53,15 @@ std::pair<unsigned, unsigned> PngSize(const fs::path& image) {
 }
 
 // The error lines of the log. Errors of drawing association lines between views that overlap are
-// the scene's, not the reading's.
+// the scene's, not the reading's; a view without a size (Rose writes none where a view has its
+// kind's, and umbrello logs the same of Rose's own files) gets umbrello's default.
 std::vector<std::string> ImportErrors(const std::string& log) {
   std::vector<std::string> errors;
   std::istringstream lines(log);
   for (std::string line; std::getline(lines, line);)
-    if (line.find("[E]") != std::string::npos && line.find("AssociationWidget::") == std::string::npos)
+    if (line.find("[E]") != std::string::npos && line.find("AssociationWidget::") == std::string::npos &&
+        line.find(": no width found, using default") == std::string::npos &&
+        line.find(": no height found, using default") == std::string::npos)
       errors.push_back(line);
   return errors;
 }

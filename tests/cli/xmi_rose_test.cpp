@@ -1,5 +1,6 @@
 // xmi-rose as a process: command lines, exit statuses and what it says and leaves on disk.
 #include "../support/command.hpp"
+#include "../support/shared_data.hpp"
 
 #include <gtest/gtest.h>
 
@@ -260,9 +261,8 @@ TEST_F(XmiRoseTest, AModelThatDoesNotLoadIsNamedWithItsLine) {
 
 // A unit that is missing or is not petal: what loaded is exported, and the status says it.
 TEST_F(XmiRoseTest, AModelWithoutSomeOfItsUnitsIsExportedWithItsOwnStatus) {
-  const char* corpus = std::getenv("XMI_CORPUS_DIR");
-  const fs::path jem = fs::path(corpus ? corpus : "") / "rose" / "multi-p47-jem";
-  if (!fs::exists(jem)) GTEST_SKIP() << jem << " is not there";
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
+  const fs::path jem = xmi_test::RoseCorpusFolder().path / "multi-p47-jem";
   fs::copy(jem, Path("jem"), fs::copy_options::recursive);
   const std::string model = "jem/org.eclipse.jem.beaninfo/rose/introspect.mdl";
   const Outcome unmapped = Run("export " + model + " unmapped.xml");
@@ -495,8 +495,8 @@ TEST_F(XmiRoseTest, RefusedAndBrokenXmiFilesGiveTheImportsCodes) {
 
 // An import whose second pass reports errors: its own status and a summary; an existing OUT stays.
 TEST_F(XmiRoseTest, AnImportWithErrorsIsToldApartAndKeepsOut) {
-  const fs::path repro = fs::path(XMI_REPRO_DIR) / "idref_missing.xml";
-  if (!fs::exists(repro)) GTEST_SKIP() << repro << " is not there";
+  XMI_SKIP_WITHOUT(xmi_test::Repro());
+  const fs::path repro = xmi_test::Repro().path / "idref_missing.xml";
   fs::copy_file(repro, Path("damaged.xml"));
   const Outcome first = Run("import damaged.xml");
   EXPECT_EQ(first.status, 81) << first.output;

@@ -3,12 +3,12 @@
 #include "support/ferrand_support.hpp"
 
 #include "../support/first_difference.hpp"
+#include "../support/shared_data.hpp"
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
-#include <cstdlib>
 #include <iostream>
 #include <set>
 #include <string>
@@ -103,9 +103,8 @@ class CorpusTest : public FerrandTest, public ::testing::WithParamInterface<cons
 };
 
 TEST_P(CorpusTest, KeepsEveryElementOfTheLibrarysClasses) {
-  const char* corpus = std::getenv("XMI_CORPUS_DIR");
-  if (corpus == nullptr) GTEST_SKIP() << "no corpus";
-  const std::string path = std::string(corpus) + "/" + GetParam();
+  XMI_SKIP_WITHOUT(xmi_test::Corpus());
+  const std::string path = (xmi_test::Corpus().path / GetParam()).string();
   const Expected expected = expectedIds(path);
   ASSERT_GT(expected.allIds, 0u);
   const std::string first = readAndWrite(path, scratch_.path("first.xmi"));

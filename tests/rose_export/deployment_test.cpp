@@ -21,10 +21,10 @@ class DeploymentTest : public ModuleTest {
  protected:
   std::string Run(Fixture& f) {
     AttachRose(f, 70, u"Net");
-    dovrett::BuildSymbolTable();
+    dovrett::BuildSymbolTable(dovrett::Data());
     trace();
     platform::win::ui::Recorder::Clear();
-    dovrett::CreateModel();
+    dovrett::CreateModel(dovrett::Data());
     std::string text = dovrett_test::DumpGraph(dovrett::Data().umlModel.Get());
     for (const auto& message : Messages()) text += "message " + message + "\n";
     if (std::getenv("XMI_PRINT_GOLDEN")) std::fputs(text.c_str(), stdout);

@@ -1,6 +1,6 @@
 // Faults of whole exports, each with the smallest model that shows it: machines without names,
-// realizations by nested classes, presentations of state and activity views, and collections
-// past the 16-bit range.
+// realizations by nested classes, presentations of state and activity views, collections past
+// the 16-bit range, and items that share a name (modules, attributes, classes).
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_export/support/rose_calls.hpp"
 #include "whole_export.hpp"
@@ -113,33 +113,63 @@ TEST_F(ExportFaultsTest, CollectionsPastSixteenBitsAreWalkedWhole) {
 }
 
 // Rose pairs a specification and a body module under one name: two components with ids of their
-// own and no duplicate warning, each with its own dependencies, classes and view.
+// own and no duplicate warning, each with its own dependencies, classes and view; so are two
+// modules of one name without a type and part (a model saved without them).
 TEST_F(ExportFaultsTest, SpecificationAndBodyOfOneNameAreTwoComponents) {
+  for (const bool typed : {true, false}) {
+    SCOPED_TRACE(typed ? "with type and part" : "without type and part");
+    Fixture f;
+    f.version("7.0");
+    auto root = f.component();
+    auto specification = root.module("Queue");
+    auto body = root.module("Queue");
+    if (typed) {
+      specification.type("Package").part("Specification");
+      body.type("Package").part("Body");
+    }
+    auto uses = body.dependsOn(specification);
+    f.logicalView().cls("Queue").assignTo(body);
+    auto modules = root.moduleDiagram("Modules");
+    modules.show(specification);
+    modules.show(body);
+    modules.show(uses.node());
+    const XmiFacts facts = Export(f);
+    EXPECT_EQ(Boxes(), Strings{});
+    EXPECT_EQ(facts.duplicateIds, Strings{});
+    ASSERT_EQ(facts.CountDefined("Foundation.Auxiliary_Elements.Component"), 2u);
+    const auto& shown = facts.diagrams.at("Modules");
+    ASSERT_EQ(facts.Shown("Modules"), (Strings{"Component Queue", "Component Queue", "Dependency"}));
+    const std::string specificationId = shown[0].id;
+    const std::string bodyId = shown[1].id;
+    EXPECT_NE(specificationId, bodyId);
+    const auto& dependency = facts.references.at(shown[2].id);
+    EXPECT_EQ(dependency.at("Foundation.Core.Dependency.client"), Strings{bodyId});
+    EXPECT_EQ(dependency.at("Foundation.Core.Dependency.supplier"), Strings{specificationId});
+    EXPECT_EQ(facts.references.at(bodyId).at("Foundation.Auxiliary_Elements.Component.implements"),
+              Strings{facts.idOfName.at("Queue")});
+    EXPECT_FALSE(
+        facts.references.at(specificationId).contains("Foundation.Auxiliary_Elements.Component.implements"));
+  }
+}
+
+// Items that share a key (two attributes of one name in one class, two classes of one name in
+// one package) are warned of, and the document defines each id once: the second is left out.
+TEST_F(ExportFaultsTest, ItemsUnderOneKeyGiveOneElement) {
   Fixture f;
   f.version("7.0");
-  auto root = f.component();
-  auto specification = root.module("Queue").type("Package").part("Specification");
-  auto body = root.module("Queue").type("Package").part("Body");
-  auto uses = body.dependsOn(specification);
-  f.logicalView().cls("Queue").assignTo(body);
-  auto modules = root.moduleDiagram("Modules");
-  modules.show(specification);
-  modules.show(body);
-  modules.show(uses.node());
+  auto shop = f.logicalView().category("Shop");
+  auto order = shop.cls("Order");
+  order.attribute("total", "int");
+  order.attribute("total", "long");
+  shop.cls("Order");
   const XmiFacts facts = Export(f);
-  EXPECT_EQ(Boxes(), Strings{});
-  ASSERT_EQ(facts.CountDefined("Foundation.Auxiliary_Elements.Component"), 2u);
-  const auto& shown = facts.diagrams.at("Modules");
-  ASSERT_EQ(facts.Shown("Modules"), (Strings{"Component Queue", "Component Queue", "Dependency"}));
-  const std::string specificationId = shown[0].id;
-  const std::string bodyId = shown[1].id;
-  EXPECT_NE(specificationId, bodyId);
-  const auto& dependency = facts.references.at(shown[2].id);
-  EXPECT_EQ(dependency.at("Foundation.Core.Dependency.client"), Strings{bodyId});
-  EXPECT_EQ(dependency.at("Foundation.Core.Dependency.supplier"), Strings{specificationId});
-  EXPECT_EQ(facts.references.at(bodyId).at("Foundation.Auxiliary_Elements.Component.implements"),
-            Strings{facts.idOfName.at("Queue")});
-  EXPECT_FALSE(facts.references.at(specificationId).contains("Foundation.Auxiliary_Elements.Component.implements"));
+  EXPECT_EQ(facts.duplicateIds, Strings{});
+  EXPECT_EQ(facts.CountDefined("Foundation.Core.Attribute"), 1u);
+  EXPECT_EQ(facts.CountDefined("Foundation.Core.Class"), 1u);
+  const Strings boxes = Boxes();
+  EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(),
+                          [](const std::string& box) { return box.find("is a duplicate") != std::string::npos; }),
+            2);
 }
 
 }  // namespace

@@ -25,9 +25,9 @@ class RefusalTest : public ModuleTest {
     data.roseModel = com::Get(f.app(), 211).AsObject();
     data.roseVersion = 70;
     data.modelFileName = u"Refusals";
-    dovrett::BuildSymbolTable();
+    dovrett::BuildSymbolTable(dovrett::Data());
     platform::win::ui::Recorder::Clear();
-    dovrett::CreateModel();
+    dovrett::CreateModel(dovrett::Data());
     return dovrett_test::DumpGraph(data.umlModel.Get());
   }
   static bool HasMessageStarting(const std::string& start) {

@@ -90,10 +90,10 @@ class ModelBuildTest : public ModuleTest {
  protected:
   void Attach(Fixture& f, std::int16_t version = 70) { AttachRose(f, version, u"Bank"); }
   std::string Run() {
-    dovrett::BuildSymbolTable();
+    dovrett::BuildSymbolTable(dovrett::Data());
     trace();
     platform::win::ui::Recorder::Clear();
-    dovrett::CreateModel();
+    dovrett::CreateModel(dovrett::Data());
     std::string text = dovrett_test::DumpGraph(dovrett::Data().umlModel.Get());
     for (const auto& line : trace()) text += "trace " + line + "\n";
     for (const auto& message : Messages()) text += "message " + message + "\n";
@@ -245,8 +245,8 @@ TEST_F(ModelBuildTest, ClassWithoutSymbolIsReported) {
 TEST_F(ModelBuildTest, InvalidParameterOwnerIsTracedAndShown) {
   Fixture f = LogicalFixture();
   Attach(f);
-  dovrett::BuildSymbolTable();
-  dovrett::CreateModel();
+  dovrett::BuildSymbolTable(dovrett::Data());
+  dovrett::CreateModel(dovrett::Data());
   trace();
   platform::win::ui::Recorder::Clear();
   com::IDispatch* open = f.find("Logical View::Banking::Customer::open");
@@ -333,9 +333,9 @@ TEST_F(ModelBuildTest, DummyClassIsMadeOnceAndOnlyTwoWritesReachRose) {
   second.object("b").uid("b2");
   Attach(f);
   f.logCalls();
-  dovrett::BuildSymbolTable();
+  dovrett::BuildSymbolTable(dovrett::Data());
   platform::win::ui::Recorder::Clear();
-  dovrett::CreateModel();  // the scenario export repairs both diagrams
+  dovrett::CreateModel(dovrett::Data());  // the scenario export repairs both diagrams
   com::IDispatch* d1 = f.find("Logical View::First");
   com::IDispatch* d2 = f.find("Logical View::Second");
   EXPECT_TRUE(dovrett::ExportableDiagram(d1));

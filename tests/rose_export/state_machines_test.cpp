@@ -51,7 +51,7 @@ class StateMachineTest : public ModuleTest {
   void Attach(Fixture& f, std::int16_t version) {
     AttachRose(f, version, u"shop.mdl");
     dovrett::Data().umlModel = dovrett::Face<lissow::IUMLModel>(model_.model());
-    dovrett::BuildSymbolTable();
+    dovrett::BuildSymbolTable(dovrett::Data());
     trace();
     platform::win::ui::Recorder::Clear();
   }

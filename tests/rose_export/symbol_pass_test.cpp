@@ -106,7 +106,7 @@ class SymbolPassTest : public ModuleTest {
  protected:
   void Attach(Fixture& f, std::int16_t version) { AttachRose(f, version, u"shop.mdl"); }
   std::string Run() {
-    dovrett::BuildSymbolTable();
+    dovrett::BuildSymbolTable(dovrett::Data());
     std::string text = Dump(tables());
     for (const auto& line : trace()) text += "trace " + line + "\n";
     for (const auto& message : Messages()) text += "message " + message + "\n";
@@ -128,7 +128,7 @@ TEST_F(SymbolPassTest, GoldenTableAndTraceAt70) {
 TEST_F(SymbolPassTest, NoStateMachinesBefore61) {
   Fixture f = BuildFixture();
   Attach(f, 60);
-  dovrett::BuildSymbolTable();
+  dovrett::BuildSymbolTable(dovrett::Data());
   for (std::int32_t i = 0; i < tables().ScopedCount(); ++i) EXPECT_NE(Utf8(tables().Scoped(i).Kind), "StateMachine");
   for (std::int32_t i = 0; i < tables().GlobalCount(); ++i) {
     EXPECT_NE(Utf8(tables().Global(i).Kind), "State");
@@ -139,7 +139,7 @@ TEST_F(SymbolPassTest, NoStateMachinesBefore61) {
 TEST_F(SymbolPassTest, EmptyModelGetsFourSymbols) {
   Fixture f;
   Attach(f, 70);
-  dovrett::BuildSymbolTable();
+  dovrett::BuildSymbolTable(dovrett::Data());
   ASSERT_EQ(tables().GlobalCount(), 1);
   EXPECT_EQ(Utf8(tables().Global(0).Id), "G.1");
   ASSERT_EQ(tables().ScopedCount(), 3);
@@ -171,7 +171,7 @@ TEST_F(SymbolPassTest, FailuresNameTheirProcedure) {
     Fixture f = BuildFixture();
     f.failOn(*f.find(c.item), c.dispid, {.description = "injected"});
     Attach(f, 70);
-    dovrett::BuildSymbolTable();
+    dovrett::BuildSymbolTable(dovrett::Data());
     const auto messages = Messages();
     EXPECT_NE(std::find(messages.begin(), messages.end(),
                         std::string("Error Building Symbols(") + c.procedure + "): injected"),

@@ -182,7 +182,7 @@ TEST_F(SymbolTablesTest, TablesGrowInStepsAndKeepTheirRecords) {
 TEST_F(SymbolTablesTest, StatementGuardReportsSkipsOrPassesOn) {
   using dovrett::Guarded;
   using dovrett::OnFailure;
-  const dovrett::Procedure report{109, u"BuildSymbolTable"};
+  const dovrett::Procedure report{dovrett::kSymbolBuildFailed, u"BuildSymbolTable"};
   Guarded(report, [] { throw platform::com::AutomationError(platform::com::E_FAIL, u"Rose is busy"); });
   Guarded(report, [] { throw platform::com::RuntimeError(91); });
   Guarded({114, u"CreateStateMachines"}, [] { dovrett::Check(platform::com::E_INVALIDARG); });

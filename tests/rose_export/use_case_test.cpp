@@ -43,10 +43,10 @@ class UseCaseTest : public ModuleTest {
  protected:
   std::string Run(Fixture& f, std::int16_t version) {
     AttachRose(f, version, u"Shop");
-    dovrett::BuildSymbolTable();
+    dovrett::BuildSymbolTable(dovrett::Data());
     trace();
     platform::win::ui::Recorder::Clear();
-    dovrett::CreateModel();
+    dovrett::CreateModel(dovrett::Data());
     std::string text = dovrett_test::DumpGraph(dovrett::Data().umlModel.Get());
     for (const auto& line : trace())
       if (line.starts_with("Create Use Case") || line.starts_with("UseCase Generalization")) text += "trace " + line + "\n";

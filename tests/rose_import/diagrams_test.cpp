@@ -94,7 +94,7 @@ class DiagramTest : public RoseImportTest {
     EXPECT_EQ(diagram.AddPresentation(&added), S_OK);
   }
   std::vector<std::string> Run() {
-    return Lines(Traced([&] { palmund::AddDiagrams(Face<lissow::IUMLModelElement>(model_).Get()); }));
+    return Lines(Traced([&] { palmund::AddDiagrams(palmund::State(), Face<lissow::IUMLModelElement>(model_).Get()); }));
   }
   // The dump lines of the node and everything below it.
   std::string DumpOf(std::string_view heading) {

@@ -29,7 +29,8 @@ class FirstPass : public Pass1Test {
     platform::win::ui::Recorder::Clear();
     ComPtr<vendle::IXMLDOMDocument> document = Load("<XMI xmi.version='1.0'>" + body + "</XMI>");
     if (!document) return outcome;
-    outcome.trace = Traced([&] { outcome.code = palmund::pass1::LoadSymbols(*document, kExtenders, u"Logical View"); });
+    outcome.trace = Traced(
+        [&] { outcome.code = palmund::pass1::LoadSymbols(palmund::State(), *document, kExtenders, u"Logical View"); });
     outcome.dump = DumpFirstPass();
     // Each box's message, without the question the box asks after it.
     for (const std::u16string& text : BoxTexts()) {

@@ -76,7 +76,9 @@ TEST_F(LoadSymbolsTest, CodesAndHeaderTraceLines) {
     ComPtr<vendle::IXMLDOMDocument> document = Load(Document(c.body));
     ASSERT_TRUE(document);
     std::int16_t code = 1;
-    EXPECT_EQ(Traced([&] { code = palmund::pass1::LoadSymbols(*document, kExtenders, u"Logical View"); }), c.trace);
+    EXPECT_EQ(
+        Traced([&] { code = palmund::pass1::LoadSymbols(palmund::State(), *document, kExtenders, u"Logical View"); }),
+        c.trace);
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(DumpFirstPass(), c.dump);
     EXPECT_TRUE(BoxTexts().empty());
@@ -86,7 +88,7 @@ TEST_F(LoadSymbolsTest, CodesAndHeaderTraceLines) {
 TEST_F(LoadSymbolsTest, EachRunSetsUpTheFirstPassState) {
   palmund::ImportState& state = palmund::State();
   ComPtr<vendle::IXMLDOMDocument> document = Load(Document(kModel));
-  ASSERT_EQ(palmund::pass1::LoadSymbols(*document, kExtenders, u"Logical View"), 0);
+  ASSERT_EQ(palmund::pass1::LoadSymbols(palmund::State(), *document, kExtenders, u"Logical View"), 0);
   EXPECT_EQ(state.extenders, kExtenders);
   EXPECT_EQ(state.openDelim, u"{");
   EXPECT_EQ(state.closeDelim, u"}");
@@ -96,7 +98,7 @@ TEST_F(LoadSymbolsTest, EachRunSetsUpTheFirstPassState) {
   const ComPtr<lissow::IUMLModel> firstModel = state.umlModel;
 
   state.idCounter = 9;
-  ASSERT_EQ(palmund::pass1::LoadSymbols(*document, {}, u"Logical View"), 0);
+  ASSERT_EQ(palmund::pass1::LoadSymbols(palmund::State(), *document, {}, u"Logical View"), 0);
   EXPECT_EQ(state.idCounter, 1);
   EXPECT_TRUE(state.extenders.empty());
   EXPECT_FALSE(state.umlModel == firstModel);
@@ -105,7 +107,7 @@ TEST_F(LoadSymbolsTest, EachRunSetsUpTheFirstPassState) {
 TEST_F(LoadSymbolsTest, PartialModelGoesIntoTheDummyModel) {
   ComPtr<vendle::IXMLDOMDocument> document = Load(Document(
       "<XMI.content><Foundation.Core.Class xmi.id='c1'/><Foundation.Core.Operation xmi.id='o1'/></XMI.content>"));
-  EXPECT_EQ(palmund::pass1::LoadSymbols(*document, kExtenders, u"Logical View"), -100);
+  EXPECT_EQ(palmund::pass1::LoadSymbols(palmund::State(), *document, kExtenders, u"Logical View"), -100);
   ASSERT_TRUE(palmund::State().umlModel);
   Bstr xid, name;
   ASSERT_EQ(palmund::State().umlModel->get_xid(xid.Out()), S_OK);

@@ -60,7 +60,7 @@ class ScenariosTest : public ImportTest {
     ComPtr<lissow::IUMLNamespace> ns;
     EXPECT_EQ(ComPtr<IUMLModelElement>(Model()).As(ns), S_OK);
     return Traced([&] {
-      palmund::ProcessData(*contentElement);
+      palmund::ProcessData(palmund::State(), *contentElement);
       palmund::AddAssociations(ns.Get());
       palmund::AddScenarios(ns.Get());
     });

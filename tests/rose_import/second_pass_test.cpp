@@ -34,7 +34,7 @@ class SecondPassTest : public ImportTest {
     const ComPtr<vendle::IXMLDOMElement> root = palmund::dom::DocumentElement(*document);
     const ComPtr<vendle::IXMLDOMElement> contentElement =
         palmund::dom::AsElement(*palmund::dom::Item(*palmund::dom::ChildNodes(*root), 0));
-    return Traced([&] { palmund::ProcessData(*contentElement); });
+    return Traced([&] { palmund::ProcessData(palmund::State(), *contentElement); });
   }
   lissow::IUMLNamespace* Namespace() {
     namespace_.Reset();
@@ -402,7 +402,7 @@ TEST_F(SecondPassTest, LoadDataFindsTheContentOrGivesMinus110AndReleasesTheRoots
     state.roseLogicalRoot.Reset();
     state.roseComponentRoot.Reset();
     std::int16_t code = 1;
-    Traced([&] { code = palmund::LoadData(); });
+    Traced([&] { code = palmund::LoadData(palmund::State()); });
     EXPECT_EQ(code, c.code);
     EXPECT_NE(Dump().find(c.dump), std::string::npos) << Dump();
     EXPECT_FALSE(palmund::RoseComponentRoot());

@@ -73,7 +73,7 @@ TEST_F(WriterGoldensTest, EachReadsWithoutAMessageAndGivesTheWrittenObjects) {
         fragment ? Load("<XMI xmi.version='1.0'><XMI.content>" + xml + "</XMI.content></XMI>") : LoadFile(file);
     ASSERT_TRUE(document);
     platform::win::ui::Recorder::Clear();
-    EXPECT_EQ(palmund::pass1::LoadSymbols(*document, {u"Corvan.Orlavane.2"}, u"Logical View"), 0);
+    EXPECT_EQ(palmund::pass1::LoadSymbols(palmund::State(), *document, {u"Corvan.Orlavane.2"}, u"Logical View"), 0);
     std::vector<std::string> boxes;
     for (const std::u16string& box : BoxTexts()) {
       boxes.push_back(platform::com::ToUtf8(box.substr(0, box.find(u"\r\n"))));

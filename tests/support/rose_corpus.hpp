@@ -2,14 +2,16 @@
 // map that finds its units.
 #pragma once
 
+#include "shared_data.hpp"
+
 #include <platform/rose/loaded.hpp>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace xmi_test {
@@ -19,15 +21,13 @@ struct CorpusModel {
   platform::rose::PathMap pathMap;  // empty for a single file
 };
 
-// XMI_CORPUS_DIR, else the corpus beside the source tree: test discovery runs without the
-// tests' environment.
-inline std::filesystem::path RoseCorpus() {
-  const char* corpus = std::getenv("XMI_CORPUS_DIR");
-  return std::filesystem::absolute(std::filesystem::path(corpus ? corpus : XMI_CORPUS_DEFAULT) / "rose");
-}
+inline std::filesystem::path RoseCorpus() { return RoseCorpusFolder().path; }
 
-// In file-name order; the multi-file model's folder holds its model file and units.
+// In file-name order; the multi-file model's folder holds its model file and units. Without the
+// corpus, the folder alone, so that a suite over the models has one test to skip (test
+// discovery runs without the tests' environment).
 inline std::vector<CorpusModel> RoseCorpusModels() {
+  if (!Absent(RoseCorpusFolder()).empty()) return {{RoseCorpus(), {}}};
   std::vector<CorpusModel> models;
   for (const auto& entry : std::filesystem::directory_iterator(RoseCorpus())) {
     if (entry.is_directory())
@@ -59,6 +59,26 @@ inline int ExportStatusOf(const std::vector<std::string>& loadWarnings) {
     return warning.find("controlled unit \"") != std::string::npos;
   });
   return partial ? kPartialModel : 0;
+}
+
+// The message boxes echoed in a command's output that report an internal error rather than
+// something the model holds.
+inline std::vector<std::string> InternalErrorBoxes(std::string_view echoed) {
+  static const char* const kInternal[] = {"Contact support", "Contact Support", "The parameter is incorrect",
+                                          "Subscript out of range", "Object variable or With block variable not set",
+                                          "Exception in ", "Error in "};
+  std::vector<std::string> found;
+  while (!echoed.empty()) {
+    const std::string_view line = echoed.substr(0, echoed.find('\n'));
+    echoed.remove_prefix(std::min(line.size() + 1, echoed.size()));
+    if (line.find("msgbox [") == std::string_view::npos) continue;
+    for (const char* text : kInternal)
+      if (line.find(text) != std::string_view::npos) {
+        found.emplace_back(line.substr(0, line.find("\\r\\n")));
+        break;
+      }
+  }
+  return found;
 }
 
 }  // namespace xmi_test

@@ -28,7 +28,8 @@ struct DynamicSymbols {
   std::set<std::string> mangled;  // C++
 };
 
-// The defined symbols of the dynamic table, as nm prints them: "value type name".
+// The defined symbols of the dynamic table, as nm prints them ("value type name@version"),
+// without their versions.
 DynamicSymbols definedSymbols() {
   DynamicSymbols symbols;
   const std::string command = std::string("nm -D --defined-only '") + TYLBUR_LIBRARY_FILE + "'";
@@ -40,6 +41,7 @@ DynamicSymbols definedSymbols() {
     std::string value, type, name;
     fields >> value >> type;
     std::getline(fields >> std::ws, name);
+    name = name.substr(0, name.find('@'));
     if (name.empty()) continue;
     // Section boundaries that the linker defines.
     if (type == "A" || name == "_init" || name == "_fini") continue;

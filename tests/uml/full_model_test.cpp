@@ -2,8 +2,9 @@
 // document of either style reads back into the model that the other style writes.
 #include "support/model_builder.hpp"
 
+#include "../support/shared_data.hpp"
+
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -204,9 +205,8 @@ class OtherToolsModel : public KestromTest, public ::testing::WithParamInterface
 // writes of it reads back to the same bytes, but for the ids that objects written without one
 // get when they are read.
 TEST_P(OtherToolsModel, KeepsEveryObjectOfThesePackages) {
-  const char* corpus = std::getenv("XMI_CORPUS_DIR");
-  if (corpus == nullptr || !std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus";
-  const std::string path = std::string(corpus) + "/" + GetParam();
+  XMI_SKIP_WITHOUT(xmi_test::Corpus());
+  const std::string path = (xmi_test::Corpus().path / GetParam()).string();
   const std::string source = readFile(path);
   ASSERT_FALSE(source.empty());
   const ScratchDir dir;

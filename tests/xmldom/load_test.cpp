@@ -18,7 +18,7 @@ std::u16string wide(const std::string& ascii) { return std::u16string(ascii.begi
 
 std::u16string textOf(const xercesc::DOMNode* node) {
   std::u16string text;
-  EXPECT_TRUE(vendle::textOf(node, [&](std::size_t n) {
+  EXPECT_TRUE(vendle::TextOf(node, [&](std::size_t n) {
     text.resize(n);
     return text.data();
   }));

@@ -18,7 +18,7 @@ using vendle::Node;
 
 std::u16string textOf(const Node& node) {
   std::u16string text;
-  EXPECT_TRUE(vendle::textOf(node.get(), [&](std::size_t n) {
+  EXPECT_TRUE(vendle::TextOf(node.get(), [&](std::size_t n) {
     text.resize(n);
     return text.data();
   }));
@@ -33,11 +33,11 @@ class TreeTest : public ::testing::Test {
     const vendle::LoadOutcome outcome = vendle::LoadDocument(std::u16string(path.begin(), path.end()), false);
     EXPECT_EQ(outcome.status, vendle::LoadOutcome::Status::loaded);
     if (!outcome.tree) return nullptr;
-    return vendle::nodeOf(outcome.tree, outcome.tree->getDocumentElement());
+    return vendle::NodeOf(outcome.tree, outcome.tree->getDocumentElement());
   }
   static std::vector<int> typesOf(const ChildList& list) {
     std::vector<int> types;
-    for (int i = 0; i < list.length(); ++i) types.push_back(vendle::nodeTypeOf(list.item(i).get()));
+    for (int i = 0; i < list.length(); ++i) types.push_back(vendle::NodeTypeOf(list.item(i).get()));
     return types;
   }
 
@@ -54,10 +54,11 @@ TEST_F(TreeTest, MixedContentKeepsEveryNodeInOrder) {
   EXPECT_EQ(textOf(a), u"textboldnote<raw>dataEin!");
   EXPECT_EQ(textOf(children.item(2)), u"note");
   EXPECT_EQ(textOf(children.item(4)), u"data");
-  EXPECT_EQ(vendle::tagNameOf(children.item(6).get()), std::u16string(u"i"));
+  EXPECT_EQ(vendle::TagNameOf(children.item(6).get()), std::u16string(u"i"));
 
-  const Node document = vendle::nodeOf(std::shared_ptr<const xercesc::DOMDocument>(a, a->getOwnerDocument()), a->getOwnerDocument());
-  EXPECT_EQ(vendle::nodeTypeOf(document.get()), 9);
+  const Node document =
+      vendle::NodeOf(std::shared_ptr<const xercesc::DOMDocument>(a, a->getOwnerDocument()), a->getOwnerDocument());
+  EXPECT_EQ(vendle::NodeTypeOf(document.get()), 9);
   EXPECT_EQ(typesOf(ChildList(document)), (std::vector<int>{10, 8, 1}));
   EXPECT_EQ(textOf(document), u"beforetextboldnote<raw>dataEin!");
   EXPECT_EQ(textOf(ChildList(document).item(0)), u"");
@@ -75,13 +76,13 @@ TEST_F(TreeTest, WhiteSpaceBetweenElementsIsText) {
 TEST_F(TreeTest, AttributesByExactName) {
   const Node a = root("<a xmi.id='S.1' name='' Name='upper'/>");
   ASSERT_TRUE(a);
-  EXPECT_EQ(std::u16string(vendle::attributeOf(a.get(), u"xmi.id")), u"S.1");
-  EXPECT_EQ(std::u16string(vendle::attributeOf(a.get(), u"Name")), u"upper");
-  EXPECT_EQ(std::u16string(vendle::attributeOf(a.get(), u"name")), u"");
-  EXPECT_EQ(std::u16string(vendle::attributeOf(a.get(), u"XMI.ID")), u"");
-  EXPECT_EQ(std::u16string(vendle::attributeOf(a.get(), u"absent")), u"");
+  EXPECT_EQ(std::u16string(vendle::AttributeOf(a.get(), u"xmi.id")), u"S.1");
+  EXPECT_EQ(std::u16string(vendle::AttributeOf(a.get(), u"Name")), u"upper");
+  EXPECT_EQ(std::u16string(vendle::AttributeOf(a.get(), u"name")), u"");
+  EXPECT_EQ(std::u16string(vendle::AttributeOf(a.get(), u"XMI.ID")), u"");
+  EXPECT_EQ(std::u16string(vendle::AttributeOf(a.get(), u"absent")), u"");
   const Node attribute(a, static_cast<const xercesc::DOMNode*>(static_cast<const xercesc::DOMElement*>(a.get())->getAttributeNode(u"Name")));
-  EXPECT_EQ(vendle::nodeTypeOf(attribute.get()), 2);
+  EXPECT_EQ(vendle::NodeTypeOf(attribute.get()), 2);
   EXPECT_EQ(textOf(attribute), u"upper");
 }
 
@@ -89,10 +90,10 @@ TEST_F(TreeTest, NoNodeGivesNothing) {
   const ChildList none{Node()};
   EXPECT_EQ(none.length(), 0);
   EXPECT_EQ(none.item(0), nullptr);
-  EXPECT_EQ(vendle::nodeTypeOf(nullptr), 0);
+  EXPECT_EQ(vendle::NodeTypeOf(nullptr), 0);
   EXPECT_EQ(textOf(Node()), u"");
-  EXPECT_EQ(std::u16string(vendle::tagNameOf(nullptr)), u"");
-  EXPECT_EQ(std::u16string(vendle::attributeOf(nullptr, u"x")), u"");
+  EXPECT_EQ(std::u16string(vendle::TagNameOf(nullptr)), u"");
+  EXPECT_EQ(std::u16string(vendle::AttributeOf(nullptr, u"x")), u"");
 }
 
 TEST_F(TreeTest, ItemsOutsideTheListAreNull) {
@@ -102,7 +103,7 @@ TEST_F(TreeTest, ItemsOutsideTheListAreNull) {
   EXPECT_EQ(list.length(), 2);
   EXPECT_EQ(list.item(-1), nullptr);
   EXPECT_EQ(list.item(2), nullptr);
-  EXPECT_EQ(vendle::tagNameOf(list.item(1).get()), std::u16string(u"c"));
+  EXPECT_EQ(vendle::TagNameOf(list.item(1).get()), std::u16string(u"c"));
 }
 
 TEST_F(TreeTest, NodesKeepTheirDocumentAlive) {
@@ -132,7 +133,7 @@ TEST_F(TreeTest, TextOfTheDeepestDocumentNeedsNoRecursion) {
 TEST_F(TreeTest, FailedRoomGivesNoText) {
   const Node a = root("<a>text</a>");
   ASSERT_TRUE(a);
-  EXPECT_FALSE(vendle::textOf(a.get(), [](std::size_t) -> char16_t* { return nullptr; }));
+  EXPECT_FALSE(vendle::TextOf(a.get(), [](std::size_t) -> char16_t* { return nullptr; }));
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ LoadOutcome LoadDocument(std::u16string_view source, bool validate) {
       outcome.error = reporter.record();
       return outcome;
     }
-    return LoadOutcome{LoadOutcome::Status::loaded, adoptTree(parser.adoptDocument()), {}};
+    return LoadOutcome{LoadOutcome::Status::loaded, AdoptTree(parser.adoptDocument()), {}};
   } catch (const xmi::InputLimitExceeded& limit) {
     return Failure(limit.line, limit.column, CopyOf(limit.message), source);
   } catch (const xercesc::OutOfMemoryException&) {

@@ -13,16 +13,16 @@ using namespace platform::com;
 namespace {
 
 // Hands out a new copy of text; E_OUTOFMEMORY when it cannot be allocated.
-HRESULT copyOut(std::u16string_view text, BSTR* out) {
+HRESULT CopyOut(std::u16string_view text, BSTR* out) {
   if (out == nullptr) return E_POINTER;
   *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
   return *out == nullptr ? E_OUTOFMEMORY : S_OK;
 }
 
-HRESULT copyOut(const XMLCh* text, BSTR* out) { return copyOut(std::u16string_view(text), out); }
+HRESULT CopyOut(const XMLCh* text, BSTR* out) { return CopyOut(std::u16string_view(text), out); }
 
 template <class T>
-HRESULT valueOut(T value, T* out) {
+HRESULT ValueOut(T value, T* out) {
   if (out == nullptr) return E_POINTER;
   *out = value;
   return S_OK;
@@ -30,7 +30,7 @@ HRESULT valueOut(T value, T* out) {
 
 // A new object for out, with the one reference the caller gets.
 template <class Class, class Interface, class... A>
-HRESULT objectOut(Interface** out, A&&... arguments) {
+HRESULT ObjectOut(Interface** out, A&&... arguments) {
   if (out == nullptr) return E_POINTER;
   *out = nullptr;
   try {
@@ -44,20 +44,20 @@ HRESULT objectOut(Interface** out, A&&... arguments) {
 }
 
 // What the three node classes share, applied to the node each holds.
-HRESULT childNodesOf(const Node& node, IXMLDOMNodeList** childList) {
+HRESULT ChildNodesOf(const Node& node, IXMLDOMNodeList** childList) {
   if (childList == nullptr) return E_POINTER;
   *childList = nullptr;
   try {
-    return objectOut<XMLDOMNodeList>(childList, ChildList(node));
+    return ObjectOut<XMLDOMNodeList>(childList, ChildList(node));
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
 }
 
-HRESULT textOf(const Node& node, BSTR* text) {
+HRESULT TextOf(const Node& node, BSTR* text) {
   if (text == nullptr) return E_POINTER;
   *text = nullptr;
-  const bool written = vendle::textOf(node.get(), [&](std::size_t length) {
+  const bool written = vendle::TextOf(node.get(), [&](std::size_t length) {
     *text = SysAllocStringLen(nullptr, static_cast<UINT>(length));
     return *text;
   });
@@ -79,9 +79,9 @@ const DispatchTable& XMLDOMNode::Dispatch() {
   return table;
 }
 
-HRESULT XMLDOMNode::get_childNodes(IXMLDOMNodeList** childList) { return childNodesOf(node_, childList); }
-HRESULT XMLDOMNode::get_nodeType(LONG* type) { return valueOut(nodeTypeOf(node_.get()), type); }
-HRESULT XMLDOMNode::get_text(BSTR* text) { return textOf(node_, text); }
+HRESULT XMLDOMNode::get_childNodes(IXMLDOMNodeList** childList) { return ChildNodesOf(node_, childList); }
+HRESULT XMLDOMNode::get_nodeType(LONG* type) { return ValueOut(NodeTypeOf(node_.get()), type); }
+HRESULT XMLDOMNode::get_text(BSTR* text) { return TextOf(node_, text); }
 HRESULT XMLDOMNode::put_text(BSTR) { return E_NOTIMPL; }
 
 // ---- XMLDOMElement ----------------------------------------------------------------------------
@@ -97,17 +97,17 @@ const DispatchTable& XMLDOMElement::Dispatch() {
   return table;
 }
 
-HRESULT XMLDOMElement::get_childNodes(IXMLDOMNodeList** childList) { return childNodesOf(element_, childList); }
-HRESULT XMLDOMElement::get_nodeType(LONG* type) { return valueOut(nodeTypeOf(element_.get()), type); }
-HRESULT XMLDOMElement::get_text(BSTR* text) { return textOf(element_, text); }
+HRESULT XMLDOMElement::get_childNodes(IXMLDOMNodeList** childList) { return ChildNodesOf(element_, childList); }
+HRESULT XMLDOMElement::get_nodeType(LONG* type) { return ValueOut(NodeTypeOf(element_.get()), type); }
+HRESULT XMLDOMElement::get_text(BSTR* text) { return TextOf(element_, text); }
 HRESULT XMLDOMElement::put_text(BSTR) { return E_NOTIMPL; }
-HRESULT XMLDOMElement::get_tagName(BSTR* tagName) { return copyOut(tagNameOf(element_.get()), tagName); }
+HRESULT XMLDOMElement::get_tagName(BSTR* tagName) { return CopyOut(TagNameOf(element_.get()), tagName); }
 
 HRESULT XMLDOMElement::getAttribute(BSTR name, BSTR* value) {
   // A name holding a zero character names no attribute.
   const std::u16string_view wanted = View(name);
-  if (wanted.find(u'\0') != std::u16string_view::npos) return copyOut(u"", value);
-  return copyOut(attributeOf(element_.get(), name == nullptr ? u"" : name), value);
+  if (wanted.find(u'\0') != std::u16string_view::npos) return CopyOut(u"", value);
+  return CopyOut(AttributeOf(element_.get(), name == nullptr ? u"" : name), value);
 }
 
 // ---- XMLDOMNodeList ---------------------------------------------------------------------------
@@ -125,11 +125,11 @@ HRESULT XMLDOMNodeList::item(LONG index, IXMLDOMNode** listItem) {
   Node child = children_.item(index);
   if (!child) return E_INVALIDARG;
   // A document is never a child, so every item is an element or another node.
-  if (nodeTypeOf(child.get()) == NODE_ELEMENT) return objectOut<XMLDOMElement>(listItem, std::move(child));
-  return objectOut<XMLDOMNode>(listItem, std::move(child));
+  if (NodeTypeOf(child.get()) == NODE_ELEMENT) return ObjectOut<XMLDOMElement>(listItem, std::move(child));
+  return ObjectOut<XMLDOMNode>(listItem, std::move(child));
 }
 
-HRESULT XMLDOMNodeList::get_length(LONG* length) { return valueOut(children_.length(), length); }
+HRESULT XMLDOMNodeList::get_length(LONG* length) { return ValueOut(children_.length(), length); }
 
 // ---- XMLDOMParseError -------------------------------------------------------------------------
 
@@ -145,13 +145,13 @@ const DispatchTable& XMLDOMParseError::Dispatch() {
   return table;
 }
 
-HRESULT XMLDOMParseError::get_errorCode(LONG* errorCode) { return valueOut(record_.errorCode, errorCode); }
-HRESULT XMLDOMParseError::get_filepos(LONG* filepos) { return valueOut(LONG{-1}, filepos); }
-HRESULT XMLDOMParseError::get_line(LONG* line) { return valueOut(record_.line, line); }
-HRESULT XMLDOMParseError::get_linepos(LONG* linepos) { return valueOut(record_.linepos, linepos); }
-HRESULT XMLDOMParseError::get_reason(BSTR* reason) { return copyOut(record_.reason, reason); }
-HRESULT XMLDOMParseError::get_srcText(BSTR* srcText) { return copyOut(record_.systemId, srcText); }
-HRESULT XMLDOMParseError::get_url(BSTR* url) { return copyOut(record_.systemId, url); }
+HRESULT XMLDOMParseError::get_errorCode(LONG* errorCode) { return ValueOut(record_.errorCode, errorCode); }
+HRESULT XMLDOMParseError::get_filepos(LONG* filepos) { return ValueOut(LONG{-1}, filepos); }
+HRESULT XMLDOMParseError::get_line(LONG* line) { return ValueOut(record_.line, line); }
+HRESULT XMLDOMParseError::get_linepos(LONG* linepos) { return ValueOut(record_.linepos, linepos); }
+HRESULT XMLDOMParseError::get_reason(BSTR* reason) { return CopyOut(record_.reason, reason); }
+HRESULT XMLDOMParseError::get_srcText(BSTR* srcText) { return CopyOut(record_.systemId, srcText); }
+HRESULT XMLDOMParseError::get_url(BSTR* url) { return CopyOut(record_.systemId, url); }
 
 // ---- XMLDOMDocument ---------------------------------------------------------------------------
 
@@ -173,9 +173,9 @@ const DispatchTable& XMLDOMDocument::Dispatch() {
   return table;
 }
 
-HRESULT XMLDOMDocument::get_childNodes(IXMLDOMNodeList** childList) { return childNodesOf(document(), childList); }
-HRESULT XMLDOMDocument::get_nodeType(LONG* type) { return valueOut(LONG{NODE_DOCUMENT}, type); }
-HRESULT XMLDOMDocument::get_text(BSTR* text) { return textOf(document(), text); }
+HRESULT XMLDOMDocument::get_childNodes(IXMLDOMNodeList** childList) { return ChildNodesOf(document(), childList); }
+HRESULT XMLDOMDocument::get_nodeType(LONG* type) { return ValueOut(LONG{NODE_DOCUMENT}, type); }
+HRESULT XMLDOMDocument::get_text(BSTR* text) { return TextOf(document(), text); }
 HRESULT XMLDOMDocument::put_text(BSTR) { return E_NOTIMPL; }
 
 HRESULT XMLDOMDocument::load(BSTR xmlSource, VARIANT_BOOL* isSuccessful) {
@@ -204,8 +204,8 @@ HRESULT XMLDOMDocument::load(BSTR xmlSource, VARIANT_BOOL* isSuccessful) {
   return E_UNEXPECTED;
 }
 
-HRESULT XMLDOMDocument::get_url(BSTR* url) { return copyOut(url_, url); }
-HRESULT XMLDOMDocument::get_validateOnParse(VARIANT_BOOL* validate) { return valueOut(validateOnParse_, validate); }
+HRESULT XMLDOMDocument::get_url(BSTR* url) { return CopyOut(url_, url); }
+HRESULT XMLDOMDocument::get_validateOnParse(VARIANT_BOOL* validate) { return ValueOut(validateOnParse_, validate); }
 
 HRESULT XMLDOMDocument::put_validateOnParse(VARIANT_BOOL validate) {
   validateOnParse_ = validate;
@@ -216,7 +216,7 @@ HRESULT XMLDOMDocument::get_documentElement(IXMLDOMElement** element) {
   if (element == nullptr) return E_POINTER;
   *element = nullptr;
   if (!tree_) return S_OK;
-  return objectOut<XMLDOMElement>(element, nodeOf(tree_, tree_->getDocumentElement()));
+  return ObjectOut<XMLDOMElement>(element, NodeOf(tree_, tree_->getDocumentElement()));
 }
 
 HRESULT XMLDOMDocument::put_documentElement(IXMLDOMElement*) { return E_NOTIMPL; }

@@ -101,7 +101,7 @@ class XMLDOMDocument final : public Aggregatable<XMLDOMDocument, serverModule, I
   HRESULT get_parseError(IXMLDOMParseError** parseError) override;
 
  private:
-  Node document() const { return nodeOf(tree_, tree_.get()); }
+  Node document() const { return NodeOf(tree_, tree_.get()); }
 
   Tree tree_;
   std::u16string url_;

@@ -8,7 +8,7 @@ namespace vendle {
 
 using xercesc::DOMNode;
 
-Tree adoptTree(xercesc::DOMDocument* document) {
+Tree AdoptTree(xercesc::DOMDocument* document) {
   return Tree(document, [](const xercesc::DOMDocument* d) { const_cast<xercesc::DOMDocument*>(d)->release(); });
 }
 
@@ -24,24 +24,26 @@ Node ChildList::item(std::int32_t index) const {
   return Node(parent_, children_[static_cast<std::size_t>(index)]);
 }
 
-std::int32_t nodeTypeOf(const DOMNode* node) { return node == nullptr ? 0 : static_cast<std::int32_t>(node->getNodeType()); }
+std::int32_t NodeTypeOf(const DOMNode* node) {
+  return node == nullptr ? 0 : static_cast<std::int32_t>(node->getNodeType());
+}
 
 namespace {
-const xercesc::DOMElement* asElement(const DOMNode* node) {
+const xercesc::DOMElement* AsElement(const DOMNode* node) {
   if (node == nullptr || node->getNodeType() != DOMNode::ELEMENT_NODE) return nullptr;
   return static_cast<const xercesc::DOMElement*>(node);
 }
 }  // namespace
 
-const XMLCh* attributeOf(const DOMNode* element, const XMLCh* name) {
-  const auto* e = asElement(element);
+const XMLCh* AttributeOf(const DOMNode* element, const XMLCh* name) {
+  const auto* e = AsElement(element);
   if (e == nullptr || name == nullptr) return u"";
   const XMLCh* value = xmi::attributeValue(*e, name);
   return value == nullptr ? u"" : value;
 }
 
-const XMLCh* tagNameOf(const DOMNode* element) {
-  const auto* e = asElement(element);
+const XMLCh* TagNameOf(const DOMNode* element) {
+  const auto* e = AsElement(element);
   return e == nullptr ? u"" : e->getTagName();
 }
 

@@ -19,9 +19,9 @@ using Tree = std::shared_ptr<const xercesc::DOMDocument>;
 using Node = std::shared_ptr<const xercesc::DOMNode>;
 
 // Takes over a document adopted from its parser.
-Tree adoptTree(xercesc::DOMDocument* document);
+Tree AdoptTree(xercesc::DOMDocument* document);
 
-inline Node nodeOf(const Tree& tree, const xercesc::DOMNode* node) { return Node(tree, node); }
+inline Node NodeOf(const Tree& tree, const xercesc::DOMNode* node) { return Node(tree, node); }
 
 // The children of a node in document order, read once.
 class ChildList {
@@ -39,7 +39,7 @@ class ChildList {
 };
 
 // The node's type number (1 element ... 12 notation); 0 for no node.
-std::int32_t nodeTypeOf(const xercesc::DOMNode* node);
+std::int32_t NodeTypeOf(const xercesc::DOMNode* node);
 
 // The node's text: the texts of all descendants in document order for an element, document,
 // document fragment, entity or entity reference; the value of an attribute, text, CDATA section,
@@ -47,17 +47,17 @@ std::int32_t nodeTypeOf(const xercesc::DOMNode* node);
 // allocate(length) gives room for length characters (or null); the text is written into it.
 // Answers false when the room could not be had.
 template <class Allocate>
-bool textOf(const xercesc::DOMNode* node, Allocate&& allocate);
+bool TextOf(const xercesc::DOMNode* node, Allocate&& allocate);
 
 // The value of the element's attribute of exactly this name; empty when absent.
-const XMLCh* attributeOf(const xercesc::DOMNode* element, const XMLCh* name);
+const XMLCh* AttributeOf(const xercesc::DOMNode* element, const XMLCh* name);
 // The element's tag name; empty for anything else.
-const XMLCh* tagNameOf(const xercesc::DOMNode* element);
+const XMLCh* TagNameOf(const xercesc::DOMNode* element);
 
 namespace detail {
 // Calls piece(text) for each text that makes up the node's text, in order.
 template <class Piece>
-void forEachTextPiece(const xercesc::DOMNode* node, Piece&& piece);
+void ForEachTextPiece(const xercesc::DOMNode* node, Piece&& piece);
 }  // namespace detail
 
 }  // namespace vendle

@@ -1,4 +1,4 @@
-// The text walk behind textOf, iterative so that nesting depth costs no stack.
+// The text walk behind TextOf, iterative so that nesting depth costs no stack.
 #pragma once
 
 #include <xercesc/util/XMLString.hpp>
@@ -35,7 +35,7 @@ inline const XMLCh* ownText(const xercesc::DOMNode* node) {
 }
 
 template <class Piece>
-void forEachTextPiece(const xercesc::DOMNode* node, Piece&& piece) {
+void ForEachTextPiece(const xercesc::DOMNode* node, Piece&& piece) {
   if (node == nullptr) return;
   if (!gathersChildren(node)) {
     if (const XMLCh* text = ownText(node)) piece(text);
@@ -57,13 +57,13 @@ void forEachTextPiece(const xercesc::DOMNode* node, Piece&& piece) {
 }  // namespace detail
 
 template <class Allocate>
-bool textOf(const xercesc::DOMNode* node, Allocate&& allocate) {
+bool TextOf(const xercesc::DOMNode* node, Allocate&& allocate) {
   std::size_t length = 0;
-  detail::forEachTextPiece(node, [&](const XMLCh* text) { length += xercesc::XMLString::stringLen(text); });
+  detail::ForEachTextPiece(node, [&](const XMLCh* text) { length += xercesc::XMLString::stringLen(text); });
   if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 2)) return false;
   char16_t* out = allocate(length);
   if (out == nullptr) return false;
-  detail::forEachTextPiece(node, [&](const XMLCh* text) {
+  detail::ForEachTextPiece(node, [&](const XMLCh* text) {
     for (; *text != 0; ++text) *out++ = *text;
   });
   return true;

@@ -87,4 +87,7 @@ FERRAND_EXPORT FerrandObject* otherEnd(FerrandObject* end);
 }
 #endif
 
+/* The names this library shares with another library of the toolkit reach this one. */
+#include <ferrand/shared_names.h>
+
 #endif

@@ -145,7 +145,7 @@ HRESULT DispatchTable::Invoke(void* object, DISPID id, WORD flags, DISPPARAMS* p
 namespace detail {
 
 Variant Invoke(IDispatch* object, DISPID id, WORD flags, std::span<CallArgument> arguments) {
-  if (object == nullptr) throw RuntimeError(91);
+  if (object == nullptr) throw RuntimeError(kObjectNotSet);
   std::vector<VARIANT> reversed(arguments.size());
   for (std::size_t i = 0; i < arguments.size(); ++i) reversed[arguments.size() - 1 - i] = arguments[i].value;
   DISPID named = DISPID_PROPERTYPUT;
@@ -169,7 +169,7 @@ Variant Invoke(IDispatch* object, DISPID id, WORD flags, std::span<CallArgument>
 }
 
 DISPID IdOfName(IDispatch* object, std::u16string_view name) {
-  if (object == nullptr) throw RuntimeError(91);
+  if (object == nullptr) throw RuntimeError(kObjectNotSet);
   std::u16string text(name);
   LPOLESTR names[] = {text.data()};
   DISPID id = DISPID_UNKNOWN;
@@ -179,7 +179,7 @@ DISPID IdOfName(IDispatch* object, std::u16string_view name) {
 }
 
 void* NarrowTo(IUnknown* object, REFIID iid) {
-  if (object == nullptr) throw RuntimeError(91);
+  if (object == nullptr) throw RuntimeError(kObjectNotSet);
   void* result = nullptr;
   const HRESULT hr = object->QueryInterface(iid, &result);
   if (FAILED(hr) || result == nullptr) throw AutomationError(FAILED(hr) ? hr : E_NOINTERFACE);

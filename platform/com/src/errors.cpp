@@ -49,19 +49,19 @@ struct RuntimeDescription {
 };
 
 constexpr RuntimeDescription kRuntimeDescriptions[] = {
-    {5, u"Invalid procedure call or argument"},
-    {6, u"Overflow"},
-    {9, u"Subscript out of range"},
-    {13, u"Type mismatch"},
-    {52, u"Bad file name or number"},
-    {53, u"File not found"},
-    {70, u"Permission denied"},
-    {75, u"Path/File access error"},
-    {76, u"Path not found"},
-    {91, u"Object variable or With block variable not set"},
-    {326, u"Resource with this identifier not found"},
-    {429, u"ActiveX component can't create object"},
-    {457, u"This key is already associated with an element of this collection"},
+    {kInvalidProcedureCall, u"Invalid procedure call or argument"},
+    {kOverflow, u"Overflow"},
+    {kSubscriptOutOfRange, u"Subscript out of range"},
+    {kTypeMismatch, u"Type mismatch"},
+    {kBadFileName, u"Bad file name or number"},
+    {kFileNotFound, u"File not found"},
+    {kPermissionDenied, u"Permission denied"},
+    {kPathFileAccess, u"Path/File access error"},
+    {kPathNotFound, u"Path not found"},
+    {kObjectNotSet, u"Object variable or With block variable not set"},
+    {kResourceNotFound, u"Resource with this identifier not found"},
+    {kCannotCreateObject, u"ActiveX component can't create object"},
+    {kKeyInUse, u"This key is already associated with an element of this collection"},
 };
 
 std::u16string RuntimeText(std::int32_t number) {

@@ -15,13 +15,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <unordered_map>
 
 namespace platform::com::registry {
@@ -35,8 +34,11 @@ struct Value {
   std::u16string data;  // the text and, unless set raw, one NUL
 };
 
-// Keys nest at most this deep below their hive; a deeper path is refused.
+// Keys nest at most this deep below their hive, a key's name is at most kMaxKeyName characters
+// and its path below the hive at most kMaxKeyPath: other paths are refused, by calls and in files.
 constexpr std::size_t kMaxKeyDepth = 512;
+constexpr std::size_t kMaxKeyName = 255;
+constexpr std::size_t kMaxKeyPath = 2048;
 
 struct Key {
   std::u16string name;
@@ -80,22 +82,24 @@ int HiveIndex(HKEY root) {
   return -1;
 }
 
-// The components of a path; false for an empty component, a control character or more than
-// kMaxKeyDepth components.
-bool Split(std::u16string_view path, std::vector<std::u16string_view>& parts) {
+// The components of a path, or why it is refused ("" when it is not): an empty component, a
+// control character, or past one of the limits above.
+std::string Split(std::u16string_view path, std::vector<std::u16string_view>& parts) {
   parts.clear();
-  if (path.empty()) return true;
+  if (path.empty()) return {};
   std::size_t start = 0;
   while (true) {
-    const std::size_t end = path.find(u'\\', start);
-    const std::u16string_view part = path.substr(start, end == std::u16string_view::npos ? path.size() - start : end - start);
-    if (part.empty()) return false;
+    const std::size_t end = std::min(path.find(u'\\', start), path.size());
+    const std::u16string_view part = path.substr(start, end - start);
+    if (part.empty()) return "empty key name";
     for (const char16_t c : part) {
-      if (c < 0x20 || c == 0x7F) return false;
+      if (c < 0x20 || c == 0x7F) return "control character in a key name";
     }
-    if (parts.size() == kMaxKeyDepth) return false;
+    if (parts.size() == kMaxKeyDepth) return "key path deeper than " + std::to_string(kMaxKeyDepth) + " levels";
+    if (part.size() > kMaxKeyName) return "key name longer than " + std::to_string(kMaxKeyName) + " characters";
+    if (end > kMaxKeyPath) return "key path longer than " + std::to_string(kMaxKeyPath) + " characters";
     parts.push_back(part);
-    if (end == std::u16string_view::npos) return true;
+    if (end == path.size()) return {};
     start = end + 1;
   }
 }
@@ -104,7 +108,7 @@ bool Split(std::u16string_view path, std::vector<std::u16string_view>& parts) {
 Key* Walk(Tree& tree, HKEY root, std::u16string_view path, bool create) {
   const int hive = HiveIndex(root);
   std::vector<std::u16string_view> parts;
-  if (hive < 0 || !Split(path, parts)) return nullptr;
+  if (hive < 0 || !Split(path, parts).empty()) return nullptr;
   Key* key = &tree.hives[hive];
   for (const std::u16string_view part : parts) {
     if (!create) {
@@ -139,7 +143,7 @@ std::u16string Terminated(std::u16string_view text) {
 
 bool DeleteKey(Tree& tree, HKEY root, std::u16string_view path) {
   std::vector<std::u16string_view> parts;
-  if (!Split(path, parts) || parts.empty()) return false;
+  if (!Split(path, parts).empty() || parts.empty()) return false;
   const std::u16string_view last = parts.back();
   const std::u16string_view parentPath = path.substr(0, path.size() - last.size() - (parts.size() > 1 ? 1 : 0));
   Key* parent = FindKey(tree, root, parentPath);
@@ -176,12 +180,19 @@ void AppendQuoted(std::string& out, std::u16string_view text) {
   out += '"';
 }
 
-// Writes the key and every key below it, each after its parent and before its next sibling.
-void AppendKey(std::string& out, const Key& top, const std::string& topPath) {
-  std::vector<std::pair<const Key*, std::string>> pending = {{&top, topPath}};
+// Writes the keys of a hive, each after its parent and before its next sibling: a section for
+// each key that holds values, or holds no keys. The keys between exist through the paths below
+// them, so that each path is written once, where it ends, and the file grows with what it holds.
+void AppendHive(std::string& out, const Key& hive, std::string_view hiveName) {
+  std::vector<std::pair<const Key*, std::string>> pending = {{&hive, std::string(hiveName)}};
   while (!pending.empty()) {
     const auto [key, path] = std::move(pending.back());
     pending.pop_back();
+    if (key->values.empty() && (!key->children.empty() || key == &hive)) {
+      for (auto child = key->children.rbegin(); child != key->children.rend(); ++child)
+        pending.emplace_back(child->second.get(), path + '\\' + ToUtf8(child->second->name));
+      continue;
+    }
     out += '[';
     out += path;
     out += "]\n";
@@ -202,15 +213,7 @@ void AppendKey(std::string& out, const Key& top, const std::string& topPath) {
 std::string Serialize(const Tree& tree) {
   std::string out(kHeader);
   out += '\n';
-  for (int hive = 0; hive < 3; ++hive) {
-    const Key& root = tree.hives[hive];
-    if (!root.values.empty()) AppendKey(out, root, std::string(kHiveNames[hive]));
-    else {
-      for (const auto& [lower, child] : root.children) {
-        AppendKey(out, *child, std::string(kHiveNames[hive]) + '\\' + ToUtf8(child->name));
-      }
-    }
-  }
+  for (int hive = 0; hive < 3; ++hive) AppendHive(out, tree.hives[hive], kHiveNames[hive]);
   return out;
 }
 
@@ -294,10 +297,11 @@ bool Parse(std::string_view text, Tree& tree, ParseError& error) {
         if (ToUtf8(hiveName) == kHiveNames[hive]) root = hive == 0 ? HKEY_CLASSES_ROOT : hive == 1 ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
       }
       if (root == nullptr) return error = {number, "unknown hive"}, false;
-      if (static_cast<std::size_t>(std::count(path.begin(), path.end(), u'\\')) > kMaxKeyDepth)
-        return error = {number, "key path deeper than " + std::to_string(kMaxKeyDepth) + " levels"}, false;
-      section = MakeKey(tree, root, slash == std::u16string::npos ? std::u16string_view{} : std::u16string_view(path).substr(slash + 1));
-      if (section == nullptr) return error = {number, "bad key path"}, false;
+      const std::u16string_view below =
+          slash == std::u16string::npos ? std::u16string_view{} : std::u16string_view(path).substr(slash + 1);
+      std::vector<std::u16string_view> parts;
+      if (std::string problem = Split(below, parts); !problem.empty()) return error = {number, std::move(problem)}, false;
+      section = MakeKey(tree, root, below);
       continue;
     }
     if (section == nullptr) return error = {number, "value outside a section"}, false;
@@ -338,39 +342,69 @@ FileIdentity IdentityOf(const std::string& path) {
   return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
 }
 
+// The whole of a file, or why it cannot be read.
+bool ReadWhole(const std::string& path, std::string& text, std::string& reason) {
+  const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return reason = std::strerror(errno), false;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      reason = std::strerror(errno);
+      ::close(in);
+      return false;
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(in);
+  return true;
+}
+
 class Store {
  public:
   explicit Store(std::string file = {}) : file_(std::move(file)) {}
 
   const std::string& File() const { return file_; }
 
-  // The tree to read, read again from the file when that changed; null when the file is corrupt.
+  // From now on the file is read once and never written: changes stay in memory.
+  void KeepChangesInMemory() { keepInMemory_ = true; }
+
+  // The tree to read, read again from the file when that changed; null when the file cannot be
+  // read or is malformed (unless changes are kept in memory: then an empty tree).
   Tree* Read() {
     if (file_.empty()) return &tree_;
-    const FileIdentity now = IdentityOf(file_);
-    if (!loaded_ || !(now == identity_)) Reload(now);
-    return corrupt_ ? nullptr : &tree_;
+    if (!loaded_) {
+      Reload(IdentityOf(file_));
+    } else if (!keepInMemory_) {
+      const FileIdentity now = IdentityOf(file_);
+      if (!(now == identity_)) Reload(now);
+    }
+    return unusable_ && !keepInMemory_ ? nullptr : &tree_;
   }
 
   // Applies change under the file lock to the file's current contents.
   HRESULT Modify(const std::function<bool(Tree&)>& change) {
-    if (file_.empty()) {
+    if (file_.empty() || keepInMemory_) {
+      if (Read() == nullptr) return E_FAIL;
       Tree copy;
       CopyTree(tree_, copy);
       if (!change(copy)) return E_INVALIDARG;
       tree_ = std::move(copy);
       return S_OK;
     }
-    std::error_code ignored;
     const std::filesystem::path path(file_);
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
+    std::error_code folderError;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), folderError);
+    if (folderError) return Unwritable("cannot make " + path.parent_path().string() + ": " + folderError.message());
     const std::string lockFile = file_ + ".lock";
     const int lock = LockFile(lockFile);
-    if (lock < 0) return E_FAIL;
+    if (lock < 0) return Unwritable(lockFile + ": " + std::strerror(errno));
     HRESULT hr = E_FAIL;
     {
       Reload(IdentityOf(file_));
-      if (!corrupt_) {
+      if (!unusable_) {
         Tree copy;
         CopyTree(tree_, copy);
         hr = change(copy) ? Write(copy) : E_INVALIDARG;
@@ -394,7 +428,9 @@ class Store {
       if (lock < 0) return -1;
       struct stat held {}, named {};
       if (::flock(lock, LOCK_EX) != 0 || ::fstat(lock, &held) != 0) {
+        const int error = errno;
         ::close(lock);
+        errno = error;
         return -1;
       }
       if (::stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) return lock;
@@ -420,45 +456,64 @@ class Store {
     for (int hive = 0; hive < 3; ++hive) CopyKey(from.hives[hive], to.hives[hive]);
   }
 
+  // What the run does without the file, after saying why.
+  std::string Consequence() const {
+    return keepInMemory_ ? "the file is left as it is; this run uses a registry in memory"
+                         : "the file is left as it is";
+  }
+
   void Reload(const FileIdentity& now) {
     loaded_ = true;
     identity_ = now;
     tree_ = Tree{};
-    corrupt_ = false;
+    unusable_ = false;
     detail::RegistryChanged();
     if (!now.exists) return;
-    std::ifstream in(file_, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text, reason;
     ParseError error{};
-    if (!in || !Parse(text.str(), tree_, error)) {
-      tree_ = Tree{};
-      corrupt_ = true;
-      if (!(reported_ == now)) {
-        reported_ = now;
-        if (!in) std::fprintf(stderr, "registry: %s: cannot be read\n", file_.c_str());
-        else std::fprintf(stderr, "registry: %s:%zu: %s; the file is left as it is\n", file_.c_str(), error.line,
-                          error.message.c_str());
-      }
+    const bool read = ReadWhole(file_, text, reason);
+    if (read && Parse(text, tree_, error)) return;
+    tree_ = Tree{};
+    unusable_ = true;
+    if (reported_ == now) return;
+    reported_ = now;
+    if (!read) std::fprintf(stderr, "registry: %s: cannot be read (%s); %s\n", file_.c_str(), reason.c_str(),
+                            Consequence().c_str());
+    else std::fprintf(stderr, "registry: %s:%zu: malformed (%s); %s\n", file_.c_str(), error.line,
+                      error.message.c_str(), Consequence().c_str());
+  }
+
+  // Says once why the file cannot be written.
+  HRESULT Unwritable(const std::string& reason) {
+    if (!writeFailureReported_) {
+      writeFailureReported_ = true;
+      std::fprintf(stderr, "registry: %s: cannot be written (%s)\n", file_.c_str(), reason.c_str());
     }
+    return E_FAIL;
   }
 
   HRESULT Write(const Tree& tree) {
     const std::string temporary = file_ + ".tmp." + std::to_string(::getpid());
     const std::string text = Serialize(tree);
     const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (out < 0) return E_FAIL;
+    if (out < 0) return Unwritable(temporary + ": " + std::strerror(errno));
     std::size_t written = 0;
+    int error = 0;
     while (written < text.size()) {
       const ssize_t n = ::write(out, text.data() + written, text.size() - written);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
+      if (n <= 0) {
+        error = n < 0 ? errno : ENOSPC;
+        break;
+      }
       written += static_cast<std::size_t>(n);
     }
-    const bool complete = written == text.size() && ::fsync(out) == 0;
-    if (::close(out) != 0 || !complete || ::rename(temporary.c_str(), file_.c_str()) != 0) {
+    if (error == 0 && ::fsync(out) != 0) error = errno;
+    if (::close(out) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), file_.c_str()) != 0) error = errno;
+    if (error != 0) {
       ::unlink(temporary.c_str());
-      return E_FAIL;
+      return Unwritable(std::strerror(error));
     }
     detail::RegistryChanged();
     return S_OK;
@@ -467,7 +522,9 @@ class Store {
   std::string file_;
   Tree tree_;
   bool loaded_ = false;
-  bool corrupt_ = false;
+  bool unusable_ = false;  // the file cannot be read or is malformed
+  bool keepInMemory_ = false;
+  bool writeFailureReported_ = false;
   FileIdentity identity_;
   FileIdentity reported_;
 };
@@ -681,6 +738,12 @@ std::string StorePath() {
   State& state = GetState();
   std::lock_guard lock(state.mutex);
   return state.Current().File();
+}
+
+void KeepChangesInMemory() {
+  State& state = GetState();
+  std::lock_guard lock(state.mutex);
+  state.Current().KeepChangesInMemory();
 }
 
 ScopedRegistry::ScopedRegistry() : ScopedRegistry(std::string()) {}

@@ -2,6 +2,7 @@
 
 #include <platform/rose/model_file.hpp>
 #include <platform/rose/operations.hpp>
+#include <platform/rose/petal_form.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -20,6 +21,27 @@ std::string Lower(std::string_view text) {
 }
 
 constexpr std::string_view kTrim = "~trim";
+constexpr std::string_view kRange = "~range";
+constexpr std::string_view kWithout = "without ";
+
+// A text field as compare shows it, without its quotes.
+std::string_view Unquoted(std::string_view text) {
+  return text.size() >= 2 && text.front() == '"' && text.back() == '"' ? text.substr(1, text.size() - 2) : text;
+}
+
+// A multiplicity as the range of its bounds: "1" as "1..1", "n" as "0..*", "1..n" as "1..*";
+// none for an empty one, which has no bounds.
+std::optional<std::string> RangeOfBounds(std::string_view multiplicity) {
+  if (multiplicity.empty()) return std::nullopt;
+  constexpr std::string_view kTo = "..";
+  const auto bound = [](std::string_view text) { return text == "n" || text == "*" ? std::string_view("*") : text; };
+  const std::size_t to = multiplicity.find(kTo);
+  if (to == std::string_view::npos) {
+    const std::string_view only = bound(multiplicity);
+    return std::string(only == "*" ? "0" : only).append(kTo).append(only);
+  }
+  return std::string(bound(multiplicity.substr(0, to))).append(kTo).append(bound(multiplicity.substr(to + kTo.size())));
+}
 
 // The text without the blanks and line breaks at its ends, as the import trims texts.
 std::string_view Trimmed(std::string_view text) {
@@ -29,10 +51,12 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(kTrimmed) - first + 1);
 }
 
-// One expected loss: "Kind[selector].field" with its rule for the field's two texts.
+// One expected loss: "Kind[selector]...field" with its rule for the field's two texts; a node
+// it covers meets every selector.
 struct Loss {
-  enum class Rule { Any, Case, Trim, Values };
-  std::string kind, selector, field;
+  enum class Rule { Any, Case, Trim, Range, Values };
+  std::string kind, field;
+  std::vector<std::string> selectors;
   Rule rule = Rule::Any;
   std::string left, right;
 
@@ -40,9 +64,9 @@ struct Loss {
     const std::size_t end = text.find_first_of("[.");
     kind = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end);
-    if (text.starts_with("[")) {
+    while (text.starts_with("[")) {
       const std::size_t close = text.find(']');
-      selector = text.substr(1, close - 1);
+      selectors.emplace_back(text.substr(1, close - 1));
       text.remove_prefix(close == std::string_view::npos ? text.size() : close + 1);
     }
     if (!text.starts_with(".")) return;
@@ -51,7 +75,8 @@ struct Loss {
     field = text.substr(0, ruleAt);
     if (ruleAt == std::string_view::npos) return;
     if (text[ruleAt] == '~') {
-      rule = text.substr(ruleAt) == kTrim ? Rule::Trim : Rule::Case;
+      const std::string_view form = text.substr(ruleAt);
+      rule = form == kTrim ? Rule::Trim : form == kRange ? Rule::Range : Rule::Case;
       return;
     }
     const std::string_view values = text.substr(ruleAt + 1);
@@ -66,6 +91,7 @@ struct Loss {
       case Rule::Any: return true;
       case Rule::Case: return Lower(a) == Lower(b);
       case Rule::Trim: return false;  // the texts are trimmed before they are compared
+      case Rule::Range: return RangeOfBounds(Unquoted(a)) == Unquoted(b);
       case Rule::Values: return (left == "*" || left == a) && (right == "*" || right == b);
     }
     return false;
@@ -97,11 +123,13 @@ class Comparer {
   }
 
  private:
-  // Whether the loss is about this node: its kind, then the selector in brackets.
+  // Whether the loss is about this node: its kind, then the selectors in brackets.
   bool covers(const Loss& loss, const Node& node) const {
-    if (KindText(node.kind()) != loss.kind) return false;
-    const std::string& selector = loss.selector;
-    if (selector.empty()) return true;
+    return KindText(node.kind()) == loss.kind &&
+           std::ranges::all_of(loss.selectors, [&](const std::string& selector) { return meets(node, selector); });
+  }
+
+  bool meets(const Node& node, const std::string& selector) const {
     if (selector == "unshown") return !shown_.contains(&node);
     if (selector == "unresolved") return Unresolved(node);
     if (selector == "parent=empty root") return InEmptyRoot(node);
@@ -110,6 +138,12 @@ class Comparer {
     if (selector == "unused")
       return node.kind() == Kind::Link && !node.ref("association").target && MessagesAlong(node).empty();
     if (selector.starts_with('"')) return Quote(node.name()) == selector;
+    // "without Kind" or "holder.without Kind": the node, or its holder, holds no child of that kind.
+    if (const std::size_t without = selector.find(kWithout); without != std::string::npos) {
+      const Node* holder = without == 0 ? &node : Holder(node, std::string_view(selector).substr(0, without - 1));
+      const std::optional<Kind> child = KindFromText(std::string_view(selector).substr(without + kWithout.size()));
+      return holder && child && holder->childrenOf(*child).empty();
+    }
     const auto fields = Fields(node.kind());
     if (const std::size_t equals = selector.find('='); equals != std::string::npos) {
       const std::string_view name = std::string_view(selector).substr(0, equals);
@@ -394,6 +428,7 @@ class Comparer {
       if (options_.ignoreDocumentation && fields[i].name == "documentation") continue;
       differ(left, where, std::string(fields[i].name), comparedText(left, i), comparedText(right, i));
     }
+    comparePetalForms(left, right, where);
     if (left.kind() == Kind::Association) {
       differ(left, where, "roles", roleOrder(left), roleOrder(right));
       differ(left, where, "category", refText(Ref{left.parent(), {}}), refText(Ref{right.parent(), {}}));
@@ -413,6 +448,28 @@ class Comparer {
       if (!leftByKey.contains(k)) onlyRight(*child);
     compareAssociations(left, right);
     if (left.kind() == Kind::DefaultProperties) summarizeDefinitions(before, where, left, right);
+  }
+
+  // What the files of two loaded models write beyond the model, field by field: the fields that
+  // both files say something of.
+  void comparePetalForms(const Node& left, const Node& right, const std::string& where) {
+    std::map<std::string, std::string> lefts;
+    for (auto& [field, text] : PetalForm(left)) lefts.emplace(field, viewText(left, std::move(text)));
+    for (auto& [field, text] : PetalForm(right))
+      if (const auto found = lefts.find(field); found != lefts.end())
+        differ(left, where, field, found->second, viewText(right, std::move(text)));
+  }
+
+  // A view's text with its item's name trimmed where a "name~trim" loss trims it.
+  std::string viewText(const Node& view, std::string text) const {
+    const Node* item = IsView(view.kind()) ? view.ref("item").target : nullptr;
+    if (!item || item->name().empty() || !trims(*item, "name")) return text;
+    const std::string& name = item->name();
+    const std::string_view trimmed = Trimmed(name);
+    if (trimmed.size() == name.size()) return text;
+    for (std::size_t at = 0; (at = text.find(name, at)) != std::string::npos; at += trimmed.size())
+      text.replace(at, name.size(), trimmed);
+    return text;
   }
 
   // The default property sets are tool settings: their differences make one line, "K of N" the
@@ -459,9 +516,10 @@ bool IsText(Kind kind, std::string_view field) {
 }
 
 // Whether compare reports the field of a node of the kind: its own fields and name, a view's
-// "geometry" and "style", an association's "roles" and "category".
+// "geometry" and "style", an association's "roles" and "category", and what the petal file says
+// beyond the model.
 bool IsField(Kind kind, std::string_view field) {
-  if (field == "name" || FieldIndex(kind, field)) return true;
+  if (field == "name" || FieldIndex(kind, field) || IsPetalFormField(kind, field)) return true;
   if (IsView(kind) && (field == "geometry" || field == "style")) return true;
   return kind == Kind::Association && (field == "roles" || field == "category");
 }
@@ -471,7 +529,7 @@ std::optional<std::string> LossProblem(std::string_view entry) {
   const std::size_t kindEnd = std::min(entry.find_first_of("[.~:"), entry.size());
   if (!KindFromText(entry.substr(0, kindEnd))) return "\"" + std::string(entry.substr(0, kindEnd)) + "\" is no kind";
   std::string_view rest = entry.substr(kindEnd);
-  if (rest.starts_with("[")) {
+  while (rest.starts_with("[")) {
     const std::size_t close = rest.find(']');
     if (close == std::string_view::npos) return std::string("the selector has no \"]\"");
     rest.remove_prefix(close + 1);
@@ -487,9 +545,9 @@ std::optional<std::string> LossProblem(std::string_view entry) {
   rest.remove_prefix(ruleAt);
   if (rest == kTrim && !IsText(kind, field))
     return std::string("\"~trim\" is for names and text fields only");
-  if (rest.empty() || rest == "~case" || rest == kTrim) return std::nullopt;
+  if (rest.empty() || rest == "~case" || rest == kTrim || rest == kRange) return std::nullopt;
   if (rest.starts_with(":") && rest.find('>') != std::string_view::npos) return std::nullopt;
-  return "\"" + std::string(rest) + "\" is neither \"~case\", \"~trim\" nor \":LEFT>RIGHT\"";
+  return "\"" + std::string(rest) + "\" is neither \"~case\", \"~trim\", \"~range\" nor \":LEFT>RIGHT\"";
 }
 
 // The parts of an entry split at "|": "A|B.x|y" stands for A.x, A.y, B.x and B.y. A selector's
@@ -512,7 +570,7 @@ std::vector<std::string> Alternatives(std::string_view entry) {
   const std::size_t kindEnd = std::min(entry.find_first_of("[.~:"), entry.size());
   std::vector<std::string> all = split(entry.substr(0, kindEnd));
   std::string_view rest = entry.substr(kindEnd);
-  if (rest.starts_with("[") && rest.find(']') != std::string_view::npos) {
+  while (rest.starts_with("[") && rest.find(']') != std::string_view::npos) {
     const std::string_view selector = rest.substr(1, rest.find(']') - 1);
     const std::size_t equals = selector.find('=');
     const std::size_t textAt = equals == std::string_view::npos ? 0 : equals + 1;
@@ -563,7 +621,9 @@ std::optional<ExpectedLosses> ReadExpectedLosses(const std::string& path) {
     } else {
       // A selector may hold blanks (a quoted name): the entry ends at the first blank after it.
       const std::size_t open = text.find('[');
-      const std::size_t close = text.find(']', open);
+      std::size_t close = text.find(']', open);
+      while (close != std::string_view::npos && close + 1 < text.size() && text[close + 1] == '[')
+        close = text.find(']', close + 1);
       const bool selected = open < text.find_first_of(" \t") && close != std::string_view::npos;
       const std::size_t end = text.find_first_of(" \t", selected ? close : 0);
       const std::string_view entry = text.substr(0, end);

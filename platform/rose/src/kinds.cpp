@@ -57,8 +57,8 @@ std::vector<FieldDef> OwnFields(Kind kind) {
               {"navigable", T::Bool}, {"multiplicity", T::Text}, {"constraints", T::Text}, kPublic,
               {"containment", T::Named, ValueSet::Containment, "Unspecified"}};
     case Module:
-      return {{"language", T::Text}, {"moduleType", T::Text, ValueSet::None, "NotAModuleType"},
-              {"part", T::Text, ValueSet::None, "NotAModulePart"}};
+      return {{"language", T::Text}, {"moduleType", T::Text, ValueSet::None, kNoModuleType},
+              {"part", T::Text, ValueSet::None, kNoModulePart}};
     case Device:
     case Processor: return {{"characteristics", T::Text}, {"connections", T::RefList}};
     case State:
@@ -256,6 +256,34 @@ std::string_view ValueSetName(ValueSet set) {
     case ValueSet::None: break;
   }
   return "";
+}
+
+namespace {
+
+constexpr std::array<ModuleKind, 9> kModuleKinds = {{
+    {"Module-Spec", kNoModuleType, "Specification"},
+    {"Module-Body", kNoModuleType, "Body"},
+    {"Package Specification", "PackageType", "Specification"},
+    {"Package Body", "PackageType", "Body"},
+    {"Subprogram Specification", "SubprogType", "Specification"},
+    {"Subprogram Body", "SubprogType", "Body"},
+    {"Task Specification", "TaskType", "Specification"},
+    {"Task Body", "TaskType", "Body"},
+    {"Main Program", "MainSubprogType", "Body"},
+}};
+
+}  // namespace
+
+const ModuleKind* ModuleKindOfStereotype(std::string_view stereotype) {
+  for (const ModuleKind& kind : kModuleKinds)
+    if (kind.stereotype == stereotype) return &kind;
+  return nullptr;
+}
+
+const ModuleKind* ModuleKindOf(std::string_view type, std::string_view part) {
+  for (const ModuleKind& kind : kModuleKinds)
+    if (kind.type == type && kind.part == part) return &kind;
+  return nullptr;
 }
 
 }  // namespace platform::rose

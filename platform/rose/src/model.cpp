@@ -260,10 +260,12 @@ void Arena::moveUidCounterPast(const std::string& uid) {
 void Arena::rename(Node& node, std::string name) {
   changed(node.kind(), false);
   beforeChange(node);
-  reindexSubtree(node, false);
+  // The model's name qualifies no other: a save names the model anew without re-indexing it.
+  const bool qualifies = node.kind() != Kind::Model && node.kind() != Kind::Application;
+  if (qualifies) reindexSubtree(node, false);
   ++namesRevision_;
   node.name_ = std::move(name);
-  reindexSubtree(node, true);
+  if (qualifies) reindexSubtree(node, true);
 }
 
 void Arena::set(Node& node, std::string_view field, FieldValue value) {
@@ -286,6 +288,25 @@ void Arena::set(Node& node, std::string_view field, FieldValue value) {
   if (viewItem) {
     ++namesRevision_;
     views_.itemChanged(node, before);
+  }
+  if (node.kind() == Kind::Module) followModuleKind(node, field);
+}
+
+// A module's stereotype and its type and part are one fact: an unknown stereotype is one of a
+// module without type, and a type and part that no stereotype names leave the stereotype be.
+void Arena::followModuleKind(Node& module, std::string_view field) {
+  auto store = [&](std::string_view name, std::string_view text) {
+    module.fields_[*FieldIndex(Kind::Module, name)] = std::string(text);
+  };
+  if (field == "stereotype") {
+    const ModuleKind* kind = ModuleKindOfStereotype(module.text("stereotype"));
+    store("moduleType", kind ? kind->type : kNoModuleType);
+    store("part", kind ? kind->part : kNoModulePart);
+  } else if (field == "moduleType" || field == "part") {
+    if (const ModuleKind* kind = ModuleKindOf(module.text("moduleType"), module.text("part")))
+      store("stereotype", kind->stereotype);
+    else if (ModuleKindOfStereotype(module.text("stereotype")))
+      store("stereotype", "");
   }
 }
 
@@ -318,22 +339,14 @@ void Arena::remove(Node& node) {
 
 void Arena::index(Node& node) const {
   if (nameIndex_ != NameIndex::Current || !Indexed(node.kind())) return;
-  byQualifiedName_.emplace(node.qualifiedName(), &node);
-  byName_.emplace(node.name(), &node);
+  byQualifiedName_.add(node.qualifiedName(), node);
+  byName_.add(node.name(), node);
 }
 
 void Arena::unindex(Node& node) const {
   if (!Indexed(node.kind())) return;
-  auto drop = [&node](auto& map, const std::string& key) {
-    auto [first, last] = map.equal_range(key);
-    for (auto it = first; it != last; ++it)
-      if (it->second == &node) {
-        map.erase(it);
-        return;
-      }
-  };
-  drop(byQualifiedName_, node.qualifiedName());
-  drop(byName_, node.name());
+  byQualifiedName_.remove(node);
+  byName_.remove(node);
 }
 
 void Arena::indexNames() const {
@@ -358,13 +371,11 @@ void Arena::reindexSubtree(Node& node, bool add) const {
 Node* Arena::resolve(std::string_view text, std::span<const Kind> kinds) const {
   if (nameIndex_ == NameIndex::Paused) return nullptr;
   if (nameIndex_ == NameIndex::Stale) indexNames();
-  auto first = [&](const auto& map) -> Node* {
+  auto first = [&](const NamedNodes& index) -> Node* {
     Node* best = nullptr;
-    auto [from, to] = map.equal_range(text);
-    for (auto it = from; it != to; ++it)
-      if (std::find(kinds.begin(), kinds.end(), it->second->kind()) != kinds.end() &&
-          (!best || it->second->serial() < best->serial()))
-        best = it->second;
+    for (Node* node : index.find(text))
+      if (std::find(kinds.begin(), kinds.end(), node->kind()) != kinds.end() && (!best || node->serial() < best->serial()))
+        best = node;
     return best;
   };
   if (Node* found = first(byQualifiedName_)) return found;

@@ -118,7 +118,7 @@ inline constexpr std::array kClassTypes = {
     Choice{"Instantiated_Class_Utility", "InstantiatedUtilityClass"}, Choice{"Metaclass", "MetaClass"}};
 
 enum class Form {
-  Text,         // "text" or |text
+  Text,         // "text" or |text; a type's with the quidu of the class it names
   Flag,         // TRUE / FALSE
   Choice,       // a petal text for a named value
   Cardinality,  // (value cardinality "0..n")

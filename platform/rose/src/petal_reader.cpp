@@ -19,6 +19,17 @@ using namespace petal_map;
 using enum Kind;
 using PKind = pt::Node::Kind;
 
+// A qualified name writes a name's own "::" as "\:\:": each "\:" reads as ':', in one pass.
+std::string UnescapedColons(std::string_view text) {
+  std::string plain;
+  plain.reserve(text.size());
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\\' && at + 1 < text.size() && text[at + 1] == ':') ++at;
+    plain += text[at];
+  }
+  return plain;
+}
+
 // Texts are views of the mapping tables and of the petal tree, which the arena keeps.
 struct PendingRef {
   Node* node;
@@ -508,6 +519,7 @@ class Mapper {
       for (const pt::Node& entry : entries->items) {
         if (entry.kind != PKind::Object) continue;
         Node& definition = arena_.createWithUid(&holder, PropertyDefinition, "", "");
+        Keep(definition, entry);  // its value's form is the form of the property's values
         arena_.set(definition, "class", std::string(name.substr(kDefaultSet.size())));
         arena_.set(definition, "tool", std::string(TextOf(entry.Find("tool"))));
         arena_.set(definition, "name", std::string(TextOf(entry.Find("name"))));
@@ -526,11 +538,6 @@ class Mapper {
     return PropertyText(value);
   }
 
-  // A qualified name writes a name's own "::" as "\:\:".
-  static std::string Unescaped(std::string text) {
-    for (std::size_t at = 0; (at = text.find("\\:", at)) != std::string::npos;) text.erase(at, 1);
-    return text;
-  }
 
   // A mechanism item of the diagram that holds `node` (a link or a view of the diagram), by quid.
   Node* MechanismItem(const Node& node, std::string_view quid) const {
@@ -552,7 +559,7 @@ class Mapper {
         if (!target) target = arena_.findUid(pending.quidu);
       }
       if (!target && pending.quidu.empty() && !pending.text.empty() && !pending.byName.empty()) {
-        const std::string text = Unescaped(std::string(pending.text));
+        const std::string text = UnescapedColons(pending.text);
         target = arena_.resolve(text, pending.byName);
         // The oldest files name items below the logical view's top without it.
         if (!target) target = arena_.resolve(arena_.logicalView().name() + "::" + text, pending.byName);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -30,9 +31,51 @@ using PKind = pt::Node::Kind;
 // Names the one character set that every file is written in.
 constexpr std::string_view kCharSetSetting = "XMI_ROSE_CHARSET";
 
+// Which East Asian scripts the texts of a tree hold beyond the ideographs they share.
+struct Scripts {
+  bool kana = false;
+  bool hangul = false;
+};
+
+void FindScripts(std::string_view text, Scripts& scripts) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if ((lead & 0xF0) != 0xE0 || at + 2 >= text.size()) continue;  // both scripts take three bytes
+    const std::uint32_t code = (lead & 0x0Fu) << 12 | (static_cast<unsigned char>(text[at + 1]) & 0x3Fu) << 6 |
+                               (static_cast<unsigned char>(text[at + 2]) & 0x3Fu);
+    scripts.kana = scripts.kana || (code >= 0x3040 && code <= 0x30FF);
+    scripts.hangul = scripts.hangul || (code >= 0xAC00 && code <= 0xD7AF) || (code >= 0x3130 && code <= 0x318F);
+  }
+}
+
+void FindScripts(const pt::Node& node, Scripts& scripts) {
+  FindScripts(node.text, scripts);
+  for (const std::string& name : node.names) FindScripts(name, scripts);
+  for (const pt::Attribute& attribute : node.attributes) FindScripts(attribute.value, scripts);
+  for (const pt::Node& item : node.items) FindScripts(item, scripts);
+}
+
+// Windows character-set numbers of the East Asian sets.
+constexpr int kJapanese = 128;
+constexpr int kKorean = 129;
+constexpr int kSimplifiedChinese = 134;
+constexpr int kTraditionalChinese = 136;
+
+// The multi-byte sets in the order the texts' script asks for: Japanese for kana, Korean for
+// hangul, else Chinese, simplified before traditional.
+std::vector<int> EastAsianSets(const pt::Document& document) {
+  Scripts scripts;
+  for (const pt::Node& object : document.objects) FindScripts(object, scripts);
+  if (scripts.kana) return {kJapanese, kSimplifiedChinese, kTraditionalChinese, kKorean};
+  if (scripts.hangul) return {kKorean, kSimplifiedChinese, kTraditionalChinese, kJapanese};
+  return {kSimplifiedChinese, kTraditionalChinese, kJapanese, kKorean};
+}
+
 // The character sets a file may be written in, the preferred first: the setting's alone, or the
-// one the file was loaded with and then the modelling tool's table.
-std::vector<int> CharSetCandidates(int loaded) {
+// one the file was loaded with, the single-byte sets, the East Asian ones for the texts' script,
+// then the rest of the modelling tool's table.
+std::vector<int> CharSetCandidates(const pt::Document& document) {
+  const int loaded = document.charSet;
   const char* setting = std::getenv(std::string(kCharSetSetting).c_str());
   if (setting && *setting) {
     const std::string_view text(setting);
@@ -42,9 +85,16 @@ std::vector<int> CharSetCandidates(int loaded) {
       throw ModelError(std::string(kCharSetSetting) + " names no known character set: " + std::string(text));
     return {set};
   }
+  // Single-byte sets before the multi-byte East Asian ones: a text that one of them holds is
+  // written in its script's own set.
+  constexpr std::array<int, 9> kPreferred = {0, 238, 204, 161, 162, 177, 178, 186, 222};
   std::vector<int> sets = {loaded};
-  for (const int set : pt::KnownCharSets())
-    if (set != loaded) sets.push_back(set);
+  const auto add = [&](int set) {
+    if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
+  };
+  for (const int set : kPreferred) add(set);
+  for (const int set : EastAsianSets(document)) add(set);
+  for (const int set : pt::KnownCharSets()) add(set);
   return sets;
 }
 
@@ -71,10 +121,10 @@ std::string DescribeUnheld(const pt::Unheld& unheld) {
   return text + " in " + unheld.objects.back()->type + " \"" + names + "\"";
 }
 
-// The document as text in a character set that holds every text of it, or a ModelError that
+// Gives the document a character set that holds every text of it, or raises a ModelError that
 // names the first character that no set holds with the texts before it.
-std::string WriteWholly(pt::Document& document) {
-  const std::vector<int> candidates = CharSetCandidates(document.charSet);
+void ChooseWholly(pt::Document& document) {
+  const std::vector<int> candidates = CharSetCandidates(document);
   if (const std::optional<pt::Unheld> unheld = pt::ChooseCharSet(document, candidates)) {
     if (candidates.size() == 1)
       throw ModelError("character set " + std::to_string(candidates.front()) + " of " + std::string(kCharSetSetting) +
@@ -84,10 +134,34 @@ std::string WriteWholly(pt::Document& document) {
   if (!pt::WithinDepthLimit(document))
     throw ModelError("the model nests deeper than the " + std::to_string(pt::kMaxDepth) +
                      " levels of parentheses that a petal file may hold: not saved");
+}
+
+std::string WriteWholly(pt::Document& document) {
+  ChooseWholly(document);
   return pt::Write(document);
 }
 
+// Rose names the model's character set in the fonts of a model whose texts need one.
+void FontsTakeCharSet(pt::Node& node, int charSet) {
+  if (node.kind == PKind::Object && node.type == "Font" && !node.Find("charSet")) {
+    const auto face = std::find_if(node.attributes.begin(), node.attributes.end(),
+                                   [](const pt::Attribute& attribute) { return attribute.name == "face"; });
+    pt::Node number;
+    number.kind = PKind::Number;
+    number.text = std::to_string(charSet);
+    node.attributes.insert(face == node.attributes.end() ? face : face + 1, {"charSet", std::move(number)});
+    return;
+  }
+  for (pt::Attribute& attribute : node.attributes) FontsTakeCharSet(attribute.value, charSet);
+  for (pt::Node& item : node.items) FontsTakeCharSet(item, charSet);
+}
+
 // ---- Petal values ----
+
+// The types a property is defined with that take a value of their own form.
+constexpr std::string_view kBooleanType = "Boolean";
+constexpr std::string_view kIntegerType = "Integer";
+constexpr std::string_view kTextType = "Text";
 
 pt::Node Str(std::string text) {
   pt::Node node;
@@ -204,6 +278,8 @@ std::string_view ViewTypeOf(Kind itemKind) {
     case InheritRelation: return "InheritView";
     case RealizeRelation: return "RealizeView";
     case ClassDependency: return "UsesView";
+    case DependencyRelation: return "DependencyView";
+    case InstantiateRelation: return "InstantiateView";
     case CategoryDependency: return "ImportView";
     case ModuleVisibilityRelationship: return "ModVisView";
     case ConnectionRelation: return "ConnectionView";
@@ -248,7 +324,10 @@ class Emitter {
     document.version = 50;
     document.crlf = true;
     document.objects.push_back(EmitDesign(model, nullptr));
-    files.push_back({{}, WriteWholly(document)});
+    ChooseWholly(document);
+    if (document.charSet != 0)
+      for (pt::Node& object : document.objects) FontsTakeCharSet(object, document.charSet);
+    files.push_back({{}, pt::Write(document)});
     return files;
   }
 
@@ -481,7 +560,7 @@ class Emitter {
     std::string type(kindMap.types.front());
     if (IsDiagram(node.kind())) {
       pt::Node diagram = NewObject(type, {node.name()});
-      if (node.kind() == ClassDiagram && node.ancestor(Category) && InUseCaseView(node)) diagram.type = "UseCaseDiagram";
+      if (node.kind() == ClassDiagram && IsUseCaseDiagram(node)) diagram.type = "UseCaseDiagram";
       diagram.attributes = {{"quid", Str(node.uid())}, {"title", Str(node.name())}, {"zoom", Num(100)},
                             {"max_height", Num(28350)}, {"max_width", Num(21600)}, {"origin_x", Num(0)},
                             {"origin_y", Num(0)}};
@@ -499,6 +578,18 @@ class Emitter {
     return object;
   }
 
+  // A class diagram that shows a use case is a use-case diagram, and so is one of the use-case
+  // view that shows no class but actors.
+  static bool IsUseCaseDiagram(const Node& diagram) {
+    bool showsClass = false;
+    for (const Node* view : diagram.children()) {
+      const Node* item = IsView(view->kind()) ? view->ref("item").target : nullptr;
+      if (item && item->kind() == UseCase) return true;
+      if (item && item->kind() == Class && !IsActor(*item)) showsClass = true;
+    }
+    return !showsClass && diagram.ancestor(Category) && InUseCaseView(diagram);
+  }
+
   static bool InUseCaseView(const Node& node) {
     for (const Node* at = &node; at; at = at->parent())
       if (at->kind() == Category && at->parent() && at->parent()->kind() == Model) return at->name() == "Use Case View";
@@ -514,6 +605,27 @@ class Emitter {
                                                                       entry.text("name"), text, read))
         return std::move(*pair);
     }
+    if (!entry.parent()) return PropertyValue(text);
+    const Node* definition = FindDefinition(arena_, KindText(entry.parent()->kind()), entry.text("tool"), entry.text("name"));
+    return definition ? ValueOfDefinedForm(*definition, text) : PropertyValue(text);
+  }
+
+  // A value in the form of its definition: the form of the default a file gave it, else of the
+  // type it was defined with. A text the form cannot hold stays a text.
+  pt::Node ValueOfDefinedForm(const Node& definition, const std::string& text) const {
+    const PetalOrigin::Kept* kept = KeptOf(definition);
+    const pt::Node* read = kept && kept->object ? kept->object->Find("value") : nullptr;
+    const std::string& type = definition.text("type");
+    const bool flag = read ? read->kind == PKind::Word : type == kBooleanType;
+    const bool number = read ? read->kind == PKind::Number : type == kIntegerType;
+    const bool block = read ? read->kind == PKind::Value : type == kTextType;
+    if (flag && (text == "TRUE" || text == "FALSE")) return Word(text == "TRUE");
+    std::int64_t parsed = 0;
+    if (number) {
+      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+      if (error == std::errc() && end == text.data() + text.size() && !text.empty()) return Num(parsed);
+    }
+    if (block) return Value("Text", text);
     return PropertyValue(text);
   }
 
@@ -528,6 +640,9 @@ class Emitter {
         SetAttribute(object, map.attribute, Str(ReferenceText(*ref->target)));
       return;
     }
+    // Rose writes a module's type and part in its head, not the stereotype that names them.
+    if (node.kind() == Module && map.field == "stereotype" && ModuleKindOfStereotype(node.text("stereotype")))
+      return RemoveAttribute(object, map.attribute);
     const FieldDef& def = Fields(node.kind())[*index];
     const bool initial = value == InitialValue(def);
     // What Rose writes beside a reference: the quidu after the name.
@@ -536,14 +651,15 @@ class Emitter {
       if (!map.quidu.empty()) RemoveAttribute(object, map.quidu);
     };
     switch (map.form) {
-      case Form::Property:
-        if (!initial) return SetAttribute(object, map.attribute, OverrideValue(node, kept, std::get<std::string>(value)));
-        [[fallthrough]];
+      // Rose writes an empty value as "".
+      case Form::Property: return SetAttribute(object, map.attribute, OverrideValue(node, kept, std::get<std::string>(value)));
       case Form::Text:
       case Form::Number:
-        if (initial) return RemoveAttribute(object, map.attribute);
+        if (initial) return eraseReference();
         if (map.form == Form::Number) return SetAttribute(object, map.attribute, Num(std::get<std::int32_t>(value)));
-        return SetAttribute(object, map.attribute, Str(std::get<std::string>(value)));
+        SetAttribute(object, map.attribute, Str(std::get<std::string>(value)));
+        if (!map.quidu.empty()) LinkType(node, object, map, std::get<std::string>(value));
+        return;
       case Form::Flag:
         if (initial) return RemoveAttribute(object, map.attribute);
         return SetAttribute(object, map.attribute, Word(std::get<bool>(value)));
@@ -586,6 +702,30 @@ class Emitter {
         return;
       }
     }
+  }
+
+  // A type that names a class of the model links to it by the quidu after the type, as Rose
+  // writes it; any other type stays text.
+  void LinkType(const Node& typed, pt::Node& object, const AttributeMap& map, const std::string& type) const {
+    RemoveAttribute(object, map.quidu);
+    const Node* cls = TypeClass(typed, type);
+    if (!cls) return;
+    const auto at = std::find_if(object.attributes.begin(), object.attributes.end(),
+                                 [&](const pt::Attribute& attribute) { return attribute.name == map.attribute; });
+    object.attributes.insert(at + 1, {std::string(map.quidu), Str(UidOf(*cls))});
+  }
+
+  // The class a type names: a simple name is looked up from the typed item outwards (its
+  // class's nested classes, then each enclosing class and package), then by qualified name or
+  // name over the whole model. An array of a class ("Group[]") names the class too.
+  const Node* TypeClass(const Node& typed, std::string type) const {
+    while (type.ends_with("[]")) type.resize(type.size() - 2);
+    if (type.empty()) return nullptr;
+    if (type.find("::") == std::string::npos)
+      for (const Node* scope = typed.parent(); scope; scope = scope->parent())
+        for (const Node* cls : scope->childrenOf(Class))
+          if (cls->name() == type) return cls;
+    return arena_.resolve(type, KindSpan(Class));
   }
 
   // Rose names an item by its qualified name, and an object of an interaction by its own name.
@@ -850,13 +990,7 @@ class Emitter {
     } else {
       const Kind itemKind = item ? item->kind() : view.kind() == ClassView ? Class : NoteView;
       object = NewObject(view.kind() == NoteView ? std::string(NoteViewType(view)) : FreshViewType(view, itemKind));
-      if (item && !IsRelationView(itemKind)) object.names = {std::string(KindText(itemKind)), item->qualifiedName()};
-      if (item && itemKind == Class) object.names.front() = "Class";
-      if (item && itemKind == Category) object.names.front() = "Class_Category";
-      // Rose names a state's view after the state's kind and its own name.
-      if (item && itemKind == State)
-        object.names = {std::string(PetalOf(kStateKinds, item->text("stateKind"))), PetalName(*item)};
-      if (item && itemKind == Message) object.names = {item->name()};
+      if (item) object.names = ViewNames(*item);
       // A class view whose class no file of the model holds keeps the name it had.
       if (!item && view.kind() == ClassView && !view.ref("item").text.empty())
         object.names = {"Class", view.ref("item").text};
@@ -867,8 +1001,9 @@ class Emitter {
       return !kept || kept->field(*FieldIndex(view.kind(), field)) != view.field(field);
     };
     if (changed("x") || changed("y")) SetAttribute(object, "location", Point(view.number("x"), view.number("y")));
-    if (changed("w")) SetAttribute(object, "width", Num(view.number("w")));
-    if (changed("h")) SetAttribute(object, "height", Num(view.number("h")));
+    // Rose writes no size where a view has its kind's.
+    for (const auto& [field, attribute] : {std::pair{"w", "width"}, std::pair{"h", "height"}})
+      if (changed(field) && (kept || !IsInitial(view, field))) SetAttribute(object, attribute, Num(view.number(field)));
     auto color = [&](std::string_view prefix) {
       const std::string name(prefix);
       return view.number(name + "Red") | (view.number(name + "Green") << 8) | (view.number(name + "Blue") << 16);
@@ -897,7 +1032,7 @@ class Emitter {
         SetAttribute(object, "nlines", lines);
         SetAttribute(object, "max_width", Num(view.number("w")));
         SetAttribute(object, "label", Str(text));
-      } else {
+      } else if (!text.empty()) {  // Rose gives an empty note no label
         pt::Node label = NewObject("ItemLabel");
         label.attributes = {{"location", Point(view.number("x"), view.number("y"))},
                             {"nlines", lines},
@@ -906,7 +1041,8 @@ class Emitter {
         SetAttribute(object, "label", std::move(label));
       }
     }
-    if (view.kind() == ItemView && changed("horizontal"))
+    // A new view is written with the flags that are set, and a synchronization's direction.
+    if (view.kind() == ItemView && changed("horizontal") && (kept || (item && item->kind() == SyncItem)))
       SetAttribute(object, "sync_is_horizontal", Word(view.flag("horizontal")));
     if (view.kind() == ClassView) {
       constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kFlags = {
@@ -914,7 +1050,7 @@ class Emitter {
            {"suppressAttributes", "SuppressAttribute"}, {"suppressOperations", "SuppressOperation"},
            {"showAllAttributes", "IncludeAttribute"}, {"showAllOperations", "IncludeOperation"}}};
       for (const auto& [field, attribute] : kFlags)
-        if (changed(field)) SetAttribute(object, attribute, Word(view.flag(field)));
+        if (changed(field) && (kept || view.flag(field))) SetAttribute(object, attribute, Word(view.flag(field)));
     }
     if (item && item->kind() == Message && changed("item")) TieMessageView(object, *item);
     else if (changed("item") && kept) {
@@ -926,7 +1062,138 @@ class Emitter {
     ListMap roles{"roleview_list", "RoleView_List", {ItemView}};
     if (!view.children().empty() || object.Find("roleview_list"))
       EmitList(view, object, kept ? kept->object : nullptr, roles);
+    if (!kept && item) LayOutNewView(view, item, item->name(), object);
+    // A class view whose class no file of the model holds shows the class's own name.
+    if (!kept && !item && view.kind() == ClassView && !view.ref("item").text.empty()) {
+      const std::string& text = view.ref("item").text;
+      const std::size_t colons = text.rfind("::");
+      LayOutNewView(view, nullptr, colons == std::string::npos ? text : text.substr(colons + 2), object);
+    }
     return object;
+  }
+
+  static bool IsInitial(const Node& view, std::string_view field) {
+    return view.field(field) == InitialValue(Fields(view.kind())[*FieldIndex(view.kind(), field)]);
+  }
+
+  // A qualified name whose names write their own "::" as "\:\:", as Rose writes a view's head.
+  static std::string EscapedQualifiedName(const Node& item) {
+    std::string name = item.name();
+    for (std::size_t at = 0; (at = name.find("::", at)) != std::string::npos; at += 4) name.replace(at, 2, "\\:\\:");
+    const Node* parent = item.parent();
+    if (!parent || parent->kind() == Application || parent->kind() == Model) return name;
+    return EscapedQualifiedName(*parent) + "::" + name;
+  }
+
+  // The names of a view's head as Rose writes them for the kind of item it shows.
+  std::vector<std::string> ViewNames(const Node& item) {
+    const std::string qualified = EscapedQualifiedName(item);
+    switch (item.kind()) {
+      // A normal class's view is a "Class" one, others' are named after their kind.
+      case Class: return {item.text("classKind") == "NormalClass" ? "Class" : item.text("classKind"), qualified};
+      // A state's kind, then its name.
+      case State: return {std::string(PetalOf(kStateKinds, item.text("stateKind"))), PetalName(item)};
+      case UseCase:
+      case Category:
+      case Subsystem: return {qualified};
+      case Module: return {qualified, item.text("moduleType"), item.text("part")};
+      case Object:
+      case Activity:
+      case Decision:
+      case SyncItem:
+      case Processor:
+      case Device:
+      case Association:
+      case Role: return {PetalName(item)};
+      default: return {item.name()};
+    }
+  }
+
+  static bool IsActor(const Node& item) {
+    std::string stereotype = item.text("stereotype");
+    for (char& c : stereotype) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return item.kind() == Class && stereotype == "actor";
+  }
+
+  // Where Rose puts a new view's name: centred on the view's point or from its top left
+  // corner, and how wide it lets it run.
+  struct LabelPlace {
+    bool centred = true;
+    std::int32_t dx = 0;
+    std::int32_t dy = 0;
+    std::int32_t lines = 2;
+    std::int32_t width = 0;       // when positive; else the view's width less `inset`
+    std::int32_t inset = 0;
+    bool anchored = true;         // anchor_loc 1
+    bool filled = false;          // the view's fill colour
+  };
+
+  // A class drawn as a box has its name at the top, on one line.
+  static LabelPlace ClassBoxLabel() {
+    return LabelPlace{.centred = false, .dx = 9, .dy = 11, .lines = 1, .inset = 18, .anchored = false, .filled = true};
+  }
+
+  // A view without an item is a class view of a class that no file of the model holds.
+  static std::optional<LabelPlace> LabelPlaceOf(const Node& view, const Node* shown) {
+    if (!shown) return ClassBoxLabel();
+    const Node& item = *shown;
+    switch (item.kind()) {
+      case Class:
+        if (IsActor(item)) return LabelPlace{.dy = 160, .width = 362};
+        return ClassBoxLabel();
+      case UseCase: return LabelPlace{.dy = 138, .width = 630};
+      case Category:
+      case Subsystem:
+      case Module:
+      case Processor:
+      case Device: return LabelPlace{.centred = false, .dx = 6, .dy = 6, .inset = 12, .anchored = false, .filled = true};
+      case State:
+        if (item.text("stateKind") != "Normal") return std::nullopt;
+        return LabelPlace{.dy = -11, .inset = 18, .filled = true};
+      case Activity: return LabelPlace{.dy = 1, .inset = 18, .filled = true};
+      case Object:
+        if (OnSequenceDiagram(view)) return LabelPlace{.inset = 18, .filled = true};
+        return LabelPlace{.centred = false, .dx = 9, .dy = 25, .inset = 18, .anchored = false, .filled = true};
+      default: return std::nullopt;
+    }
+  }
+
+  // What Rose writes of a new view beyond its geometry and style: its name's label, its icon,
+  // and its attributes in Rose's order.
+  void LayOutNewView(const Node& view, const Node* item, const std::string& name, pt::Node& object) {
+    static constexpr std::array<std::string_view, 25> kOrder = {
+        "ShowCompartmentStereotypes", "SuppressAttribute", "SuppressOperation", "IncludeAttribute",
+        "IncludeOperation", "ShowOperationSignature", "Parent_View", "location", "font", "label", "stereotype",
+        "icon", "icon_style", "line_color", "fill_color", "quidu", "compartment", "width", "height", "icon_height",
+        "icon_width", "icon_y_offset", "annotation", "autoResize", "sync_is_horizontal"};
+    if (const std::optional<LabelPlace> place = LabelPlaceOf(view, item)) {
+      const std::int32_t x = view.number("x");
+      const std::int32_t y = view.number("y");
+      const std::int32_t w = view.number("w");
+      const std::int32_t h = view.number("h");
+      pt::Node label = NewObject("ItemLabel");
+      label.attributes.push_back({"Parent_View", ViewRef(object.viewId)});
+      label.attributes.push_back({"location", place->centred ? Point(x + place->dx, y + place->dy)
+                                                             : Point(x - w / 2 + place->dx, y - h / 2 + place->dy)});
+      if (place->filled)
+        if (const pt::Node* fill = object.Find("fill_color")) label.attributes.push_back({"fill_color", *fill});
+      if (place->anchored) label.attributes.push_back({"anchor_loc", Num(1)});
+      label.attributes.push_back({"nlines", Num(place->lines)});
+      label.attributes.push_back({"max_width", Num(place->width > 0 ? place->width : std::max(w - place->inset, 0))});
+      label.attributes.push_back({"justify", Num(0)});
+      label.attributes.push_back({"label", Str(name)});
+      SetAttribute(object, "label", std::move(label));
+    }
+    if (item && IsActor(*item)) SetDefault(object, "icon", Str("Actor"));
+    if (!item || (!IsRelationView(item->kind()) && item->kind() != SwimLane))
+      SetDefault(object, "icon_style", Str("Icon"));
+    Order(object, kOrder);
+  }
+
+  static bool OnSequenceDiagram(const Node& view) {
+    const Node* diagram = view.parent();
+    while (diagram && !IsDiagram(diagram->kind())) diagram = diagram->parent();
+    return diagram && diagram->kind() == ScenarioDiagram && diagram->number("type") != 2;
   }
 
   // A message view names its message in its label, as Rose writes it.
@@ -947,10 +1214,9 @@ class Emitter {
 
   // A sequence diagram shows messages between lifelines, a collaboration diagram on links.
   static std::string FreshViewType(const Node& view, Kind itemKind) {
+    if (itemKind == Object && OnSequenceDiagram(view)) return "InterObjView";
     if (itemKind != Message) return std::string(ViewTypeOf(itemKind));
-    const Node* diagram = view.parent();
-    while (diagram && !IsDiagram(diagram->kind())) diagram = diagram->parent();
-    if (!diagram || diagram->kind() != ScenarioDiagram || diagram->number("type") == 2) return "MessView";
+    if (!OnSequenceDiagram(view)) return "MessView";
     const Node& message = *view.ref("item").target;
     return message.ref("sender").target == message.ref("receiver").target ? "SelfMessView" : "InterMessView";
   }

@@ -16,8 +16,8 @@ com::Module module;
 namespace {
 
 [[noreturn]] void RaiseCannotCreate(std::u16string_view progId, com::HRESULT hr) {
-  throw com::RuntimeError(429, u"ActiveX component can't create object: " + std::u16string(progId) + u" (" +
-                                   com::Describe(hr) + u")");
+  throw com::RuntimeError(com::kCannotCreateObject, u"ActiveX component can't create object: " +
+                                                        std::u16string(progId) + u" (" + com::Describe(hr) + u")");
 }
 
 }  // namespace

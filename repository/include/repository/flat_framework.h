@@ -84,9 +84,9 @@ REPO_C_API REPO_C_TYPE(Stream) * initializeExport(const char* fileName, const ch
                                                   const char* metamodel, const char* metamodelVersion,
                                                   const char* exporterVersion, int32_t flags);
 REPO_C_API void initializeContent(REPO_C_TYPE(Stream) * stream);
-#ifdef __cplusplus
+/* export, named exportObject in C++ (where export is a keyword) and in code for both languages. */
 REPO_C_API void exportObject(REPO_C_TYPE(Stream) * stream, REPO_C_TYPE(Object) * object, int32_t style) __asm__("export");
-#else
+#ifndef __cplusplus
 REPO_C_API void export(REPO_C_TYPE(Stream) * stream, REPO_C_TYPE(Object) * object, int32_t style);
 #endif
 REPO_C_API void finalizeContent(REPO_C_TYPE(Stream) * stream);

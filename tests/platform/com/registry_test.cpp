@@ -54,13 +54,11 @@ TEST(Registry, FileFormatIsSortedEscapedAndReadsBack) {
                          "[HKEY_CLASSES_ROOT\\A\\Empty]\n"));
   EXPECT_EQ(store.Dump(),
             "; xmi-toolkit registry 1\n"
-            "[HKEY_CLASSES_ROOT\\A]\n"
             "[HKEY_CLASSES_ROOT\\A\\Empty]\n"
             "[HKEY_CLASSES_ROOT\\b]\n"
             "@=\"default\"\n"
             "\"A\"=\"first\"\n"
             "\"z\"=\"last\"\n"
-            "[HKEY_CURRENT_USER\\Control Panel]\n"
             "[HKEY_CURRENT_USER\\Control Panel\\International]\n"
             "\"Locale\"=\"00000409\"\n");
 
@@ -120,7 +118,8 @@ TEST(Registry, CorruptFileIsReportedOnceAndNeverOverwritten) {
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, u"Good"));
   EXPECT_EQ(SetValue(HKEY_CLASSES_ROOT, u"New", u"", u"v"), E_FAIL);
   const std::string reported = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(reported.find(file + ":4:"), std::string::npos) << reported;
+  EXPECT_NE(reported.find(file + ":4: malformed (bad value name); the file is left as it is\n"), std::string::npos)
+      << reported;
   EXPECT_EQ(reported.find(file), reported.rfind(file)) << "reported more than once: " << reported;
   EXPECT_EQ(com_test::ReadFile(file), corrupt);
 
@@ -128,6 +127,90 @@ TEST(Registry, CorruptFileIsReportedOnceAndNeverOverwritten) {
   EXPECT_EQ(GetValue(HKEY_CLASSES_ROOT, u"Good", u""), u"repaired");
   ASSERT_EQ(SetValue(HKEY_CLASSES_ROOT, u"New", u"", u"v"), S_OK);
   EXPECT_EQ(com_test::ReadFile(file).rfind("; xmi-toolkit registry 1\n", 0), 0u);
+}
+
+// A file that cannot be read or is malformed, said once with the reason. With changes kept in
+// memory the registry starts empty and takes changes; either way the file stays as it was.
+TEST(Registry, AnUnusableFileIsSaidOnceWithItsReason) {
+  const std::string name(256, 'n');
+  const std::string component(200, 'c');
+  std::string longPath = component;
+  for (int level = 1; level < 11; ++level) longPath += "\\" + component;  // 2 210 characters
+  const struct {
+    const char* what;
+    std::string text;  // the file's contents; "" for a folder in its place
+    std::string reason;
+  } cases[] = {
+      {"a line that is no value", "[HKEY_CLASSES_ROOT\\Good]\n@=\"v\"\nnot a line\n", ":3: malformed (bad value name)"},
+      {"a key name too long", "[HKEY_CLASSES_ROOT\\" + name + "]\n", ":1: malformed (key name longer than 255 characters)"},
+      {"a key path too long", "[HKEY_CLASSES_ROOT\\" + longPath + "]\n",
+       ":1: malformed (key path longer than 2048 characters)"},
+      {"a folder", "", ": cannot be read (Is a directory)"},
+  };
+  for (const auto& c : cases) {
+    for (const bool inMemory : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (inMemory ? ", changes kept in memory" : ""));
+      TempDir dir;
+      const std::string file = dir.File("registry.reg");
+      if (c.text.empty()) std::filesystem::create_directory(file);
+      else std::ofstream(file) << c.text;
+      ScopedRegistry store(file);
+      if (inMemory) KeepChangesInMemory();
+      ::testing::internal::CaptureStderr();
+      EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, u"Good"));
+      EXPECT_EQ(SetValue(HKEY_CLASSES_ROOT, u"New", u"", u"v"), inMemory ? S_OK : E_FAIL);
+      EXPECT_EQ(GetValue(HKEY_CLASSES_ROOT, u"New", u"").has_value(), inMemory);
+      const std::string reported = ::testing::internal::GetCapturedStderr();
+      const std::string consequence = inMemory ? "; the file is left as it is; this run uses a registry in memory\n"
+                                               : "; the file is left as it is\n";
+      EXPECT_EQ(reported, "registry: " + file + c.reason + consequence);
+      if (!c.text.empty()) {
+        EXPECT_EQ(com_test::ReadFile(file), c.text);
+      }
+    }
+  }
+}
+
+// A file that cannot be written: each change fails, and the reason is said once.
+TEST(Registry, AFileThatCannotBeWrittenIsSaidOnce) {
+  TempDir dir;
+  std::ofstream(dir.File("plain")) << "a file, not a folder\n";
+  const std::string file = dir.File("plain/registry.reg");
+  ScopedRegistry store(file);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(SetValue(HKEY_CLASSES_ROOT, u"One", u"", u"v"), E_FAIL);
+  EXPECT_EQ(SetValue(HKEY_CLASSES_ROOT, u"Two", u"", u"v"), E_FAIL);
+  const std::string reported = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(reported, "registry: " + file + ": cannot be written (cannot make " + dir.File("plain") +
+                          ": Not a directory)\n");
+}
+
+// Names and paths past the limits are refused by every call; a path at the limits is written
+// once, where it ends, so rewriting a file does not grow it past what it holds.
+TEST(Registry, KeyNamesAndPathsAreBoundedAndEachPathIsWrittenOnce) {
+  const auto path = [](std::size_t levels, std::size_t length) {
+    std::u16string text(length, u'a');
+    for (std::size_t level = 1; level < levels; ++level) text += u"\\" + std::u16string(length, u'a');
+    return text;
+  };
+  {
+    ScopedRegistry store;
+    EXPECT_EQ(SetValue(HKEY_CLASSES_ROOT, path(1, 255), u"", u"v"), S_OK);
+    EXPECT_EQ(SetValue(HKEY_CLASSES_ROOT, path(1, 256), u"", u"v"), E_INVALIDARG);
+    EXPECT_EQ(CreateKey(HKEY_CLASSES_ROOT, path(8, 255)), S_OK);  // 2 047 characters
+    EXPECT_EQ(CreateKey(HKEY_CLASSES_ROOT, path(8, 255) + u"\\b"), E_INVALIDARG);
+  }
+  TempDir dir;
+  const std::string file = dir.File("deep.reg");
+  const std::string text = "; xmi-toolkit registry 1\n[HKEY_CLASSES_ROOT\\Vendle.XMLDOMDocument\\CLSID]\n@=\"{X}\"\n"
+                           "[HKEY_CLASSES_ROOT\\" + com_test::Utf8(path(8, 255)) + "]\n@=\"deep\"\n";
+  std::ofstream(file) << text;
+  ScopedRegistry store(file);
+  ASSERT_EQ(SetValue(HKEY_CLASSES_ROOT, u"New", u"", u"v"), S_OK);
+  const std::string added = "[HKEY_CLASSES_ROOT\\New]\n@=\"v\"\n";
+  EXPECT_EQ(com_test::ReadFile(file).size(), text.size() + added.size());
+  EXPECT_EQ(GetValue(HKEY_CLASSES_ROOT, path(8, 255), u""), u"deep");
+  EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, path(4, 255)));
 }
 
 // Keys nest at most 512 levels below their hive: deeper paths are refused by every call and a
@@ -147,7 +230,7 @@ TEST(Registry, KeysNestAtMost512Deep) {
     EXPECT_EQ(CreateKey(HKEY_CLASSES_ROOT, path(513)), E_INVALIDARG);
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, path(513)));
     const std::string dump = store.Dump();
-    EXPECT_EQ(dump.find("[HKEY_CLASSES_ROOT\\k]\n[HKEY_CLASSES_ROOT\\k\\k]\n@=\"second\"\n"), dump.find('['));
+    EXPECT_EQ(dump.find("[HKEY_CLASSES_ROOT\\k\\k]\n@=\"second\"\n"), dump.find('['));
     ScopedRegistry again;
     ASSERT_TRUE(again.Load(dump));
     EXPECT_EQ(again.Dump(), dump);
@@ -162,7 +245,7 @@ TEST(Registry, KeysNestAtMost512Deep) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(SetValue(HKEY_CLASSES_ROOT, u"New", u"", u"v"), E_FAIL);
     const std::string reported = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(reported.find(file + ":2: key path deeper than 512 levels"), std::string::npos) << reported;
+    EXPECT_NE(reported.find(file + ":2: malformed (key path deeper than 512 levels)"), std::string::npos) << reported;
     EXPECT_EQ(com_test::ReadFile(file), text);
   }
 }

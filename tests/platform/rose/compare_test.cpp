@@ -295,6 +295,9 @@ TEST(CompareTest, LossFormsCoverOnlyTheirDifference) {
   const auto turnTransient = [](std::string cls) {
     return [cls](Fixture& f) { f.arena().set(*f.find("Logical View::Banking::" + cls), "persistent", false); };
   };
+  const auto makeNormal = [](std::string cls) {
+    return [cls](Fixture& f) { f.arena().set(*f.find(cls), "classKind", std::string("NormalClass")); };
+  };
   const auto setInitial = [](std::string initial) {
     return [initial](Fixture& f) { f.arena().set(*f.find("Logical View::Banking::Account::balance"), "initial", initial); };
   };
@@ -323,6 +326,8 @@ TEST(CompareTest, LossFormsCoverOnlyTheirDifference) {
       {"any left value", setHolder("0..*"), "Role.multiplicity:*>\"0..*\"", 0},
       {"another left value", setHolder("0..*"), "Role.multiplicity:\"\">\"0..*\"", 1},
       {"another right value", setHolder("2"), "Role.multiplicity:*>\"0..*\"", 1},
+      {"a bound as its range", setHolder("1..1"), "Role.multiplicity~range", 0},
+      {"another range", setHolder("0..1"), "Role.multiplicity~range", 1},
       {"views of that item kind", hideTeller, "ItemView[Object]", 0},
       {"views of another item kind", hideTeller, "ItemView[UseCase]", 1},
       {"views whose item has that field's text", hideTeller, "ItemView[item.multiple=false]", 0},
@@ -345,6 +350,15 @@ TEST(CompareTest, LossFormsCoverOnlyTheirDifference) {
       {"a node under another parent", dropDependency, "CategoryDependency[parent=\"Core\"]", 1},
       {"a parent's field", dropFormal, "Parameter[parent.classKind=ParameterizedClass]", 0},
       {"another text of a parent's field", dropFormal, "Parameter[parent.classKind=InstantiatedClass]", 1},
+      {"a parent without a child of that kind", dropFormal, "Parameter[parent.without InstantiateRelation]", 0},
+      {"a parent with a child of that kind", dropFormal, "Parameter[parent.without Parameter]", 1},
+      {"both selectors", dropFormal, "Parameter[parent.classKind=ParameterizedClass][parent.without Operation]", 0},
+      {"one of two selectors", dropFormal, "Parameter[parent.classKind=ParameterizedClass][parent.without Parameter]",
+       1},
+      {"a node without a child of that kind", makeNormal("Logical View::Banking::List"),
+       "Class[without InstantiateRelation].classKind", 0},
+      {"a node with a child of that kind", makeNormal("Logical View::Banking::Inner::Detail"),
+       "Class[without InstantiateRelation].classKind", 1},
       {"a second view of an item", showAccountTwice, "ClassView[repeated]", 0},
       {"an item's one view", hideCustomer, "ClassView[repeated]", 1},
       {"an association class", turnTransient("Entry"), "Class[association class].persistent", 0},
@@ -353,6 +367,28 @@ TEST(CompareTest, LossFormsCoverOnlyTheirDifference) {
       {"another text", setInitial("1"), "Attribute.initial~trim", 1},
   };
   for (const Case& c : cases) EXPECT_EQ(differences(c.change, {c.loss}), c.left) << c.name;
+}
+
+// "~range": a multiplicity may come back as the range of its bounds, and as nothing else.
+TEST(CompareTest, AMultiplicityMayComeBackAsTheRangeOfItsBounds) {
+  struct Case {
+    std::string left, right;
+    bool covered;
+  };
+  const Case cases[] = {
+      {"1", "1..1", true},       {"256", "256..256", true}, {"n", "0..*", true},     {"*", "0..*", true},
+      {"0..n", "0..*", true},    {"1..n", "1..*", true},    {"0..1", "0..1", true},  {"1", "0..1", false},
+      {"256", "256", true},      {"n", "1..*", false},      {"", "0..*", false},     {"2..4", "2..*", false},
+  };
+  for (const Case& c : cases) {
+    Fixture left = rose_test::BuildSample();
+    Fixture right = rose_test::BuildSample();
+    for (auto [f, text] : {std::pair{&left, c.left}, std::pair{&right, c.right}})
+      for (Node* role : AllNodes(f->model()))
+        if (role->kind() == Kind::Role && role->name() == "holder") f->arena().set(*role, "multiplicity", text);
+    EXPECT_EQ(Compare(left.arena(), right.arena(), {.expectedLosses = {"Role.multiplicity~range"}}).empty(), c.covered)
+        << '"' << c.left << "\" / \"" << c.right << '"';
+  }
 }
 
 // An association with an end that names nothing, and its view, are "unresolved"; the diagrams
@@ -464,6 +500,8 @@ TEST(CompareTest, LossesFileLinesThatAreNoLossAreNamed) {
       {"Parameter.default~trim   blanks at the ends", ""},
       {"ClassView.fontFace~case   letter case", ""},
       {"UseCase.name~trim   names trimmed", ""},
+      {"Model.charSet:0>204   what the file says beyond the model", ""},
+      {"Operation.typeClass:>*   a type link added", ""},
       {"Class.persistent~trim   only names and texts are trimmed", "for names and text fields only"},
       {"log: Warning: * -- warned", ""},
       {"Class|Role.access:ImplementationAccess>PrivateAccess   one rule for two kinds", ""},
@@ -476,11 +514,14 @@ TEST(CompareTest, LossesFileLinesThatAreNoLossAreNamed) {
       {"Class.colour   a field no class has", "\"colour\" is no field of Class"},
       {"Class.documentation|documentaton   one field misspelt", "\"documentaton\" is no field of Class"},
       {"Class.geometry   a view's field", "\"geometry\" is no field of Class"},
+      {"Class.label   a view's petal field", "\"label\" is no field of Class"},
       {"Class.name~lower   an unknown rule", "neither"},
       {"Class.name:left   no arrow", "neither"},
       {"Class.documentation", "has no reason"},
       {"log: Warning: *", "its reason"},
       {"log:  -- no message", "names a message"},
+      {"Role.multiplicity~range   the range of its bounds", ""},
+      {"Parameter[parent.classKind=A|B][parent.without InstantiateRelation]   two selectors", ""},
   };
   {
     std::ofstream out(path);
@@ -503,9 +544,15 @@ TEST(CompareTest, LossesFileLinesThatAreNoLossAreNamed) {
       "ItemView[item.stateKind=Initial].x",              "ItemView[item.stateKind=Initial].y",
       "ItemView[item.stateKind=Final].x",                "ItemView[item.stateKind=Final].y",
   };
-  ASSERT_EQ(losses->model.size(), 6u + split.size());
+  const std::vector<std::string> last = {
+      "Role.multiplicity~range",
+      "Parameter[parent.classKind=A][parent.without InstantiateRelation]",
+      "Parameter[parent.classKind=B][parent.without InstantiateRelation]",
+  };
+  ASSERT_EQ(losses->model.size(), 8u + split.size() + last.size());
   EXPECT_EQ(losses->model[2], "CategoryDependency[parent=\"Logical View\"]");
-  EXPECT_EQ(std::vector<std::string>(losses->model.begin() + 6, losses->model.end()), split);
+  EXPECT_EQ(std::vector<std::string>(losses->model.begin() + 8, losses->model.begin() + 8 + split.size()), split);
+  EXPECT_EQ(std::vector<std::string>(losses->model.end() - last.size(), losses->model.end()), last);
   EXPECT_EQ(losses->messages.size(), 1u);
 }
 

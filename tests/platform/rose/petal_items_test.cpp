@@ -173,6 +173,39 @@ TEST_F(PetalItems, ViewsAreTiedToTheirItems) {
   EXPECT_EQ(dependencyView->ref("item").target->uid(), "A3");
 }
 
+// A module dependency's view as Rose writes it names its relation by quidu besides the views it
+// joins: it is tied to that relation even where a specification and a body share a name; a view
+// whose quidu names nothing is tied by the views it joins.
+TEST_F(PetalItems, ModuleDependencyViewsAreTiedToTheirRelations) {
+  const std::unique_ptr<Arena> arena = Load(R"(
+(object Petal version 50)
+(object Design "Logical View"
+    root_subsystem (object SubSystem "Component View"
+        physical_models (list unit_reference_list
+            (object module "Queue" "Package" "Body" quid "A1"
+                visible_modules (list dependency_list
+                    (object Module_Visibility_Relationship quid "A3" supplier "Component View::Queue" quidu "A2"
+                        supplier_is_spec TRUE)))
+            (object module "Queue" "Package" "Specification" quid "A2"))
+        physical_presentations (list unit_reference_list
+            (object Module_Diagram "Main"
+                items (list diagram_item_list
+                    (object ModView "Module Body" "Component View::Queue" "Package" "Body" @1 quidu "A1")
+                    (object ModView "Module Specification" "Component View::Queue" "Package" "Specification" @2
+                        quidu "A2")
+                    (object ModVisView "" @3 stereotype TRUE quidu "A3" client @1 supplier @2 line_style 0)
+                    (object ModVisView "" @4 quidu "A9" client @1 supplier @2)))))))");
+  ASSERT_TRUE(arena);
+  const Node& diagram = *arena->componentView().childrenOf(Kind::ModuleDiagram).front();
+  std::vector<std::string> items;
+  for (const Node* view : diagram.children()) {
+    const Node* item = view->ref("item").target;
+    items.push_back(item ? std::string(KindText(item->kind())) + " " + item->uid() : "-");
+  }
+  EXPECT_EQ(items, (std::vector<std::string>{"Module A1", "Module A2", "ModuleVisibilityRelationship A3",
+                                             "ModuleVisibilityRelationship A3"}));
+}
+
 // New views of states, messages, notes and text boxes, written as Rose writes them and read
 // back tied to the same items.
 TEST_F(PetalItems, NewViewsAreWrittenAsRoseWritesThem) {

@@ -1,6 +1,8 @@
 // The error-reporting module through the UI recorder, as each add-in carries it.
 #include "addin_procedures.hpp"
 
+#include "rose_export/support/export_strings.hpp"
+
 #include <platform/com/registry.hpp>
 #include "platform/win/message_box.hpp"
 #include "platform/win/status_window.hpp"
@@ -77,8 +79,8 @@ const std::string kDuplicate = "Warning: Class \"A\" is a duplicate.  Check and 
 TEST_F(ErrorHandlersTest, ReportLogsTheLineAndAsksWhetherToShowMore) {
   exporter_.InitErrorHandling(PathOf("m.log"), false);
   EXPECT_FALSE(Exists("m.log"));
-  exporter_.ReportError(113, 120, u"Class", u"A", {});
-  exporter_.ReportError(102, 120, u"CreateClass", u"caf\u00e9 \u2260", {});
+  exporter_.ReportError(dovrett::kSymbolDuplicated, dovrett::kExportTitle, u"Class", u"A", {});
+  exporter_.ReportError(dovrett::kGenerateFailed, dovrett::kExportTitle, u"CreateClass", u"caf\u00e9 \u2260", {});
   exporter_.EndErrorHandling();
 
   const auto boxes = Boxes();
@@ -93,7 +95,7 @@ TEST_F(ErrorHandlersTest, ReportLogsTheLineAndAsksWhetherToShowMore) {
 
 TEST_F(ErrorHandlersTest, UnicodeLogStartsWithByteOrderMark) {
   exporter_.InitErrorHandling(PathOf("u.log"), true);
-  exporter_.LogMessage(101, {}, {}, {});
+  exporter_.LogMessage(dovrett::kCdataFailed, {}, {}, {});
   exporter_.EndErrorHandling();
   EXPECT_EQ(FileOf("u.log"), std::string("\xFF\xFE" "E\0r\0r\0o\0r\0 \0i\0n\0 \0C\0D\0A\0T\0A\0 \0f\0u\0n\0c\0t\0i\0o\0n\0\n\0", 50));
 }
@@ -102,9 +104,9 @@ TEST_F(ErrorHandlersTest, NoSilencesTheNumberUntilTheNextRun) {
   ui::Script script;
   script.push(win::IDNO);
   exporter_.InitErrorHandling(PathOf("s.log"), false);
-  exporter_.ReportError(113, 120, u"Class", u"A", {});
-  exporter_.ReportError(113, 120, u"Package", u"B", {});
-  exporter_.ReportError(109, 120, u"DoClass", u"failed", {});
+  exporter_.ReportError(dovrett::kSymbolDuplicated, dovrett::kExportTitle, u"Class", u"A", {});
+  exporter_.ReportError(dovrett::kSymbolDuplicated, dovrett::kExportTitle, u"Package", u"B", {});
+  exporter_.ReportError(dovrett::kSymbolBuildFailed, dovrett::kExportTitle, u"DoClass", u"failed", {});
   exporter_.EndErrorHandling();
   const auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 3u);
@@ -115,18 +117,18 @@ TEST_F(ErrorHandlersTest, NoSilencesTheNumberUntilTheNextRun) {
 
   ui::Recorder::Clear();
   exporter_.InitErrorHandling(PathOf("s.log"), false);
-  exporter_.ReportError(113, 120, u"Class", u"A", {});
+  exporter_.ReportError(dovrett::kSymbolDuplicated, dovrett::kExportTitle, u"Class", u"A", {});
   exporter_.EndErrorHandling();
   EXPECT_EQ(Boxes().size(), 2u);
 }
 
 TEST_F(ErrorHandlersTest, TitlesAndArguments) {
   exporter_.InitErrorHandling(u"", false);
-  exporter_.ReportError(120, 0, {}, {}, {});
-  exporter_.ReportError(107, 108, u"3", u"o", u"d");
-  exporter_.ReportError(113, 120, {}, {}, {});
-  exporter_.ReportError(113, 120, {}, u"ignored", u"ignored");
-  exporter_.ReportError(92, 120, u"sequence", u"D", {});
+  exporter_.ReportError(dovrett::kExportTitle, 0, {}, {}, {});
+  exporter_.ReportError(dovrett::kLinkUnspecified, dovrett::kCollaborationExportTitle, u"3", u"o", u"d");
+  exporter_.ReportError(dovrett::kSymbolDuplicated, dovrett::kExportTitle, {}, {}, {});
+  exporter_.ReportError(dovrett::kSymbolDuplicated, dovrett::kExportTitle, {}, u"ignored", u"ignored");
+  exporter_.ReportError(dovrett::kUnnamedObjectDuplicated, dovrett::kExportTitle, u"sequence", u"D", {});
   const auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 5u);
   EXPECT_EQ(boxes[0].title, u"Error");
@@ -142,7 +144,7 @@ TEST_F(ErrorHandlersTest, TitlesAndArguments) {
 // put the second argument there and leave the text's own "%2").
 TEST_F(ErrorHandlersTest, PlaceholdersInArgumentsStayAsGiven) {
   exporter_.InitErrorHandling(PathOf("p.log"), false);
-  exporter_.LogMessage(102, u"a%2b", u"desc", {});
+  exporter_.LogMessage(dovrett::kGenerateFailed, u"a%2b", u"desc", {});
   importer_.InitErrorHandling(PathOf("i.log"), false);
   importer_.LogMessage(130, u"x", u"y", {});
   exporter_.EndErrorHandling();
@@ -159,7 +161,7 @@ TEST_F(ErrorHandlersTest, RunWithoutMessagesLeavesNoTrace) {
   EXPECT_EQ(FileOf("old.log"), "from an earlier run");
 
   exporter_.InitErrorHandling(PathOf("old.log"), false);
-  exporter_.LogMessage(101, {}, {}, {});
+  exporter_.LogMessage(dovrett::kCdataFailed, {}, {}, {});
   exporter_.EndErrorHandling();
   EXPECT_TRUE(Sequence().empty());
   EXPECT_EQ(FileOf("old.log"), "Error in CDATA function\n");
@@ -167,7 +169,7 @@ TEST_F(ErrorHandlersTest, RunWithoutMessagesLeavesNoTrace) {
 
 TEST_F(ErrorHandlersTest, EmptyPathLogsNothing) {
   exporter_.InitErrorHandling(u"", false);
-  exporter_.ReportError(101, 120, {}, {}, {});
+  exporter_.ReportError(dovrett::kCdataFailed, dovrett::kExportTitle, {}, {}, {});
   exporter_.EndErrorHandling();
   EXPECT_EQ(Sequence(), (std::vector<std::string>{
                             "box Rose Export|Error in CDATA function" + Narrow(kQuestion),
@@ -179,21 +181,21 @@ TEST_F(ErrorHandlersTest, EmptyPathLogsNothing) {
 // path means no log (not the previous run's), and a message outside a run is only shown.
 TEST_F(ErrorHandlersTest, RunsNeverShareALog) {
   exporter_.InitErrorHandling(PathOf("a.log"), false);
-  exporter_.LogMessage(101, {}, {}, {});
+  exporter_.LogMessage(dovrett::kCdataFailed, {}, {}, {});
   exporter_.InitErrorHandling(PathOf("b.log"), false);
   EXPECT_EQ(FileOf("a.log"), "Error in CDATA function\n");
-  exporter_.LogMessage(111, u"X", u"y", {});
+  exporter_.LogMessage(dovrett::kDiagramSymbolMissing, u"X", u"y", {});
   exporter_.EndErrorHandling();
   EXPECT_EQ(FileOf("a.log"), "Error in CDATA function\n");
   EXPECT_EQ(FileOf("b.log"), "Diagram Export failed to find symbol for X: y\n");
 
   exporter_.InitErrorHandling(u"", false);
-  exporter_.LogMessage(112, u"V", {}, {});
+  exporter_.LogMessage(dovrett::kItemViewUnhandled, u"V", {}, {});
   exporter_.EndErrorHandling();
   EXPECT_EQ(FileOf("b.log"), "Diagram Export failed to find symbol for X: y\n");
 
   ui::Recorder::Clear();
-  exporter_.ReportError(129, 120, u"/x/m.xml", u"Path not found", {});
+  exporter_.ReportError(dovrett::kFileOpenFailed, dovrett::kExportTitle, u"/x/m.xml", u"Path not found", {});
   EXPECT_EQ(Sequence(), (std::vector<std::string>{"box Rose Export|Error opening file /x/m.xml: Path not found" +
                                                   Narrow(kQuestion)}));
   EXPECT_EQ(FileOf("b.log"), "Diagram Export failed to find symbol for X: y\n");
@@ -201,8 +203,8 @@ TEST_F(ErrorHandlersTest, RunsNeverShareALog) {
 
 TEST_F(ErrorHandlersTest, MissingTextIsLoggedBesideTheHandlerBox) {
   exporter_.InitErrorHandling(PathOf("x.log"), false);
-  exporter_.ReportError(300, 120, u"a", u"b", {});
-  exporter_.ReportError(113, 301, u"Class", u"A", {});
+  exporter_.ReportError(300, dovrett::kExportTitle, u"a", u"b", {});
+  exporter_.ReportError(dovrett::kSymbolDuplicated, 301, u"Class", u"A", {});
   exporter_.LogMessage(106, {}, {}, {});
   exporter_.EndErrorHandling();
   EXPECT_EQ(Sequence(), (std::vector<std::string>{
@@ -217,8 +219,8 @@ TEST_F(ErrorHandlersTest, MissingTextIsLoggedBesideTheHandlerBox) {
 
 TEST_F(ErrorHandlersTest, FailedOpenIsShownAtEveryMessage) {
   exporter_.InitErrorHandling(PathOf("missing/m.log"), false);
-  exporter_.ReportError(101, 120, {}, {}, {});
-  exporter_.LogMessage(101, {}, {}, {});
+  exporter_.ReportError(dovrett::kCdataFailed, dovrett::kExportTitle, {}, {}, {});
+  exporter_.LogMessage(dovrett::kCdataFailed, {}, {}, {});
   const auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 3u);
   EXPECT_EQ(boxes[0].text.rfind(u"Error opening log file:", 0), 0u);
@@ -232,8 +234,8 @@ TEST_F(ErrorHandlersTest, FailedOpenIsShownAtEveryMessage) {
 // A log that cannot be written is reported once, at the end, instead of being lost silently.
 TEST_F(ErrorHandlersTest, FailedWritesAreShownOnceAtTheEnd) {
   exporter_.InitErrorHandling(u"/dev/full", false);
-  exporter_.ReportError(101, 120, {}, {}, {});
-  exporter_.ReportError(101, 120, {}, {}, {});
+  exporter_.ReportError(dovrett::kCdataFailed, dovrett::kExportTitle, {}, {}, {});
+  exporter_.ReportError(dovrett::kCdataFailed, dovrett::kExportTitle, {}, {}, {});
   EXPECT_EQ(Boxes().size(), 2u);
   exporter_.EndErrorHandling();
   const auto boxes = Boxes();
@@ -248,8 +250,8 @@ TEST_F(ErrorHandlersTest, StatusWindowIsHiddenAroundEachBox) {
   std::thread([&] {
     win::RegisterStatusWindow();
     exporter_.InitErrorHandling(PathOf("w.log"), false);
-    exporter_.ReportError(101, 120, {}, {}, {});
-    exporter_.LogMessage(101, {}, {}, {});
+    exporter_.ReportError(dovrett::kCdataFailed, dovrett::kExportTitle, {}, {}, {});
+    exporter_.LogMessage(dovrett::kCdataFailed, {}, {}, {});
     exporter_.EndErrorHandling();
     win::RevokeStatusWindow();
     // The summary reads the window's state before hiding it, so the window comes back.
@@ -261,7 +263,7 @@ TEST_F(ErrorHandlersTest, StatusWindowIsHiddenAroundEachBox) {
     // A run that cannot create the window keeps the one it had.
     ui::Recorder::Clear();
     exporter_.InitErrorHandling(u"", false);
-    exporter_.ReportError(101, 120, {}, {}, {});
+    exporter_.ReportError(dovrett::kCdataFailed, dovrett::kExportTitle, {}, {}, {});
     EXPECT_EQ(Sequence().front(), "showing");
   }).join();
 }
@@ -272,7 +274,7 @@ TEST_F(ErrorHandlersTest, HiddenStatusWindowStaysHidden) {
   std::thread([&] {
     win::RegisterStatusWindow();
     exporter_.InitErrorHandling(u"", false);
-    exporter_.ReportError(101, 120, {}, {}, {});
+    exporter_.ReportError(dovrett::kCdataFailed, dovrett::kExportTitle, {}, {}, {});
     exporter_.EndErrorHandling();
     win::RevokeStatusWindow();
     EXPECT_EQ(Sequence(), (std::vector<std::string>{
@@ -288,13 +290,13 @@ TEST_F(ErrorHandlersTest, EachAddinKeepsItsOwnState) {
   ui::Script script;
   script.push(win::IDNO);
   exporter_.InitErrorHandling(PathOf("e.log"), false);
-  exporter_.ReportError(113, 120, u"Class", u"A", {});
+  exporter_.ReportError(dovrett::kSymbolDuplicated, dovrett::kExportTitle, u"Class", u"A", {});
   importer_.InitErrorHandling(PathOf("i.log"), false);
   importer_.ReportError(116, 122, u"f.xml", u" 12", u" 7");
   importer_.LogMessage(117, u"<a>", u"bad", {});
   importer_.ReportError(300, 122, {}, {}, {});
   importer_.EndErrorHandling();
-  exporter_.ReportError(113, 120, u"Class", u"A", {});
+  exporter_.ReportError(dovrett::kSymbolDuplicated, dovrett::kExportTitle, u"Class", u"A", {});
   exporter_.EndErrorHandling();
 
   EXPECT_EQ(Sequence(), (std::vector<std::string>{
@@ -316,14 +318,14 @@ TEST_F(ErrorHandlersTest, EachThreadKeepsItsOwnState) {
   ui::Script script;
   script.push(win::IDNO);
   exporter_.InitErrorHandling(PathOf("t.log"), false);
-  exporter_.ReportError(113, 120, u"Class", u"A", {});
+  exporter_.ReportError(dovrett::kSymbolDuplicated, dovrett::kExportTitle, u"Class", u"A", {});
   std::thread other([this] {
     exporter_.InitErrorHandling(PathOf("u.log"), false);
-    exporter_.ReportError(113, 120, u"Class", u"A", {});
+    exporter_.ReportError(dovrett::kSymbolDuplicated, dovrett::kExportTitle, u"Class", u"A", {});
     exporter_.EndErrorHandling();
   });
   other.join();
-  exporter_.ReportError(113, 120, u"Class", u"A", {});
+  exporter_.ReportError(dovrett::kSymbolDuplicated, dovrett::kExportTitle, u"Class", u"A", {});
   exporter_.EndErrorHandling();
   const auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 4u);

@@ -14,7 +14,7 @@ def names(path, default_class):
     with open(path, encoding="utf-8") as f:
         for line in f:
             stripped = line.strip()
-            if stripped.startswith("#else"):
+            if stripped.startswith("#ifndef __cplusplus"):
                 skipping = True  # the C spelling of a function the C++ side names otherwise
             elif stripped.startswith("#endif"):
                 skipping = False

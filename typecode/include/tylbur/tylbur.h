@@ -107,4 +107,7 @@ TYLBUR_EXPORT TylburCollection* getUnionType(TylburTypeCode* unionMember);
 }
 #endif
 
+/* The names this library shares with another library of the toolkit reach this one. */
+#include <tylbur/shared_names.h>
+
 #endif

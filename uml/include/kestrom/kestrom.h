@@ -26,4 +26,7 @@ KESTROM_EXPORT int16_t UMLDestroy(KestromObject* object);
 }
 #endif
 
+/* The names this library shares with another library of the toolkit reach this one. */
+#include <kestrom/shared_names.h>
+
 #endif

@@ -6,7 +6,8 @@
 #include <cctype>
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace platform::rose::petal {
@@ -32,27 +33,21 @@ class Loader {
   Loader(Model& model, const PathMap& pathMap, std::filesystem::path folder, LoadLimits limits)
       : model_(model), pathMap_(pathMap), folder_(std::move(folder)), limits_(limits) {}
 
-  void Load(const std::filesystem::path& path, std::string fileName, std::size_t owner, Location at) {
-    ReadResult read = ReadFile(path);
-    for (Diagnostic& diagnostic : read.diagnostics) {
-      diagnostic.unit = fileName;
-      model_.diagnostics.push_back(std::move(diagnostic));
+  // The model and its units, depth first in the order of their stubs, without recursion: a file
+  // being loaded waits on a stack while the units of its stubs load.
+  void LoadAll(const std::filesystem::path& path) {
+    Load(path, std::filesystem::weakly_canonical(path).string(), {}, 0, {}, 0);
+    while (!open_.empty()) {
+      OpenFile& top = open_.back();
+      if (top.next == top.stubs.size()) {
+        loading_[top.file] = false;
+        open_.pop_back();
+        continue;
+      }
+      const std::size_t owner = top.file;
+      const int levels = top.levels;
+      LoadUnit(owner, levels, std::move(top.stubs[top.next++]));
     }
-    if (!read.document) return;
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error) bytes_ += size;
-    const std::size_t index = model_.files.size();
-    Survey& survey = read.survey;
-    model_.files.push_back(
-        {path, std::move(fileName), owner, at, std::move(*read.document), survey.objects, survey.maxViewId});
-    for (PlacedText& quid : survey.quids) quids_.push_back(std::move(quid.text));
-    quidus_.push_back(std::move(survey.quidus));
-    const std::filesystem::path canonical = std::filesystem::weakly_canonical(path);
-    loaded_.emplace(canonical, index);
-    chain_.push_back(canonical);
-    for (PlacedText& stub : survey.unitStubs) LoadUnit(index, std::move(stub));
-    chain_.pop_back();
   }
 
   // Reports each quidu that names no quid of any file. A model has many: both sides are looked
@@ -96,7 +91,48 @@ class Loader {
   }
 
  private:
-  void LoadUnit(std::size_t owner, PlacedText stub) {
+  // A file whose stubs are being loaded; levels: how deep its top objects nest in the model.
+  struct OpenFile {
+    std::size_t file;
+    int levels;
+    std::vector<UnitStub> stubs;
+    std::size_t next = 0;
+  };
+
+  // What became of a file read for a stub: loaded, or not readable.
+  struct Tried {
+    std::optional<std::size_t> file;  // its index in the model, when loaded
+    std::size_t owner;                // where its first stub is
+    Location at;
+  };
+
+  // Reads the file, counting what it takes against the limits; a file that loads is opened for
+  // its own stubs.
+  void Load(const std::filesystem::path& path, std::string canonical, std::string fileName, std::size_t owner,
+            Location at, int levels) {
+    const ReadLimits readLimits{.values = limits_.values - std::min(values_, limits_.values), .levelsAbove = levels};
+    ReadResult read = ReadFile(path, readLimits);
+    bytes_ += read.bytesRead;
+    Tried& tried = tried_.try_emplace(std::move(canonical), Tried{{}, owner, at}).first->second;
+    for (Diagnostic& diagnostic : read.diagnostics) {
+      diagnostic.unit = fileName;
+      model_.diagnostics.push_back(std::move(diagnostic));
+    }
+    if (!read.document) return;
+    const std::size_t index = model_.files.size();
+    Survey& survey = read.survey;
+    values_ += survey.values;
+    model_.files.push_back(
+        {path, std::move(fileName), owner, at, std::move(*read.document), survey.objects, survey.maxViewId});
+    loading_.push_back(true);
+    tried.file = index;
+    for (PlacedText& quid : survey.quids) quids_.push_back(std::move(quid.text));
+    quidus_.push_back(std::move(survey.quidus));
+    open_.push_back({index, levels, std::move(survey.unitStubs)});
+  }
+
+  void LoadUnit(std::size_t owner, int ownerLevels, UnitStub unit) {
+    PlacedText& stub = unit.fileName;
     const std::string ownerFile = model_.files[owner].path.string();
     const std::optional<std::filesystem::path> path = ResolveUnitPath(stub.text, pathMap_, folder_);
     if (!path) {
@@ -112,43 +148,47 @@ class Loader {
                                     "controlled unit \"" + stub.text + "\" not found: " + path->string(), stub.text});
       return;
     }
-    const std::filesystem::path canonical = std::filesystem::weakly_canonical(*path);
-    if (std::find(chain_.begin(), chain_.end(), canonical) != chain_.end()) {
-      model_.diagnostics.push_back({Problem::CyclicUnit, false, ownerFile, stub.at,
-                                    "controlled unit \"" + stub.text + "\" contains itself: " + path->string(), stub.text});
-      return;
-    }
-    // A file is loaded once, for its first stub; a further stub of it stays as it is.
-    if (const auto first = loaded_.find(canonical); first != loaded_.end()) {
-      const ModelFile& file = model_.files[first->second];
+    // A file is read once, for its first stub; a further stub of it stays as it is.
+    std::string canonical = std::filesystem::weakly_canonical(*path).string();
+    if (const auto first = tried_.find(canonical); first != tried_.end()) {
+      const Tried& tried = first->second;
+      if (tried.file && loading_[*tried.file]) {
+        model_.diagnostics.push_back({Problem::CyclicUnit, false, ownerFile, stub.at,
+                                      "controlled unit \"" + stub.text + "\" contains itself: " + path->string(),
+                                      stub.text});
+        return;
+      }
+      const std::string firstStub = model_.files[tried.owner].path.string() + ":" + std::to_string(tried.at.line);
       model_.diagnostics.push_back({Problem::RepeatedUnit, false, ownerFile, stub.at,
-                                    "controlled unit \"" + stub.text + "\" is loaded already, for the stub at " +
-                                        model_.files[file.owner].path.string() + ":" + std::to_string(file.at.line) +
-                                        ": this stub stays unloaded",
+                                    "controlled unit \"" + stub.text + "\" " +
+                                        (tried.file ? "is loaded already" : "did not read") + ", for the stub at " +
+                                        firstStub + ": this stub stays unloaded",
                                     stub.text});
       return;
     }
     // A file too large on its own is the reader's to refuse.
-    if (model_.files.size() >= limits_.files || bytes_ >= limits_.bytes) {
+    if (tried_.size() >= limits_.files || bytes_ >= limits_.bytes || values_ >= limits_.values) {
       if (!limitReported_)
         model_.diagnostics.push_back({Problem::UnitLimit, false, ownerFile, stub.at,
                                       "controlled unit \"" + stub.text + "\" not loaded: a model loads at most " +
-                                          std::to_string(limits_.files) + " files and " +
-                                          std::to_string(limits_.bytes) + " bytes; no further unit loads",
+                                          std::to_string(limits_.files) + " files, " + std::to_string(limits_.bytes) +
+                                          " bytes and " + std::to_string(limits_.values) + " values; no further unit loads",
                                       stub.text});
       limitReported_ = true;
       return;
     }
-    Load(*path, std::move(stub.text), owner, stub.at);
+    Load(*path, std::move(canonical), std::move(stub.text), owner, stub.at, ownerLevels + unit.depth);
   }
 
   Model& model_;
   const PathMap& pathMap_;
   std::filesystem::path folder_;
-  std::vector<std::filesystem::path> chain_;
-  std::map<std::filesystem::path, std::size_t> loaded_;  // canonical path: file index
+  std::vector<OpenFile> open_;
+  std::vector<bool> loading_;  // by file: its stubs are being loaded
+  std::unordered_map<std::string, Tried> tried_;  // by canonical path
   LoadLimits limits_;
   std::uintmax_t bytes_ = 0;
+  std::size_t values_ = 0;
   bool limitReported_ = false;
   std::vector<std::string> quids_;
   std::vector<std::vector<PlacedText>> quidus_;  // by file
@@ -187,7 +227,7 @@ std::optional<std::filesystem::path> ResolveUnitPath(std::string_view fileName, 
 Model LoadModel(const std::filesystem::path& path, const PathMap& pathMap, LoadLimits limits) {
   Model model;
   Loader loader(model, pathMap, path.parent_path(), limits);
-  loader.Load(path, {}, 0, {});
+  loader.LoadAll(path);
   loader.CheckQuidus();
   return model;
 }

@@ -43,6 +43,31 @@ std::optional<int> ToInt(const Node* node) {
   return value;
 }
 
+enum class Start { Petal, NotPetal, Unknown };  // Unknown: the bytes end before it shows
+
+// Whether the text begins, after blanks, as a petal file: "(object Petal", blanks allowed
+// between the three. A text that is not complete may end before that shows.
+Start PetalStart(std::string_view text, bool complete) {
+  std::size_t at = 0;
+  const auto skipBlanks = [&] {
+    while (at < text.size() && IsSpace(text[at])) ++at;
+    return at < text.size() || complete;
+  };
+  const auto word = [&](std::string_view expected) {
+    const std::size_t start = at;
+    while (at < text.size() && IsIdentChar(text[at])) ++at;
+    if (at == text.size() && !complete) return Start::Unknown;
+    return text.substr(start, at - start) == expected ? Start::Petal : Start::NotPetal;
+  };
+  if (!skipBlanks()) return Start::Unknown;
+  if (at == text.size() || text[at] != '(') return Start::NotPetal;
+  ++at;
+  if (!skipBlanks()) return Start::Unknown;
+  if (const Start object = word("object"); object != Start::Petal) return object;
+  if (!skipBlanks()) return Start::Unknown;
+  return word("Petal");
+}
+
 std::string Shown(char c) {
   if (c >= 0x20 && c < 0x7F) return std::string("'") + c + "'";
   static const char* const kHex = "0123456789ABCDEF";
@@ -52,28 +77,26 @@ std::string Shown(char c) {
 
 class Parser {
  public:
-  Parser(std::string_view bytes, const std::string& file, std::vector<Diagnostic>& diagnostics)
-      : in_(bytes), file_(file), diagnostics_(diagnostics), converter_(0, true), scratch_(kMaxDepth) {}
+  Parser(std::string_view bytes, const std::string& file, std::vector<Diagnostic>& diagnostics, const ReadLimits& limits)
+      : in_(bytes), file_(file), diagnostics_(diagnostics), limits_(limits), converter_(0, true), scratch_(kMaxDepth) {}
 
   Document Parse() {
     Document document;
     const std::size_t newline = in_.find('\n');
     document.crlf = newline == std::string_view::npos || (newline > 0 && in_[newline - 1] == '\r');
     SkipSpace();
-    if (!StartsWithPetalHeader()) throw Failure{Problem::NotPetal, Here(), "not a petal file: it does not begin with (object Petal"};
-    // The header's own texts are in its character set: taken from its bytes first, then read
-    // again if the header, once parsed, says otherwise.
-    const State headerStart = state_;
-    const std::size_t objectsBefore = survey_.objects;
-    const int guessed = CharSetInHeaderBytes();
-    converter_ = CharSetConverter(guessed, true);
-    document.header = ParseValue(0);
-    const int said = ReadHeader(document);
-    if (std::string_view(CodePageOf(said)) != CodePageOf(guessed)) {
-      converter_ = CharSetConverter(said, true);
-      state_ = headerStart;
-      survey_.objects = objectsBefore;
-      document.header = ParseValue(0);
+    if (PetalStart(in_.substr(state_.pos), true) != Start::Petal)
+      throw Failure{Problem::NotPetal, Here(), "not a petal file: it does not begin with (object Petal"};
+    // The header's own texts are in its character set: the charSet of its tokens read as
+    // ISO-8859-1 first, then read again if the header, once parsed in that set, says otherwise.
+    // What a parse that is not kept reported goes with it.
+    const Restart restart{state_, survey_.objects, survey_.values, diagnostics_.size()};
+    int set = CharSetOfHeaderTokens(restart);
+    for (int attempt = 0;; ++attempt) {
+      ParseHeaderIn(set, restart, document);
+      const int said = ReadHeader(document);
+      if (attempt > 0 || std::string_view(CodePageOf(said)) == CodePageOf(set)) break;
+      set = said;
     }
     inBody_ = true;
     for (SkipSpace(); !AtEnd(); SkipSpace()) {
@@ -107,6 +130,50 @@ class Parser {
     std::int64_t line;
     std::int64_t column;
   };
+  // Where the header starts, and what the reader had noted by then.
+  struct Restart {
+    State state;
+    std::size_t objects;
+    std::size_t values;
+    std::size_t diagnostics;
+  };
+
+  void ParseHeaderIn(int set, const Restart& restart, Document& document) {
+    state_ = restart.state;
+    survey_.objects = restart.objects;
+    survey_.values = restart.values;
+    diagnostics_.resize(restart.diagnostics);
+    reportedUndecodable_ = false;
+    converter_ = CharSetConverter(set, true);
+    document.header = ParseValue(0);
+  }
+
+  // The header's charSet when it is a known set, its texts read as ISO-8859-1. A header that
+  // does not read so (a double-byte character whose second byte is '\' before a '"') gives
+  // the number after the first "charSet" of its bytes instead.
+  int CharSetOfHeaderTokens(const Restart& restart) {
+    Document guess;
+    try {
+      ParseHeaderIn(0, restart, guess);
+    } catch (const Failure&) {
+      return CharSetInHeaderBytes(restart.state.pos);
+    }
+    const std::optional<int> set = ToInt(guess.header.Find("charSet"));
+    return set && CodePageOf(*set) ? *set : 0;
+  }
+
+  int CharSetInHeaderBytes(std::size_t start) const {
+    constexpr std::string_view kWord = "charSet";
+    const std::string_view header = in_.substr(start, in_.find("(object", start + 1) - start);
+    std::size_t at = header.find(kWord);
+    if (at == std::string_view::npos) return 0;
+    at = header.find_first_not_of(" \t\r\n", at + kWord.size());
+    int set = 0;
+    if (at == std::string_view::npos ||
+        std::from_chars(header.data() + at, header.data() + header.size(), set).ec != std::errc() || !CodePageOf(set))
+      return 0;
+    return set;
+  }
 
   bool AtEnd() const { return state_.pos >= in_.size(); }
   char Peek() const { return AtEnd() ? '\0' : in_[state_.pos]; }
@@ -135,35 +202,6 @@ class Parser {
     return std::string(in_.substr(start, state_.pos - start));
   }
 
-  bool StartsWithPetalHeader() {
-    const State saved = state_;
-    bool petal = false;
-    if (Peek() == '(') {
-      Advance();
-      SkipSpace();
-      if (ReadIdent() == "object") {
-        SkipSpace();
-        petal = ReadIdent() == "Petal";
-      }
-    }
-    state_ = saved;
-    return petal;
-  }
-
-  // The number after the first "charSet" before the next object, when it is a known set.
-  int CharSetInHeaderBytes() const {
-    constexpr std::string_view kWord = "charSet";
-    const std::string_view header = in_.substr(state_.pos, in_.find("(object", state_.pos + 1) - state_.pos);
-    std::size_t at = header.find(kWord);
-    if (at == std::string_view::npos) return 0;
-    at = header.find_first_not_of(" \t\r\n", at + kWord.size());
-    int set = 0;
-    if (at == std::string_view::npos ||
-        std::from_chars(header.data() + at, header.data() + header.size(), set).ec != std::errc() || !CodePageOf(set))
-      return 0;
-    return set;
-  }
-
   // Takes the version and the character set; gives the set that the texts are in.
   int ReadHeader(Document& document) {
     const Node& header = document.header;
@@ -185,12 +223,24 @@ class Parser {
     return *set;
   }
 
+  // The units that hold this file nest its body deeper; its header stands apart.
+  int LevelsAbove() const { return inBody_ ? limits_.levelsAbove : 0; }
+
+  Failure TooDeep(Location at) const {
+    std::string message = "nesting deeper than " + std::to_string(kMaxDepth) + " levels";
+    if (LevelsAbove() > 0) message += ", " + std::to_string(LevelsAbove()) + " of them in the files that hold this unit";
+    return {Problem::TooDeep, at, std::move(message)};
+  }
+
   Failure Unclosed() const {
     return {Problem::Unbalanced, open_.back(), "unbalanced parentheses: this '(' is not closed before the end of the file"};
   }
 
   Node ParseValue(int depth) {
     if (AtEnd()) throw Unclosed();
+    if (++survey_.values > limits_.values)
+      throw Failure{Problem::TooLarge, Here(),
+                    "more than " + std::to_string(limits_.values) + " values: too many to hold in memory"};
     Node node;
     node.at = Here();
     const char c = Peek();
@@ -206,7 +256,7 @@ class Parser {
       node.text = ParseDigits();
       if (inBody_) references_.push_back({node.text, node.at});
     } else if (c == '(') {
-      if (depth >= kMaxDepth) throw Failure{Problem::TooDeep, node.at, "nesting deeper than " + std::to_string(kMaxDepth) + " levels"};
+      if (depth + LevelsAbove() >= kMaxDepth) throw TooDeep(node.at);
       ParseParenthesized(node, depth);
     } else if (IsNumberStart(c)) {
       node.kind = Node::Kind::Number;
@@ -299,7 +349,7 @@ class Parser {
       }
     }
     MoveExactly(attributes, node.attributes);
-    if (inBody_) NoteUnitStub(node, order);
+    if (inBody_) NoteUnitStub(node, order, depth);
   }
 
   void NoteView(const std::string& viewId, Location at) {
@@ -316,10 +366,11 @@ class Parser {
   }
 
   // Objects end after the objects inside them: the order of their start keeps the file's order.
-  void NoteUnitStub(const Node& object, std::size_t order) {
+  void NoteUnitStub(const Node& object, std::size_t order, int depth) {
     if (!IsWord(object.Find("is_unit"), "TRUE") || !IsWord(object.Find("is_loaded"), "FALSE")) return;
     const Node* fileName = object.Find("file_name");
-    if (fileName && fileName->kind == Node::Kind::String) unitStubs_.push_back({order, {fileName->text, fileName->at}});
+    if (fileName && fileName->kind == Node::Kind::String)
+      unitStubs_.push_back({order, {{fileName->text, fileName->at}, depth}});
   }
 
   void ParseList(Node& node, int depth) {
@@ -461,13 +512,14 @@ class Parser {
   std::string_view in_;
   const std::string& file_;
   std::vector<Diagnostic>& diagnostics_;
+  ReadLimits limits_;
   CharSetConverter converter_;
   State state_{0, 1, 1};
   std::vector<Location> open_;
   bool reportedUndecodable_ = false;
   bool inBody_ = false;  // past the header
   Survey survey_;
-  std::vector<std::pair<std::size_t, PlacedText>> unitStubs_;  // by the order of the object's start
+  std::vector<std::pair<std::size_t, UnitStub>> unitStubs_;  // by the order of the object's start
   std::vector<std::string> definedViews_;
   std::vector<PlacedText> references_;
   struct Scratch {
@@ -495,9 +547,9 @@ bool WithinDepthLimit(const Document& document) {
   return true;
 }
 
-ReadResult Read(std::string_view bytes, const std::string& fileName) {
+ReadResult Read(std::string_view bytes, const std::string& fileName, const ReadLimits& limits) {
   ReadResult result;
-  Parser parser(bytes, fileName, result.diagnostics);
+  Parser parser(bytes, fileName, result.diagnostics, limits);
   try {
     result.document = parser.Parse();
     result.survey = parser.TakeSurvey();
@@ -513,7 +565,7 @@ ReadResult Read(std::string_view bytes, const std::string& fileName) {
 std::optional<Node> ReadValue(std::string_view text) {
   std::vector<Diagnostic> diagnostics;
   const std::string name = "value";
-  Parser parser(text, name, diagnostics);
+  Parser parser(text, name, diagnostics, {});
   try {
     return parser.ParseAlone();
   } catch (const Failure&) {
@@ -521,12 +573,15 @@ std::optional<Node> ReadValue(std::string_view text) {
   }
 }
 
-ReadResult ReadFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+ReadResult ReadFile(const std::filesystem::path& path, const ReadLimits& limits) {
+  std::string bytes;
   auto cannot = [&](Problem problem, const std::string& what) {
     ReadResult result;
     result.diagnostics.push_back({problem, true, path.string(), {}, what});
+    result.bytesRead = bytes.size();
     return result;
   };
+  const std::uintmax_t maxBytes = limits.bytes;
   const auto tooLarge = [&] {
     return cannot(Problem::TooLarge, "the file is larger than " + std::to_string(maxBytes) + " bytes: not read");
   };
@@ -535,10 +590,10 @@ ReadResult ReadFile(const std::filesystem::path& path, std::uintmax_t maxBytes) 
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   if (!error && size > maxBytes) return tooLarge();
-  std::string bytes;
+  bool begun = false;  // as a petal file
   try {
-    if (!error) bytes.reserve(static_cast<std::size_t>(size));
-    // In chunks, whatever the file claims: what is not a regular file ends at the limit.
+    // In chunks, whatever the file claims: what is not a regular file ends at the limit. Room
+    // for all of it once its first bytes show a petal file.
     while (file) {
       const std::size_t had = bytes.size();
       const std::uintmax_t left = maxBytes - had;
@@ -547,6 +602,13 @@ ReadResult ReadFile(const std::filesystem::path& path, std::uintmax_t maxBytes) 
       file.read(bytes.data() + had, static_cast<std::streamsize>(chunk));
       bytes.resize(had + static_cast<std::size_t>(file.gcount()));
       if (bytes.size() > maxBytes) return tooLarge();
+      if (begun) continue;
+      const Start start = PetalStart(bytes, !file);
+      if (start == Start::NotPetal) break;  // the parse says where
+      if (start == Start::Petal) {
+        begun = true;
+        if (!error) bytes.reserve(static_cast<std::size_t>(size));
+      }
     }
     if (file.bad()) return cannot(Problem::CannotOpen, "cannot read the file");
   } catch (const std::ios_base::failure&) {  // a folder, say
@@ -554,7 +616,9 @@ ReadResult ReadFile(const std::filesystem::path& path, std::uintmax_t maxBytes) 
   } catch (const std::bad_alloc&) {
     return cannot(Problem::TooLarge, std::string(kNoRoom));
   }
-  return Read(bytes, path.string());
+  ReadResult result = Read(bytes, path.string(), limits);
+  result.bytesRead = bytes.size();
+  return result;
 }
 
 }  // namespace platform::rose::petal

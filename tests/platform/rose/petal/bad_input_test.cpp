@@ -142,7 +142,7 @@ TEST(PetalBadInput, FilesOverTheLimitAreRefused) {
   } cases[] = {{path, petal::kMaxFileBytes}, {path, small}, {"/dev/zero", small}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.string() + " at most " + std::to_string(c.limit));
-    const petal::ReadResult result = petal::ReadFile(c.path, c.limit);
+    const petal::ReadResult result = petal::ReadFile(c.path, {.bytes = c.limit});
     EXPECT_FALSE(result.document);
     ASSERT_TRUE(FirstError(result));
     EXPECT_EQ(FirstError(result)->problem, petal::Problem::TooLarge) << petal::Describe(*FirstError(result));
@@ -150,7 +150,7 @@ TEST(PetalBadInput, FilesOverTheLimitAreRefused) {
               c.path.string() + ":0:0: error: the file is larger than " + std::to_string(c.limit) + " bytes: not read");
   }
   std::filesystem::resize_file(path, small);  // at the limit it is read
-  const petal::ReadResult atLimit = petal::ReadFile(path, small);
+  const petal::ReadResult atLimit = petal::ReadFile(path, {.bytes = small});
   ASSERT_FALSE(atLimit.diagnostics.empty());
   EXPECT_NE(atLimit.diagnostics.front().problem, petal::Problem::TooLarge);
   std::filesystem::remove(path);
@@ -166,4 +166,45 @@ TEST(PetalBadInput, PathsThatAreNoFileAreErrors) {
     ASSERT_TRUE(FirstError(result));
     EXPECT_EQ(FirstError(result)->problem, petal::Problem::CannotOpen) << petal::Describe(*FirstError(result));
   }
+}
+
+// What does not begin as a petal file is refused after its first bytes, however large it is or
+// claims to be: a sparse file of zeros, a file of the kernel's that claims no size.
+TEST(PetalBadInput, FilesThatDoNotBeginAsPetalAreRefusedAfterTheirFirstBytes) {
+  const std::filesystem::path zeros =
+      std::filesystem::temp_directory_path() / ("petal-zeros-" + std::to_string(::getpid()) + ".cat");
+  std::ofstream(zeros, std::ios::binary).close();
+  std::filesystem::resize_file(zeros, petal::kMaxFileBytes - 1);
+  constexpr std::uintmax_t kFirstBytes = std::uintmax_t{1} << 20;
+  for (const std::filesystem::path& path : {zeros, std::filesystem::path("/proc/self/pagemap")}) {
+    SCOPED_TRACE(path.string());
+    const petal::ReadResult result = petal::ReadFile(path);
+    EXPECT_FALSE(result.document);
+    ASSERT_TRUE(FirstError(result));
+    EXPECT_EQ(FirstError(result)->problem, petal::Problem::NotPetal) << petal::Describe(*FirstError(result));
+    EXPECT_GT(result.bytesRead, 0u);
+    EXPECT_LE(result.bytesRead, kFirstBytes);
+  }
+  std::filesystem::remove(zeros);
+}
+
+// A tree holds at most the values it is allowed, so that its memory is bounded with the bytes
+// of a dense file: 2 bytes a value here, against about 20 in real files.
+TEST(PetalBadInput, TheValuesOfATreeAreBounded) {
+  static_assert(petal::kMaxValues * sizeof(petal::Node) <= std::size_t{2} << 30, "a tree at the limit fits in 2 GB");
+  const auto numbers = [](int count) {
+    std::string text = "(object Petal version 47 charSet 0)\n(object Design \"Logical View\" junk (list ";
+    for (int i = 0; i < count; ++i) text += "1 ";
+    return text + "))\n";
+  };
+  constexpr std::size_t kAllowed = 1000;
+  const petal::ReadResult within = petal::Read(numbers(900), "dense.mdl", {.values = kAllowed});
+  ASSERT_TRUE(within.document);
+  EXPECT_EQ(within.survey.values, 3u + 2u + 900u);  // the header and its two values, the design and its list
+  const petal::ReadResult past = petal::Read(numbers(2000), "dense.mdl", {.values = kAllowed});
+  EXPECT_FALSE(past.document);
+  ASSERT_TRUE(FirstError(past));
+  EXPECT_EQ(FirstError(past)->problem, petal::Problem::TooLarge);
+  EXPECT_EQ(FirstError(past)->at.line, 2);
+  EXPECT_EQ(FirstError(past)->message, "more than 1000 values: too many to hold in memory");
 }

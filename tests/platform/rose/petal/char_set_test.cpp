@@ -133,3 +133,21 @@ TEST(PetalCharSet, TheHeaderReadsInItsOwnCharacterSetAndWritesBackTheSame) {
   EXPECT_NE(once.find("|\xFC\n"), std::string::npos);
   EXPECT_EQ(petal::Write(*again.document), once);
 }
+
+// The header's character set is its charSet attribute, not the first "charSet" of its bytes: a
+// text that holds the word neither refuses the file nor leaves a warning of a parse not kept.
+TEST(PetalCharSet, TheHeaderSetIsItsCharSetAttributeNotAWordInAText) {
+  for (const std::string text : {"\x81", "\xA0"}) {
+    SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(text[0])));
+    const std::string bytes = "(object Petal version 47 _written \"charSet 128\" x \"" + text +
+                              "\" charSet 0)\n(object Design \"Logical View\" root_category (object Class_Category "
+                              "\"Logical View\" quid \"C0\" logical_models (list unit_reference_list (object Class "
+                              "\"Caf\xE9\" quid \"C1\"))))\n";
+    const petal::ReadResult read = petal::Read(bytes, "guess.mdl");
+    ASSERT_TRUE(read.document) << petal::Describe(read.diagnostics.front());
+    EXPECT_TRUE(read.diagnostics.empty()) << petal::Describe(read.diagnostics.front());
+    EXPECT_EQ(read.document->charSet, 0);
+    EXPECT_EQ(read.document->objects.front().Find("root_category")->Find("logical_models")->items.front().names.front(),
+              "Caf\xC3\xA9");
+  }
+}

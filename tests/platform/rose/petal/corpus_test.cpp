@@ -3,9 +3,10 @@
 #include "platform/rose/petal/reader.hpp"
 #include "platform/rose/petal/writer.hpp"
 
+#include "../../../support/shared_data.hpp"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,10 +15,7 @@ namespace petal = platform::rose::petal;
 
 namespace {
 
-std::filesystem::path RoseCorpus() {
-  const char* corpus = std::getenv("XMI_CORPUS_DIR");
-  return std::filesystem::path(corpus ? corpus : "../shared/corpus") / "rose";
-}
+std::filesystem::path RoseCorpus() { return xmi_test::RoseCorpusFolder().path; }
 
 std::string Bytes(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -57,6 +55,7 @@ std::size_t CountObjects(const petal::Document& document, std::string_view type)
 }  // namespace
 
 TEST(PetalCorpus, EveryFileLoadsAndSurvivesWritingAndReadingAgain) {
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
   const std::vector<std::filesystem::path> files = CorpusFiles();
   ASSERT_EQ(files.size(), 13u);
   for (const std::filesystem::path& path : files) {
@@ -80,6 +79,7 @@ TEST(PetalCorpus, EveryFileLoadsAndSurvivesWritingAndReadingAgain) {
 }
 
 TEST(PetalCorpus, WrittenFilesKeepRoseLayout) {
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
   // The layout Rose writes itself, so the oldest CRLF file comes back byte for byte.
   const std::filesystem::path path = RoseCorpus() / "p37-wildlife-borland-cpp.mdl";
   const std::string bytes = Bytes(path);
@@ -90,6 +90,7 @@ TEST(PetalCorpus, WrittenFilesKeepRoseLayout) {
 }
 
 TEST(PetalCorpus, KnownContentsAreRead) {
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
   struct Case {
     const char* file;
     int version;
@@ -120,6 +121,7 @@ TEST(PetalCorpus, KnownContentsAreRead) {
 }
 
 TEST(PetalCorpus, StringsTextsAndEscapesAreDecoded) {
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
   const std::filesystem::path folder = RoseCorpus();
   const petal::ReadResult usecases = petal::Read(Bytes(folder / "p42-selabs-usecases.mdl"), "usecases");
   ASSERT_TRUE(usecases.document);

@@ -17,9 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <set>
 #include <unistd.h>
@@ -121,6 +124,7 @@ TEST(PetalModel, ANewModelWritesTheListsRoseAlwaysWrites) {
 }
 
 TEST(PetalModel, CorpusFilesLoadSaveAsTheSameTrees) {
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
   for (const auto& [path, pathMap] : xmi_test::RoseCorpusModels()) {
     SCOPED_TRACE(path.string());
     rose::PetalLoaded loaded = rose::LoadPetal(path.string(), pathMap);
@@ -142,6 +146,7 @@ TEST(PetalModel, CorpusFilesLoadSaveAsTheSameTrees) {
 
 // Changes made to a loaded real file are written in place; everything else stays as it was.
 TEST(PetalModel, ChangesToALoadedFileAreWrittenInPlace) {
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
   const fs::path path = RoseCorpus() / "p43-dresdenocl-royloy.mdl";
   rose::PetalLoaded loaded = rose::LoadPetal(path.string());
   ASSERT_TRUE(loaded.arena);
@@ -210,6 +215,7 @@ TEST(PetalModel, ASecondDesignIsKeptAsItIs) {
 
 // The oldest files name suppliers without quidus: roles and relations find their classes by name.
 TEST(PetalModel, ReferencesWithoutQuidusAreFoundByName) {
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
   rose::PetalLoaded loaded = rose::LoadPetal((RoseCorpus() / "p37-wildlife-borland-cpp.mdl").string());
   ASSERT_TRUE(loaded.arena);
   std::vector<const rose::Node*> pending = {loaded.arena->model()};
@@ -300,6 +306,7 @@ bool IsNumberText(const std::string& text) {
 // model file), but the two whose enumeration no file holds; and each one given anew, by the text
 // it answers, to a property the file defines is written as the file wrote it.
 TEST(PetalModel, CorpusEnumeratedValuesAnswerTheirLiteralsAndAreWrittenBack) {
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
   std::size_t named = 0;
   std::set<std::string> numbers;
   for (const auto& [path, pathMap] : xmi_test::RoseCorpusModels()) {
@@ -385,6 +392,7 @@ TEST(PetalModel, NewViewsTakeIdsUpToTheLastOne) {
 // p45's sequence and collaboration diagrams share one mechanism: each diagram holds its own copy of
 // the objects, links and messages, and its links, messages and views name that copy, not the other's.
 TEST(PetalModel, DiagramsOfOneMechanismNameTheirOwnObjects) {
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
   rose::PetalLoaded loaded = rose::LoadPetal((RoseCorpus() / "p45-alireza-arabic-sequence-collab.mdl").string());
   ASSERT_TRUE(loaded.arena);
   std::vector<const rose::Node*> pending = {loaded.arena->model()};
@@ -420,8 +428,16 @@ TEST(PetalModel, DiagramsOfOneMechanismNameTheirOwnObjects) {
 }
 
 // Each corpus model written from its nodes alone, as the import writes a model, and read again:
-// names, labels, kinds and views with their items come back.
+// names, labels, kinds and views with their items come back, and the forms of their objects but
+// those that only a file knows: a property value's form, the kind of a view without an item,
+// which message views Rose names, a class diagram's kind where it shows use cases, and type
+// links that files before petal 44 do not write.
 TEST(PetalModel, CorpusModelsWrittenFromTheirNodesComeBack) {
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
+  const std::vector<std::string> fileForms = {"PropertyOverride.form", "ItemView[item=?].form",
+                                              "ItemView[Message].form", "ClassDiagram.form:ClassDiagram>UseCaseDiagram",
+                                              "Attribute.typeClass:>*", "Parameter.typeClass:>*",
+                                              "Operation.typeClass:>*"};
   const xmi_test::ScratchDir scratch;
   for (const auto& [path, pathMap] : xmi_test::RoseCorpusModels()) {
     SCOPED_TRACE(path.string());
@@ -435,7 +451,8 @@ TEST(PetalModel, CorpusModelsWrittenFromTheirNodesComeBack) {
     ASSERT_TRUE(again.arena);
     again.arena->rename(*again.arena->model(), loaded.arena->model()->name());
     std::vector<std::string> differences;
-    for (const rose::Difference& d : rose::Compare(*loaded.arena, *again.arena, {.ignoreUids = false}))
+    for (const rose::Difference& d :
+         rose::Compare(*loaded.arena, *again.arena, {.ignoreUids = false, .expectedLosses = fileForms}))
       differences.push_back(d.path + " (" + d.kind + ") " + d.field + ": " + d.left + " / " + d.right);
     EXPECT_EQ(differences, std::vector<std::string>{});
   }
@@ -445,6 +462,7 @@ TEST(PetalModel, CorpusModelsWrittenFromTheirNodesComeBack) {
 // interactions made anew: every view names an item that the written files hold, but those whose
 // item no file of the corpus holds (views of items in the missing framework units).
 TEST(PetalModel, CorpusViewsNameItemsTheWrittenFilesHold) {
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
   for (const auto& [path, pathMap] : xmi_test::RoseCorpusModels()) {
     SCOPED_TRACE(path.string());
     rose::PetalLoaded loaded = rose::LoadPetal(path.string(), pathMap);
@@ -487,6 +505,7 @@ TEST(PetalModel, CorpusViewsNameItemsTheWrittenFilesHold) {
 // A save writes the model file and every unit whose content changed; an unchanged unit is not
 // touched, and a failed save leaves every file as it was.
 TEST(PetalModel, ASaveWritesEveryChangedUnit) {
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
   const xmi_test::ScratchDir scratch;
   fs::copy(RoseCorpus() / "multi-p47-jem", scratch.root() / "jem", fs::copy_options::recursive);
   const fs::path root = scratch.root() / "jem";
@@ -548,4 +567,31 @@ TEST(PetalModel, ModelsNestedTooDeeplyAreNotSaved) {
       EXPECT_NE(std::string(error.what()).find("levels of parentheses"), std::string::npos) << error.what();
     }
   }
+}
+
+// A view that names its class by a qualified name of many "\:" (no quidu) is read in one pass:
+// ten times the colons take about ten times as long, not a hundred.
+TEST(PetalModel, EscapedColonsOfQualifiedNamesReadInOnePass) {
+  xmi_test::ScratchDir scratch;
+  const auto bestLoad = [&](int colons) {
+    std::string name = "Logical View::";
+    for (int i = 0; i < colons; ++i) name += "\\:";
+    const std::string path = scratch.path("colons.mdl");
+    xmi_test::writeFile(path, "(object Petal version 47 charSet 0)\n(object Design \"Logical View\" root_category "
+                              "(object Class_Category \"Logical View\" quid \"C0\" logical_models (list unit_reference_list "
+                              "(object Class \"Teller\" quid \"C1\")) logical_presentations (list unit_reference_list "
+                              "(object ClassDiagram \"Main\" quid \"D1\" title \"Main\" items (list diagram_item_list "
+                              "(object ClassView \"Class\" \"" + name + "\" @2 location (100, 100)))))))\n");
+    double best = std::numeric_limits<double>::max();
+    for (int round = 0; round < 3; ++round) {
+      const auto start = std::chrono::steady_clock::now();
+      const rose::PetalLoaded loaded = rose::LoadPetal(path);
+      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      EXPECT_TRUE(loaded.arena);
+    }
+    return best;
+  };
+  const double few = bestLoad(30'000);
+  const double many = bestLoad(300'000);
+  EXPECT_LT(many / few, 30.0) << few << " s, then " << many << " s";
 }

@@ -1,20 +1,19 @@
 // A model with controlled units: units load from their file_name, a missing, cyclic, broken or
 // oversized one is reported and the rest loads, quidu that name no quid are warnings.
 #include "platform/rose/petal/reader.hpp"
+#include "platform/rose/petal/writer.hpp"
+
+#include "../../../support/shared_data.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 namespace petal = platform::rose::petal;
 
 namespace {
 
-std::filesystem::path RoseCorpus() {
-  const char* corpus = std::getenv("XMI_CORPUS_DIR");
-  return std::filesystem::path(corpus ? corpus : "../shared/corpus") / "rose";
-}
+std::filesystem::path RoseCorpus() { return xmi_test::RoseCorpusFolder().path; }
 
 std::vector<const petal::Diagnostic*> Of(const petal::Model& model, petal::Problem problem) {
   std::vector<const petal::Diagnostic*> found;
@@ -48,6 +47,7 @@ std::string Unit(const std::string& name, const std::string& fileName) {
 }  // namespace
 
 TEST(PetalUnits, CorpusModelLoadsItsUnitsAndReportsTheMissingOne) {
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
   const std::filesystem::path root = std::filesystem::absolute(RoseCorpus() / "multi-p47-jem");
   const petal::Model model = petal::LoadModel(root / "org.eclipse.jem.beaninfo/rose/introspect.mdl", {{"WorkspaceRoot", root.string()}});
   ASSERT_EQ(model.files.size(), 3u);
@@ -68,6 +68,7 @@ TEST(PetalUnits, CorpusModelLoadsItsUnitsAndReportsTheMissingOne) {
 }
 
 TEST(PetalUnits, WithoutThePathMapEveryUnitIsMissing) {
+  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
   const petal::Model model = petal::LoadModel(RoseCorpus() / "multi-p47-jem/org.eclipse.jem.beaninfo/rose/introspect.mdl");
   ASSERT_EQ(model.files.size(), 1u);
   EXPECT_EQ(Of(model, petal::Problem::MissingUnit).size(), 3u);
@@ -189,4 +190,125 @@ TEST(PetalUnits, AUnitFileLoadsOnceHoweverManyStubsNameIt) {
   const petal::Model small = petal::LoadModel(path, {}, {.bytes = std::filesystem::file_size(path) + 10});
   EXPECT_EQ(small.files.size(), 2u);
   EXPECT_EQ(Of(small, petal::Problem::UnitLimit).size(), 1u);
+}
+
+namespace {
+
+// A chain of units as Rose writes nested packages: the model's logical view holds the stub of
+// u1.cat, and each unit holds a class and the stub of the next one.
+void WriteChain(Folder& folder, int units) {
+  folder.Add("model.mdl", "(object Design \"Logical View\" root_category (object Class_Category \"Logical View\" "
+                          "logical_models (list unit_reference_list " + Unit("U1", "u1.cat") + ")))");
+  for (int i = 1; i <= units; ++i) {
+    const std::string name = "U" + std::to_string(i);
+    folder.Add("u" + std::to_string(i) + ".cat",
+               "(object Class_Category \"" + name + "\" logical_models (list unit_reference_list (object Class \"C" +
+                   std::to_string(i) + "\")" +
+                   (i < units ? " " + Unit("U" + std::to_string(i + 1), "u" + std::to_string(i + 1) + ".cat") : "") + "))");
+  }
+}
+
+// The model's tree with each loaded unit in place of its stub, as one file would hold it.
+petal::Node Inlined(const petal::Model& model, std::size_t file) {
+  petal::Node top = model.files[file].document.objects.front();
+  std::vector<petal::Node*> pending = {&top};
+  while (!pending.empty()) {
+    petal::Node* node = pending.back();
+    pending.pop_back();
+    const std::string_view fileName = node->FindText("file_name");
+    std::size_t unit = 1;
+    while (unit < model.files.size() && !(model.files[unit].owner == file && model.files[unit].fileName == fileName)) ++unit;
+    if (!fileName.empty() && unit < model.files.size()) {
+      *node = Inlined(model, unit);
+      continue;
+    }
+    for (petal::Attribute& attribute : node->attributes) pending.push_back(&attribute.value);
+    for (petal::Node& item : node->items) pending.push_back(&item);
+  }
+  return top;
+}
+
+}  // namespace
+
+// One nesting limit through the units: a unit nests from the depth of its stub, so a chain stops
+// with an error of the unit that would go deeper, and what loads fits one file that reads.
+TEST(PetalUnits, NestingIsBoundedThroughTheUnits) {
+  Folder folder;
+  WriteChain(folder, 100);
+  const petal::Model model = petal::LoadModel(folder.path() / "model.mdl");
+  // The model's stub is 3 levels deep, each unit's 2: u62 nests to 3 + 61 * 2 + 2 = 127.
+  ASSERT_EQ(model.files.size(), 63u);
+  const auto deep = Of(model, petal::Problem::TooDeep);
+  ASSERT_EQ(deep.size(), 1u);
+  EXPECT_TRUE(deep[0]->error);
+  EXPECT_EQ(std::filesystem::path(deep[0]->file).filename(), "u63.cat");
+  EXPECT_NE(deep[0]->message.find("nesting deeper than 128 levels, 127 of them in the files that hold this unit"),
+            std::string::npos) << deep[0]->message;
+
+  petal::Document whole = model.files.front().document;
+  whole.objects.front() = Inlined(model, 0);
+  EXPECT_TRUE(petal::WithinDepthLimit(whole));
+  const petal::ReadResult again = petal::Read(petal::Write(whole), "whole.mdl");
+  EXPECT_TRUE(again.document) << petal::Describe(again.diagnostics.front());
+}
+
+// Units whose stubs are their files' top objects nest no deeper, however long the chain: they
+// load one after another, not each inside the load of the one before.
+TEST(PetalUnits, ALongChainOfUnitsLoadsWithoutRecursion) {
+  Folder folder;
+  constexpr int kUnits = 9000;
+  folder.Add("model.mdl", Unit("u1", "u1.cat"));
+  for (int i = 1; i <= kUnits; ++i)
+    folder.Add("u" + std::to_string(i) + ".cat", i < kUnits ? Unit("u" + std::to_string(i + 1), "u" + std::to_string(i + 1) + ".cat")
+                                                              : "(object Class_Category \"last\")");
+  const petal::Model model = petal::LoadModel(folder.path() / "model.mdl");
+  ASSERT_EQ(model.files.size(), kUnits + 1u);
+  EXPECT_EQ(model.files.back().owner, std::size_t{kUnits - 1});
+  EXPECT_TRUE(model.diagnostics.empty()) << petal::Describe(model.diagnostics.front());
+}
+
+// A unit that does not read is read once however many stubs name it, and what it took counts
+// against the model's limits like a unit that loads.
+TEST(PetalUnits, AUnitThatDoesNotReadIsReadOnceAndCounts) {
+  Folder folder;
+  constexpr int kStubs = 20;
+  std::string stubs;
+  for (int i = 0; i < kStubs; ++i) stubs += Unit("S" + std::to_string(i), "big.cat") + " ";
+  folder.Add("model.mdl", "(object Design \"Logical View\" units (list L " + stubs + "))");
+  std::ofstream(folder.path() / "big.cat", std::ios::binary).close();
+  std::filesystem::resize_file(folder.path() / "big.cat", petal::kMaxFileBytes - 1);  // zeros: no petal file
+  const petal::Model model = petal::LoadModel(folder.path() / "model.mdl");
+  EXPECT_EQ(model.files.size(), 1u);
+  EXPECT_EQ(Of(model, petal::Problem::NotPetal).size(), 1u);
+  const auto repeated = Of(model, petal::Problem::RepeatedUnit);
+  ASSERT_EQ(repeated.size(), kStubs - 1u);
+  EXPECT_NE(repeated[0]->message.find("\"big.cat\" did not read, for the stub at "), std::string::npos) << repeated[0]->message;
+
+  // Units that do not read, one each: the files, bytes and values tried count.
+  std::string distinct;
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = "bad" + std::to_string(i) + ".cat";
+    distinct += Unit("B" + std::to_string(i), name) + " ";
+    std::ofstream(folder.path() / name, std::ios::binary) << "(object Petal version 47)\n(object Class \"x\" a \""
+                                                          << std::string(1000, 'x') << "\" b (list L 1 2 3 4 5 6 7 8 9 @)";
+  }
+  folder.Add("distinct.mdl", "(object Design \"Logical View\" units (list L " + distinct + "))");
+  const std::filesystem::path path = folder.path() / "distinct.mdl";
+  const std::uintmax_t bytes = std::filesystem::file_size(path);
+  const struct {
+    petal::LoadLimits limits;
+    petal::Problem problem;
+    std::size_t tried;
+    bool limited;
+  } cases[] = {{{}, petal::Problem::Syntax, 4, false},
+               {{.files = 3}, petal::Problem::Syntax, 2, true},
+               {{.bytes = bytes + 10}, petal::Problem::Syntax, 1, true},
+               {{.values = 25}, petal::Problem::TooLarge, 4, false}};  // 20 in the model, 5 left for each
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tried);
+    const petal::Model tried = petal::LoadModel(path, {}, c.limits);
+    ASSERT_EQ(tried.files.size(), 1u);
+    EXPECT_EQ(Of(tried, c.problem).size(), c.tried);
+    EXPECT_EQ(Of(tried, petal::Problem::UnitLimit).size(), c.limited ? 1u : 0u);
+  }
 }

@@ -29,8 +29,24 @@ class PLATFORM_COM_API AutomationError : public std::exception {
   std::string what_;
 };
 
-// A run-time error with its number n (5, 6, 9, 13, 52, 53, 70, 75, 76, 91, 326, 429, 457);
-// its HRESULT is 0x800A0000 + n.
+// The run-time error numbers the system raises, each named after its fixed description.
+enum RuntimeErrorNumber : std::int32_t {
+  kInvalidProcedureCall = 5,
+  kOverflow = 6,
+  kSubscriptOutOfRange = 9,
+  kTypeMismatch = 13,
+  kBadFileName = 52,
+  kFileNotFound = 53,
+  kPermissionDenied = 70,
+  kPathFileAccess = 75,
+  kPathNotFound = 76,
+  kObjectNotSet = 91,
+  kResourceNotFound = 326,
+  kCannotCreateObject = 429,
+  kKeyInUse = 457,
+};
+
+// A run-time error with its number n (one of RuntimeErrorNumber); its HRESULT is 0x800A0000 + n.
 class PLATFORM_COM_API RuntimeError : public AutomationError {
  public:
   explicit RuntimeError(std::int32_t number);  // with the fixed description of the number

@@ -38,7 +38,7 @@ class KeyedCollection {
       return;
     }
     const std::size_t hash = HashNoCaseAscii(*key);
-    if (Locate(*key, hash) != SlotIndex::kNone) throw RuntimeError(457);
+    if (Locate(*key, hash) != SlotIndex::kNone) throw RuntimeError(kKeyInUse);
     index_.ReserveOneMore(keyed_, items_.size());
     const PackedStrings::Place place = keys_.Append(*key);
     try {
@@ -79,22 +79,22 @@ class KeyedCollection {
 
   T& Item(std::int32_t number) {
     T* item = Find(number);
-    if (item == nullptr) throw RuntimeError(9);
+    if (item == nullptr) throw RuntimeError(kSubscriptOutOfRange);
     return *item;
   }
   T& Item(std::u16string_view key) {
     T* item = Find(key);
-    if (item == nullptr) throw RuntimeError(5);
+    if (item == nullptr) throw RuntimeError(kInvalidProcedureCall);
     return *item;
   }
 
   void Remove(std::int32_t number) {
-    if (Find(number) == nullptr) throw RuntimeError(9);
+    if (Find(number) == nullptr) throw RuntimeError(kSubscriptOutOfRange);
     Erase(static_cast<std::size_t>(number - 1));
   }
   void Remove(std::u16string_view key) {
     const std::size_t slot = Locate(key, HashNoCaseAscii(key));
-    if (slot == SlotIndex::kNone) throw RuntimeError(5);
+    if (slot == SlotIndex::kNone) throw RuntimeError(kInvalidProcedureCall);
     Erase(index_.PositionAt(slot));
   }
 

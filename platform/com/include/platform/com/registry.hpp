@@ -6,8 +6,10 @@
 // ${XDG_DATA_HOME:-$HOME/.local/share}/xmi-toolkit/registry.reg, else (none of the three set,
 // or XMI_COM_REGISTRY=memory) memory only. The file is read lazily and again when it changed;
 // every change is a locked read-modify-write, so processes writing at once lose nothing. A file
-// that does not parse is reported once on standard error; lookups then find nothing and writes
-// are refused, so it is never overwritten.
+// that cannot be read or is malformed is reported once on standard error; lookups then find
+// nothing and writes are refused, so it is never overwritten. A file that cannot be written is
+// reported once with the reason. Keys nest at most 512 deep, a key name has at most 255
+// characters and a path below its hive at most 2048; a file that holds another is malformed.
 #pragma once
 
 #include <platform/com/export.h>
@@ -62,6 +64,10 @@ PLATFORM_COM_API LONG CloseKey(HKEY key);
 
 // The file the store uses ("" when in memory).
 PLATFORM_COM_API std::string StorePath();
+
+// For the rest of the process, the store's file is read once and never written: changes stay in
+// memory, and a file that cannot be read or is malformed (said once) leaves an empty registry.
+PLATFORM_COM_API void KeepChangesInMemory();
 
 // Swaps in another store for the life of the object and restores the previous one.
 class PLATFORM_COM_API ScopedRegistry {

@@ -1,7 +1,10 @@
 // Differences between two models, node by node: items are matched by uid (or, ignoring uids,
 // by kind, name and position; associations and links also by their ends, messages by their
 // sequence number), views by the item they show. The default property definitions that differ
-// make one difference, "differing": "K of N" on each side.
+// make one difference, "differing": "K of N" on each side. Two models loaded from petal files
+// also differ in what the files write beyond the model (petal_form.hpp): a view's and a
+// diagram's "form", a view's "label", a typed item's "typeClass", a property's value "form" and
+// the model's "charSet".
 #pragma once
 
 #include <platform/rose/model.hpp>
@@ -35,15 +38,20 @@ struct CompareOptions {
   //                         association that no message runs along), "parent=empty root" (a
   //                         view's root that holds nothing but diagrams), "association
   //                         class" (an association names the class as its class),
-  //                         "repeated" (an earlier view of the diagram shows the item), a
+  //                         "repeated" (an earlier view of the diagram shows the item),
+  //                         "without Kind" or "holder.without Kind" (the node, or its
+  //                         holder as below, holds no child of that kind), a
   //                         quoted name, "field=text", "parent=Kind", "parent=\"name\"" or
   //                         "holder.field=text" (a field of the parent, or of the node that
-  //                         the reference "holder" names)
+  //                         the reference "holder" names); "Kind[a][b]" covers the nodes
+  //                         that meet both selectors
   //   "Kind.field~trim"     the name or text field is compared without the blanks and line
   //                         breaks at its ends; a trimmed name also matches the node and names
   //                         it where a reference or a view's path does
   //   "Kind.field~case"     the field may differ in letter case only; a view's field may be
   //                         "geometry" (x, y, w, h) or "style" (its colours and font)
+  //   "Kind.field~range"    a multiplicity may come back as the range of its bounds: "1" as
+  //                         "1..1", "n" as "0..*", "0..n" as "0..*" (an empty one has none)
   //   "Kind.field:A>B"      the field may read A on the left and B on the right, "*" any text
   // Besides the fields, an association's "roles" lists its roles' items in order and its
   // "category" is its parent. Associations are matched over the whole model, so one in another

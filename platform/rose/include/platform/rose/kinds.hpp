@@ -60,4 +60,16 @@ ROSE_API bool CanHold(Kind parent, Kind child);
 ROSE_API std::span<const std::string_view> Values(ValueSet set);
 ROSE_API std::string_view ValueSetName(ValueSet set);
 
+// A module's stereotype and its type and part are one fact: the stereotypes that name a type
+// and part ("Package Specification": "PackageType", "Specification"), and back.
+struct ModuleKind {
+  std::string_view stereotype;
+  std::string_view type;
+  std::string_view part;
+};
+inline constexpr std::string_view kNoModuleType = "NotAModuleType";
+inline constexpr std::string_view kNoModulePart = "NotAModulePart";
+ROSE_API const ModuleKind* ModuleKindOfStereotype(std::string_view stereotype);
+ROSE_API const ModuleKind* ModuleKindOf(std::string_view type, std::string_view part);
+
 }  // namespace platform::rose

@@ -7,6 +7,7 @@
 #include <platform/com/ole.h>
 #include <platform/rose/calls.hpp>
 #include <platform/rose/kinds.hpp>
+#include <platform/rose/named_nodes.hpp>
 #include <platform/rose/uid_index.hpp>
 #include <platform/rose/view_index.hpp>
 
@@ -218,6 +219,7 @@ class ROSE_API Arena {
   void indexWaitingUids();
   void giveFreshUid(Node& node);
   void moveUidCounterPast(const std::string& uid);
+  void followModuleKind(Node& module, std::string_view field);
   // Every change of a node's name, uid or fields starts here.
   void beforeChange(const Node& node);
   void unindex(Node& node) const;
@@ -233,17 +235,12 @@ class ROSE_API Arena {
   std::uint64_t identity_;
   std::uint64_t revision_ = 0;
   std::uint64_t namesRevision_ = 0;
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-  };
-  using Index = std::unordered_multimap<std::string, Node*, TextHash, std::equal_to<>>;
   UidIndex byUid_;
   bool uidIndexPaused_ = false;
   enum class NameIndex { Current, Paused, Stale };
   mutable NameIndex nameIndex_ = NameIndex::Current;
-  mutable Index byQualifiedName_;
-  mutable Index byName_;
+  mutable NamedNodes byQualifiedName_;
+  mutable NamedNodes byName_;
   mutable ViewIndex views_;
   std::uint64_t keepStatesBelowSerial_ = 0;
   std::unordered_map<std::uint64_t, NodeState> keptStates_;  // by serial

@@ -2,6 +2,8 @@
 // beside it, so that a lookup reads one slot array and only the nodes whose hash matches.
 #pragma once
 
+#include <platform/com/open_table.hpp>
+
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -28,12 +30,13 @@ class UidIndex {
   struct Slot {
     std::size_t hash = 0;
     Node* node = nullptr;  // null: free
+    bool Free() const noexcept { return node == nullptr; }
+    std::size_t Hash() const noexcept { return hash; }
   };
   // The slot holding the uid, or the free slot where it would go.
   std::size_t position(std::string_view uid, std::size_t hash) const;
-  void rehash(std::size_t slotCount);
 
-  std::vector<Slot> slots_;  // a power of two of them, at most three quarters used
+  com::OpenTable<Slot> slots_;
   std::size_t size_ = 0;
   // Hashed while the node is fresh in the cache.
   struct Waiting {

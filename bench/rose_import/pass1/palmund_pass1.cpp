@@ -11,8 +11,8 @@
 #include <platform/com/registry.hpp>
 #include <vendle/xmldom.hpp>
 
-#include "../measure.hpp"
-#include "../servers.hpp"
+#include "../../measure.hpp"
+#include "../../servers.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -97,9 +97,12 @@ Times Run(int classes) {
   times.pass1 = std::numeric_limits<double>::max();
   for (int rep = 0; rep < 3; ++rep) {
     ReleaseFirstPass();  // the previous run's objects go outside the timing
-    times.pass1 = std::min(times.pass1, bench::seconds([&] {
-      if (palmund::pass1::LoadSymbols(*document, {u"Corvan.Orlavane.1"}, u"Logical View") != 0) std::abort();
-    }));
+    times.pass1 = std::min(
+        times.pass1, bench::seconds([&] {
+          if (palmund::pass1::LoadSymbols(palmund::State(), *document, {u"Corvan.Orlavane.1"}, u"Logical View") != 0) {
+            std::abort();
+          }
+        }));
   }
   ReleaseFirstPass();
   std::remove(path.c_str());

@@ -2,7 +2,7 @@
 // asks the diagram for the class's view first), then asked for the view of every class (the best
 // of several runs). The growth of each from 1 000 to 10 000 classes is the median of alternated
 // rounds (bench::roundRatio), each run in a process of its own; at most 11.
-#include "../measure.hpp"
+#include "../../measure.hpp"
 
 #include <platform/rose/fixture.hpp>
 #include <platform/rose/operations.hpp>

@@ -23,7 +23,7 @@ void ReadLargestFile(benchmark::State& state) {
   const std::string& bytes = LargestFile();
   for (auto _ : state) {
     petal::ReadResult result = petal::Read(bytes, "large.mdl");
-    if (!result.document) state.SkipWithError("the file did not read");
+    if (!result.document) state.SkipWithError(PETAL_LARGEST_FILE " did not read (XMI_CORPUS_DIR names the corpus)");
     benchmark::DoNotOptimize(result);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
@@ -31,7 +31,7 @@ void ReadLargestFile(benchmark::State& state) {
 
 void WriteLargestFile(benchmark::State& state) {
   const petal::ReadResult result = petal::Read(LargestFile(), "large.mdl");
-  if (!result.document) return state.SkipWithError("the file did not read");
+  if (!result.document) return state.SkipWithError(PETAL_LARGEST_FILE " did not read (XMI_CORPUS_DIR names the corpus)");
   std::size_t written = 0;
   for (auto _ : state) {
     const std::string text = petal::Write(*result.document);

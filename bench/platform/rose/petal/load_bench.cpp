@@ -1,10 +1,11 @@
 // Loading Rose's own files into the stand-in (petal reading and mapping): the largest real file
 // and generated models of 1 000 and 10 000 classes, in MB/s and items/s, beside the DOM server
 // parsing the XMI that the export writes of the same model, as a time ratio. The last lines are
-// the growths from 1 000 to 10 000 classes (at most 11) and from a model of 5 000 controlled
-// units to one of 10 000 (at most 2.5).
-#include "../measure.hpp"
-#include "../servers.hpp"
+// the growths from 1 000 to 10 000 classes (at most 11), from a model of 5 000 controlled
+// units to one of 10 000 (at most 2.5), and from a chain of 900 units to one of 9 000, each unit
+// the stub of the next (at most 11).
+#include "../../../measure.hpp"
+#include "../../../servers.hpp"
 
 #include <platform/com/activation.hpp>
 #include <platform/com/bstr.hpp>
@@ -130,6 +131,21 @@ fs::path UnitsModel(const fs::path& dir, int units) {
   return folder / "model.mdl";
 }
 
+// A chain of `units` files: the model and each unit but the last are the stub of the next one.
+fs::path ChainModel(const fs::path& dir, int units) {
+  const fs::path folder = dir / ("chain-" + std::to_string(units));
+  fs::create_directories(folder);
+  const auto stub = [](int next) {
+    return "(object Class_Category \"u" + std::to_string(next) + "\" is_unit TRUE is_loaded FALSE file_name \"u" +
+           std::to_string(next) + ".cat\")\n";
+  };
+  std::ofstream(folder / "model.mdl") << "(object Petal version 50)\n" << stub(1);
+  for (int i = 1; i <= units; ++i)
+    std::ofstream(folder / ("u" + std::to_string(i) + ".cat"))
+        << "(object Petal version 50)\n" << (i < units ? stub(i + 1) : "(object Class_Category \"last\")\n");
+  return folder / "model.mdl";
+}
+
 int main() {
   com::registry::ScopedRegistry registry;
   for (const char* library : {LISSOW_LIBRARY, SARNEC_LIBRARY, DOVRETT_LIBRARY})
@@ -140,11 +156,16 @@ int main() {
   fs::create_directories(dir);
   std::printf("%-28s %8s %9s %8s %10s %8s %9s %6s\n", "model", "MB", "load ms", "MB/s", "items/s", "XMI MB",
               "XMI ms", "ratio");
-  Row largest;
   rose::PetalLoaded loaded;
-  for (int i = 0; i < 5; ++i) Load(PETAL_LARGEST_FILE, largest, &loaded);
-  if (!MeasureXmi(dovrett.Get(), PETAL_LARGEST_FILE, std::move(loaded), dir / "largest.xml", 5, largest)) return 1;
-  Print("largest corpus file", largest);
+  if (fs::exists(PETAL_LARGEST_FILE)) {
+    Row largest;
+    for (int i = 0; i < 5; ++i) Load(PETAL_LARGEST_FILE, largest, &loaded);
+    if (!MeasureXmi(dovrett.Get(), PETAL_LARGEST_FILE, std::move(loaded), dir / "largest.xml", 5, largest)) return 1;
+    Print("largest corpus file", largest);
+  } else {
+    std::printf("%s is absent (the CMake cache variable XMI_CORPUS_DIR names the corpus): no row for it\n",
+                PETAL_LARGEST_FILE);
+  }
   const int counts[2] = {1000, 10000};
   fs::path models[2];
   for (int i = 0; i < 2; ++i) {
@@ -177,6 +198,13 @@ int main() {
       bench::growthInRounds(3, [&] { return loadUnits(fewUnits); }, [&] { return loadUnits(manyUnits); });
   std::printf("load time 5000 -> 10000 units (at most 2.5): %.1f (median of %d rounds, %.1f to %.1f)\n",
               unitGrowth.median, unitGrowth.rounds, unitGrowth.lowest, unitGrowth.highest);
+  // A chain loads one unit after another, each found at once.
+  const fs::path shortChain = ChainModel(dir, 900);
+  const fs::path longChain = ChainModel(dir, 9000);
+  const bench::Growth chainGrowth =
+      bench::growthInRounds(3, [&] { return loadUnits(shortChain); }, [&] { return loadUnits(longChain); });
+  std::printf("load time 900 -> 9000 chained units (at most 11): %.1f (median of %d rounds, %.1f to %.1f)\n",
+              chainGrowth.median, chainGrowth.rounds, chainGrowth.lowest, chainGrowth.highest);
   dovrett.Reset();
   fs::remove_all(dir);
   com::Shutdown();

@@ -122,15 +122,16 @@ int Pass(int pass, const std::string& path) {
   state.xmlDoc = LoadDocument(path);
   const std::vector<std::u16string> extenders = {u"Corvan.Orlavane.1", u"Corvan.Orlavane.2"};
   const auto firstPass = [&] {
-    if (palmund::pass1::LoadSymbols(*state.xmlDoc, extenders, u"Logical View") < 0) Fail("the first pass failed");
+    if (palmund::pass1::LoadSymbols(state, *state.xmlDoc, extenders, u"Logical View") < 0)
+      Fail("the first pass failed");
   };
   double seconds = 0;
   if (pass == 1) {
     seconds = bench::seconds(firstPass);
   } else {
     firstPass();
-    seconds = bench::seconds([] {
-      if (palmund::LoadData() < 0) Fail("the second pass failed");
+    seconds = bench::seconds([&] {
+      if (palmund::LoadData(state) < 0) Fail("the second pass failed");
     });
   }
   Report(pass == 1 ? "pass1" : "pass2", path, seconds, 0);

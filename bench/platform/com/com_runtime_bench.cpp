@@ -9,7 +9,7 @@
 // Usage: com_runtime_bench [--warm-creations N] (the second form is what strace runs).
 #include "test_interfaces.hpp"
 
-#include "../measure.hpp"
+#include "../../measure.hpp"
 
 #include <platform/com/activation.hpp>
 #include <platform/com/dispatch.hpp>

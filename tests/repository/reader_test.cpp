@@ -3,13 +3,14 @@
 // functions' own rules; and every document of the corpus of other tools' files.
 #include "support/import_support.hpp"
 
+#include "../support/shared_data.hpp"
+
 #include <xmi/xml_text.hpp>
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -595,8 +596,8 @@ std::size_t count(const std::string& text, const std::string& part) {
 }
 
 TEST_F(ReaderTest, CorpusReadsWithoutCrashing) {
-  const char* corpus = std::getenv("XMI_CORPUS_DIR");
-  if (corpus == nullptr || !std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus";
+  XMI_SKIP_WITHOUT(xmi_test::Corpus());
+  const std::filesystem::path corpus = xmi_test::Corpus().path;
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     if (entry.path().extension() == ".xmi") files.push_back(entry.path());

@@ -1,0 +1,322 @@
+// What a saved model holds in the forms of Rose's own files: view heads and labels, diagram
+// kinds, type links, property values, module types and parts, and character sets; and that
+// compare sees each of them between two loaded files.
+#include <platform/rose/compare.hpp>
+#include <platform/rose/fixture.hpp>
+#include <platform/rose/operations.hpp>
+#include <platform/rose/petal_file.hpp>
+#include <platform/rose/petal_form.hpp>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+using namespace platform::rose;
+namespace fs = std::filesystem;
+
+class PetalForms : public testing::Test {
+ protected:
+  void SetUp() override { fs::create_directories(dir_); }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Saved(const Arena& arena, const std::string& name = "saved.mdl") {
+    const fs::path path = dir_ / name;
+    SavePetal(arena, path.string());
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  std::unique_ptr<Arena> Load(const std::string& text, const std::string& name = "given.mdl") {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << text;
+    PetalLoaded loaded = LoadPetal(path.string());
+    EXPECT_TRUE(loaded.errors.empty()) << loaded.errors.front();
+    if (loaded.arena) loaded.arena->rename(*loaded.arena->model(), "");
+    return std::move(loaded.arena);
+  }
+
+  fs::path dir_ = fs::path(testing::TempDir()) / ("rose_petal_forms_" + std::to_string(::getpid()));
+};
+
+// The text of the object that starts with `head`, up to the next object of a diagram's items.
+std::string ObjectAt(const std::string& text, const std::string& head) {
+  const std::size_t at = text.find(head);
+  if (at == std::string::npos) return {};
+  const std::size_t end = text.find("\r\n\t\t    (object ", at + head.size());
+  return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+std::string FormOf(const Node& node, std::string_view field) {
+  for (const auto& [name, text] : PetalForm(node))
+    if (name == field) return text;
+  return "(none)";
+}
+
+// Views of each kind of item get the head, label and fields that Rose writes for that kind.
+TEST_F(PetalForms, NewViewsHaveRoseHeadsAndLabels) {
+  Fixture f;
+  auto order = f.useCaseView().useCase("Order");
+  auto clerk = f.useCaseView().cls("Clerk").stereotype("Actor");
+  auto useCases = f.useCaseView().classDiagram("Uses");
+  useCases.show(order).at(400, 300);
+  useCases.show(clerk).at(100, 300);
+  auto shop = f.logicalView().category("Shop");
+  auto account = shop.cls("Account");
+  auto classes = f.logicalView().classDiagram("Classes");
+  classes.show(account).at(300, 200).size(200, 120);
+  classes.show(shop).at(600, 200).size(300, 180);
+  auto machine = account.stateMachine("Life");
+  auto open = machine.state("Open");
+  auto states = machine.stateDiagram("States");
+  states.show(open).at(500, 400).size(300, 134);
+  auto sequence = f.logicalView().scenarioDiagram("Talk", 1);
+  sequence.diagram().show(sequence.object("teller")).at(200, 150).size(300, 1000);
+  auto collaboration = f.logicalView().scenarioDiagram("Meet", 2);
+  collaboration.diagram().show(collaboration.object("buyer")).at(400, 300).size(336, 258);
+
+  const std::string text = Saved(f.arena());
+  struct Case {
+    std::string head;                  // the view's head up to its id
+    std::vector<std::string> present;  // texts of its object
+    std::vector<std::string> absent;
+  };
+  const std::vector<Case> cases = {
+      {"(object UseCaseView \"Use Case View::Order\" @",
+       {"label      \t(object ItemLabel", "location   \t(400, 438)", "anchor_loc \t1", "label      \t\"Order\")",
+        "icon_style \t\"Icon\""},
+       {"\twidth ", "\theight ", "sync_is_horizontal"}},
+      {"(object ClassView \"Class\" \"Use Case View::Clerk\" @",
+       {"label      \t\"Clerk\")", "icon       \t\"Actor\"", "location   \t(100, 460)"}, {"\twidth ", "autoResize"}},
+      {"(object ClassView \"Class\" \"Logical View::Shop::Account\" @",
+       {"location   \t(209, 151)", "nlines     \t1", "max_width  \t182", "label      \t\"Account\")", "width      \t200"},
+       {}},
+      {"(object CategoryView \"Logical View::Shop\" @", {"location   \t(456, 116)", "label      \t\"Shop\")"}, {}},
+      {"(object StateView \"Normal\" \"Open\" @", {"location   \t(500, 389)", "label      \t\"Open\")"}, {}},
+      {"(object InterObjView \"teller\" @", {"label      \t\"teller\")", "location   \t(200, 150)"}, {}},
+      {"(object ObjectView \"buyer\" @", {"label      \t\"buyer\")", "location   \t(241, 196)"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.head);
+    const std::string object = ObjectAt(text, c.head);
+    ASSERT_FALSE(object.empty());
+    for (const std::string& present : c.present) EXPECT_NE(object.find(present), std::string::npos) << present;
+    for (const std::string& absent : c.absent) EXPECT_EQ(object.find(absent), std::string::npos) << absent;
+    // The label comes before the quidu, as Rose orders a view's attributes.
+    EXPECT_LT(object.find("label"), object.find("quidu"));
+  }
+  EXPECT_EQ(text.find("(object ObjectView \"teller\""), std::string::npos);
+}
+
+// A class diagram that shows use cases is a use-case diagram wherever it is, and one that shows
+// classes stays a class diagram in the use-case view too.
+TEST_F(PetalForms, DiagramsKeepTheirKind) {
+  Fixture f;
+  auto order = f.useCaseView().useCase("Order");
+  auto invoice = f.useCaseView().cls("Invoice");
+  f.useCaseView().classDiagram("Empty");
+  f.useCaseView().classDiagram("Domain").show(invoice);
+  f.logicalView().classDiagram("Uses").show(order);
+  f.logicalView().classDiagram("Plain");
+  const std::string text = Saved(f.arena());
+  for (const char* head : {"(object UseCaseDiagram \"Empty\"", "(object ClassDiagram \"Domain\"",
+                           "(object UseCaseDiagram \"Uses\"", "(object ClassDiagram \"Plain\""})
+    EXPECT_NE(text.find(head), std::string::npos) << head;
+  const std::unique_ptr<Arena> loaded = Load(text);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(FormOf(*loaded->logicalView().childrenOf(Kind::ClassDiagram).front(), "form"), "UseCaseDiagram");
+}
+
+// A typed parameter, attribute or result whose type names a class links to it by quidu: the
+// nearest class of that name, also for an array of it; a type that names no class stays text.
+TEST_F(PetalForms, TypesThatNameAClassLinkToIt) {
+  Fixture f;
+  auto money = f.logicalView().category("Values").cls("Money");
+  auto account = f.logicalView().cls("Account");
+  account.attribute("balance", "Money");
+  account.op("deposit", "Money").param("amount", "Money").param("note", "String");
+  f.logicalView().cls("Stack").nested("Item");
+  auto queue = f.logicalView().cls("Queue");
+  queue.nested("Item");
+  queue.op("all", "Item[]");
+  const std::string text = Saved(f.arena());
+  // Each link is the line after its type.
+  const std::string quidu = "quidu      \t\"" + money.node().uid() + "\"";
+  std::size_t links = 0;
+  for (std::size_t at = 0; (at = text.find(quidu, at)) != std::string::npos; at += quidu.size()) {
+    const std::size_t line = text.rfind("\r\n", at);
+    const std::size_t previous = text.rfind("\r\n", line - 1);
+    EXPECT_NE(text.substr(previous, line - previous).find("\"Money\""), std::string::npos);
+    ++links;
+  }
+  EXPECT_EQ(links, 3u);
+  const std::unique_ptr<Arena> loaded = Load(text);
+  ASSERT_TRUE(loaded);
+  const Node& all = *loaded->logicalView().childrenOf(Kind::Class).back()->childrenOf(Kind::Operation).front();
+  EXPECT_EQ(FormOf(all, "typeClass"), "Logical View::Queue::Item");
+  const Node& cls = *loaded->logicalView().childrenOf(Kind::Class).front();
+  EXPECT_EQ(FormOf(*cls.childrenOf(Kind::Attribute).front(), "typeClass"), "Logical View::Values::Money");
+  const Node& deposit = *cls.childrenOf(Kind::Operation).front();
+  EXPECT_EQ(FormOf(deposit, "typeClass"), "Logical View::Values::Money");
+  EXPECT_EQ(FormOf(*deposit.childrenOf(Kind::Parameter).front(), "typeClass"), "Logical View::Values::Money");
+  EXPECT_EQ(FormOf(*deposit.childrenOf(Kind::Parameter).back(), "typeClass"), "");
+}
+
+// A property's value is written in the form of its definition: a boolean unquoted, an integer
+// as a number, an enumerated one as its set's pair, a text as a value Text, an empty one as "".
+TEST_F(PetalForms, PropertyValuesTakeTheFormOfTheirDefinition) {
+  const std::unique_ptr<Arena> arena = Load(R"((object Petal version 50 charSet 0)
+(object Design "Logical View"
+    root_category (object Class_Category "Logical View"
+        logical_models (list unit_reference_list
+            (object Class "A" quid "A1"
+                operations (list Operations (object Operation "run" quid "O1")))))
+    properties (object Properties
+        attributes (list Attribute_Set
+            (object Attribute tool "cg" name "default__Operation"
+                value (list Attribute_Set
+                    (object Attribute tool "cg" name "OperationKindSet"
+                        value (list Attribute_Set
+                            (object Attribute tool "cg" name "Common" value 200)
+                            (object Attribute tool "cg" name "Virtual" value 201)))
+                    (object Attribute tool "cg" name "OperationKind" value ("OperationKindSet" 200))
+                    (object Attribute tool "cg" name "Inline" value FALSE)
+                    (object Attribute tool "cg" name "Priority" value 0)
+                    (object Attribute tool "cg" name "Body" value (value Text ""))
+                    (object Attribute tool "cg" name "Prefix" value "p")))))))");
+  ASSERT_TRUE(arena);
+  Node& run = *arena->findUid("O1");
+  struct Case {
+    const char* name;
+    const char* value;
+    const char* written;
+    const char* form;
+  };
+  const Case cases[] = {
+      {"OperationKind", "Virtual", "value      \t(\"OperationKindSet\" 201))", "enumeration"},
+      {"Inline", "TRUE", "value      \tTRUE)", "word"},
+      {"Priority", "7", "value      \t7)", "number"},
+      {"Body", "x = 1", "value      \t(value Text \"x = 1\"))", "text"},
+      {"Prefix", "", "value      \t\"\")", "string"},
+  };
+  for (const Case& c : cases) ASSERT_TRUE(OverrideProperty(run, "cg", c.name, c.value)) << c.name;
+  const std::string text = Saved(*arena);
+  const std::unique_ptr<Arena> loaded = Load(text, "again.mdl");
+  ASSERT_TRUE(loaded);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t at = text.find(std::string("name       \t\"") + c.name + "\"");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(text.compare(text.find("value", at), std::string_view(c.written).size(), c.written), 0)
+        << text.substr(at, 80);
+    const Node* entry = FindOverride(*loaded->findUid("O1"), "cg", c.name);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text("value"), c.value);
+    EXPECT_EQ(FormOf(*entry, "form"), c.form);
+  }
+  // In a new model the type a property is defined with gives the form.
+  Fixture f;
+  auto op = f.logicalView().cls("B").op("go", "");
+  DefineProperty(f.arena(), "Operation", "cg", "default", "Inline", "Boolean", "FALSE");
+  ASSERT_TRUE(OverrideProperty(op.node(), "cg", "Inline", "TRUE"));
+  const std::string fresh = Saved(f.arena(), "new.mdl");
+  const std::size_t inline_ = fresh.find("name       \t\"Inline\"");
+  ASSERT_NE(inline_, std::string::npos);
+  EXPECT_EQ(fresh.compare(fresh.find("value", inline_), 17, "value      \tTRUE)"), 0);
+}
+
+// A module's stereotype and its type and part are one fact: setting either sets the other, and
+// a specification and its body of one name stay two modules apart.
+TEST_F(PetalForms, AModuleStereotypeIsItsTypeAndPart) {
+  Fixture f;
+  auto spec = f.component().module("defines").stereotype("Package Specification");
+  auto body = f.component().module("defines").stereotype("Package Body");
+  auto library = f.component().module("lib").stereotype("Library");
+  auto task = f.component().module("worker").type("TaskType").part("Body");
+  const auto kindOf = [](const ModuleRef& module) {
+    return module.node().text("stereotype") + "|" + module.node().text("moduleType") + "|" + module.node().text("part");
+  };
+  EXPECT_EQ(kindOf(spec), "Package Specification|PackageType|Specification");
+  EXPECT_EQ(kindOf(body), "Package Body|PackageType|Body");
+  EXPECT_EQ(kindOf(library), "Library|NotAModuleType|NotAModulePart");
+  EXPECT_EQ(kindOf(task), "Task Body|TaskType|Body");
+  EXPECT_EQ(kindOf(f.component().module("header").part("Specification")), "Module-Spec|NotAModuleType|Specification");
+  const std::string text = Saved(f.arena());
+  EXPECT_NE(text.find("(object module \"defines\" \"PackageType\" \"Specification\""), std::string::npos);
+  EXPECT_NE(text.find("(object module \"defines\" \"PackageType\" \"Body\""), std::string::npos);
+  EXPECT_EQ(text.find("stereotype \t\"Package"), std::string::npos);
+  EXPECT_NE(text.find("stereotype \t\"Library\""), std::string::npos);
+  const std::unique_ptr<Arena> loaded = Load(text);
+  ASSERT_TRUE(loaded);
+  std::vector<std::string> modules;
+  for (const Node* module : loaded->componentView().childrenOf(Kind::Module))
+    modules.push_back(module->name() + ":" + module->text("stereotype"));
+  EXPECT_EQ(modules, (std::vector<std::string>{"defines:Package Specification", "defines:Package Body", "lib:Library",
+                                               "worker:Task Body", "header:Module-Spec"}));
+  // An unknown stereotype leaves the module without a type; no stereotype, the same.
+  loaded->set(*loaded->componentView().childrenOf(Kind::Module).front(), "stereotype", std::string("Gadget"));
+  EXPECT_EQ(loaded->componentView().childrenOf(Kind::Module).front()->text("moduleType"), "NotAModuleType");
+  Node& worker = *loaded->componentView().childrenOf(Kind::Module)[3];
+  loaded->set(worker, "part", std::string("Specification"));
+  EXPECT_EQ(worker.text("stereotype"), "Task Specification");
+}
+
+// A Cyrillic model is written in the Cyrillic set, its names in that set's bytes, and the fonts
+// of its views name the set.
+TEST_F(PetalForms, ACyrillicModelIsWrittenInItsOwnSet) {
+  Fixture f;
+  auto account = f.logicalView().cls("\xD0\xA1\xD1\x87\xD1\x91\xD1\x82");  // "Счёт"
+  f.logicalView().classDiagram("Main").show(account);
+  const std::string text = Saved(f.arena());
+  EXPECT_NE(text.find("charSet    \t204"), std::string::npos);
+  EXPECT_NE(text.find("(object Class \"\xD1\xF7\xB8\xF2\""), std::string::npos);
+  const std::size_t face = text.find("face       \t\"Arial\"");
+  ASSERT_NE(face, std::string::npos);
+  EXPECT_LT(text.find("charSet    \t204", face), text.find("bold", face));
+  const std::unique_ptr<Arena> loaded = Load(text);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(FormOf(*loaded->model(), "charSet"), "204");
+  EXPECT_EQ(loaded->logicalView().childrenOf(Kind::Class).front()->name(), account.node().name());
+}
+
+// Compare sees what the files write beyond the model: a view's head and label, a diagram's kind,
+// a type link, a property value's form and the character set.
+TEST_F(PetalForms, CompareSeesEachForm) {
+  const std::string original = R"((object Petal version 50 charSet 0)
+(object Design "Logical View"
+    root_category (object Class_Category "Logical View"
+        logical_models (list unit_reference_list
+            (object Class "T" quid "T1")
+            (object Class "A" quid "A1"
+                operations (list Operations (object Operation "run" quid "O1"
+                    attributes (list Attribute_Set (object Attribute tool "cg" name "Inline" value FALSE))
+                    parameters (list Parameters (object Parameter "p" type "T" quidu "T1"))))))
+        logical_presentations (list unit_reference_list
+            (object ClassDiagram "Main" quid "D1"
+                items (list diagram_item_list
+                    (object ClassView "Class" "Logical View::A" @1 location (10, 10) quidu "A1"
+                        label (object ItemLabel Parent_View @1 label "A"))))))))";
+  const std::unique_ptr<Arena> left = Load(original);
+  std::string changed = original;
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"charSet 0", "charSet 204"},
+                                 {"value FALSE", "value \"FALSE\""},
+                                 {" quidu \"T1\"", ""},
+                                 {"(object ClassDiagram", "(object UseCaseDiagram"},
+                                 {"label (object ItemLabel Parent_View @1 label \"A\")", ""}})
+    changed.replace(changed.find(from), from.size(), to);
+  const std::unique_ptr<Arena> right = Load(changed, "changed.mdl");
+  ASSERT_TRUE(left && right);
+  std::vector<std::string> differences;
+  for (const Difference& d : Compare(*left, *right, {.ignoreUids = true}))
+    differences.push_back(d.kind + "." + d.field + ": " + d.left + " / " + d.right);
+  EXPECT_EQ(differences, (std::vector<std::string>{"Model.charSet: 0 / 204",
+                                                   "Parameter.typeClass: Logical View::T / ",
+                                                   "PropertyOverride.form: word / string",
+                                                   "ClassDiagram.form: ClassDiagram / UseCaseDiagram",
+                                                   "ClassView.label: \"A\" / "}));
+}
+
+}  // namespace
