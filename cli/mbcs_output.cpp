@@ -3,7 +3,7 @@
 #include "console.hpp"
 
 #include <platform/com/bstr.hpp>
-#include <platform/rose/load_diagnostic.hpp>
+#include <platform/rose/loaded.hpp>
 #include <platform/win/code_page.hpp>
 
 #include <algorithm>

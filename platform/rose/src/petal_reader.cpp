@@ -636,11 +636,9 @@ bool IsPetal(std::string_view text) {
 PetalLoaded LoadPetal(const std::string& path, const PathMap& pathMap) {
   PetalLoaded result;
   pt::Model model = pt::LoadModel(path, pt::PathMap(pathMap.begin(), pathMap.end()));
-  for (pt::Diagnostic& diagnostic : model.diagnostics) {
+  for (const pt::Diagnostic& diagnostic : model.diagnostics)
     (diagnostic.error ? result.errors : result.warnings).push_back(pt::Describe(diagnostic));
-    result.diagnostics.push_back({diagnostic.problem, diagnostic.error, std::move(diagnostic.file), diagnostic.at.line,
-                                  std::move(diagnostic.unit), std::move(diagnostic.unmapped)});
-  }
+  result.diagnostics = std::move(model.diagnostics);
   if (model.files.empty()) return result;
   const pt::Document& modelFile = model.files.front().document;
   result.written = modelFile.header.FindText("_written");

@@ -65,7 +65,7 @@ TEST_F(LoadDiagnosticsTest, EachProblemComesAsAValueBesideItsText) {
     EXPECT_EQ(diagnostic.problem, expected[i].problem);
     EXPECT_EQ(diagnostic.error, expected[i].error);
     EXPECT_EQ(diagnostic.file, expected[i].file);
-    EXPECT_EQ(diagnostic.line, expected[i].line);
+    EXPECT_EQ(diagnostic.at.line, expected[i].line);
     EXPECT_EQ(diagnostic.unit, expected[i].unit);
     EXPECT_EQ(diagnostic.unmapped, expected[i].unmapped);
   }

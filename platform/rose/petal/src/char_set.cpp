@@ -1,6 +1,6 @@
 #include "platform/rose/petal/char_set.hpp"
 
-#include <platform/rose/load_diagnostic.hpp>
+#include "platform/rose/petal/diagnostic.hpp"
 
 #include <iconv.h>
 

@@ -1,8 +1,8 @@
 // What loading a model file gives back, whatever its form.
 #pragma once
 
-#include <platform/rose/load_diagnostic.hpp>
 #include <platform/rose/model.hpp>
+#include <platform/rose/petal/diagnostic.hpp>
 
 #include <functional>
 #include <map>
@@ -14,6 +14,11 @@ namespace platform::rose {
 
 // Values of the $NAME path maps of controlled units' file names (without the '$').
 using PathMap = std::map<std::string, std::string, std::less<>>;
+
+// What loading found, as values: the kind of problem, the file and place, the unit concerned.
+using LoadProblem = petal::Problem;
+using LoadDiagnostic = petal::Diagnostic;
+using petal::kKeptByteBase;
 
 struct LoadedModel {
   std::unique_ptr<Arena> arena;       // null when the model file did not load
