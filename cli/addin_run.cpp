@@ -38,7 +38,25 @@ bool ReportsAnError(const win::ui::Event& box) {
                      [&](std::u16string_view start) { return box.text.starts_with(start); });
 }
 
+// What the export builds only from a Rose version on (the versions as 10 x major + minor).
+struct VersionGate {
+  int from;
+  const char* content;
+};
+constexpr VersionGate kExportGates[] = {
+    {61, "state machines and activity models with their diagrams (from 6.1)"},
+    {60, "collaboration diagrams (from 6.0)"},
+    {70, "object flows (from 7.0)"},
+};
+
 }  // namespace
+
+void SayWhatTheVersionLeavesOut(const platform::rose::Arena& arena) {
+  std::string left;
+  for (const VersionGate& gate : kExportGates)
+    if (arena.versionNumber() < gate.from) left += (left.empty() ? "" : ", ") + std::string(gate.content);
+  if (!left.empty()) console::Warning("export: as Rose " + arena.version() + " the export leaves out " + left);
+}
 
 std::string VersionOf(const RunSettings& settings) {
   return settings.roseVersion ? *settings.roseVersion : platform::rose::DefaultApplication()->version();
@@ -89,7 +107,7 @@ int MoveTexts(const std::vector<std::pair<std::filesystem::path, std::filesystem
 
 void ShowFile(const std::filesystem::path& shown, const std::filesystem::path& read) {
   console::Result(shown.string() + ":");
-  std::cerr << console::TextFileAsUtf8(read.string());
+  std::cerr << console::Printable(console::TextFileAsUtf8(read.string()), true);
 }
 
 void SayCallFailure(std::u16string_view progId, std::u16string_view member, const com::AutomationError& error) {

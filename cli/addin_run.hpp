@@ -10,6 +10,7 @@
 #include <platform/com/bstr.hpp>
 #include <platform/com/dispatch_client.h>
 #include <platform/com/errors.hpp>
+#include <platform/rose/model.hpp>
 
 #include <cstddef>
 #include <filesystem>
@@ -24,6 +25,8 @@ namespace xmi_rose {
 
 // The version the stand-in answers as: --rose-version, else its own.
 std::string VersionOf(const RunSettings& settings);
+// Says what the export leaves out as the Rose version the stand-in answers as.
+void SayWhatTheVersionLeavesOut(const platform::rose::Arena& arena);
 // Sets what the run's message boxes answer and forgets earlier boxes.
 void ApplyRunSettings(const RunSettings& settings);
 

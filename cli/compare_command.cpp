@@ -62,9 +62,10 @@ std::optional<Comparison> CompareFiles(const fs::path& left, const fs::path& rig
 }
 
 std::string Render(const rose::Difference& difference) {
-  return difference.path + " (" + difference.kind + ")" + (difference.field.empty() ? "" : " " + difference.field) +
-         ": " + (difference.left.empty() ? "missing" : difference.left) + " / " +
-         (difference.right.empty() ? "missing" : difference.right);
+  return console::Printable(difference.path + " (" + difference.kind + ")" +
+                            (difference.field.empty() ? "" : " " + difference.field) + ": " +
+                            (difference.left.empty() ? "missing" : difference.left) + " / " +
+                            (difference.right.empty() ? "missing" : difference.right));
 }
 
 namespace {

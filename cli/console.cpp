@@ -1,7 +1,9 @@
 #include "console.hpp"
 
 #include <platform/com/bstr.hpp>
+#include <platform/win/code_page.hpp>
 
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -27,7 +29,7 @@ State& Current() {
   return state;
 }
 
-void Emit(std::string_view line) { std::cerr << "xmi-rose: " << line << '\n'; }
+void Emit(std::string_view line) { std::cerr << "xmi-rose: " << Printable(line) << '\n'; }
 
 // A warning's shape: its text with numbers and quoted or parenthesized words left out, so that
 // one message about many items is one shape.
@@ -64,6 +66,28 @@ bool ValidUtf8(std::string_view bytes) {
 }
 
 }  // namespace
+
+std::string Printable(std::string_view text, bool keepLineFeeds) {
+  constexpr unsigned char kDelete = 0x7F, kUtf8C1Lead = 0xC2, kC1First = 0x80, kC1Last = 0x9F;
+  std::string printable;
+  printable.reserve(text.size());
+  char escape[8];
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    const auto next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
+    if ((byte < 0x20 && byte != '\t' && !(keepLineFeeds && byte == '\n')) || byte == kDelete) {
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+    } else if (byte == kUtf8C1Lead && next >= kC1First && next <= kC1Last) {
+      std::snprintf(escape, sizeof escape, "\\u%04X", next);
+      ++at;
+    } else {
+      printable += static_cast<char>(byte);
+      continue;
+    }
+    printable += escape;
+  }
+  return printable;
+}
 
 void SetQuiet(bool quiet) { Current().quiet = quiet; }
 
@@ -109,10 +133,8 @@ std::string TextAsUtf8(std::string_view bytes) {
     return platform::com::ToUtf8(text);
   }
   if (ValidUtf8(bytes)) return std::string(bytes);
-  // The ANSI code page of the add-ins' 8-bit files is ISO-8859-1.
-  std::u16string text(bytes.begin(), bytes.end());
-  for (std::size_t i = 0; i < bytes.size(); ++i) text[i] = static_cast<unsigned char>(bytes[i]);
-  return platform::com::ToUtf8(text);
+  // The add-ins write their 8-bit files in the ANSI code page.
+  return platform::com::ToUtf8(platform::win::Decode(platform::win::AnsiCodePage(), bytes));
 }
 
 }  // namespace xmi_rose::console

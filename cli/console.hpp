@@ -16,6 +16,11 @@ void Result(std::string_view line);
 // Says how many warnings of each shape were not shown, and forgets them.
 void FlushWarnings();
 
+// The text with its control characters (C0 but tab and, when kept, line feed; DEL; C1) written
+// as \xNN or \u00NN, so that a model's text cannot act on the terminal. Every line said
+// through this module is printable.
+std::string Printable(std::string_view text, bool keepLineFeeds = false);
+
 // A text the add-ins write (UTF-16 with its byte-order mark, or 8-bit) as UTF-8.
 std::string TextAsUtf8(std::string_view bytes);
 // The same of a whole file.

@@ -6,6 +6,7 @@
 #include "commands.hpp"
 #include "console.hpp"
 #include "files.hpp"
+#include "mbcs_output.hpp"
 #include "model_loading.hpp"
 #include "results.hpp"
 #include "servers.hpp"
@@ -74,8 +75,10 @@ int Export(const ExportSettings& settings) {
   rose::Arena& arena = **opened.arena;
   arena.setVersion(VersionOf(settings.run));
   console::Step("export: " + Describe(arena) +
-                (opened.writtenBy.empty() ? "" : ", written by Rose " + opened.writtenBy) +
+                (opened.writtenBy.empty() ? "" : ", written by " + opened.writtenBy) +
                 "; the stand-in answers as Rose " + arena.version());
+  SayWhatTheVersionLeavesOut(arena);
+  if (settings.mbcs && !ChooseMbcsCodePage(arena, opened.charSet)) return kBadModel;
   const com::ComPtr<com::IDispatch> dovrett = servers::Create(u"Ambrel.Dovrett");
   if (!dovrett) return kUnavailable;
   ApplyRunSettings(settings.run);

@@ -110,6 +110,9 @@ void AddQuiet(CLI::App& command, bool& quiet) {
   command.add_flag("-q,--quiet", quiet, "say only errors and the final result");
 }
 
+// How Rose prints its version: "Rose 8.5.0506.2811".
+constexpr std::string_view kRosePrefix = "Rose ";
+
 // --path-map NAME=DIR, repeatable.
 void AddPathMapOption(CLI::App& command, std::vector<std::string>& pathMaps) {
   command.add_option("--path-map", pathMaps, "the folder of $NAME in the units' file names (relative: from the model's folder)")
@@ -124,8 +127,16 @@ void AddPathMapOption(CLI::App& command, std::vector<std::string>& pathMaps) {
 }
 
 void AddRunOptions(CLI::App& command, RunSettings& run) {
-  command.add_option("--rose-version", run.roseVersion, "the Rose version the stand-in answers as")
-      ->type_name("TEXT");
+  command.add_option("--rose-version", run.roseVersion, "the Rose version the stand-in answers as (7.0, Rose 8.5.0506.2811)")
+      ->type_name("TEXT")
+      ->transform(CLI::Validator(
+          [](std::string& value) {
+            const std::string given = value;
+            if (value.starts_with(kRosePrefix)) value.erase(0, kRosePrefix.size());
+            const bool number = !value.empty() && value.front() >= '0' && value.front() <= '9';
+            return number ? std::string() : "takes a version such as 7.0 or \"Rose 8.5.0506.2811\", not \"" + given + "\"";
+          },
+          ""));
   command.add_flag("--silence-repeats", run.silenceRepeats, "answer No when asked to show further instances");
   command.add_flag("--trace", run.trace, "copy the add-in's trace to standard error");
 }

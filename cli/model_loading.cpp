@@ -8,7 +8,6 @@
 #include <platform/rose/model_file.hpp>
 #include <platform/rose/petal_file.hpp>
 
-#include <regex>
 #include <set>
 
 namespace xmi_rose {
@@ -17,26 +16,14 @@ namespace {
 namespace rose = platform::rose;
 namespace fs = std::filesystem;
 
-// Enough of a file for its header: the petal header's version lines or the stand-in's first line.
+// Enough of a file to tell a model file by its first bytes.
 constexpr std::size_t kHeadBytes = 4096;
 
-std::string WrittenBy(const std::string& head) {
-  static const std::regex written(R"re(_written\s+"Rose\s+([^"]*)")re");
-  std::smatch match;
-  return std::regex_search(head, match, written) ? match[1].str() : std::string();
-}
-
-// The $NAME variables of a unit's file name that no --path-map gives.
-std::set<std::string> UnmappedVariables(const std::string& warning) {
-  static const std::regex variable(R"(\$([A-Za-z0-9_]+))");
-  std::set<std::string> names;
-  for (std::sregex_iterator it(warning.begin(), warning.end(), variable), end; it != end; ++it) names.insert((*it)[1]);
-  return names;
-}
-
-bool DropsAUnit(const std::string& warning) {
-  return warning.find("controlled unit \"") != std::string::npos &&
-         (warning.find("\" not found: ") != std::string::npos || warning.find("has no path map") != std::string::npos);
+// A diagnostic after which the model lacks a unit's content: a stub whose file was not read, or
+// a unit file that did not load.
+bool LeavesOutAUnit(const rose::LoadDiagnostic& diagnostic) {
+  return diagnostic.problem == rose::LoadProblem::MissingUnit || diagnostic.problem == rose::LoadProblem::UnitLimit ||
+         (diagnostic.error && !diagnostic.unit.empty());
 }
 
 OpenedModel Failed(int status) {
@@ -59,23 +46,20 @@ OpenedModel OpenModel(const fs::path& path, const rose::PathMap& pathMap) {
   }
   rose::LoadedModel loaded = rose::Load(path.string(), pathMap);
   OpenedModel opened;
-  opened.writtenBy = WrittenBy(head);
+  opened.writtenBy = loaded.written;
+  opened.charSet = loaded.charSet;
   std::set<std::string> unmapped;
-  for (const std::string& warning : loaded.warnings) {
-    console::Warning(warning);
-    if (!DropsAUnit(warning)) continue;
+  for (const rose::LoadDiagnostic& diagnostic : loaded.diagnostics) {
+    if (!LeavesOutAUnit(diagnostic)) continue;
     opened.partial = true;
-    if (warning.find("has no path map") != std::string::npos)
-      for (const std::string& name : UnmappedVariables(warning))
-        if (!pathMap.contains(name)) unmapped.insert(name);
+    unmapped.insert(diagnostic.unmapped.begin(), diagnostic.unmapped.end());
   }
+  for (const std::string& warning : loaded.warnings) console::Warning(warning);
   console::FlushWarnings();
   for (const std::string& name : unmapped)
     console::Error("$" + name + " has no folder: give it with --path-map " + name + "=DIR");
   for (const std::string& error : loaded.errors) console::Error(error);
   if (!loaded.arena) return Failed(kBadModel);
-  // A unit's errors come with a model that lacks the unit's content.
-  opened.partial = opened.partial || !loaded.errors.empty();
   loaded.arena->rename(*loaded.arena->model(), path.string());
   opened.arena = rose::Arena::Adopt(std::move(loaded.arena));
   return opened;

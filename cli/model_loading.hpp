@@ -15,8 +15,9 @@ namespace xmi_rose {
 struct OpenedModel {
   std::optional<platform::rose::ArenaRef> arena;  // none when `status` is not 0
   int status = 0;                                 // kNoInput or kBadModel
-  std::string writtenBy;                          // the Rose version the file names, if any
+  std::string writtenBy;                          // the header's _written text ("Rose 8.3.0407.2800"), if any
   bool partial = false;                           // some unit's content is missing
+  int charSet = 0;                                // the model file's character set
 };
 
 // The model is named after `path`, as the application names a model after its file; its

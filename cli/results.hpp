@@ -8,7 +8,7 @@ namespace xmi_rose {
 // Exit statuses besides 0 and an add-in's negated result code.
 inline constexpr int kDifferent = 1;       // compare found differences outside the losses
 inline constexpr int kUsage = 64;          // a bad command line
-inline constexpr int kBadModel = 65;       // a model file that does not load
+inline constexpr int kBadModel = 65;       // a model file that does not load, or its text the output cannot hold
 inline constexpr int kNoInput = 66;        // an input that is missing or cannot be read
 inline constexpr int kUnavailable = 69;    // a server, its entry or the stand-in cannot be had
 inline constexpr int kFailed = 70;         // a call failed at automation level

@@ -26,11 +26,11 @@ const platform::win::StringTable& ExportStrings() {
        u"An activity with embedded states has been found (%1).  This is not allowed in UML, and the Activity will be "
        u"converted to a UML CompositeState."},
       {kAssociationNotDerived, u"Association \"%1\" is not derived but begins with \"/\".  The \"/\" will be removed."},
-      {kAssociationDerived, u"Association \"%1\"is derived.  Its name will be modified to begin with \"/\"."},
+      {kAssociationDerived, u"Association \"%1\" is derived.  Its name will be modified to begin with \"/\"."},
       {kAttributeNotDerived,
        u"Attribute \"%1\" of class \"%2\" is not derived but begins with \"/\".  The \"/\" will be removed."},
       {kAttributeDerived,
-       u"Attribute \"%1\" of class \"%2 is derived.  Its name will be modified to begin with \"/\"."},
+       u"Attribute \"%1\" of class \"%2\" is derived.  Its name will be modified to begin with \"/\"."},
       {kUnnamedObjectDuplicated,
        u"Error in %1 diagram: %2: Duplicated unnamed object.  This diagram will not be exportable until a name is "
        u"given for the object of type: %3."},

@@ -10,10 +10,13 @@
 #include "rose_export/xmi/xmi_writer.hpp"
 
 #include <platform/com/variant.hpp>
+#include <platform/win/code_page.hpp>
 #include <xmi/uml_tags.hpp>
 
 namespace dovrett {
 namespace {
+
+namespace win = platform::win;
 
 using Indent = std::int16_t;
 using namespace xmi::uml_tags;
@@ -112,7 +115,8 @@ void WriteXmiHeader(ModuleData& data, bool unicode, bool nt) {
   if (unicode) {
     data.encoding = u"UTF-16";
   } else {
-    data.encoding = locale.ends_with(u"0411") ? u"Shift-JIS" : u"ISO-8859-1";
+    // The code page the text is written in: the locale's, unless the platform's is set otherwise.
+    data.encoding = win::EncodingNameOf(win::AnsiCodePage(locale));
   }
   WriteXmlLine(u"<?xml version = '1.0' encoding = '" + data.encoding + u"' ?>", 0);
   WriteXmlLine(u"<!DOCTYPE XMI SYSTEM 'uml.dtd' [", 0);

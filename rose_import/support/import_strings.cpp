@@ -26,7 +26,7 @@ const platform::win::StringTable& ImportStrings() {
       {kDiagramImportFailed, u"Exception in Diagram Import (%1): %2"},
       {kSubsystemExpected, u"Subsystem expected: %1"},
       {kTransitionActionIgnored,
-       u"Warning: Rose does not support setting transition actions.  Action\"'%1\" from \"%2\" to \"%3\" is ignored."},
+       u"Warning: Rose does not support setting transition actions.  Action \"%1\" from \"%2\" to \"%3\" is ignored."},
       {kXmlParseFailed, u"Error parsing XML file: %1 at line %2, col %3.  See the log file for more information."},
       {kParsingError, u"Parsing: %1: Error: %2"},
       {kFirstPassFailed, u"Error in first pass (%1): %2.  Contact Support"},

@@ -256,7 +256,7 @@ TEST_F(DiagramPassTest, EveryViewKind) {
   f.deployment().diagram().show(wire);
   ExportAndCompare(f, "every_view_kind");
   const std::vector<std::string> expected = {
-      "Attribute \"total\" of class \"Shop::Order is derived.  Its name will be modified to begin with \"/\".",
+      "Attribute \"total\" of class \"Shop::Order\" is derived.  Its name will be modified to begin with \"/\".",
       "Unhandled item view for Operation"};
   auto messages = Messages();
   ASSERT_EQ(messages.size(), expected.size() + 1) << ::testing::PrintToString(messages);  // and the summary box

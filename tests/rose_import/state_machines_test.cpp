@@ -201,8 +201,8 @@ TEST_F(StateMachineTest, BuildsEveryVertexKindWithActionsAndTransitionsAt70) {
                                                     "*** Transition @ t5 target is Object Flow State",
                                                     "*** Transition @ t6 source is Object Flow State"}));
   EXPECT_EQ(Messages(), (std::vector<std::string>{
-                            "Warning: Rose does not support setting transition actions.  Action\"'act1\" from \"Idle\" to \"Busy\" is ignored.",
-                            "Warning: Rose does not support setting transition actions.  Action\"'act2\" from \"Idle\" to \"Busy\" is ignored."}));
+                            "Warning: Rose does not support setting transition actions.  Action \"act1\" from \"Idle\" to \"Busy\" is ignored.",
+                            "Warning: Rose does not support setting transition actions.  Action \"act2\" from \"Idle\" to \"Busy\" is ignored."}));
   EXPECT_EQ(MachineDump(), kLife70);
   EXPECT_EQ(ToolNode(*machine_), fixture_.find("Logical View::Account::Life"));
 }

@@ -29,6 +29,7 @@ LoadedModel Load(const std::string& path, const PathMap& pathMap) {
   if (std::filesystem::is_regular_file(path, error)) in.open(path, std::ios::binary);
   if (!in.is_open() || !in) {
     result.errors.push_back("Cannot read model file: " + path);
+    result.diagnostics.push_back({LoadProblem::CannotOpen, true, path, {}, result.errors.back()});
     return result;
   }
   if (IsPetal(Head(in))) {
@@ -38,9 +39,12 @@ LoadedModel Load(const std::string& path, const PathMap& pathMap) {
   in.seekg(0);
   const std::string text(std::istreambuf_iterator<char>(in), {});
   Loaded loaded = ReadModel(text);
-  if (loaded.error)
+  if (loaded.error) {
     result.errors.push_back(path + (loaded.error->line ? ":" + std::to_string(loaded.error->line) : std::string()) +
                             ": " + loaded.error->message);
+    result.diagnostics.push_back(
+        {LoadProblem::Syntax, true, path, {static_cast<std::int64_t>(loaded.error->line), 0}, loaded.error->message});
+  }
   result.arena = std::move(loaded.arena);
   return result;
 }

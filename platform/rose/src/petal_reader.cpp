@@ -651,7 +651,11 @@ PetalLoaded LoadPetal(const std::string& path, const PathMap& pathMap) {
   pt::Model model = pt::LoadModel(path, pt::PathMap(pathMap.begin(), pathMap.end()));
   for (const pt::Diagnostic& diagnostic : model.diagnostics)
     (diagnostic.error ? result.errors : result.warnings).push_back(pt::Describe(diagnostic));
+  result.diagnostics = std::move(model.diagnostics);
   if (model.files.empty()) return result;
+  const pt::Document& modelFile = model.files.front().document;
+  result.written = modelFile.header.FindText("_written");
+  result.charSet = modelFile.charSet;
   auto origin = std::make_shared<PetalOrigin>();
   origin->files = std::move(model.files);
   std::size_t objects = 0;

@@ -61,6 +61,45 @@ TEST(CodePage, ShiftJisThroughIconv) {
   EXPECT_EQ(Encoded(win::CodePage::ShiftJis, long_text).size(), 200000u);
 }
 
+// Each ANSI code page writes what it holds, reads it back, and tells where the first character it
+// cannot hold starts; the names are those an XML declaration takes.
+TEST(CodePage, EachWritesWhatItHoldsAndFindsWhatItDoesNot) {
+  const struct {
+    win::CodePage codePage;
+    std::u16string_view text;
+    const char* bytes;
+    std::size_t unheld;
+    const char16_t* encoding;
+  } cases[] = {
+      {win::CodePage::Latin1, u"caf\u00e9", "caf\xE9", std::u16string_view::npos, u"ISO-8859-1"},
+      {win::CodePage::Latin1, u"ab\u4e2d\u6587", "ab??", 2, u"ISO-8859-1"},
+      {win::CodePage::Gbk, u"\u4e2d\u6587 caf\u00e9", "\xD6\xD0\xCE\xC4 caf\xA8\xA6", std::u16string_view::npos, u"GBK"},
+      {win::CodePage::Gbk, u"x\u062f\u4e2d", "x?\xD6\xD0", 1, u"GBK"},
+      {win::CodePage::Big5, u"\u4e2d", "\xA4\xA4", std::u16string_view::npos, u"Big5"},
+      {win::CodePage::Arabic, u"\u062f\u0627", "\xCF\xC7", std::u16string_view::npos, u"windows-1256"},
+      {win::CodePage::Cyrillic, u"a\U0001F600\u042f", "a?\xDF", 1, u"windows-1251"},
+      {win::CodePage::ShiftJis, u"\u65e5\u4e2d\u062f", "\x93\xFA\x92\x86?", 2, u"Shift-JIS"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.codePage));
+    win::TextEncoder encoder(c.codePage);
+    std::string out;
+    EXPECT_EQ(encoder.Append(out, c.text), c.unheld);
+    EXPECT_EQ(out, c.bytes);
+    EXPECT_EQ(encoder.FirstUnheld(c.text), c.unheld);
+    EXPECT_EQ(win::EncodingNameOf(c.codePage), c.encoding);
+    if (c.unheld == std::u16string_view::npos) {
+      EXPECT_EQ(win::Decode(c.codePage, c.bytes), c.text);
+    }
+  }
+  EXPECT_EQ(win::Decode(win::CodePage::Gbk, "a\xFF" "b\xD6"), u"a\uFFFD" u"b\uFFFD");
+  EXPECT_EQ(win::Decode(win::CodePage::Latin1, "\xFF"), u"\u00ff");
+  EXPECT_EQ(win::CodePageOfCharSet(0), win::CodePage::Latin1);
+  EXPECT_EQ(win::CodePageOfCharSet(134), win::CodePage::Gbk);
+  EXPECT_EQ(win::CodePageOfCharSet(178), win::CodePage::Arabic);
+  EXPECT_EQ(win::CodePageOfCharSet(77), std::nullopt);  // Mac: no ANSI code page
+}
+
 TEST_F(TextStreamTest, CreationReplacesAnExistingFile) {
   std::ofstream(root_ / "r.txt") << "old content that is longer";
   auto stream = win::TextStream::Create(PathOf("r.txt"));

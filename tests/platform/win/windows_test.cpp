@@ -162,6 +162,10 @@ TEST(AnsiCodePage, FollowsTheLocaleUnlessSet) {
       {u"0411x", nullptr, win::CodePage::Latin1},
       {u"00000411", u"28591", win::CodePage::Latin1},
       {nullptr, u"932", win::CodePage::ShiftJis},
+      {u"00000411", u"936", win::CodePage::Gbk},
+      {nullptr, u"1251", win::CodePage::Cyrillic},
+      {nullptr, u"12510", win::CodePage::Latin1},
+      {u"00000411", u"UTF-8", win::CodePage::ShiftJis},
   };
   for (const auto& c : cases) {
     com::registry::DeleteValue(com::HKEY_CURRENT_USER, kInternational, u"Locale");
@@ -170,6 +174,12 @@ TEST(AnsiCodePage, FollowsTheLocaleUnlessSet) {
     if (c.setting != nullptr) Set(u"AnsiCodePage", c.setting);
     EXPECT_EQ(win::AnsiCodePage(), c.expected) << (c.locale ? "locale" : "none");
   }
+  // A code page the process chose holds over the settings until it is given up.
+  win::SetProcessAnsiCodePage(win::CodePage::Arabic);
+  EXPECT_EQ(win::AnsiCodePage(), win::CodePage::Arabic);
+  EXPECT_EQ(win::AnsiCodePage(u"00000411"), win::CodePage::Arabic);
+  win::SetProcessAnsiCodePage(std::nullopt);
+  EXPECT_EQ(win::AnsiCodePage(u"00000411"), win::CodePage::ShiftJis);
 }
 
 class SettingsOnFiles : public ::testing::Test {

@@ -1,5 +1,7 @@
 #include "platform/rose/petal/char_set.hpp"
 
+#include "platform/rose/petal/diagnostic.hpp"
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -54,10 +56,36 @@ std::size_t Utf8Length(unsigned char first) {
 
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
+// A byte kept as its own code point, U+10FF00 + the byte, in UTF-8: F4 8F BC..BF 80..BF.
+constexpr unsigned char kKeptLead = 0xF4, kKeptSecond = 0x8F, kKeptThird = 0xBC;
+constexpr std::size_t kKeptLength = 4;
+static_assert(kKeptByteBase == 0x10FF00);
+
+std::string KeptByte(unsigned char byte) {
+  return {static_cast<char>(kKeptLead), static_cast<char>(kKeptSecond), static_cast<char>(kKeptThird | (byte >> 6)),
+          static_cast<char>(0x80 | (byte & 0x3F))};
+}
+
+// The byte that the UTF-8 at the start of the text keeps, if it is one.
+std::optional<char> KeptByteAt(std::string_view utf8) {
+  if (utf8.size() < kKeptLength || static_cast<unsigned char>(utf8[0]) != kKeptLead ||
+      static_cast<unsigned char>(utf8[1]) != kKeptSecond || (static_cast<unsigned char>(utf8[2]) & 0xFC) != kKeptThird ||
+      (static_cast<unsigned char>(utf8[3]) & 0xC0) != 0x80)
+    return std::nullopt;
+  return static_cast<char>(((utf8[2] & 0x03) << 6) | (utf8[3] & 0x3F));
+}
+
 struct Replacement {
   std::size_t skip;
-  std::string_view text;
+  std::string text;
+  bool lossy = true;  // false for a kept byte written back
 };
+
+// Writing UTF-8 in a set: a kept byte as itself, any other character the set cannot hold as '?'.
+Replacement WrittenInstead(std::string_view rest) {
+  if (const std::optional<char> kept = KeptByteAt(rest)) return {kKeptLength, std::string(1, *kept), false};
+  return {Utf8Length(static_cast<unsigned char>(rest[0])), "?"};
+}
 
 bool IsAscii(std::string_view bytes) {
   for (const char c : bytes)
@@ -108,8 +136,8 @@ class CharSetConverter::Iconv {
         out.resize(out.size() * 2);
         continue;
       }
-      lossy = true;
-      const auto [skip, replacement] = replace(std::string_view(in, inLeft));
+      const auto [skip, replacement, lost] = replace(std::string_view(in, inLeft));
+      lossy = lossy || lost;
       const std::size_t skipped = std::min(inLeft, skip);
       in += skipped;
       inLeft -= skipped;
@@ -134,19 +162,6 @@ CharSetConverter::CharSetConverter(int charSet, bool toUtf8) : toUtf8_(toUtf8), 
   leadGapFirst_ = entry->gapFirst;
   leadGapLast_ = entry->gapLast;
   iconv_ = toUtf8 ? std::make_unique<Iconv>("UTF-8", entry->codePage) : std::make_unique<Iconv>(entry->codePage, "UTF-8");
-  // U+FFFD, which a byte that did not decode was read as, is written as a byte that does not
-  // decode either, so that it reads back as U+FFFD.
-  if (!toUtf8) {
-    Iconv decoder("UTF-8", entry->codePage);
-    for (int byte = 0x80; byte <= 0xFF && undecodable_.empty(); ++byte) {
-      if (CharacterLength(static_cast<unsigned char>(byte)) != 1) continue;
-      bool failed = false;
-      const std::string probe{static_cast<char>(byte), 'A'};
-      if (decoder.Convert(probe, [](std::string_view) { return Replacement{1, kReplacementCharacter}; }, failed) ==
-          std::string(kReplacementCharacter) + "A")
-        undecodable_ = probe.substr(0, 1);
-    }
-  }
 }
 
 CharSetConverter::CharSetConverter(CharSetConverter&&) noexcept = default;
@@ -167,12 +182,13 @@ std::size_t CharSetConverter::FirstUnheld(std::string_view utf8) {
   for (std::size_t at = 0; at < utf8.size();) {
     const std::size_t length = std::min(Utf8Length(static_cast<unsigned char>(utf8[at])), utf8.size() - at);
     const std::string_view character = utf8.substr(at, length);
-    lossy = false;
-    if (character == kReplacementCharacter) {
-      if (undecodable_.empty()) return at;
-    } else if (Convert(character, lossy); lossy) {
-      return at;
+    if (KeptByteAt(character)) {
+      at += length;
+      continue;
     }
+    lossy = false;
+    // U+FFFD, which some other reader gave for what did not decode, is written as '?'.
+    if (character != kReplacementCharacter && (Convert(character, lossy), lossy)) return at;
     at += length;
   }
   return std::string_view::npos;
@@ -265,12 +281,17 @@ std::optional<Unheld> ChooseCharSet(Document& document, std::span<const int> can
 std::string CharSetConverter::Convert(std::string_view bytes, bool& lossy) {
   if (passThrough_ || IsAscii(bytes)) return std::string(bytes);
   if (iconv_) {
-    if (toUtf8_) return iconv_->Convert(bytes, [](std::string_view) { return Replacement{1, kReplacementCharacter}; }, lossy);
-    return iconv_->Convert(bytes, [this](std::string_view rest) {
-      const std::size_t length = Utf8Length(static_cast<unsigned char>(rest[0]));
-      const bool replacementCharacter = rest.starts_with(kReplacementCharacter) && !undecodable_.empty();
-      return Replacement{length, replacementCharacter ? std::string_view(undecodable_) : std::string_view("?")};
-    }, lossy);
+    // A lead byte that does not decode keeps the byte after it too, but a line end: the reader
+    // took the two as one character, and writing both back as they were reads the same again.
+    if (toUtf8_)
+      return iconv_->Convert(bytes, [this](std::string_view rest) {
+        std::size_t length = std::min(rest.size(), CharacterLength(static_cast<unsigned char>(rest[0])));
+        if (length > 1 && rest[1] == '\n') length = 1;
+        Replacement kept{length, {}};
+        for (const char byte : rest.substr(0, length)) kept.text += KeptByte(static_cast<unsigned char>(byte));
+        return kept;
+      }, lossy);
+    return iconv_->Convert(bytes, WrittenInstead, lossy);
   }
   std::string out;
   out.reserve(bytes.size() * 2);
@@ -282,7 +303,9 @@ std::string CharSetConverter::Convert(std::string_view bytes, bool& lossy) {
   for (std::size_t at = 0; at < bytes.size();) {
     const auto first = static_cast<unsigned char>(bytes[at]);
     const std::size_t length = Utf8Length(first);
-    if (first < 0x80) {
+    if (const std::optional<char> kept = KeptByteAt(bytes.substr(at))) {
+      out += *kept;
+    } else if (first < 0x80) {
       out += static_cast<char>(first);
     } else if (length == 2 && at + 1 < bytes.size() && first <= 0xC3 &&
                (static_cast<unsigned char>(bytes[at + 1]) & 0xC0) == 0x80) {

@@ -14,6 +14,20 @@ namespace platform::rose::petal {
 
 namespace {
 
+// Where the name of the $NAME starting at `at` ends.
+std::size_t VariableEnd(std::string_view fileName, std::size_t at) {
+  std::size_t end = at + 1;
+  while (end < fileName.size() && (std::isalnum(static_cast<unsigned char>(fileName[end])) || fileName[end] == '_')) ++end;
+  return end;
+}
+
+// "$A", "$A, $B"
+std::string Variables(const std::vector<std::string>& names) {
+  std::string listed;
+  for (const std::string& name : names) listed += (listed.empty() ? "$" : ", $") + name;
+  return listed;
+}
+
 class Loader {
  public:
   Loader(Model& model, const PathMap& pathMap, std::filesystem::path folder, LoadLimits limits)
@@ -100,7 +114,10 @@ class Loader {
     ReadResult read = ReadFile(path, readLimits);
     bytes_ += read.bytesRead;
     Tried& tried = tried_.try_emplace(std::move(canonical), Tried{{}, owner, at}).first->second;
-    model_.diagnostics.insert(model_.diagnostics.end(), read.diagnostics.begin(), read.diagnostics.end());
+    for (Diagnostic& diagnostic : read.diagnostics) {
+      diagnostic.unit = fileName;
+      model_.diagnostics.push_back(std::move(diagnostic));
+    }
     if (!read.document) return;
     const std::size_t index = model_.files.size();
     Survey& survey = read.survey;
@@ -119,14 +136,16 @@ class Loader {
     const std::string ownerFile = model_.files[owner].path.string();
     const std::optional<std::filesystem::path> path = ResolveUnitPath(stub.text, pathMap_, folder_);
     if (!path) {
-      model_.diagnostics.push_back({Problem::MissingUnit, false, ownerFile, stub.at,
-                                    "controlled unit \"" + stub.text + "\": a $NAME in it has no path map"});
+      std::vector<std::string> unmapped = UnmappedNames(stub.text, pathMap_);
+      std::string message = "controlled unit \"" + stub.text + "\": no path map gives " + Variables(unmapped);
+      model_.diagnostics.push_back(
+          {Problem::MissingUnit, false, ownerFile, stub.at, std::move(message), stub.text, std::move(unmapped)});
       return;
     }
     std::error_code error;
     if (!std::filesystem::is_regular_file(*path, error)) {
       model_.diagnostics.push_back({Problem::MissingUnit, false, ownerFile, stub.at,
-                                    "controlled unit \"" + stub.text + "\" not found: " + path->string()});
+                                    "controlled unit \"" + stub.text + "\" not found: " + path->string(), stub.text});
       return;
     }
     // A file is read once, for its first stub; a further stub of it stays as it is.
@@ -135,14 +154,16 @@ class Loader {
       const Tried& tried = first->second;
       if (tried.file && loading_[*tried.file]) {
         model_.diagnostics.push_back({Problem::CyclicUnit, false, ownerFile, stub.at,
-                                      "controlled unit \"" + stub.text + "\" contains itself: " + path->string()});
+                                      "controlled unit \"" + stub.text + "\" contains itself: " + path->string(),
+                                      stub.text});
         return;
       }
       const std::string firstStub = model_.files[tried.owner].path.string() + ":" + std::to_string(tried.at.line);
       model_.diagnostics.push_back({Problem::RepeatedUnit, false, ownerFile, stub.at,
                                     "controlled unit \"" + stub.text + "\" " +
                                         (tried.file ? "is loaded already" : "did not read") + ", for the stub at " +
-                                        firstStub + ": this stub stays unloaded"});
+                                        firstStub + ": this stub stays unloaded",
+                                    stub.text});
       return;
     }
     // A file too large on its own is the reader's to refuse.
@@ -151,7 +172,8 @@ class Loader {
         model_.diagnostics.push_back({Problem::UnitLimit, false, ownerFile, stub.at,
                                       "controlled unit \"" + stub.text + "\" not loaded: a model loads at most " +
                                           std::to_string(limits_.files) + " files, " + std::to_string(limits_.bytes) +
-                                          " bytes and " + std::to_string(limits_.values) + " values; no further unit loads"});
+                                          " bytes and " + std::to_string(limits_.values) + " values; no further unit loads",
+                                      stub.text});
       limitReported_ = true;
       return;
     }
@@ -174,6 +196,15 @@ class Loader {
 
 }  // namespace
 
+std::vector<std::string> UnmappedNames(std::string_view fileName, const PathMap& pathMap) {
+  std::vector<std::string> names;
+  for (std::size_t at = fileName.find('$'); at != std::string_view::npos; at = fileName.find('$', at + 1)) {
+    const std::string_view name = fileName.substr(at + 1, VariableEnd(fileName, at) - at - 1);
+    if (!pathMap.contains(name) && std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
+  }
+  return names;
+}
+
 std::optional<std::filesystem::path> ResolveUnitPath(std::string_view fileName, const PathMap& pathMap,
                                                      const std::filesystem::path& folder) {
   std::string resolved;
@@ -183,8 +214,7 @@ std::optional<std::filesystem::path> ResolveUnitPath(std::string_view fileName, 
       ++at;
       continue;
     }
-    std::size_t end = at + 1;
-    while (end < fileName.size() && (std::isalnum(static_cast<unsigned char>(fileName[end])) || fileName[end] == '_')) ++end;
+    const std::size_t end = VariableEnd(fileName, at);
     const auto value = pathMap.find(fileName.substr(at + 1, end - at - 1));
     if (value == pathMap.end()) return std::nullopt;
     for (const char c : value->second) resolved += c == '\\' ? '/' : c;

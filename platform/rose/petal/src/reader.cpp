@@ -479,12 +479,25 @@ class Parser {
     return Decode(raw, at);
   }
 
+  // Where the line of a text's first byte that did not decode starts: the text's own place, or
+  // the start of a later line of it (a string's or a |text's). The raw text has a line feed for
+  // each line end, as the decoded one does.
+  Location LineOfFirstUndecodable(std::string_view raw, Location at) {
+    std::size_t first = 0;
+    for (bool lossy = false; first < raw.size(); first += converter_.CharacterLength(raw[first]))
+      if (converter_.Convert(raw.substr(first, converter_.CharacterLength(raw[first])), lossy), lossy) break;
+    const std::string_view before = raw.substr(0, first);
+    const auto lines = std::count(before.begin(), before.end(), '\n');
+    return lines == 0 ? at : Location{at.line + lines, 1};
+  }
+
   std::string Decode(const std::string& raw, Location at) {
     bool lossy = false;
     std::string text = converter_.Convert(raw, lossy);
     if (lossy && !reportedUndecodable_) {
       reportedUndecodable_ = true;
-      Warn(Problem::UndecodableByte, at, "a byte does not decode in this character set: read as U+FFFD");
+      Warn(Problem::UndecodableByte, LineOfFirstUndecodable(raw, at),
+           "a byte does not decode in this character set: kept as it is");
     }
     return text;
   }

@@ -1,4 +1,5 @@
 // The header's charSet decides how the bytes of names and texts read, and how they are written.
+#include "platform/rose/petal/compare.hpp"
 #include "platform/rose/petal/reader.hpp"
 #include "platform/rose/petal/writer.hpp"
 
@@ -54,18 +55,42 @@ TEST(PetalCharSet, NamesAndTextsDecodeAndEncodeBack) {
   }
 }
 
-TEST(PetalCharSet, UndecodableBytesBecomeReplacementCharactersReportedOnce) {
-  const std::string bytes = File(134, "a\xFF" "b\xFF");
-  const petal::ReadResult read = petal::Read(bytes, "gbk.mdl");
-  ASSERT_TRUE(read.document);
-  EXPECT_EQ(read.document->objects.front().names.front(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
-  EXPECT_EQ(Count(read.diagnostics, petal::Problem::UndecodableByte), 1u);
-  EXPECT_FALSE(read.diagnostics.front().error);
-  EXPECT_EQ(read.diagnostics.front().at.line, 2);
-  // Written and read again, the replacement characters stay.
-  const petal::ReadResult again = petal::Read(petal::Write(*read.document), "again.mdl");
-  ASSERT_TRUE(again.document);
-  EXPECT_EQ(again.document->objects.front().names.front(), read.document->objects.front().names.front());
+// Reported once, at the line of the first such byte; each byte is kept in the text as a code
+// point of its own and written back as it was, so that load and save change no byte.
+TEST(PetalCharSet, UndecodableBytesAreKeptAndReportedOnce) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::int64_t line;
+    std::string kept;  // as the file written holds it
+  };
+  const Case cases[] = {
+      {"in a name", "(object Design \"a\xFF" "b\xB7 \")", 2, "\"a\xFF" "b\xB7 \""},
+      {"on a later line of a string", "(object Design \"d\" documentation \"one\ntwo\nthree\xFF\")", 4, "three\xFF\""},
+      {"on a later line of a text", "(object Design \"d\" documentation\n|one\n|two\xFF\n|three\xFF\n)", 4,
+       "|two\xFF\n|three\xFF\n"},
+      // A lead byte takes the byte after it, here a quote and a line end, as its trail.
+      {"before a quote", "(object Design \"a\xB7\" b\")", 2, "\"a\xB7\" b\""},
+      {"before a line end", "(object Design \"d\" documentation\n|one\xB7\n|two\n)", 3, "|one\xB7\n|two"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const petal::ReadResult read = petal::Read("(object Petal version 50 charSet 134)\n" + c.bytes, "gbk.mdl");
+    ASSERT_TRUE(read.document);
+    EXPECT_EQ(Count(read.diagnostics, petal::Problem::UndecodableByte), 1u);
+    ASSERT_FALSE(read.diagnostics.empty());
+    EXPECT_FALSE(read.diagnostics.front().error);
+    EXPECT_EQ(read.diagnostics.front().at.line, c.line);
+    const std::string written = petal::Write(*read.document);
+    EXPECT_NE(written.find(c.kept), std::string::npos) << written;
+    const petal::ReadResult again = petal::Read(written, "again.mdl");
+    ASSERT_TRUE(again.document);
+    EXPECT_TRUE(petal::Compare(*read.document, *again.document).empty());
+    EXPECT_EQ(petal::Write(*again.document), written);
+  }
+  // U+10FF00 + the byte, a code point that no character set gives.
+  const petal::ReadResult name = petal::Read("(object Petal version 50 charSet 134)\n" + cases[0].bytes, "gbk.mdl");
+  EXPECT_EQ(name.document->objects.front().names.front(), "a\xF4\x8F\xBF\xBF" "b\xF4\x8F\xBE\xB7\xF4\x8F\xBC\xA0");
 }
 
 TEST(PetalCharSet, UnknownCharacterSetReadsAsLatin1) {
@@ -105,6 +130,7 @@ TEST(PetalCharSet, TheHeaderReadsInItsOwnCharacterSetAndWritesBackTheSame) {
   const petal::ReadResult again = petal::Read(once, "again.mdl");
   ASSERT_TRUE(again.document);
   EXPECT_EQ(again.document->header.Find("D")->text, read.document->header.Find("D")->text);
+  EXPECT_NE(once.find("|\xFC\n"), std::string::npos);
   EXPECT_EQ(petal::Write(*again.document), once);
 }
 

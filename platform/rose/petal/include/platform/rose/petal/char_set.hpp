@@ -1,7 +1,8 @@
 // Petal character sets: the header's charSet is a Windows character-set number. Text is decoded
-// from it to UTF-8 and encoded back; a byte that does not decode becomes U+FFFD, a character the
-// set cannot hold is written as '?', and U+FFFD as a byte that does not decode. ChooseCharSet
-// finds a set that holds every text of a document, so that writing it loses nothing.
+// from it to UTF-8 and encoded back; a byte that does not decode is kept as U+10FF00 + the byte
+// (kKeptByteBase) and written back as that byte, a character the set cannot hold is written as
+// '?' (U+FFFD too). ChooseCharSet finds a set that holds every text of a document (kept bytes and
+// U+FFFD count as held), so that writing it loses nothing that reading did not.
 #pragma once
 
 #include "platform/rose/petal/tree.hpp"
@@ -36,7 +37,7 @@ class CharSetConverter {
   // Bytes of the character starting with this byte: 2 for a lead byte of a double-byte set.
   std::size_t CharacterLength(unsigned char first) const;
   // For a converter from UTF-8: where the first character that the set cannot hold starts, or
-  // npos. U+FFFD is held where some byte of the set does not decode.
+  // npos. A kept byte is held, and so is U+FFFD, written as '?'.
   std::size_t FirstUnheld(std::string_view utf8);
 
  private:
@@ -44,7 +45,6 @@ class CharSetConverter {
   std::unique_ptr<Iconv> iconv_;
   bool toUtf8_;
   bool passThrough_ = false;
-  std::string undecodable_;
   unsigned char leadFirst_ = 0xFF;
   unsigned char leadLast_ = 0;
   unsigned char leadGapFirst_ = 0xFF;

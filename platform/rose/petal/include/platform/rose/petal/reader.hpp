@@ -117,5 +117,7 @@ Model LoadModel(const std::filesystem::path& path, const PathMap& pathMap = {}, 
 // folder. Empty when a $NAME is not in the map.
 std::optional<std::filesystem::path> ResolveUnitPath(std::string_view fileName, const PathMap& pathMap,
                                                      const std::filesystem::path& folder);
+// The $NAMEs of a unit's file_name that the map does not give, once each, in their order.
+std::vector<std::string> UnmappedNames(std::string_view fileName, const PathMap& pathMap);
 
 }  // namespace platform::rose::petal
