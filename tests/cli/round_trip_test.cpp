@@ -212,6 +212,12 @@ class RoseRoundTrip : public testing::Test {
                                           const rose::ExpectedLosses& losses) {
     const std::string model = (dir_ / "export" / "Model.mdl").string();
     rose::SavePetal(original.arena(), model);
+    return RoundTrip(model, version, losses);
+  }
+
+  // The same for a model file in dir_/export/Model.mdl.
+  std::vector<rose::Difference> RoundTrip(const std::string& model, const std::string& version,
+                                          const rose::ExpectedLosses& losses) {
     const std::string options = " --silence-repeats --rose-version " + version;
     std::string output;
     EXPECT_EQ(Run("export " + model + " " + (dir_ / "export" / "Model.xml").string() + " --force" + options, output), 0)
@@ -319,6 +325,42 @@ TEST_F(RoseRoundTrip, ASavedModelExportsAgainWithOneIdPerElement) {
           << output;
       model = saved;
     }
+  }
+}
+
+// A module dependency's view as Rose writes it, tied by its quidu or only by the module views it
+// joins: the export shows the dependency on the diagram, and the model comes back but for the
+// listed losses.
+TEST_F(RoseRoundTrip, ModuleDependencyViewsInRosesFormReachTheXmi) {
+  for (const char* quidu : {" quidu \"R1\"", ""}) {
+    SCOPED_TRACE(*quidu ? "by quidu" : "by the views it joins");
+    const fs::path model = dir_ / "export" / "Model.mdl";
+    std::ofstream(model, std::ios::binary) << R"((object Petal version 50 _written "Rose 2006.0.0.060314" charSet 0)
+(object Design "Logical View"
+    root_subsystem (object SubSystem "Component View" quid "C0"
+        physical_models (list unit_reference_list
+            (object module "Engine" "NotAModuleType" "NotAModulePart" quid "M1"
+                visible_modules (list dependency_list
+                    (object Module_Visibility_Relationship quid "R1" supplier "Component View::Store" quidu "M2"
+                        supplier_is_spec TRUE)))
+            (object module "Store" "NotAModuleType" "NotAModulePart" quid "M2"))
+        physical_presentations (list unit_reference_list
+            (object Module_Diagram "Main" quid "D1"
+                items (list diagram_item_list
+                    (object ModView "Component View::Engine" "NotAModuleType" "NotAModulePart" @1
+                        location (200, 200) quidu "M1"
+                        label (object ItemLabel Parent_View @1 location (200, 260) label "Engine"))
+                    (object ModView "Component View::Store" "NotAModuleType" "NotAModulePart" @2
+                        location (600, 200) quidu "M2"
+                        label (object ItemLabel Parent_View @2 location (600, 260) label "Store"))
+                    (object ModVisView "" @3 stereotype TRUE line_color 3342489)"
+                                                    << quidu << R"( client @1 supplier @2 line_style 0))))))
+)";
+    const auto differences = RoundTrip(model.string(), "7.0.9420.17", Losses());
+    EXPECT_TRUE(differences.empty()) << Render(differences);
+    std::ifstream in(dir_ / "export" / "Model.xml", std::ios::binary);
+    const dovrett_test::XmiFacts facts = dovrett_test::ReadXmiFacts(std::string(std::istreambuf_iterator<char>(in), {}));
+    EXPECT_EQ(facts.Shown("Main"), (std::vector<std::string>{"Component Engine", "Component Store", "Dependency"}));
   }
 }
 

@@ -23,6 +23,7 @@ std::string Lower(std::string_view text) {
 constexpr std::string_view kTrim = "~trim";
 constexpr std::string_view kRange = "~range";
 constexpr std::string_view kWithout = "without ";
+constexpr std::string_view kForm = "form";
 
 // A text field as compare shows it, without its quotes.
 std::string_view Unquoted(std::string_view text) {
@@ -151,6 +152,7 @@ class Comparer {
       if (name == "parent")
         return node.parent() && (text.starts_with('"') ? Quote(node.parent()->name()) == text
                                                         : KindText(node.parent()->kind()) == text);
+      if (name == kForm) return PetalType(node) == text;
       // "holder.field=text": a field of the parent or of the node a reference names.
       const std::size_t dot = name.find('.');
       const Node* holder = dot == std::string_view::npos ? &node : Holder(node, name.substr(0, dot));
@@ -163,6 +165,14 @@ class Comparer {
       return ref.target && KindText(ref.target->kind()) == selector;
     }
     return false;
+  }
+
+  // The type of the petal object that the node was read from, as its "form" begins: a view's
+  // "InheritTreeView", a diagram's "ActivityDiagram"; empty for a node no petal file gave.
+  static std::string PetalType(const Node& node) {
+    for (const auto& [field, text] : PetalForm(node))
+      if (field == kForm) return text.substr(0, text.find(' '));
+    return {};
   }
 
   // The parent, or the node that the reference of that name names.

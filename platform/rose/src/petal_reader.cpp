@@ -424,9 +424,11 @@ class Mapper {
     std::span<const Kind> byName;
     if (item.names.size() > 1)
       if (const KindMap* itemMap = KindMapOfType(item.names.front())) byName = KindSpan(itemMap->kind);
-    if (!quidu.empty() || item.names.size() > 1)
-      pending_.push_back(
-          {&view, "item", quidu, item.names.empty() ? std::string_view() : item.names.back(), false, byName});
+    // A view that names its item by quidu alone (a module dependency's "ModVisView" "") keeps the
+    // quidu as the text it named: one that names nothing is unresolved, not a view of no item.
+    std::string_view named = item.names.empty() ? std::string_view() : std::string_view(item.names.back());
+    if (named.empty()) named = quidu;
+    if (!quidu.empty() || item.names.size() > 1) pending_.push_back({&view, "item", quidu, named, false, byName});
     if (RelationKindOfView(item.type)) byEnds_.push_back({&view, diagram, &item});
     if (const pt::Node* roles = item.Find("roleview_list"); roles && roles->kind == PKind::List)
       for (const pt::Node& role : roles->items)

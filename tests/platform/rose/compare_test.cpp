@@ -1,12 +1,15 @@
 // Compare lists exactly the differences, by path.
 #include <platform/rose/compare.hpp>
+#include <platform/rose/petal_file.hpp>
 
 #include "support/sample_model.hpp"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -340,6 +343,7 @@ TEST(CompareTest, LossFormsCoverOnlyTheirDifference) {
       {"a node of that name", dropHidden, "Processor[\"Hidden\"]", 0},
       {"a node of another name", dropHost, "Processor[\"Hidden\"]", 1},
       {"a field's text", dropNote, "NoteView[noteType=2]", 0},
+      {"a node that no petal file gave", dropNote, "NoteView[form=NoteView]", 1},
       {"another text of the field", dropNote, "NoteView[noteType=1]", 1},
       {"a link that carries nothing", addLink(true), "Link[unused]", 1},  // the clerk differs
       {"the link and its clerk", addLink(true), "Link[association=?].first", 2},
@@ -367,6 +371,74 @@ TEST(CompareTest, LossFormsCoverOnlyTheirDifference) {
       {"another text", setInitial("1"), "Attribute.initial~trim", 1},
   };
   for (const Case& c : cases) EXPECT_EQ(differences(c.change, {c.loss}), c.left) << c.name;
+}
+
+// "form=Type" covers the views read from petal objects of that type: a class diagram's
+// inheritance tree and note attachment and an activity diagram's empty swimlane, which show no
+// item; not a relation view that names no item it has, nor an attachment on a module diagram.
+TEST(CompareTest, PetalTypesSelectViewsWithoutAnItem) {
+  const std::filesystem::path path =
+      std::filesystem::path(testing::TempDir()) / ("rose_compare_forms_" + std::to_string(::getpid()) + ".mdl");
+  std::ofstream(path, std::ios::binary) << R"((object Petal version 50)
+(object Design "Logical View"
+    root_category (object Class_Category "Logical View"
+        logical_models (list unit_reference_list
+            (object Class "Base" quid "B1")
+            (object Class "Leaf" quid "L1"
+                superclasses (list inheritance_relationship_list
+                    (object Inheritance_Relationship quid "I1" supplier "Logical View::Base" quidu "B1"))
+                statemachine (object State_Machine "Life" quid "S1"
+                    statediagrams (list StateDiagrams
+                        (object ActivityDiagram "Steps" quid "D2"
+                            items (list diagram_item_list
+                                (object Swimlane "" @10 location (300, 0) width 450)))))))
+        logical_presentations (list unit_reference_list
+            (object ClassDiagram "Main" quid "D1"
+                items (list diagram_item_list
+                    (object ClassView "Class" "Logical View::Base" @1 location (100, 100) quidu "B1")
+                    (object ClassView "Class" "Logical View::Leaf" @2 location (100, 400) quidu "L1")
+                    (object NoteView @3 location (400, 100) label (object ItemLabel Parent_View @3 label "a note"))
+                    (object AttachView "" @4 client @3 supplier @1)
+                    (object InheritTreeView "" @5 location (100, 250) supplier @1)
+                    (object UsesView "" @6 client @2 supplier @1)))))
+    root_subsystem (object SubSystem "Component View"
+        physical_presentations (list unit_reference_list
+            (object Module_Diagram "Main" quid "D3"
+                items (list diagram_item_list
+                    (object NoteView @7 location (100, 100) label (object ItemLabel Parent_View @7 label "a note"))
+                    (object AttachView "" @8 client @7 supplier @7))))))
+)";
+  PetalLoaded left = LoadPetal(path.string());
+  PetalLoaded right = LoadPetal(path.string());
+  std::filesystem::remove(path);
+  ASSERT_TRUE(left.arena && right.arena);
+  // What an export leaves out: every view that shows no item and is no note.
+  std::vector<Node*> itemless;
+  for (Node* view : AllNodes(*right.arena->model()))
+    if (view->kind() == Kind::ItemView && !view->ref("item").target) itemless.push_back(view);
+  ASSERT_EQ(itemless.size(), 5u);
+  for (Node* view : itemless) right.arena->remove(*view);
+
+  const std::vector<std::string> narrowed = {"ItemView[item=?][parent=ClassDiagram][form=InheritTreeView]",
+                                             "ItemView[item=?][parent=ClassDiagram][form=AttachView]",
+                                             "ItemView[item=?][parent=StateDiagram][form=Swimlane]"};
+  std::vector<std::string> paths;
+  for (const Difference& d : Compare(*left.arena, *right.arena, {.expectedLosses = narrowed})) paths.push_back(d.path);
+  EXPECT_EQ(paths, (std::vector<std::string>{"Logical View::Main[ItemView]", "Component View::Main[ItemView]"}));
+
+  struct Case {
+    std::string name;
+    std::string loss;
+    std::size_t left;
+  };
+  const Case cases[] = {
+      {"another petal type", "ItemView[form=InheritView]", 5},
+      {"a diagram's type", "ItemView[parent=ClassDiagram][form=ClassDiagram]", 5},
+      {"that type on a module diagram", "ItemView[parent=ModuleDiagram][form=AttachView]", 4},
+      {"that type anywhere", "ItemView[form=AttachView]", 3},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Compare(*left.arena, *right.arena, {.expectedLosses = {c.loss}}).size(), c.left) << c.name;
 }
 
 // "~range": a multiplicity may come back as the range of its bounds, and as nothing else.

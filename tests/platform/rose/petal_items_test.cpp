@@ -4,6 +4,7 @@
 #include <platform/rose/fixture.hpp>
 #include <platform/rose/model_file.hpp>
 #include <platform/rose/petal_file.hpp>
+#include <platform/rose/petal_form.hpp>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,73 @@ TEST_F(PetalItems, ModuleDependencyViewsAreTiedToTheirRelations) {
   }
   EXPECT_EQ(items, (std::vector<std::string>{"Module A1", "Module A2", "ModuleVisibilityRelationship A3",
                                              "ModuleVisibilityRelationship A3"}));
+}
+
+// The forms in which files give a module dependency's view: in Rose's order, listed before the
+// views it joins, without its quidu, between subsystems, with its modules in a controlled unit
+// or itself in one. Each view is tied to its relation; one whose relation is in a unit that is
+// not loaded names nothing (unresolved), it is no view without an item.
+TEST_F(PetalItems, ModuleDependencyViewsAreTiedInEachForm) {
+  const std::string head = "(object Petal version 50 _written \"Rose 2006.0.0.060314\" charSet 0)\n";
+  const auto modules = [](const std::string& type, const std::string& at) {
+    const bool subsystems = type == "SubSystem";
+    const std::string names = subsystems ? "" : " \"NotAModuleType\" \"NotAModulePart\"";
+    return "(object " + type + " \"Engine\"" + names + " quid \"M1\" visible_modules (list dependency_list"
+           " (object Module_Visibility_Relationship quid \"R1\" supplier \"Component View::" + at + "Store\""
+           " quidu \"M2\" " + (subsystems ? "supplier_is_subsystem" : "supplier_is_spec") + " TRUE)))"
+           " (object " + type + " \"Store\"" + names + " quid \"M2\")";
+  };
+  const auto diagram = [](const std::string& type, const std::string& at, bool dependencyFirst, bool quidu) {
+    const std::string names = type == "SubSysView" ? "" : " \"NotAModuleType\" \"NotAModulePart\"";
+    const std::string ends = "(object " + type + " \"Component View::" + at + "Engine\"" + names +
+                             " @1 location (200, 200) quidu \"M1\") (object " + type + " \"Component View::" + at +
+                             "Store\"" + names + " @2 location (600, 200) quidu \"M2\")";
+    const std::string dependency = std::string("(object ModVisView \"\" @3 stereotype TRUE") +
+                                   (quidu ? " quidu \"R1\"" : "") + " client @1 supplier @2 line_style 0)";
+    return "(object Module_Diagram \"Main\" quid \"D1\" items (list diagram_item_list " +
+           (dependencyFirst ? dependency + " " + ends : ends + " " + dependency) + "))";
+  };
+  const auto model = [&](const std::string& models, const std::string& presentations) {
+    return head + "(object Design \"Logical View\" root_subsystem (object SubSystem \"Component View\" quid \"C0\"" +
+           " physical_models (list unit_reference_list " + models + ")" +
+           " physical_presentations (list unit_reference_list " + presentations + ")))";
+  };
+  const std::string unit = "(object SubSystem \"Parts\" is_unit TRUE is_loaded FALSE file_name \"parts.sub\" quid \"S1\")";
+  const std::string parts = head + "(object SubSystem \"Parts\" quid \"S1\" physical_models (list unit_reference_list " +
+                            modules("module", "Parts::") + "))";
+  const std::string views = head + "(object SubSystem \"Parts\" quid \"S1\" physical_presentations (list unit_reference_list " +
+                            diagram("ModView", "", false, true) + "))";
+  struct Case {
+    std::string name;
+    std::string model;
+    std::string unit;  // parts.sub, when given
+    std::string tied;  // the dependency view's item, or "?" and the text it named
+  };
+  const Case cases[] = {
+      {"as Rose writes it", model(modules("module", ""), diagram("ModView", "", false, true)), "", "R1"},
+      {"before the views it joins", model(modules("module", ""), diagram("ModView", "", true, true)), "", "R1"},
+      {"without its quidu", model(modules("module", ""), diagram("ModView", "", false, false)), "", "R1"},
+      {"between subsystems", model(modules("SubSystem", ""), diagram("SubSysView", "", false, true)), "", "R1"},
+      {"its modules in a unit", model(unit, diagram("ModView", "Parts::", false, true)), parts, "R1"},
+      {"itself in a unit", model(modules("module", "") + " " + unit, ""), views, "R1"},
+      {"its modules in a unit not loaded", model(unit, diagram("ModView", "Parts::", false, true)), "", "?R1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ / "parts.sub");
+    if (!c.unit.empty()) std::ofstream(dir_ / "parts.sub", std::ios::binary) << c.unit;
+    std::ofstream(dir_ / "model.mdl", std::ios::binary) << c.model;
+    const PetalLoaded loaded = LoadPetal((dir_ / "model.mdl").string());
+    ASSERT_TRUE(loaded.arena);
+    std::vector<std::string> items;
+    for (const Node* view : AllNodes(*loaded.arena->model()))
+      for (const auto& [field, form] : PetalForm(*view))
+        if (field == "form" && form.starts_with("ModVisView")) {
+          const Ref& item = view->ref("item");
+          items.push_back(item.target ? item.target->uid() : "?" + item.text);
+        }
+    EXPECT_EQ(items, std::vector<std::string>{c.tied});
+  }
 }
 
 // New views of states, messages, notes and text boxes, written as Rose writes them and read

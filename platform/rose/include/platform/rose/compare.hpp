@@ -43,8 +43,10 @@ struct CompareOptions {
   //                         holder as below, holds no child of that kind), a
   //                         quoted name, "field=text", "parent=Kind", "parent=\"name\"" or
   //                         "holder.field=text" (a field of the parent, or of the node that
-  //                         the reference "holder" names); "Kind[a][b]" covers the nodes
-  //                         that meet both selectors
+  //                         the reference "holder" names), "form=Type" (the node was read
+  //                         from a petal object of that type, as its "form" begins: a view's
+  //                         "InheritTreeView"); "Kind[a][b]" covers the nodes that meet both
+  //                         selectors
   //   "Kind.field~trim"     the name or text field is compared without the blanks and line
   //                         breaks at its ends; a trimmed name also matches the node and names
   //                         it where a reference or a view's path does
