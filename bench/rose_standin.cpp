@@ -1,16 +1,19 @@
 // The Rose stand-in at scale: N classes in 100 categories with two relations each, built by the
 // fixture builder and by creation calls, then saved, loaded and compared; a sequence diagram of
-// N objects saved; and the cost of one member call on kinds with small and large member tables.
+// N objects saved and its links' messages asked; and the cost of one member call on kinds with small and large member tables.
 // Items per second; compare the 10 000 rows with the 1 000 rows to see how the costs grow.
 #include <platform/rose/compare.hpp>
 #include <platform/rose/fixture.hpp>
 #include <platform/rose/members.hpp>
 #include <platform/rose/model_file.hpp>
+#include <platform/rose/operations.hpp>
 #include <platform/rose/petal_file.hpp>
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -94,22 +97,43 @@ void BM_SavePetal(benchmark::State& state) {
 }
 
 // A sequence diagram of N objects in a ring, each linked to the next with a message on the link
-// and one more message that no link carries, saved as petal.
-void BM_SaveSequenceDiagram(benchmark::State& state) {
-  Fixture f{"bench.mdl"};
-  ScenarioRef diagram = f.logicalView().scenarioDiagram("ring");
-  const int objects = static_cast<int>(state.range(0));
+// and one more message that no link carries.
+struct Ring {
+  Fixture fixture{"bench.mdl"};
+  std::vector<Node*> links;
+};
+
+std::unique_ptr<Ring> MakeRing(int objects) {
+  auto ring = std::make_unique<Ring>();
+  ScenarioRef diagram = ring->fixture.logicalView().scenarioDiagram("ring");
   std::vector<ObjectRef> made;
   for (int i = 0; i < objects; ++i) made.push_back(diagram.object(Numbered('o', i)));
   for (int i = 0; i < objects; ++i) {
     const ObjectRef& next = made[static_cast<std::size_t>((i + 1) % objects)];
     const ObjectRef& across = made[static_cast<std::size_t>((i + objects / 2) % objects)];
-    diagram.link(made[static_cast<std::size_t>(i)], next);
+    ring->links.push_back(&diagram.link(made[static_cast<std::size_t>(i)], next));
     diagram.message(Numbered('m', i), made[static_cast<std::size_t>(i)], next, 2 * i + 1);
     diagram.message(Numbered('x', i), made[static_cast<std::size_t>(i)], across, 2 * i + 2);
   }
-  for (auto _ : state) benchmark::DoNotOptimize(WritePetal(f.arena()));
-  ReportItems(state, f.arena());
+  return ring;
+}
+
+// The ring saved as petal.
+void BM_SaveSequenceDiagram(benchmark::State& state) {
+  const auto ring = MakeRing(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(WritePetal(ring->fixture.arena()));
+  ReportItems(state, ring->fixture.arena());
+}
+
+// The messages of every link of the ring, asked after a change, as an export asks them.
+void BM_LinkMessages(benchmark::State& state) {
+  const auto ring = MakeRing(static_cast<int>(state.range(0)));
+  Arena& arena = ring->fixture.arena();
+  for (auto _ : state) {
+    arena.rename(*ring->links.front(), "");  // a new revision: the diagram is indexed afresh
+    for (const Node* link : ring->links) benchmark::DoNotOptimize(MessagesAlong(*link));
+  }
+  ReportItems(state, arena);
 }
 
 void LoadPetalFile(benchmark::State& state, const std::string& path) {
@@ -164,6 +188,7 @@ BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePetal)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPetal)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveSequenceDiagram)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinkMessages)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLargestRoseFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Compare)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InvokeSmallTable);

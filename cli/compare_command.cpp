@@ -58,6 +58,7 @@ std::optional<Comparison> CompareFiles(const fs::path& left, const fs::path& rig
       comparison.expected.push_back(std::move(difference));
   comparison.left = Describe(l);
   comparison.right = Describe(r);
+  comparison.partial = a.partial || b.partial;
   return comparison;
 }
 
@@ -79,15 +80,18 @@ std::string Counted(std::size_t count, const std::string& one, const std::string
 
 std::string Outcome(const Comparison& comparison) {
   const std::string expected = Counted(comparison.expected.size(), "expected loss", "expected losses");
-  if (!comparison.unexpected.empty())
-    return Counted(comparison.unexpected.size(), "difference", "differences") + " outside the " + expected;
-  return comparison.expected.empty() ? "equal" : "equal except " + expected;
+  const std::string found =
+      !comparison.unexpected.empty()
+          ? Counted(comparison.unexpected.size(), "difference", "differences") + " outside the " + expected
+          : (comparison.expected.empty() ? "equal" : "equal except " + expected);
+  return comparison.partial ? found + ", compared without the units named above" : found;
 }
 
 int Report(const Comparison& comparison) {
   for (const rose::Difference& difference : comparison.unexpected) std::cout << Render(difference) << '\n';
   console::Result("compare: " + Outcome(comparison));
-  return comparison.unexpected.empty() ? 0 : kDifferent;
+  if (!comparison.unexpected.empty()) return kDifferent;
+  return comparison.partial ? kPartialModel : 0;
 }
 
 int Compare(const CompareSettings& settings) {

@@ -16,6 +16,7 @@ struct Comparison {
   std::vector<platform::rose::Difference> expected;
   std::vector<platform::rose::Difference> unexpected;
   std::string left, right;  // the two models, described
+  bool partial = false;      // some unit of either model did not load
 };
 
 // The losses file, or none after saying why (`status` then holds the exit status): a file that

@@ -13,6 +13,7 @@
 #include "staged_names.hpp"
 
 #include <platform/com/variant.hpp>
+#include <platform/rose/petal_file.hpp>
 #include <rose_common/results/entry_flags.hpp>
 #include <rose_common/results/results.hpp>
 
@@ -78,6 +79,13 @@ int Export(const ExportSettings& settings) {
                 (opened.writtenBy.empty() ? "" : ", written by " + opened.writtenBy) +
                 "; the stand-in answers as Rose " + arena.version());
   SayWhatTheVersionLeavesOut(arena);
+  // What an import could not save as a model file is not exported.
+  if (const rose::Node* deep = rose::PackageTooDeepToSave(arena)) {
+    console::Error(settings.model.string() + ": package " + console::Printable(deep->qualifiedName()) +
+                   " nests deeper than the " + std::to_string(rose::kMaxPackageLevels) +
+                   " packages below its view that a model file holds: not exported");
+    return kBadModel;
+  }
   if (settings.mbcs && !ChooseMbcsCodePage(arena, opened.charSet)) return kBadModel;
   const com::ComPtr<com::IDispatch> dovrett = servers::Create(u"Ambrel.Dovrett");
   if (!dovrett) return kUnavailable;

@@ -148,8 +148,8 @@ TEST_F(ExportChecksTest, RoseVersionTakesRosesFormAndSaysWhatItLeavesOut) {
 }
 
 // The loader's facts decide the status, whatever its sentences say: a unit past the most files a
-// model loads, and a unit whose $NAME has no path map, leave the export partial (80), and the
-// names that lack a path map are the units' own.
+// model loads, and a unit whose $NAME has no path map, leave the export (and a compare that finds
+// no difference) partial (80), and the names that lack a path map are the units' own.
 TEST_F(ExportChecksTest, UnitsTheLoaderLeavesOutMakeTheExportPartial) {
   constexpr int kUnits = 10'000;  // the model file and 9 999 units are the most that load
   std::string stubs;
@@ -174,6 +174,8 @@ TEST_F(ExportChecksTest, UnitsTheLoaderLeavesOutMakeTheExportPartial) {
         "$LIB_B has no folder: give it with --path-map LIB_B=DIR", "no path map gives $LIB_B, $LIB_A"}},
       {"export mapped/model.mdl mapped2.xml --path-map LIB_A=a", 80,
        {"$LIB_B has no folder: give it with --path-map LIB_B=DIR", "no path map gives $LIB_B\n"}},
+      {"compare mapped/model.mdl mapped/model.mdl --path-map LIB_A=a", 80,
+       {"$LIB_B has no folder", "compare: equal, compared without the units named above"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -183,6 +185,35 @@ TEST_F(ExportChecksTest, UnitsTheLoaderLeavesOutMakeTheExportPartial) {
     EXPECT_FALSE(Has(run.output, "$NAME")) << run.output;
   }
   EXPECT_FALSE(Has(Run("export mapped/model.mdl mapped3.xml --path-map LIB_A=a").output, "$LIB_A has no folder"));
+}
+
+// A chain of units (each holds the next one's stub) nests one package deeper a unit: the deepest
+// chain a model file holds exports and imports back; one unit more, whose stub is all that loads
+// at the nesting limit, would be a package the import cannot save, and is not exported.
+TEST_F(ExportChecksTest, PackagesNestedDeeperThanAModelFileHoldsAreNotExported) {
+  constexpr int kDeepest = 62;  // packages below the logical view that a model file holds
+  for (const int units : {kDeepest, kDeepest + 1}) {
+    SCOPED_TRACE(units);
+    const std::string folder = "chain" + std::to_string(units);
+    const auto unit = [](int i) { return "u" + std::to_string(i); };
+    writeFile(Path(folder + "/model.mdl"), Petal(0, Stub(unit(1), unit(1) + ".cat")));
+    for (int i = 1; i <= units; ++i)
+      writeFile(Path(folder + "/" + unit(i) + ".cat"),
+                UnitFile(0, unit(i), Class("C" + std::to_string(i), "K" + std::to_string(i)) +
+                                         (i < units ? Stub(unit(i + 1), unit(i + 1) + ".cat") : "")));
+    const auto exported = Run("export " + folder + "/model.mdl " + folder + "/o.xml");
+    if (units == kDeepest) {
+      EXPECT_EQ(exported.status, 0) << exported.output;
+      const auto imported = Run("import " + folder + "/o.xml " + folder + "/back.mdl");
+      EXPECT_EQ(imported.status, 0) << imported.output;
+      EXPECT_TRUE(Has(readFile(Path(folder + "/back.mdl")), "\"C" + std::to_string(units) + "\""));
+    } else {
+      EXPECT_EQ(exported.status, 65) << exported.output;
+      EXPECT_TRUE(Has(exported.output, "::u" + std::to_string(units) + " nests deeper than the 62 packages below its view"))
+          << exported.output;
+      EXPECT_FALSE(fs::exists(Path(folder + "/o.xml")));
+    }
+  }
 }
 
 // Escape sequences in a unit's file name, a class name and a quidu reach the terminal escaped,

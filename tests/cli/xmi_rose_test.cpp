@@ -548,6 +548,21 @@ TEST_F(XmiRoseTest, AnImportWithErrorsIsToldApartAndKeepsOut) {
   EXPECT_EQ(Occurrences(forced.output, "Error in second pass"), 1u) << forced.output;
 }
 
+// An XMI of packages nested deeper than a model file holds: the save fails, and the user is told
+// of OUT (never of the staged file) and of the limit; nothing is written at OUT.
+TEST_F(XmiRoseTest, AnImportTooDeepToSaveNamesOutAndTheLimit) {
+  XMI_SKIP_WITHOUT(xmi_test::Repro());
+  fs::create_directory(Path("c"));
+  fs::copy_file(xmi_test::Repro().path / "nestpkg100.xml", Path("deep.xml"));
+  const Outcome imported = Run("import deep.xml c/o.mdl");
+  EXPECT_EQ(imported.status, 7) << imported.output;
+  EXPECT_NE(imported.output.find("Cannot write model file: c/o.mdl: the model nests deeper than the 128 levels"),
+            std::string::npos) << imported.output;
+  EXPECT_EQ(imported.output.find(".xmi-rose-"), std::string::npos) << imported.output;
+  EXPECT_FALSE(fs::exists(Path("c/o.mdl")));
+  ExpectNoStagingLeft();
+}
+
 // A signal that ends a run while the add-in works in its staging folder: nothing of the run
 // stays (no staging folder, no OUT.part), and the earlier run's files stay whole. SIGPIPE comes
 // from standard error, a pipe that no one reads, at the run's first message.

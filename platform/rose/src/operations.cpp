@@ -1,6 +1,8 @@
 #include <platform/rose/operations.hpp>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <optional>
 #include <unordered_map>
 
@@ -37,6 +39,8 @@ struct DerivedIndex {
   std::optional<NodeLists> associationsByItem;
   std::optional<std::unordered_map<const Node*, Node*>> associationByClass;
   std::optional<NodeLists> classesByModule;
+  // By scenario diagram: its messages by the two objects they join (either way), by sequence.
+  std::unordered_map<const Node*, std::map<std::pair<const Node*, const Node*>, std::vector<Node*>>> messagesByEnds;
 };
 
 // The thread's index, made afresh when the arena or its items have changed.
@@ -327,16 +331,20 @@ std::vector<Node*> MessagesBySequence(const Node& scenarioDiagram) {
 }
 
 std::vector<Node*> MessagesAlong(const Node& link) {
-  std::vector<Node*> messages;
-  if (!link.parent()) return messages;
-  const Node* a = link.ref("first").target;
-  const Node* b = link.ref("second").target;
-  for (Node* message : MessagesBySequence(*link.parent())) {
-    const Node* from = message->ref("sender").target;
-    const Node* to = message->ref("receiver").target;
-    if ((from == a && to == b) || (from == b && to == a)) messages.push_back(message);
+  const Node* diagram = link.parent();
+  if (!diagram) return {};
+  const auto ends = [](const Node* a, const Node* b) {
+    return std::less<const Node*>{}(a, b) ? std::pair{a, b} : std::pair{b, a};
+  };
+  auto& byDiagram = IndexOf(link.arena()).messagesByEnds;
+  auto known = byDiagram.find(diagram);
+  if (known == byDiagram.end()) {
+    known = byDiagram.try_emplace(diagram).first;
+    for (Node* message : MessagesBySequence(*diagram))
+      known->second[ends(message->ref("sender").target, message->ref("receiver").target)].push_back(message);
   }
-  return messages;
+  const auto found = known->second.find(ends(link.ref("first").target, link.ref("second").target));
+  return found == known->second.end() ? std::vector<Node*>{} : found->second;
 }
 
 bool IsViewRoot(const Node& node) {

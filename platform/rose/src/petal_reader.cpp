@@ -11,6 +11,7 @@
 #include <new>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 namespace platform::rose {
 namespace {
@@ -124,10 +125,18 @@ class Mapper {
     file_ = file;
   }
 
-  static void CollectMechanisms(const pt::Node& node, std::unordered_map<std::string, const pt::Node*>& found) {
-    if (node.kind == PKind::Object && node.type == "Mechanism" && !node.viewId.empty()) found.emplace(node.viewId, &node);
-    for (const pt::Attribute& attribute : node.attributes) CollectMechanisms(attribute.value, found);
-    for (const pt::Node& item : node.items) CollectMechanisms(item, found);
+  // Without recursion, in document order: the first mechanism of an id is the one kept.
+  static void CollectMechanisms(const pt::Node& root, std::unordered_map<std::string, const pt::Node*>& found) {
+    std::vector<const pt::Node*> pending = {&root};
+    while (!pending.empty()) {
+      const pt::Node& node = *pending.back();
+      pending.pop_back();
+      if (node.kind == PKind::Object && node.type == "Mechanism" && !node.viewId.empty())
+        found.emplace(node.viewId, &node);
+      for (auto item = node.items.rbegin(); item != node.items.rend(); ++item) pending.push_back(&*item);
+      for (auto attribute = node.attributes.rbegin(); attribute != node.attributes.rend(); ++attribute)
+        pending.push_back(&attribute->value);
+    }
   }
 
   // Mechanisms by view id, in the file being mapped (ids are per file).

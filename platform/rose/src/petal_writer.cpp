@@ -1352,6 +1352,24 @@ std::vector<PetalFile> WritePetalFiles(const Arena& arena) { return Emitter(aren
 
 std::string WritePetal(const Arena& arena) { return std::move(WritePetalFiles(arena).front().text); }
 
+const Node* PackageTooDeepToSave(const Arena& arena) {
+  const Node* model = arena.model();
+  if (!model) return nullptr;
+  std::vector<std::pair<const Node*, int>> pending;  // a package and how far below its root
+  const std::vector<Node*>& roots = model->children();
+  for (auto root = roots.rbegin(); root != roots.rend(); ++root)
+    if (IsViewRoot(**root)) pending.emplace_back(*root, 0);
+  while (!pending.empty()) {
+    const auto [package, levels] = pending.back();
+    pending.pop_back();
+    if (levels > kMaxPackageLevels) return package;
+    const std::vector<Node*>& children = package->children();
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+      if ((*child)->kind() == Category || (*child)->kind() == Subsystem) pending.emplace_back(*child, levels + 1);
+  }
+  return nullptr;
+}
+
 void SavePetal(const Arena& arena, const std::string& path) {
   std::vector<PetalFile> files;
   try {

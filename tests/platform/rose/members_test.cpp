@@ -3,6 +3,7 @@
 #include <platform/rose/load.hpp>
 #include <platform/rose/members.hpp>
 #include <platform/rose/model_file.hpp>
+#include <platform/rose/operations.hpp>
 
 #include "support/sample_model.hpp"
 
@@ -481,6 +482,27 @@ TEST(MemberTableTest, AnObjectKeepsTheNameOfAClassMadeLater) {
   EXPECT_EQ(loadedObject->name(), "clerk");
   EXPECT_EQ(loadedObject->ref("class").target, loadedClerk);
   std::remove(path.c_str());
+}
+
+// A link's messages are those between its two objects, either way, by sequence; the diagram's
+// index of them follows a message that is made or moved.
+TEST(MemberTableTest, ALinksMessagesAreThoseBetweenItsObjects) {
+  Fixture f;
+  auto scenario = f.logicalView().scenarioDiagram("Order");
+  const ObjectRef a = scenario.object("a");
+  const ObjectRef b = scenario.object("b");
+  const ObjectRef c = scenario.object("c");
+  Node& ab = scenario.link(a, b);
+  Node& ca = scenario.link(c, a);
+  Node& later = scenario.message("later", a, b, 2);
+  Node& first = scenario.message("first", b, a, 1);
+  Node& other = scenario.message("other", a, c, 3);
+  EXPECT_EQ(MessagesAlong(ab), (std::vector<Node*>{&first, &later}));
+  EXPECT_EQ(MessagesAlong(ca), (std::vector<Node*>{&other}));
+  f.arena().set(later, "receiver", Ref{&c.node(), {}});
+  Node& last = scenario.message("last", c, a, 4);
+  EXPECT_EQ(MessagesAlong(ab), (std::vector<Node*>{&first}));
+  EXPECT_EQ(MessagesAlong(ca), (std::vector<Node*>{&later, &other, &last}));
 }
 
 TEST(MemberTableTest, SaveAndCloseThroughTheApplication) {

@@ -5,8 +5,11 @@
 namespace platform::rose::petal {
 
 std::string Describe(const Diagnostic& diagnostic) {
-  return diagnostic.file + ":" + std::to_string(diagnostic.at.line) + ":" + std::to_string(diagnostic.at.column) +
-         (diagnostic.error ? ": error: " : ": warning: ") + diagnostic.message;
+  // A file-level diagnostic (no line) names the file alone.
+  const std::string where = diagnostic.at.line == 0 ? diagnostic.file
+                                                    : diagnostic.file + ":" + std::to_string(diagnostic.at.line) + ":" +
+                                                          std::to_string(diagnostic.at.column);
+  return where + (diagnostic.error ? ": error: " : ": warning: ") + diagnostic.message;
 }
 
 bool HasError(const std::vector<Diagnostic>& diagnostics) {

@@ -147,7 +147,7 @@ TEST(PetalBadInput, FilesOverTheLimitAreRefused) {
     ASSERT_TRUE(FirstError(result));
     EXPECT_EQ(FirstError(result)->problem, petal::Problem::TooLarge) << petal::Describe(*FirstError(result));
     EXPECT_EQ(petal::Describe(*FirstError(result)),
-              c.path.string() + ":0:0: error: the file is larger than " + std::to_string(c.limit) + " bytes: not read");
+              c.path.string() + ": error: the file is larger than " + std::to_string(c.limit) + " bytes: not read");
   }
   std::filesystem::resize_file(path, small);  // at the limit it is read
   const petal::ReadResult atLimit = petal::ReadFile(path, {.bytes = small});

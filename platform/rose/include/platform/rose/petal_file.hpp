@@ -5,6 +5,7 @@
 #pragma once
 
 #include <platform/rose/loaded.hpp>
+#include <platform/rose/petal/reader.hpp>
 
 #include <string>
 #include <string_view>
@@ -35,5 +36,12 @@ ROSE_API std::string WritePetal(const Arena& arena);
 // renamed over them once all are written. Throws ModelError "Cannot write model file:
 // <path>[: <why>]"; nothing is written then.
 ROSE_API void SavePetal(const Arena& arena, const std::string& path);
+
+// A package (category or subsystem) k packages below its view's root is written 2k + 1 levels of
+// parentheses deep, and its lists one level deeper: the most a petal file can hold.
+inline constexpr int kMaxPackageLevels = (petal::kMaxDepth - 3) / 2;
+// The first package, in model order, that nests deeper than a petal file can hold; none when
+// every package can be saved.
+ROSE_API const Node* PackageTooDeepToSave(const Arena& arena);
 
 }  // namespace platform::rose
