@@ -563,6 +563,35 @@ TEST_F(XmiRoseTest, AnImportTooDeepToSaveNamesOutAndTheLimit) {
   ExpectNoStagingLeft();
 }
 
+// Many classes under one xmi.id import in about the time of as many under ids of their own: the
+// save does not walk the items that share one id or one name for each of them.
+TEST_F(XmiRoseTest, ClassesUnderOneIdImportAsFastAsClassesOfTheirOwnIds) {
+  XMI_SKIP_WITHOUT(xmi_test::Repro());
+  constexpr int kClasses = 8'000;
+  ASSERT_EQ(Run("sample S.mdl").status, 0);
+  ASSERT_EQ(Run("export S.mdl S.xml").status, 0);
+  ASSERT_EQ(xmi_test::RunCommand("cd " + dir_.string() + " && iconv -f UTF-16 -t UTF-8 S.xml | sed '1s/UTF-16/UTF-8/' > S8.xml")
+                .status,
+            0);
+  const auto importSeconds = [&](const std::string& mode, int expectedStatus) {
+    const std::string xmi = mode + ".xml";
+    const Outcome made = xmi_test::RunCommand("cd " + dir_.string() + " && python3 " +
+                                              (xmi_test::Repro().path / "gendup.py").string() + " " +
+                                              std::to_string(kClasses) + " S8.xml " + xmi + " " + mode);
+    EXPECT_EQ(made.status, 0) << made.output;
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome imported = Run("import " + xmi + " " + mode + ".mdl -q");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(imported.status, expectedStatus) << imported.output;
+    EXPECT_TRUE(fs::exists(Path(mode + ".mdl")) || expectedStatus != 0) << imported.output;
+    return seconds;
+  };
+  const double distinct = importSeconds("distinct", 0);
+  // Every class after the first is refused as a second element of its id: an import with errors.
+  const double oneId = importSeconds("dup", 81);
+  EXPECT_LT(oneId / distinct, 3.0) << distinct << " s with ids of their own, " << oneId << " s under one id";
+}
+
 // A signal that ends a run while the add-in works in its staging folder: nothing of the run
 // stays (no staging folder, no OUT.part), and the earlier run's files stay whole. SIGPIPE comes
 // from standard error, a pipe that no one reads, at the run's first message.
