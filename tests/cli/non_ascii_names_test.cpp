@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <set>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,18 +73,24 @@ void SaveCyrillicModel(const std::string& path) {
   rose::SavePetal(f.arena(), path);
 }
 
+// The Cyrillic model is made here; the Persian and Chinese ones are real models of the corpus.
 TEST(NonAsciiNames, ComeBackUnchangedThroughExportImportAndSave) {
-  XMI_SKIP_WITHOUT(xmi_test::RoseCorpusFolder());
   const fs::path dir = fs::temp_directory_path() / ("xmi_non_ascii_" + std::to_string(::getpid()));
   fs::create_directories(dir / "import");
   SaveCyrillicModel((dir / "cyrillic.mdl").string());
-  fs::copy_file(RoseCorpus() / "p45-alireza-arabic-sequence-collab.mdl", dir / "persian.mdl");
-  fs::copy_file(RoseCorpus() / "p50-umldemo-gbk-rup-deployment.mdl", dir / "chinese.mdl");
-  for (const char* name : {"cyrillic", "persian", "chinese"}) {
+  std::vector<std::string> names = {"cyrillic"};
+  if (const std::string absent = xmi_test::Absent(xmi_test::RoseCorpusFolder()); absent.empty()) {
+    fs::copy_file(RoseCorpus() / "p45-alireza-arabic-sequence-collab.mdl", dir / "persian.mdl");
+    fs::copy_file(RoseCorpus() / "p50-umldemo-gbk-rup-deployment.mdl", dir / "chinese.mdl");
+    names.insert(names.end(), {"persian", "chinese"});
+  } else {
+    std::cout << "the Persian and Chinese models: " << absent << "\n";
+  }
+  for (const std::string& name : names) {
     SCOPED_TRACE(name);
-    const std::string model = (dir / (std::string(name) + ".mdl")).string();
-    const std::string xmi = (dir / "import" / (std::string(name) + ".xml")).string();
-    const std::string imported = (dir / "import" / (std::string(name) + ".mdl")).string();
+    const std::string model = (dir / (name + ".mdl")).string();
+    const std::string xmi = (dir / "import" / (name + ".xml")).string();
+    const std::string imported = (dir / "import" / (name + ".mdl")).string();
     std::string output;
     const rose::PetalLoaded before = rose::LoadPetal(model);
     const int exported = RunHost("export " + model + " " + xmi + " --silence-repeats", output);
