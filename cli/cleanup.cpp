@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -54,6 +55,9 @@ sigset_t& Handled() {
 }
 
 pthread_t waiter;
+// Set once the waiter runs: a process that ends at once must not end while the thread is being
+// started (the leak checker of the sanitizer build then reports the thread's half-made state).
+std::atomic_flag waiterStarted;
 
 // A SIGPIPE goes to the thread whose write failed: the waiter takes it from there, and the writer
 // goes no further while the waiter cleans up and ends the process.
@@ -63,6 +67,8 @@ void HandBackPipe(int) {
 }
 
 [[noreturn]] void WaitForSignal() {
+  waiterStarted.test_and_set();
+  waiterStarted.notify_one();
   int signal = 0;
   while (sigwait(&Handled(), &signal) != 0) {
   }
@@ -85,6 +91,7 @@ void HandleSignals() {
   std::thread thread(WaitForSignal);
   waiter = thread.native_handle();
   thread.detach();
+  waiterStarted.wait(false);
   if (!sigismember(&Handled(), SIGPIPE)) return;
   struct sigaction pipe {};
   pipe.sa_handler = HandBackPipe;
