@@ -49,11 +49,16 @@ bool HasControlCharacters(const std::string& text) {
   });
 }
 
+// A bound on one run, against a hang only: the sanitizer build loads a model of 10 000 units in
+// about two minutes on a busy machine.
+constexpr const char* kRunBound = "600";
+
 class ExportChecksTest : public testing::Test {
  protected:
   // Runs xmi-rose in the scratch folder.
   xmi_test::CommandResult Run(const std::string& arguments) const {
-    return xmi_test::RunCommand("cd " + dir_.root().string() + " && timeout 120 " XMI_ROSE_BINARY " " + arguments);
+    return xmi_test::RunCommand("cd " + dir_.root().string() + " && timeout " + kRunBound + " " XMI_ROSE_BINARY " " +
+                                arguments);
   }
   std::string Path(const std::string& name) const { return dir_.path(name); }
 
