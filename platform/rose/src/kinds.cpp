@@ -260,28 +260,42 @@ std::string_view ValueSetName(ValueSet set) {
 
 namespace {
 
-constexpr std::array<ModuleKind, 9> kModuleKinds = {{
-    {"Module-Spec", kNoModuleType, "Specification"},
-    {"Module-Body", kNoModuleType, "Body"},
-    {"Package Specification", "PackageType", "Specification"},
-    {"Package Body", "PackageType", "Body"},
-    {"Subprogram Specification", "SubprogType", "Specification"},
-    {"Subprogram Body", "SubprogType", "Body"},
-    {"Task Specification", "TaskType", "Specification"},
-    {"Task Body", "TaskType", "Body"},
-    {"Main Program", "MainSubprogType", "Body"},
-}};
+// A module without a type is named by the class of its part: "Module-" and the part's first four
+// letters, as Rose's class names of modules read ("Module-Body").
+constexpr std::string_view kTypelessModulePrefix = "Module-";
+constexpr std::size_t kPartLetters = 4;
+
+std::string TypelessModuleName(std::string_view part) {
+  return std::string(kTypelessModulePrefix).append(part.substr(0, kPartLetters));
+}
+
+std::span<const ModuleKind> ModuleKinds() {
+  static const std::string declarationOnly = TypelessModuleName("Specification");
+  static const std::string bodyOnly = TypelessModuleName("Body");
+  static const std::array<ModuleKind, 9> kinds = {{
+      {declarationOnly, kNoModuleType, "Specification"},
+      {bodyOnly, kNoModuleType, "Body"},
+      {"Package Specification", "PackageType", "Specification"},
+      {"Package Body", "PackageType", "Body"},
+      {"Subprogram Specification", "SubprogType", "Specification"},
+      {"Subprogram Body", "SubprogType", "Body"},
+      {"Task Specification", "TaskType", "Specification"},
+      {"Task Body", "TaskType", "Body"},
+      {"Main Program", "MainSubprogType", "Body"},
+  }};
+  return kinds;
+}
 
 }  // namespace
 
 const ModuleKind* ModuleKindOfStereotype(std::string_view stereotype) {
-  for (const ModuleKind& kind : kModuleKinds)
+  for (const ModuleKind& kind : ModuleKinds())
     if (kind.stereotype == stereotype) return &kind;
   return nullptr;
 }
 
 const ModuleKind* ModuleKindOf(std::string_view type, std::string_view part) {
-  for (const ModuleKind& kind : kModuleKinds)
+  for (const ModuleKind& kind : ModuleKinds())
     if (kind.type == type && kind.part == part) return &kind;
   return nullptr;
 }

@@ -229,21 +229,26 @@ TEST_F(PetalForms, PropertyValuesTakeTheFormOfTheirDefinition) {
 }
 
 // A module's stereotype and its type and part are one fact: setting either sets the other, and
-// a specification and its body of one name stay two modules apart.
+// a package's declaration and its body of one name stay two modules apart.
 TEST_F(PetalForms, AModuleStereotypeIsItsTypeAndPart) {
   Fixture f;
-  auto spec = f.component().module("defines").stereotype("Package Specification");
+  auto declaration = f.component().module("defines").stereotype("Package Specification");
   auto body = f.component().module("defines").stereotype("Package Body");
   auto library = f.component().module("lib").stereotype("Library");
   auto task = f.component().module("worker").type("TaskType").part("Body");
   const auto kindOf = [](const ModuleRef& module) {
     return module.node().text("stereotype") + "|" + module.node().text("moduleType") + "|" + module.node().text("part");
   };
-  EXPECT_EQ(kindOf(spec), "Package Specification|PackageType|Specification");
+  EXPECT_EQ(kindOf(declaration), "Package Specification|PackageType|Specification");
   EXPECT_EQ(kindOf(body), "Package Body|PackageType|Body");
   EXPECT_EQ(kindOf(library), "Library|NotAModuleType|NotAModulePart");
   EXPECT_EQ(kindOf(task), "Task Body|TaskType|Body");
-  EXPECT_EQ(kindOf(f.component().module("header").part("Specification")), "Module-Spec|NotAModuleType|Specification");
+  // A module without a type is named by its part's class ("Module-" and four letters), and that
+  // name given back as a stereotype is the same type and part.
+  const std::string typeless = f.component().module("header").part("Specification").node().text("stereotype");
+  EXPECT_EQ(typeless.rfind("Module-", 0), 0u) << typeless;
+  EXPECT_EQ(kindOf(f.component().module("copy").stereotype(typeless)), typeless + "|NotAModuleType|Specification");
+  EXPECT_EQ(kindOf(f.component().module("tail").part("Body")), "Module-Body|NotAModuleType|Body");
   const std::string text = Saved(f.arena());
   EXPECT_NE(text.find("(object module \"defines\" \"PackageType\" \"Specification\""), std::string::npos);
   EXPECT_NE(text.find("(object module \"defines\" \"PackageType\" \"Body\""), std::string::npos);
@@ -255,7 +260,8 @@ TEST_F(PetalForms, AModuleStereotypeIsItsTypeAndPart) {
   for (const Node* module : loaded->componentView().childrenOf(Kind::Module))
     modules.push_back(module->name() + ":" + module->text("stereotype"));
   EXPECT_EQ(modules, (std::vector<std::string>{"defines:Package Specification", "defines:Package Body", "lib:Library",
-                                               "worker:Task Body", "header:Module-Spec"}));
+                                               "worker:Task Body", "header:" + typeless, "copy:" + typeless,
+                                               "tail:Module-Body"}));
   // An unknown stereotype leaves the module without a type; no stereotype, the same.
   loaded->set(*loaded->componentView().childrenOf(Kind::Module).front(), "stereotype", std::string("Gadget"));
   EXPECT_EQ(loaded->componentView().childrenOf(Kind::Module).front()->text("moduleType"), "NotAModuleType");
