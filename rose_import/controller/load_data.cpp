@@ -79,12 +79,13 @@ std::int16_t LoadData(ImportState& state) {
   return result;
 }
 
-void ProcessData(const ImportState& state, vendle::IXMLDOMElement& content) {
+void ProcessData(ImportState& state, vendle::IXMLDOMElement& content) {
   constexpr Procedure procedure = Pass2Procedure(u"ProcessData");
-  State().childCategories.clear();
+  state.childCategories.clear();
   const struct ForgetCategories {
-    ~ForgetCategories() { State().childCategories.clear(); }
-  } forget;
+    ImportState& state;
+    ~ForgetCategories() { state.childCategories.clear(); }
+  } forget{state};
   bool modelFound = false;
   bool partial = false;
   ForEachElementChild(procedure, &content, [&](vendle::IXMLDOMElement& child, const std::u16string& tag) {

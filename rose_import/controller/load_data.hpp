@@ -15,6 +15,7 @@ struct ImportState;
 // Over the run's document and Rose model: 0 when an XMI.content was processed, -110 when the
 // document has none.
 std::int16_t LoadData(ImportState& state);
-void ProcessData(const ImportState& state, vendle::IXMLDOMElement& content);
+// The second pass over one XMI.content; the state's child categories are known only while it runs.
+void ProcessData(ImportState& state, vendle::IXMLDOMElement& content);
 
 }  // namespace palmund
