@@ -7,6 +7,7 @@
 #include "rose_common/rose_automation/rose_versions.hpp"
 #include "rose_export/diagrams/diagram_views.hpp"
 #include "rose_export/model/dummy_class.hpp"
+#include "rose_export/support/guard.hpp"
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/rose_calls.hpp"
@@ -25,10 +26,6 @@ namespace {
 // The element's extension element, made and added to yelNamespace when it has none; none for
 // no element.
 com::ComPtr<sarnec::_YelModelElement> GetExtensionElement(lissow::IUMLModelElement* element);
-
-Procedure Step(std::u16string_view procedure) { return Procedure{kDiagramExportFailed, procedure}; }
-
-SymbolTables& Tables() { return Data().symbols; }
 
 std::u16string ScopedId(Disp* item) {
   const std::int32_t index =
@@ -88,7 +85,7 @@ constexpr DiagramKind kStateActivityDiagram{u"CreateStateActivityDiagram",
                                             true};
 
 void CreateDiagram(const DiagramKind& kind, sarnec::_YelModelElement* extension, Disp* roseDiagram) {
-  const Procedure step = Step(kind.procedure);
+  const Procedure step = DiagramStep(kind.procedure);
   com::ComPtr<sarnec::_YelDiagram> diagram;
   std::u16string name, qualifiedName, classText, uniqueId, id;
   Guarded(step, [&] { diagram = NewUml<sarnec::_YelDiagram>(com::CLSID_YelDiagram); });
@@ -162,7 +159,7 @@ constexpr OwnerDiagrams kScenarioDiagrams{u"GenerateScenarioDiagram",
                                           ScenarioDiagramOf};
 
 void GenerateOwnerDiagrams(const OwnerDiagrams& kind, lissow::IUMLModelElement* element, Disp* roseItem) {
-  const Procedure step = Step(kind.procedure);
+  const Procedure step = DiagramStep(kind.procedure);
   std::u16string classText;
   Guarded(step, [&] { classText = ra::Text(roseItem, Item::KindText); });
   Ptr diagrams;
@@ -194,7 +191,7 @@ void GenerateOwnerDiagrams(const OwnerDiagrams& kind, lissow::IUMLModelElement* 
 }
 
 void GenerateModuleDiagram(lissow::IUMLModelElement* element, Disp* roseSubsystem) {
-  const Procedure step = Step(u"GenerateModuleDiagram");
+  const Procedure step = DiagramStep(u"GenerateModuleDiagram");
   std::int32_t count = 0;
   Guarded(step, [&] { count = ra::Count(ra::Object(roseSubsystem, Subsystem::ModuleDiagrams, kItem).Get()); });
   if (count < 1) return;
@@ -208,7 +205,7 @@ void GenerateModuleDiagram(lissow::IUMLModelElement* element, Disp* roseSubsyste
 }
 
 void GenerateDeploymentDiagram(lissow::IUMLModelElement* model, Disp* roseModel) {
-  const Procedure step = Step(u"GenerateDeploymentDiagram");
+  const Procedure step = DiagramStep(u"GenerateDeploymentDiagram");
   Guarded(step, [&] {
     const auto diagram = ra::Object(roseModel, Model::DeploymentDiagram, kItem);
     if (ra::Count(ra::Object(diagram.Get(), Diagram::ItemViews, kItem).Get()) == 0) return;
@@ -228,7 +225,7 @@ void NestedStateDiagrams(Disp* child) {
 // The states (with the parent vertex as their parent) that became composite states, and every
 // activity, of the owner's state machines (12744).
 void FindStatesAndActivitiesInStateMachines(Disp* owner, Disp* parentVertex) {
-  const Procedure step = Step(u"FindStatesAndActivitiesInStateMachines");
+  const Procedure step = DiagramStep(u"FindStatesAndActivitiesInStateMachines");
   ForEachOf(step, owner, StateMachineOwner::StateMachines, kItem, [&](Disp* machine, std::int32_t) {
     ForEachOf(step, machine, StateMachine::States, kItem, [&](Disp* state, std::int32_t) {
       Guarded(step, [&] {
@@ -266,7 +263,7 @@ constexpr StateOwnerRow kStateOwners[] = {
 };
 
 void GenerateStateActivityDiagram(Disp* roseItem) {
-  const Procedure step = Step(u"GenerateStateActivityDiagram");
+  const Procedure step = DiagramStep(u"GenerateStateActivityDiagram");
   std::u16string classText;
   Guarded(step, [&] { classText = ra::Text(roseItem, Item::KindText); });
   const StateOwnerRow* row = nullptr;

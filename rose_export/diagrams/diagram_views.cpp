@@ -6,6 +6,7 @@
 #include "rose_common/error_reporting/description.hpp"
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_automation.hpp"
+#include "rose_export/support/guard.hpp"
 #include "rose_export/support/module_data.hpp"
 #include "rose_export/support/namespaces.hpp"
 #include "rose_export/support/role_endpoint.hpp"
@@ -36,9 +37,6 @@ std::u16string FindFontLineFillStyle(Disp* view);
 std::u16string FindClassViewStyle(Disp* classView);
 // A new comment element of umlModel holding the text; its id.
 std::u16string CreateComment(std::u16string_view text);
-
-Procedure Step(std::u16string_view procedure) { return Procedure{kDiagramExportFailed, procedure}; }
-SymbolTables& Tables() { return Data().symbols; }
 
 void SymbolMissing(std::u16string_view kind, std::u16string_view key) {
   ReportError(kDiagramSymbolMissing, kExportTitle, std::u16string(kind), std::u16string(key));
@@ -141,7 +139,7 @@ std::u16string Styled(Disp* view, std::initializer_list<const StyleGroup*> group
 std::u16string RunLookup(std::u16string_view procedure, std::u16string_view noItem, Disp* view,
                          std::u16string (*find)(Disp* item)) {
   std::u16string id;
-  Guarded(Step(procedure), [&] {
+  Guarded(DiagramStep(procedure), [&] {
     const auto item = ItemOf(view);
     if (!item) {
       if (!noItem.empty()) TraceLine(noItem);
@@ -594,7 +592,7 @@ bool ShowsItemLeftOut(const PresentationRow& row, const Found_& found, Disp* vie
 }
 
 void AddPresentation(const PresentationRow& row, Disp* view, sarnec::_YelDiagram* diagram, Disp* context) {
-  const Procedure step = Step(row.procedure);
+  const Procedure step = DiagramStep(row.procedure);
   std::optional<Found_> found;
   Guarded(step, [&] {
     found = FindModelId(row, view, context);
@@ -639,7 +637,7 @@ void AddPresentation(const PresentationRow& row, Disp* view, sarnec::_YelDiagram
 }
 
 void AddPresentationForNoteView(Disp* view, sarnec::_YelDiagram* diagram, bool isSubView) {
-  const Procedure step = Step(u"AddPresentationForNoteView");
+  const Procedure step = DiagramStep(u"AddPresentationForNoteView");
   std::int16_t type = 0;
   Guarded(kSkipFailures, [&] { type = ra::I2(view, NoteView::Type); });
   if (type == 0) {
@@ -668,7 +666,7 @@ void AddPresentationForNoteView(Disp* view, sarnec::_YelDiagram* diagram, bool i
 }
 
 void ExploreItemView2(Disp* view, sarnec::_YelDiagram* diagram) {
-  const Procedure step = Step(u"ExploreItemView2");
+  const Procedure step = DiagramStep(u"ExploreItemView2");
   try {
     if (!ra::Bool(view, View::HasItem)) return;
     const std::u16string kind = ra::Text(ra::Object(view, View::Item, kItem).Get(), Item::KindText);
@@ -707,7 +705,7 @@ void UnhandledView(Disp* view, Disp* item, std::u16string_view kind) {
 }  // namespace
 
 void ExploreItemView(Disp* view, sarnec::_YelDiagram* diagram, bool isSubView, Disp* contextDiagram) {
-  const Procedure step = Step(u"ExploreItemView");
+  const Procedure step = DiagramStep(u"ExploreItemView");
   Ptr item;
   Guarded(step, [&] { item = ItemOf(view); });
   if (!item) {
@@ -755,7 +753,7 @@ namespace {
 
 std::u16string FindDimensions(Disp* view) {
   std::u16string text;
-  Guarded(Step(u"FindDimensions"), [&] {
+  Guarded(DiagramStep(u"FindDimensions"), [&] {
     for (com::DISPID id : {View::X, View::Y, View::Width, View::Height}) text += win::Str(ra::I2(view, id)) + u",";
   });
   return text;

@@ -1,5 +1,5 @@
-// What the builders of the UML model share: the Rose members every item answers, the symbol
-// lookups by a Rose item, and the version gate of state machines.
+// What the builders of the UML model share: the Rose members every item answers and the symbol
+// lookups by a Rose item.
 #pragma once
 
 #include "rose_export/support/module_data.hpp"
@@ -12,8 +12,6 @@
 #include <string_view>
 
 namespace dovrett {
-
-inline SymbolTables& Tables() { return Data().symbols; }
 
 // The index itself; a missing one (kNotFound) throws "Subscript out of range".
 std::int32_t FoundOrThrow(std::int32_t index);

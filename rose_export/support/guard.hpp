@@ -22,6 +22,9 @@ using rose_common::guard::kSkipFailures;
 using rose_common::guard::OnFailure;
 using rose_common::guard::Procedure;
 
+// A step of the diagram pass: its failure is reported as the diagram export's, with its name.
+constexpr Procedure DiagramStep(std::u16string_view name) { return {kDiagramExportFailed, name}; }
+
 // A failed HRESULT of a UML object becomes an automation error.
 inline void Check(platform::com::HRESULT hr) {
   if (hr < 0) throw platform::com::AutomationError(hr);

@@ -41,4 +41,7 @@ struct ModuleData {
 ModuleData& Data();
 void ResetModuleData();
 
+// The run's symbol tables.
+inline SymbolTables& Tables() { return Data().symbols; }
+
 }  // namespace dovrett

@@ -20,8 +20,6 @@ namespace dovrett {
 using namespace ra::dispid;
 namespace {
 
-SymbolTables& Tables() { return Data().symbols; }
-
 void EnterStereotypeOf(const Procedure& procedure, Disp* item, std::u16string_view baseClass,
                        const std::u16string* id) {
   if (id == nullptr) return;
