@@ -1,14 +1,17 @@
 #include "rose_export/support/symbol_tables.hpp"
 
+#include "rose_common/text/decimal_text.hpp"
 #include "rose_export/support/guard.hpp"
 #include "rose_export/support/reporting.hpp"
-#include "rose_export/support/rose_calls.hpp"
 
 #include <platform/win/text.hpp>
 
 #include <initializer_list>
 
 namespace dovrett {
+
+using rose_common::text::DecimalText;
+
 namespace {
 
 constexpr std::int32_t kGrowth = 50;

@@ -9,6 +9,7 @@
 #include "rose_export/support/uml_reads.hpp"
 #include "rose_export/xmi/xmi_writer.hpp"
 
+#include <platform/win/text.hpp>
 #include <xmi/uml_tags.hpp>
 
 #include <span>
@@ -460,11 +461,6 @@ void StereotypeIcon(Object, Indent indent) {
   });
 }
 
-std::u16string Signed(LONG value) {
-  const std::string digits = std::to_string(value);
-  return (value < 0 ? u"" : u" ") + std::u16string(digits.begin(), digits.end());
-}
-
 void ExtendedElements(Object object, Indent indent) {
   const auto elements = Read<&IUMLStereotype::get_extendedElements>(object);
   const LONG count = Count(elements.Get());
@@ -479,7 +475,8 @@ void ExtendedElements(Object object, Indent indent) {
       }
       std::u16string name;
       Guarded(kSkipFailures, [&] { name = NameOf(object); });
-      TraceLine(u"**** Bad Extended Element Link for stereotype: " + name + Signed(n) + u"/" + Signed(count));
+      TraceLine(u"**** Bad Extended Element Link for stereotype: " + name + platform::win::Str(n) + u"/" +
+                platform::win::Str(count));
     }
   });
 }

@@ -1,5 +1,6 @@
 #include "rose_import/pass1/steps.hpp"
 
+#include "rose_common/text/decimal_text.hpp"
 #include "rose_import/support/import_state.hpp"
 #include "rose_import/support/namespaces.hpp"
 
@@ -42,11 +43,10 @@ std::u16string BoundedName(std::u16string name, const std::function<std::u16stri
   if (name.size() <= kMaxNameLength) return name;
   std::size_t kept = kMaxNameLength;
   if (name[kept - 1] >= 0xD800 && name[kept - 1] <= 0xDBFF) --kept;  // no half of a pair
-  using com::ToUtf16;
+  using rose_common::text::DecimalText;
   Errors().ReportError(kInformationLost, kImportTitle,
-                       u"The name of " + of() + u" has " + ToUtf16(std::to_string(name.size())) +
-                           u" characters: only its first " + ToUtf16(std::to_string(kMaxNameLength)) +
-                           u" are imported.");
+                       u"The name of " + of() + u" has " + DecimalText(name.size()) + u" characters: only its first " +
+                           DecimalText(kMaxNameLength) + u" are imported.");
   name.resize(kept);
   return name;
 }

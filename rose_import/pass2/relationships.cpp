@@ -2,6 +2,7 @@
 // two-ended associations, and Rose links between the objects of two classifier roles.
 #include "rose_common/rose_automation/members.hpp"
 #include "rose_common/rose_automation/rose_versions.hpp"
+#include "rose_common/text/decimal_text.hpp"
 #include "rose_import/pass2/relationship_steps.hpp"
 #include "rose_import/pass2/rose_kinds.hpp"
 #include "rose_import/pass2/step_walk.hpp"
@@ -27,13 +28,10 @@ std::u16string StripBraces(std::u16string_view text) {
 std::u16string MultiplicityText(lissow::IUMLMultiplicity& multiplicity) {
   const std::int32_t lower = uml::Number(multiplicity, &lissow::IUMLMultiplicity::get_lower);
   const std::int32_t upper = uml::Number(multiplicity, &lissow::IUMLMultiplicity::get_upper);
-  const auto number = [](std::int32_t value) {
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-  };
+  using rose_common::text::DecimalText;
   if (lower < 0) return u"*";
-  if (upper < 0) return number(lower) + u"..*";
-  return number(lower) + u".." + number(upper);
+  if (upper < 0) return DecimalText(lower) + u"..*";
+  return DecimalText(lower) + u".." + DecimalText(upper);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "rose_import/support/utilities.hpp"
 
+#include "rose_common/text/decimal_text.hpp"
 #include "rose_import/support/dom.hpp"
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
@@ -151,7 +152,7 @@ std::u16string NewId() {
   ImportState& state = State();
   std::u16string id;
   do {
-    id = u"X." + com::ToUtf16(std::to_string(state.idCounter));
+    id = u"X." + rose_common::text::DecimalText(state.idCounter);
     ++state.idCounter;
   } while (state.documentIds.contains(id));
   return id;
