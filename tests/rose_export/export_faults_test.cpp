@@ -101,7 +101,8 @@ TEST_F(ExportFaultsTest, CollectionsPastSixteenBitsAreWalkedWhole) {
   for (int i = 0; i < kClasses; ++i) f.logicalView().cls("C" + std::to_string(i));
   std::int32_t visited = 0;
   std::int32_t last = 0;
-  dovrett::ForEachOf(dovrett::Procedure{109, u"Walk"}, static_cast<com::IDispatch*>(&f.logicalView().node()),
+  dovrett::ForEachOf(dovrett::Procedure{dovrett::kSymbolBuildFailed, u"Walk"},
+                     static_cast<com::IDispatch*>(&f.logicalView().node()),
                      rose_common::rose_automation::dispid::Category::Classes, com::IID_IDispatch,
                      [&](com::IDispatch*, std::int32_t index) {
                        ++visited;

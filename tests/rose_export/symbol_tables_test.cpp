@@ -184,14 +184,15 @@ TEST_F(SymbolTablesTest, StatementGuardReportsSkipsOrPassesOn) {
   using dovrett::OnFailure;
   const dovrett::Procedure report{dovrett::kSymbolBuildFailed, u"BuildSymbolTable"};
   Guarded(report, [] { throw platform::com::AutomationError(platform::com::E_FAIL, u"Rose is busy"); });
-  Guarded(report, [] { throw platform::com::RuntimeError(91); });
-  Guarded({114, u"CreateStateMachines"}, [] { dovrett::Check(platform::com::E_INVALIDARG); });
-  Guarded({102, u"GenerateState"}, [] { throw std::runtime_error("broken"); });
-  Guarded(dovrett::kSkipFailures, [] { throw platform::com::RuntimeError(5); });
+  Guarded(report, [] { throw platform::com::RuntimeError(platform::com::kObjectNotSet); });
+  Guarded({dovrett::kExportFailed, u"CreateStateMachines"}, [] { dovrett::Check(platform::com::E_INVALIDARG); });
+  Guarded({dovrett::kGenerateFailed, u"GenerateState"}, [] { throw std::runtime_error("broken"); });
+  Guarded(dovrett::kSkipFailures, [] { throw platform::com::RuntimeError(platform::com::kInvalidProcedureCall); });
   bool ran = false;
   Guarded(report, [&] { ran = true; });
   EXPECT_TRUE(ran);
-  EXPECT_THROW(Guarded({109, u"X", OnFailure::PassOn}, [] { throw platform::com::RuntimeError(5); }),
+  EXPECT_THROW(Guarded({dovrett::kSymbolBuildFailed, u"X", OnFailure::PassOn},
+                       [] { throw platform::com::RuntimeError(platform::com::kInvalidProcedureCall); }),
                platform::com::RuntimeError);
   const auto messages = Messages();
   ASSERT_EQ(messages.size(), 4u);

@@ -5,20 +5,22 @@
 
 #include "rose_common/error_reporting/error_handlers.hpp"
 #include "rose_export/support/export_strings.hpp"
+#include "rose_import/support/import_strings.hpp"
 
 namespace {
 
 #ifdef ADDIN_IMPORT
 const platform::win::StringTable& Strings() {
   static const platform::win::StringTable strings{
-      {116, u"Error parsing XML file: %1 at line %2, col %3.  See the log file for more information."},
-      {117, u"Parsing: %1: Error: %2"},
-      {122, u"XML Import"},
-      {125, u"Do you wish to see further instances of this message?"},
-      {126, u"There are errors or warnings.  See file %1."},
-      {127, u"Rose Import Error Handler"},
-      {128, u"Error opening log file: "},
-      {130, u"%1 then %1 and %2"},
+      {palmund::kXmlParseFailed,
+       u"Error parsing XML file: %1 at line %2, col %3.  See the log file for more information."},
+      {palmund::kParsingError, u"Parsing: %1: Error: %2"},
+      {palmund::kImportTitle, u"XML Import"},
+      {rose_common::error_reporting::kQuestion, u"Do you wish to see further instances of this message?"},
+      {rose_common::error_reporting::kSummary, u"There are errors or warnings.  See file %1."},
+      {rose_common::error_reporting::kModuleTitle, u"Rose Import Error Handler"},
+      {rose_common::error_reporting::kLogOpenFailure, u"Error opening log file: "},
+      {palmund::kInformationLost, u"%1 then %1 and %2"},
   };
   return strings;
 }

@@ -2,6 +2,7 @@
 #include "addin_procedures.hpp"
 
 #include "rose_export/support/export_strings.hpp"
+#include "rose_import/support/import_strings.hpp"
 
 #include <platform/com/registry.hpp>
 #include "platform/win/message_box.hpp"
@@ -146,7 +147,7 @@ TEST_F(ErrorHandlersTest, PlaceholdersInArgumentsStayAsGiven) {
   exporter_.InitErrorHandling(PathOf("p.log"), false);
   exporter_.LogMessage(dovrett::kGenerateFailed, u"a%2b", u"desc", {});
   importer_.InitErrorHandling(PathOf("i.log"), false);
-  importer_.LogMessage(130, u"x", u"y", {});
+  importer_.LogMessage(palmund::kInformationLost, u"x", u"y", {});
   exporter_.EndErrorHandling();
   importer_.EndErrorHandling();
   EXPECT_EQ(FileOf("p.log"), "Error in Generate (a%2b): desc\n");
@@ -292,9 +293,9 @@ TEST_F(ErrorHandlersTest, EachAddinKeepsItsOwnState) {
   exporter_.InitErrorHandling(PathOf("e.log"), false);
   exporter_.ReportError(dovrett::kSymbolDuplicated, dovrett::kExportTitle, u"Class", u"A", {});
   importer_.InitErrorHandling(PathOf("i.log"), false);
-  importer_.ReportError(116, 122, u"f.xml", u" 12", u" 7");
-  importer_.LogMessage(117, u"<a>", u"bad", {});
-  importer_.ReportError(300, 122, {}, {}, {});
+  importer_.ReportError(palmund::kXmlParseFailed, palmund::kImportTitle, u"f.xml", u" 12", u" 7");
+  importer_.LogMessage(palmund::kParsingError, u"<a>", u"bad", {});
+  importer_.ReportError(300, palmund::kImportTitle, {}, {}, {});
   importer_.EndErrorHandling();
   exporter_.ReportError(dovrett::kSymbolDuplicated, dovrett::kExportTitle, u"Class", u"A", {});
   exporter_.EndErrorHandling();
