@@ -32,13 +32,13 @@ class Holding {
  public:
   virtual void AppendMembers(std::vector<IUnknown*>& into) const = 0;
   const Holder* Owner() const { return owner_; }
-  void SetOwner(const Holder* owner) const { owner_ = owner; }
+  void SetOwner(const Holder* owner) { owner_ = owner; }
 
  protected:
   ~Holding() = default;
 
  private:
-  mutable const Holder* owner_ = nullptr;
+  const Holder* owner_ = nullptr;
 };
 
 // An element class with holding collections; it knows the holding collections that hold it.

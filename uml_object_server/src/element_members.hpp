@@ -92,7 +92,7 @@ template <class Collection, class I>
 HRESULT GetHolding(ComPtr<I>& field, I** value, const Holder& owner) {
   const bool made = !field;
   const HRESULT hr = GetCollection<Collection>(field, value);
-  if (made && field) static_cast<const Collection*>(field.Get())->SetOwner(&owner);
+  if (made && field) static_cast<Collection*>(field.Get())->SetOwner(&owner);
   return hr;
 }
 

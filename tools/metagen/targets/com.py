@@ -250,11 +250,11 @@ def emit_part(c):
             lines.append(f"  HRESULT {declaration} override {{ return kinds::{body}; }}")
     held = holdings(c)
     if held:
-        def holding(m):
-            return f"static_cast<const {m.args[0][3:]}*>({field_of(m)}.Get())"
+        def holding(m, qualifier="const "):
+            return f"static_cast<{qualifier}{m.args[0][3:]}*>({field_of(m)}.Get())"
         # A holding collection that outlives its element forgets it.
         lines += ["", f"  ~{c.name}Part() {{"]
-        lines += [f"    if ({field_of(m)}) {holding(m)}->SetOwner(nullptr);" for m in held]
+        lines += [f"    if ({field_of(m)}) {holding(m, '')}->SetOwner(nullptr);" for m in held]
         lines += ["  }", "", " protected:", f"  void Append{c.name}Holdings(std::vector<const Holding*>& into) const {{"]
         lines += [f"    if ({field_of(m)}) into.push_back({holding(m)});" for m in held]
         lines.append("  }")
