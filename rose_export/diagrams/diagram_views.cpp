@@ -42,7 +42,7 @@ void SymbolMissing(std::u16string_view kind, std::u16string_view key) {
   ReportError(kDiagramSymbolMissing, kExportTitle, std::u16string(kind), std::u16string(key));
 }
 
-// The symbol's id; message 111 and none when it is missing.
+// The symbol's id; kDiagramSymbolMissing and none when it is missing.
 std::optional<std::u16string> GlobalId(std::u16string_view key, std::u16string_view kind,
                                        std::u16string_view reportedKind) {
   const std::int32_t index = Tables().FindGlobalSymbol(key, kind);
@@ -135,7 +135,7 @@ std::u16string Styled(Disp* view, std::initializer_list<const StyleGroup*> group
 // --- Model ids of relations, categories and nodes --------------------------------------------
 
 // The frame of the lookups: a view without an item gives its trace line (when it has one) and
-// no id; a failing step is message 110 with the lookup's name.
+// no id; a failing step is kDiagramExportFailed with the lookup's name.
 std::u16string RunLookup(std::u16string_view procedure, std::u16string_view noItem, Disp* view,
                          std::u16string (*find)(Disp* item)) {
   std::u16string id;

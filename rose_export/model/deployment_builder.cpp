@@ -16,7 +16,7 @@ const Procedure kProcedure{kGenerateFailed, u"CreateDeploymentObjects"};
 
 // What tells a device from a processor.
 struct NodeKind {
-  std::u16string_view word;  // message 93 and the stereotype
+  std::u16string_view word;  // kDeploymentItemDuplicated's %1 and the stereotype
   const com::IID* iid;
   com::DISPID characteristics;
   com::DISPID devices;     // connected devices
@@ -65,7 +65,7 @@ void AddConnections(Disp* item, Uml* node, com::DISPID connected, const com::IID
   });
 }
 
-// A device or processor; a second one with the same key reuses the first's node (message 93).
+// A device or processor; a second one with the same key reuses the first's node (kDeploymentItemDuplicated).
 com::ComPtr<lissow::IUMLModelElement> CreateNode(Disp* item, Uml* model, const NodeKind& kind) {
   std::u16string key;
   std::u16string kindText;

@@ -9,7 +9,7 @@
 
 namespace dovrett {
 
-// True when the class exists or was made now (message 96); false when Rose refused it.
+// True when the class exists or was made now (kDummyClassAdded); false when Rose refused it.
 // A failure goes to the caller.
 bool EnsureDummyClass();
 

@@ -1,7 +1,7 @@
 // The state machines and activity models of a Rose item (category, class, operation or use
 // case) as UML objects: each goes into the nearest UML package enclosing `owner`, with
 // `ownerId` as its context. The builders call this only from Rose 6.1 on. Failures are
-// reported (114) and the build goes on; nothing reaches the caller.
+// reported (kExportFailed) and the build goes on; nothing reaches the caller.
 #pragma once
 
 #include "rose_export/support/uml_objects.hpp"

@@ -1,5 +1,5 @@
-// The export add-in's string resources: its messages (82-124), the error module's texts
-// (125-128) and the output-file message 129.
+// The export add-in's string resources: its messages and titles (ExportText) and the error
+// module's texts (error_reporting::HandlerText).
 #pragma once
 
 #include "platform/win/string_table.hpp"

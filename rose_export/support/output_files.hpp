@@ -11,9 +11,9 @@
 namespace dovrett {
 
 // True when both files are open (or the base path is empty). A file that cannot be created is
-// reported with message 129 and nothing stays open.
+// reported as kFileOpenFailed and nothing stays open.
 bool OpenOutputFiles(std::u16string_view basePath, bool unicode);
-// Closes both files and moves the XMI file into place; false (after message 129) when a file
+// Closes both files and moves the XMI file into place; false (after kFileOpenFailed) when a file
 // could not be written completely.
 bool CloseOutputFiles();
 

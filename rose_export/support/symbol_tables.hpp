@@ -51,7 +51,7 @@ class SymbolTables {
   std::int32_t FindScopedSymbol(std::u16string_view qualifiedName, std::u16string_view kind,
                                 std::u16string_view uniqueKey) const;
   std::int32_t FindClassSymbol(std::u16string_view name) const;
-  // A duplicate (qualified name, kind, unique key) gives message 113 and the present index.
+  // A duplicate (qualified name, kind, unique key) gives kSymbolDuplicated and the present index.
   std::int32_t EnterScopedSymbol(std::u16string_view name, std::u16string_view qualifiedName, std::u16string_view kind,
                                  std::u16string_view uniqueKey);
 

@@ -44,7 +44,7 @@ void AppendEscaped(std::u16string& out, char16_t c) {
   }
 }
 
-// The escaped text, or "???" after message 101 when it cannot be built.
+// The escaped text, or "???" after kCdataFailed when it cannot be built.
 template <class Build>
 std::u16string Escaped(Build build) {
   try {

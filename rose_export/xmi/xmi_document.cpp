@@ -25,7 +25,7 @@ Indent In(Indent indent, int levels = 1) { return static_cast<Indent>(indent + 2
 
 constexpr std::u16string_view kOutputExtensions = u"OutputExtensions";
 
-// Runs one statement; a failure is reported with message 122 naming the procedure.
+// Runs one statement; a failure is reported as kExtensionOutputFailed naming the procedure.
 template <class Statement>
 void ExtensionStep(std::u16string_view procedure, Statement&& statement) {
   Guarded(Procedure{kExtensionOutputFailed, procedure}, std::forward<Statement>(statement));

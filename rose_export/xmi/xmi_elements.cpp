@@ -45,7 +45,7 @@ void ReportWriteError(std::u16string_view word, const std::exception& error) {
 }
 
 // How the steps of a chain meet a failure: passed on to the element writer, skipped, or
-// reported with message 124 and the chain's word. A reference-list entry that cannot be resolved
+// reported as kUmlObjectWriteFailed with the chain's word. A reference-list entry that cannot be resolved
 // is always written as the empty reference, and reported unless its chain skips failures.
 enum class Steps { PassOn, Skip, Report };
 struct Policy {

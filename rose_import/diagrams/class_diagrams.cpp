@@ -36,7 +36,7 @@ struct Showing {
   std::u16string_view failed;
 };
 
-// The Rose item of the element, or message 109 with the element's type and none.
+// The Rose item of the element, or kRoseObjectMissing with the element's type and none.
 com::ComPtr<com::IDispatch> ItemOrReport(const Procedure& routine, lissow::IUMLModelElement* element,
                                          const std::u16string& type, const com::IID& kind) {
   com::ComPtr<com::IDispatch> item;

@@ -36,7 +36,7 @@ void AddDiagramsOf(const ImportState& state, const com::ComPtr<lissow::IUMLObjec
 }
 
 // The subsystem a module diagram goes under: the component view's root for the top category,
-// the owner itself otherwise; none with message 114 for another category.
+// the owner itself otherwise; none with kSubsystemExpected for another category.
 bool ModuleDiagramSubsystem(com::IDispatch* owner, com::ComPtr<com::IDispatch>& subsystem) {
   std::u16string kind;
   Guarded(kYelDiagram2, [&] { kind = ra::Text(owner, Item::KindText); });

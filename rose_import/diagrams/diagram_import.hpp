@@ -1,5 +1,5 @@
 // The diagram step: the diagrams of each element's extension element, made by the supported
-// tool, handed to the creator of their kind. Failures are reported as message 113.
+// tool, handed to the creator of their kind. Failures are reported as kDiagramImportFailed.
 #pragma once
 
 #include <lissow/interfaces.hpp>

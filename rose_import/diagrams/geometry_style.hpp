@@ -1,6 +1,6 @@
 // Placing and styling a Rose view from a presentation: the geometry text "x, y, w, h," moves and
 // sizes the view, the style text "key=value," items set its font, line and fill colours and the
-// class-view flags. Style texts are parsed lower-cased. Failures are reported as message 113
+// class-view flags. Style texts are parsed lower-cased. Failures are reported as kDiagramImportFailed
 // under the routine's name.
 #pragma once
 

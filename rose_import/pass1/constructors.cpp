@@ -43,7 +43,7 @@ struct Constructor {
   Attach attach;
   QualifiedName mode;
   std::span<const PropertyReader* const> readers;
-  std::u16string_view kind;              // %1 of message 121
+  std::u16string_view kind;              // %1 of kElementUnhandled
   std::u16string_view start;
   std::u16string_view completion = {};   // none when empty
   std::span<const TagClass> classes = {};

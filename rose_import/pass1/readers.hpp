@@ -43,7 +43,7 @@ struct ContainmentRow {
 
 struct ContainmentReader {
   std::u16string_view name;  // as reported
-  std::u16string_view word;  // %1 of message 121
+  std::u16string_view word;  // %1 of kElementUnhandled
   std::span<const ContainmentRow> rows;
 };
 

@@ -1,6 +1,6 @@
 // The activity-model steps of the second pass: Rose objects for the classifier-in-states, then
 // the object flows, each over a namespace and its packages (activity models owned by classifiers
-// are not visited). Failures are reported as message 103 under the procedure's name.
+// are not visited). Failures are reported as kSecondPassFailed under the procedure's name.
 #pragma once
 
 #include <lissow/interfaces.hpp>

@@ -1,6 +1,6 @@
 // The walk of the second pass and the builders it dispatches to: each builder finds its element's
 // first-pass object, creates the Rose item, stores it as the object's tool object and hands the
-// element's contents back to the walk. Every procedure reports its own failures (message 103).
+// element's contents back to the walk. Every procedure reports its own failures (kSecondPassFailed).
 #pragma once
 
 #include <lissow/interfaces.hpp>

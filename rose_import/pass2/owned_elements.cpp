@@ -25,7 +25,7 @@ namespace {
 using DomBuilder = void (*)(vendle::IXMLDOMElement*, com::IDispatch*, lissow::IUMLNamespace*);
 
 // One child tag of a namespace container. Without a builder the child is passed over, or, with a
-// loss kind, reported as message 104. With both, the child is built only where the Rose parent is
+// loss kind, reported as kElementNotProcessed. With both, the child is built only where the Rose parent is
 // the logical view's root (under the component view's root) and reported elsewhere.
 struct ContainerRow {
   std::u16string_view tag;

@@ -1,6 +1,6 @@
 // Rose state machines and activity models, built from the first-pass state machines; the Rose
 // owner is found through the machine's context. Every Rose item made is stored in its element's
-// toolObject; failures are reported as message 103 under the procedure's name.
+// toolObject; failures are reported as kSecondPassFailed under the procedure's name.
 #pragma once
 
 #include <lissow/interfaces.hpp>

@@ -1,6 +1,6 @@
 // A first-pass element's stereotype, documentation and tagged values copied onto its Rose item,
 // and the settings that only one kind of Rose item has. Each procedure reports its own failures
-// (message 103) and goes on with the next tagged value.
+// (kSecondPassFailed) and goes on with the next tagged value.
 #pragma once
 
 #include <lissow/interfaces.hpp>

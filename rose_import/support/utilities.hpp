@@ -12,7 +12,7 @@
 namespace palmund {
 
 // The name of the element's first stereotype; "" when it has none or it does not resolve
-// (reported as message 103).
+// (reported as kSecondPassFailed).
 std::u16string GetStereotype(lissow::IUMLModelElement& element);
 // The value of the first tagged value whose tag equals tag exactly; "" when none does.
 std::u16string GetTaggedValue(lissow::IUMLModelElement& element, std::u16string_view tag);
