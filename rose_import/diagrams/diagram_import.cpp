@@ -7,6 +7,7 @@
 #include "rose_import/diagrams/other_diagrams.hpp"
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
+#include "rose_import/support/member_walk.hpp"
 #include "rose_import/support/namespaces.hpp"
 #include "rose_import/support/uml.hpp"
 
@@ -26,13 +27,7 @@ constexpr Procedure kYelDiagram2 = DiagramRoutine(u"YelDiagram2");
 
 // Runs AddDiagrams on each member of a collection, the count read once.
 void AddDiagramsOf(const ImportState& state, const com::ComPtr<lissow::IUMLObjectCollection>& members) {
-  std::int32_t count = 0;
-  Guarded(kAddDiagrams, [&] { count = uml::Count(members.Get()); });
-  for (std::int32_t position = 1; position <= count; ++position) {
-    com::ComPtr<lissow::IUMLModelElement> member;
-    Guarded(kAddDiagrams, [&] { member = uml::Member(members.Get(), position); });
-    AddDiagrams(state, member.Get());
-  }
+  ForEachMemberOf(kAddDiagrams, members.Get(), [&](lissow::IUMLModelElement* member) { AddDiagrams(state, member); });
 }
 
 // The subsystem a module diagram goes under: the component view's root for the top category,

@@ -1,6 +1,7 @@
 #include "rose_import/pass2/step_walk.hpp"
 
 #include "rose_import/support/guard.hpp"
+#include "rose_import/support/member_walk.hpp"
 #include "rose_import/support/namespaces.hpp"
 #include "rose_import/support/uml.hpp"
 
@@ -9,17 +10,12 @@ namespace palmund {
 void ForEachOwnedElement(const Procedure& procedure, lissow::IUMLNamespace* ns,
                          const std::function<void(lissow::IUMLModelElement*)>& visit) {
   com::ComPtr<lissow::IUMLObjectCollection> owned;
-  std::int32_t count = 0;
-  Guarded(procedure, [&] {
+  const bool read = GuardedTest(procedure, [&] {
     uml::Require(ns);
     owned = uml::Get(*ns, &lissow::IUMLNamespace::get_ownedElements);
-    count = uml::Count(owned.Get());
+    return true;
   });
-  for (std::int32_t position = 1; position <= count; ++position) {
-    com::ComPtr<lissow::IUMLModelElement> element;
-    Guarded(procedure, [&] { element = uml::Member(owned.Get(), position); });
-    visit(element.Get());
-  }
+  if (read) ForEachMemberOf(procedure, owned.Get(), visit);
 }
 
 void WalkStep(const Procedure& procedure, lissow::IUMLNamespace* ns,
