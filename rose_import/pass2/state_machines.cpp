@@ -7,6 +7,7 @@
 #include "rose_import/support/dom.hpp"
 #include "rose_import/support/guard.hpp"
 #include "rose_import/support/import_state.hpp"
+#include "rose_import/support/member_walk.hpp"
 #include "rose_import/support/namespaces.hpp"
 #include "rose_import/support/uml.hpp"
 
@@ -26,18 +27,17 @@ constexpr Procedure kStateVertex2 = Pass2Procedure(u"StateVertex2");
 constexpr Procedure kPartition2 = Pass2Procedure(u"Partition2");
 constexpr Procedure kTransition2 = Pass2Procedure(u"Transition2");
 
-// Visits members 1..count of a collection seen as interface T; the count and each member are
-// statements of the procedure.
+// Visits the members of a collection seen as interface T; the count, each member and its
+// interface are statements of the procedure.
 template <class T>
 void ForEachMember(const Procedure& procedure, lissow::IUMLObjectCollection* collection,
                    const std::function<void(T*)>& visit) {
-  std::int32_t count = 0;
-  Guarded(procedure, [&] { count = uml::Count(collection); });
-  for (std::int32_t position = 1; position <= count; ++position) {
+  ForEachMemberOf(procedure, collection, [&](lissow::IUMLModelElement* element) {
+    if (element == nullptr) return;  // one that could not be read is reported already
     com::ComPtr<T> member;
-    Guarded(procedure, [&] { member = uml::As<T>(uml::Member(collection, position).Get()); });
+    Guarded(procedure, [&] { member = uml::As<T>(element); });
     if (member) visit(member.Get());
-  }
+  });
 }
 
 std::u16string Body(lissow::IUMLExpression* expression) {
