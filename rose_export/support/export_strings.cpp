@@ -5,7 +5,8 @@
 
 namespace dovrett {
 
-// Texts as the export add-in has always shown them, typos and double blanks included.
+// Texts as the export add-in has always shown them, double blanks included (stray quotes and one missing
+// blank mended).
 const platform::win::StringTable& ExportStrings() {
   static const platform::win::StringTable strings{
       {kCategoryDependencyOnClass,
