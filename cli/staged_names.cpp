@@ -4,6 +4,7 @@
 #include "files.hpp"
 
 #include <platform/com/bstr.hpp>
+#include <platform/win/code_page.hpp>
 
 #include <fstream>
 #include <iterator>
@@ -16,13 +17,10 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kByteOrderMark = "\xFF\xFE";
 
+// The text as a UTF-16 file holds it, after its byte-order mark.
 std::string Utf16Bytes(const std::u16string& text) {
   std::string bytes(kByteOrderMark);
-  bytes.reserve(bytes.size() + 2 * text.size());
-  for (const char16_t unit : text) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
+  platform::win::TextEncoder::Unicode().Append(bytes, text);
   return bytes;
 }
 
