@@ -54,11 +54,11 @@ std::string StagedNames::operator()(const std::string& text) const {
         done = after + 1 + name.size();
       }
     if (inside && longest == 0 && any_) {
-      const std::size_t lineEnd = std::min(text.find('\n', after), text.size());
-      const std::size_t extension = text.find(any_->first, after);
-      if (extension < lineEnd) {
+      // Looked for on the line alone, so that a text of many such lines is read once.
+      const std::string_view line = std::string_view(text).substr(after, text.find('\n', after) - after);
+      if (const std::size_t extension = line.find(any_->first); extension != std::string_view::npos) {
         user = any_->second;
-        done = extension + any_->first.size();
+        done = after + extension + any_->first.size();
       }
     }
     renamed += user;
