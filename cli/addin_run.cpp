@@ -5,6 +5,7 @@
 
 #include <platform/rose/automation.hpp>
 #include <platform/win/message_box.hpp>
+#include <rose_common/rose_automation/rose_versions.hpp>
 
 #include <algorithm>
 #include <cstdlib>
@@ -38,23 +39,27 @@ bool ReportsAnError(const win::ui::Event& box) {
                      [&](std::u16string_view start) { return box.text.starts_with(start); });
 }
 
-// What the export builds only from a Rose version on (the versions as 10 x major + minor).
+// What the export builds only from a Rose version on: the add-in's own gates.
 struct VersionGate {
-  int from;
+  rose_common::rose_automation::RoseVersion from;
   const char* content;
 };
 constexpr VersionGate kExportGates[] = {
-    {61, "state machines and activity models with their diagrams (from 6.1)"},
-    {60, "collaboration diagrams (from 6.0)"},
-    {70, "object flows (from 7.0)"},
+    {rose_common::rose_automation::kStateMachines, "state machines and activity models with their diagrams"},
+    {rose_common::rose_automation::kCollaborationModels, "collaboration diagrams"},
+    {rose_common::rose_automation::kObjectFlows, "object flows"},
 };
+
+// "6.1" of 61, ten times the major version plus the minor.
+std::string VersionText(int version) { return std::to_string(version / 10) + "." + std::to_string(version % 10); }
 
 }  // namespace
 
 void SayWhatTheVersionLeavesOut(const platform::rose::Arena& arena) {
   std::string left;
   for (const VersionGate& gate : kExportGates)
-    if (arena.versionNumber() < gate.from) left += (left.empty() ? "" : ", ") + std::string(gate.content);
+    if (arena.versionNumber() < gate.from)
+      left += (left.empty() ? "" : ", ") + std::string(gate.content) + " (from " + VersionText(gate.from) + ")";
   if (!left.empty()) console::Warning("export: as Rose " + arena.version() + " the export leaves out " + left);
 }
 

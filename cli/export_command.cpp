@@ -81,7 +81,7 @@ int Export(const ExportSettings& settings) {
   SayWhatTheVersionLeavesOut(arena);
   // What an import could not save as a model file is not exported.
   if (const rose::Node* deep = rose::PackageTooDeepToSave(arena)) {
-    console::Error(settings.model.string() + ": package " + console::Printable(deep->qualifiedName()) +
+    console::Error(settings.model.string() + ": package " + deep->qualifiedName() +
                    " nests deeper than the " + std::to_string(rose::kMaxPackageLevels) +
                    " packages below its view that a model file holds: not exported");
     return kBadModel;

@@ -54,12 +54,14 @@ std::string Usage() {
   return text + std::string(kUsageFooter);
 }
 
+// The usage of one command, or of them all without one.
+std::string UsageOf(const CommandUsage* command) { return command ? "usage: " + UsageLine(*command) + "\n" : Usage(); }
+
 // The usage as the table above says it, instead of the parser's own line.
 class UsageFormatter : public CLI::Formatter {
  public:
   std::string make_usage(const CLI::App* app, std::string) const override {
-    const CommandUsage* command = app->get_parent() ? Find(app->get_name()) : nullptr;
-    return command ? "usage: " + UsageLine(*command) + "\n" : Usage();
+    return UsageOf(app->get_parent() ? Find(app->get_name()) : nullptr);
   }
 };
 
@@ -251,9 +253,7 @@ int RunCommand(const std::vector<std::string>& arguments) {
     console::Error(error.what());
     const std::vector<CLI::App*> given = app.get_subcommands();
     const CommandUsage* command = given.empty() ? nullptr : Find(given.front()->get_name());
-    std::cerr << (command ? "usage: " + UsageLine(*command) + "\n" + "xmi-rose help " + std::string(command->name) +
-                                " tells more.\n"
-                          : Usage());
+    std::cerr << UsageOf(command) << (command ? "xmi-rose help " + std::string(command->name) + " tells more.\n" : "");
     return kUsage;
   }
   console::SetQuiet(quiet);

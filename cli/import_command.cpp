@@ -146,7 +146,8 @@ Dtd StageDtd(const fs::path& in, const fs::path& stagedIn) {
   }
   if (path.is_absolute()) return dtd;
   const fs::path staged = (files::FolderOf(stagedIn) / path).lexically_normal();
-  if (!staged.string().starts_with(files::FolderOf(stagedIn).lexically_normal().string())) {
+  if (const fs::path inside = staged.lexically_relative(files::FolderOf(stagedIn).lexically_normal());
+      inside.empty() || *inside.begin() == "..") {
     dtd.problem = "a DTD outside IN's folder is not read (give its absolute path)";
     return dtd;
   }

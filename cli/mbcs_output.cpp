@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -32,21 +33,35 @@ struct Unheld {
   const rose::Node* node = nullptr;
   std::string character;  // UTF-8
   std::string codePoint;  // "U+4E2D"
-  char32_t point = 0;
-  std::size_t length = 1;  // in UTF-16 units
 };
 
-// The character that starts at `at` (a surrogate pair or one unit), with its code point.
+// The code point that starts at `at` (a surrogate pair or one unit) and its length in units.
+std::pair<char32_t, std::size_t> CodePointAt(std::u16string_view text, std::size_t at) {
+  const char32_t unit = text[at];
+  if (unit >= 0xD800 && unit <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF)
+    return {0x10000 + ((unit - 0xD800) << 10) + (text[at + 1] - 0xDC00), 2};
+  return {unit, 1};
+}
+
+// The character that starts at `at`, with its code point.
 Unheld CharacterAt(const rose::Node& node, std::u16string_view text, std::size_t at) {
-  char32_t point = text[at];
-  std::size_t length = 1;
-  if (point >= 0xD800 && point <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF) {
-    point = 0x10000 + ((point - 0xD800) << 10) + (text[at + 1] - 0xDC00);
-    length = 2;
-  }
+  const auto [point, length] = CodePointAt(text, at);
   char codePoint[16];
   std::snprintf(codePoint, sizeof codePoint, "U+%04X", static_cast<unsigned>(point));
-  return {&node, com::ToUtf8(text.substr(at, length)), codePoint, point, length};
+  return {&node, com::ToUtf8(text.substr(at, length)), codePoint};
+}
+
+// The text with each character that is written as '?' whatever the code page as '?' in each of
+// its units, so that one pass finds the first other character the code page cannot write, at
+// its place in the text.
+std::u16string WithoutUndecoded(std::u16string_view text) {
+  std::u16string checked(text);
+  for (std::size_t at = 0; at < text.size();) {
+    const auto [point, length] = CodePointAt(text, at);
+    if (WrittenAsQuestionMark(point)) std::fill_n(checked.begin() + static_cast<std::ptrdiff_t>(at), length, u'?');
+    at += length;
+  }
+  return checked;
 }
 
 bool Ascii(std::string_view text) {
@@ -74,11 +89,8 @@ std::optional<Unheld> FirstUnheld(const rose::Arena& arena, win::CodePage codePa
     for (const std::string_view text : TextsOf(*node)) {
       if (Ascii(text)) continue;
       const std::u16string wide = com::ToUtf16(text);
-      for (std::size_t at = 0, unheld; (unheld = encoder.FirstUnheld(std::u16string_view(wide).substr(at))) != std::u16string::npos;) {
-        Unheld character = CharacterAt(*node, wide, at + unheld);
-        if (!WrittenAsQuestionMark(character.point)) return character;
-        at += unheld + character.length;
-      }
+      if (const std::size_t unheld = encoder.FirstUnheld(WithoutUndecoded(wide)); unheld != std::u16string::npos)
+        return CharacterAt(*node, wide, unheld);
     }
     const auto& children = node->children();
     pending.insert(pending.end(), children.rbegin(), children.rend());

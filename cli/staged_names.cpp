@@ -4,6 +4,7 @@
 #include "files.hpp"
 
 #include <platform/com/bstr.hpp>
+#include <platform/win/code_page.hpp>
 
 #include <fstream>
 #include <iterator>
@@ -16,13 +17,10 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kByteOrderMark = "\xFF\xFE";
 
+// The text as a UTF-16 file holds it, after its byte-order mark.
 std::string Utf16Bytes(const std::u16string& text) {
   std::string bytes(kByteOrderMark);
-  bytes.reserve(bytes.size() + 2 * text.size());
-  for (const char16_t unit : text) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
+  platform::win::TextEncoder::Unicode().Append(bytes, text);
   return bytes;
 }
 
@@ -56,11 +54,11 @@ std::string StagedNames::operator()(const std::string& text) const {
         done = after + 1 + name.size();
       }
     if (inside && longest == 0 && any_) {
-      const std::size_t lineEnd = std::min(text.find('\n', after), text.size());
-      const std::size_t extension = text.find(any_->first, after);
-      if (extension < lineEnd) {
+      // Looked for on the line alone, so that a text of many such lines is read once.
+      const std::string_view line = std::string_view(text).substr(after, text.find('\n', after) - after);
+      if (const std::size_t extension = line.find(any_->first); extension != std::string_view::npos) {
         user = any_->second;
-        done = extension + any_->first.size();
+        done = after + extension + any_->first.size();
       }
     }
     renamed += user;

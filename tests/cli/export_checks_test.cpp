@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -113,6 +114,23 @@ TEST_F(ExportChecksTest, MbcsWritesACodePageThatHoldsTheModelOrRefuses) {
     const auto compared = Run("compare " + name + "_mbcs.mdl " + name + "_unicode.mdl");
     EXPECT_EQ(compared.status, 0) << compared.output;
   }
+}
+
+// Bytes that do not decode in the model's character set are written as '?' whatever the code
+// page: --mbcs passes over them in one look at the text, so that its check grows with the text.
+TEST_F(ExportChecksTest, MbcsLooksOnceAtBytesThatDoNotDecode) {
+  const auto seconds = [&](int undecoded) {
+    const std::string name = "undecoded" + std::to_string(undecoded);
+    writeFile(Path(name + ".mdl"), Petal(134, Class("K" + std::string(undecoded, '\xFF'), "K1")));
+    const auto start = std::chrono::steady_clock::now();
+    const auto exported = Run("export " + name + ".mdl " + name + ".xml --mbcs --quiet");
+    EXPECT_EQ(exported.status, 0) << exported.output;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  constexpr int kFew = 20'000, kMany = 200'000;
+  const double few = seconds(kFew), many = seconds(kMany);
+  // Ten times the text: ten times the work (a hundred times when each byte looks at the rest again).
+  EXPECT_LT(many / few, 30.0) << few << " s for " << kFew << " bytes, " << many << " s for " << kMany;
 }
 
 // Rose's own form of its version is taken; a version that is not a number is refused before any

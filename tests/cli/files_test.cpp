@@ -9,9 +9,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 namespace fs = std::filesystem;
 namespace files = xmi_rose::files;
@@ -160,6 +163,29 @@ TEST(StagedNames, TellStagedFilesByTheUsersNames) {
       {"nothing staged", "nothing staged"},
   };
   for (const auto& c : cases) EXPECT_EQ(names(c.text), c.told) << c.text;
+}
+
+// A name of the staging folder that is none of its files is looked at on its own line: a log of
+// many such lines is read once, ten times the lines taking about ten times as long.
+TEST(StagedNames, ALogOfManyLinesIsReadOnce) {
+  xmi_rose::StagedNames names("out/.xmi-rose-AbC123", "out");
+  names.AddAny(".mdl", "out/shop.mdl");
+  constexpr int kRounds = 3;
+  const auto seconds = [&](int lines) {
+    std::string log;
+    for (int line = 0; line < lines; ++line) log += "out/.xmi-rose-AbC123/other.txt\n";
+    double best = 0;
+    for (int round = 0; round < kRounds; ++round) {  // the best of a few, against a busy machine
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(names(log).size(), log.size() - lines * std::string_view("/.xmi-rose-AbC123").size());
+      const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      best = round == 0 ? took : std::min(best, took);
+    }
+    return best;
+  };
+  constexpr int kFew = 10'000, kMany = 100'000;
+  const double few = seconds(kFew), many = seconds(kMany);
+  EXPECT_LT(many / few, 30.0) << few << " s for " << kFew << " lines, " << many << " s for " << kMany;
 }
 
 // A trace or log goes over the user's file with the user's names inside, in its own encoding.

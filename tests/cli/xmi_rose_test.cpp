@@ -500,6 +500,15 @@ TEST_F(XmiRoseTest, RefusedAndBrokenXmiFilesGiveTheImportsCodes) {
   EXPECT_EQ(found.output.find("Parsing: "), std::string::npos) << found.output;
   EXPECT_EQ(found.output.find("--validate"), std::string::npos) << found.output;
   EXPECT_NE(found.status, 3) << found.output;
+  // One above IN's folder is not read, even where it is.
+  fs::create_directories(Path("dtd/sub"));
+  std::ofstream(Path("dtd/sub/up.xml")) << "<?xml version=\"1.0\"?>\n<!DOCTYPE XMI SYSTEM \"../missing.dtd\">\n"
+                                           "<XMI xmi.version=\"1.1\"><XMI.header/><XMI.content/></XMI>\n";
+  const Outcome above = Run("import dtd/sub/up.xml up.mdl --validate");
+  EXPECT_EQ(above.status, 3) << above.output;
+  EXPECT_NE(above.output.find("\"../missing.dtd\", from dtd/sub/../missing.dtd: a DTD outside IN's folder is not read"),
+            std::string::npos) << above.output;
+  EXPECT_FALSE(fs::exists(Path("missing.dtd")));
 
   std::ofstream(Path("uml13.xml")) << "<?xml version=\"1.0\"?>\n<XMI xmi.version=\"1.1\"><XMI.header><XMI.metamodel "
                                       "xmi.name=\"UML\" xmi.version=\"1.3\"/></XMI.header><XMI.content/></XMI>";
