@@ -54,6 +54,17 @@ sigset_t& Handled() {
   return set;
 }
 
+// Taken once, by what ends the process first: the waiter, which holds it while it removes what is
+// held and ends the process by the signal, or the process's exit, which keeps it, so that a later
+// signal changes nothing. A commit holds it for a while. It is never destroyed: exit outlives the
+// statics.
+pthread_mutex_t ending = PTHREAD_MUTEX_INITIALIZER;
+
+void KeepEndingAtExit() { pthread_mutex_lock(&ending); }
+
+// Set in the thread that replaces the user's files.
+thread_local bool committing = false;
+
 pthread_t waiter;
 // Set once the waiter runs: a process that ends at once must not end while the thread is being
 // started (the leak checker of the sanitizer build then reports the thread's half-made state).
@@ -61,8 +72,10 @@ std::atomic_flag waiterStarted;
 
 // A SIGPIPE goes to the thread whose write failed: the waiter takes it from there, and the writer
 // goes no further while the waiter cleans up and ends the process.
+// A commit goes on to its end (its writes to the broken pipe fail) before the waiter ends the process.
 void HandBackPipe(int) {
   pthread_kill(waiter, SIGPIPE);
+  if (committing) return;
   for (;;) pause();
 }
 
@@ -72,6 +85,7 @@ void HandBackPipe(int) {
   int signal = 0;
   while (sigwait(&Handled(), &signal) != 0) {
   }
+  pthread_mutex_lock(&ending);
   {
     const std::lock_guard lock(Current().mutex);
     for (const fs::path& path : Current().held) Remove(path);
@@ -85,6 +99,9 @@ void HandBackPipe(int) {
 }  // namespace
 
 void HandleSignals() {
+  // The held paths outlive the exit's wait for the waiter.
+  Current();
+  std::atexit(KeepEndingAtExit);
   // The waiter starts with every handled signal blocked; the other threads keep SIGPIPE, which
   // must reach HandBackPipe.
   pthread_sigmask(SIG_BLOCK, &Handled(), nullptr);
@@ -122,6 +139,16 @@ void Held::Release() {
   auto& held = Current().held;
   held.erase(std::remove(held.begin(), held.end(), path_), held.end());
   path_.clear();
+}
+
+Committing::Committing() {
+  pthread_mutex_lock(&ending);
+  committing = true;
+}
+
+Committing::~Committing() {
+  committing = false;
+  pthread_mutex_unlock(&ending);
 }
 
 Staging::Staging(const fs::path& folder) : held_([&] { return Make(folder); }) {}

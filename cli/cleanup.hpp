@@ -1,7 +1,7 @@
 // What a run leaves only for a while (an add-in's staging folder, a copy on its way to OUT) is
 // removed when its owner goes, and also when SIGINT, SIGTERM, SIGHUP or SIGPIPE ends the run: a
 // thread of its own waits for those signals, removes every path still held, then ends the process
-// by the signal.
+// by the signal. A run that ends while the waiter works waits for it to end the process.
 #pragma once
 
 #include <filesystem>
@@ -13,6 +13,16 @@ namespace xmi_rose::cleanup {
 // Once, before any other thread starts: blocks the ending signals in every later thread, and
 // hands a SIGPIPE (which goes to the thread that wrote) to the waiting thread.
 void HandleSignals();
+
+// While it lives, a signal waits: the user's files are replaced all or none. A process that is
+// ending by a signal goes no further than its constructor.
+class Committing {
+ public:
+  Committing();
+  Committing(const Committing&) = delete;
+  Committing& operator=(const Committing&) = delete;
+  ~Committing();
+};
 
 // Holds a path for removal on a signal while it lives; removes it when it goes unless released.
 class Held {

@@ -101,6 +101,7 @@ int Export(const ExportSettings& settings) {
 
   status = ExitOf(Addin::Export, *result);
   std::error_code error;
+  const cleanup::Committing committing;
   if (*result == 0 && fs::is_regular_file(staged.xmi, error)) {
     if (const auto failure = files::MoveReplacing(staged.xmi, user.xmi)) {
       console::Error("cannot write " + user.xmi.string() + ": " + *failure);

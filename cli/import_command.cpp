@@ -246,6 +246,7 @@ int Import(const ImportSettings& settings) {
   if (*result == rose_common::results::kNotUml11)
     if (const std::string version = MetamodelVersion(settings.in); !version.empty() && version != "1.1")
       console::Error("this import reads UML 1.1 XMI; " + settings.in.string() + " is UML " + version);
+  const cleanup::Committing committing;
   status = MoveTexts({{staged.trace, user.trace}, {staged.log, user.log}}, names, status);
   std::error_code error;
   if (settings.run.trace && fs::is_regular_file(user.trace, error)) ShowFile(user.trace, user.trace);

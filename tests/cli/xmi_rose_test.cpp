@@ -602,7 +602,9 @@ TEST_F(XmiRoseTest, ClassesUnderOneIdImportAsFastAsClassesOfTheirOwnIds) {
 }
 
 // A signal that ends a run while the add-in works in its staging folder: nothing of the run
-// stays (no staging folder, no OUT.part), and the earlier run's files stay whole. SIGPIPE comes
+// stays (no staging folder, no OUT.part), and the earlier run's files stay whole, or are all
+// replaced when the signal came as the run replaced them; the run ends by the signal, never by
+// the failure its cleanup caused. SIGPIPE comes
 // from standard error, a pipe that no one reads, at the run's first message.
 TEST_F(XmiRoseTest, ASignalEndsARunWithoutDebris) {
   ASSERT_EQ(Run("sample model.mdl").status, 0);
@@ -635,7 +637,10 @@ TEST_F(XmiRoseTest, ASignalEndsARunWithoutDebris) {
       continue;
     }
     EXPECT_EQ(WTERMSIG(status), c.signal);
-    for (const std::string& name : c.earlier) EXPECT_EQ(Contents(Path(name)), "earlier") << name;
+    // The signal came before the run replaced the earlier files, or it waited until all were.
+    const auto isEarlier = [&](const std::string& name) { return Contents(Path(name)) == "earlier"; };
+    const bool kept = std::all_of(c.earlier.begin(), c.earlier.end(), isEarlier);
+    EXPECT_TRUE(kept || std::none_of(c.earlier.begin(), c.earlier.end(), isEarlier));
   }
 }
 
