@@ -172,7 +172,7 @@ std::optional<int> CallImport(com::IDispatch* palmund, const ImportSettings& set
       return application;
     });
   } else {
-    application = rose::Arena::Create("");
+    application = rose::DefaultApplication();
     application->setVersion(version);
     if (settings.attach) {
       console::Step("import: Rose runs and the import attaches to it");

@@ -22,6 +22,7 @@
 #include <platform/com/dispatch_client.h>
 #include <platform/com/registry.hpp>
 #include <platform/com/variant.hpp>
+#include <platform/rose/automation.hpp>
 #include <platform/rose/petal_file.hpp>
 #include <vendle/xmldom.hpp>
 
@@ -115,7 +116,7 @@ int Pass(int pass, const std::string& path) {
   RegisterServers();
   palmund::Main();
   palmund::ImportState& state = palmund::State();
-  const rose::ArenaRef application = rose::Arena::Create("");
+  const rose::ArenaRef application = rose::DefaultApplication();
   state.roseApp = com::ComPtr<com::IDispatch>(&application->application());
   state.roseModel = com::ComPtr<com::IDispatch>(application->model());
   state.roseVersion = 70;
@@ -150,7 +151,7 @@ int Import(const std::string& path) {
   const fs::path copy = folder / fs::path(path).filename();
   fs::copy_file(path, copy);
   palmund::Main();
-  const rose::ArenaRef application = rose::Arena::Create("");
+  const rose::ArenaRef application = rose::DefaultApplication();
   com::IDispatch* model = application->model();
   com::IDispatch* app = &application->application();
   model->AddRef();

@@ -296,6 +296,49 @@ TEST_F(RoseRoundTrip, OnlyTheListedLossesAt70) {
   }
 }
 
+// A model whose default sets define its properties as the installed tools do: every value comes
+// back in its form (an enumerated one, a boolean, an integer, a text, a string), with no loss of
+// form allowed.
+TEST_F(RoseRoundTrip, PropertiesOfTheInstalledToolsComeBackInTheirForms) {
+  const std::string model = (dir_ / "export" / "Model.mdl").string();
+  std::ofstream(model, std::ios::binary) << R"((object Petal version 50 charSet 0)
+(object Design "Logical View"
+    root_category (object Class_Category "Logical View"
+        logical_models (list unit_reference_list
+            (object Class "A" quid "3C0000000A01"
+                operations (list Operations
+                    (object Operation "run" quid "3C0000000A02"
+                        attributes (list Attribute_Set
+                            (object Attribute tool "cg" name "OperationKind" value ("OperationKindSet" 201))
+                            (object Attribute tool "cg" name "CodeName" value "Run")
+                            (object Attribute tool "Java" name "Final" value TRUE)
+                            (object Attribute tool "Java" name "DefaultBody" value (value Text "return;")))))
+                class_attributes (list class_attribute_list
+                    (object ClassAttribute "n" quid "3C0000000A03"
+                        attributes (list Attribute_Set
+                            (object Attribute tool "Data Modeler" name "Ordinal" value 3)))))))
+    properties (object Properties
+        attributes (list Attribute_Set
+            (object Attribute tool "cg" name "default__Operation"
+                value (list Attribute_Set
+                    (object Attribute tool "cg" name "CodeName" value "")
+                    (object Attribute tool "cg" name "OperationKind" value ("OperationKindSet" 200))
+                    (object Attribute tool "cg" name "OperationKindSet"
+                        value (list Attribute_Set
+                            (object Attribute tool "cg" name "Common" value 200)
+                            (object Attribute tool "cg" name "Virtual" value 201)))))
+            (object Attribute tool "Java" name "default__Operation"
+                value (list Attribute_Set
+                    (object Attribute tool "Java" name "Final" value FALSE)
+                    (object Attribute tool "Java" name "DefaultBody" value (value Text ""))))
+            (object Attribute tool "Data Modeler" name "default__Attribute"
+                value (list Attribute_Set (object Attribute tool "Data Modeler" name "Ordinal" value 0)))))))";
+  rose::ExpectedLosses losses = Losses();
+  std::erase_if(losses.model, [](const std::string& loss) { return loss.starts_with("PropertyOverride[redefined]"); });
+  const auto differences = RoundTrip(model, "7.0.9420.17", losses);
+  EXPECT_TRUE(differences.empty()) << Render(differences);
+}
+
 // The saved model goes through the trip again: each export defines every id once and warns of
 // no duplicate, the first shows the module dependency on its diagram, and each import succeeds.
 TEST_F(RoseRoundTrip, ASavedModelExportsAgainWithOneIdPerElement) {

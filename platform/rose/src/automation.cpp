@@ -2,6 +2,8 @@
 
 #include <platform/rose/members.hpp>
 
+#include "tool_defaults.hpp"
+
 #include <platform/com/activation.hpp>
 #include <platform/com/bstr.hpp>
 #include <platform/com/dispatch.hpp>
@@ -316,6 +318,7 @@ void RefuseInterface(const Node& item, const com::IID& iid) {
 
 ArenaRef DefaultApplication() {
   ArenaRef arena = Arena::Create("");
+  AddToolDefaults(*arena);
   const auto version = com::registry::GetValue(com::HKEY_CURRENT_USER, u"Software\\XmiToolkit\\RoseStandin", u"Version");
   if (version && !version->empty()) arena->setVersion(com::ToUtf8(*version));
   return arena;

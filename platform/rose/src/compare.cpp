@@ -5,6 +5,7 @@
 #include <platform/rose/petal_form.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <fstream>
 #include <iterator>
@@ -108,6 +109,7 @@ class Comparer {
   }
 
   std::vector<Difference> run(const Node& left, const Node& right) {
+    arenas_ = {&left.arena(), &right.arena()};
     for (const Node* root : {&left, &right})
       for (const Node* node : AllNodes(*root)) {
         if (IsView(node->kind()))
@@ -136,6 +138,7 @@ class Comparer {
     if (selector == "parent=empty root") return InEmptyRoot(node);
     if (selector == "association class") return associationClasses_.contains(&node);
     if (selector == "repeated") return Repeated(node);
+    if (selector == "redefined") return Redefined(node);
     if (selector == "unused")
       return node.kind() == Kind::Link && !node.ref("association").target && MessagesAlong(node).empty();
     if (selector.starts_with('"')) return Quote(node.name()) == selector;
@@ -188,6 +191,22 @@ class Comparer {
     const Node* root = node.parent();
     if (!root || !root->parent() || root->parent()->kind() != Kind::Model) return false;
     return std::ranges::all_of(root->children(), [](const Node* child) { return IsDiagram(child->kind()); });
+  }
+
+  // A property value that does not come back in its form: a value is written in the form of its
+  // definition, and only one model defines the property, the forms of the two definitions'
+  // defaults differ, or the value on the left is not in the form of its definition.
+  bool Redefined(const Node& node) const {
+    if (node.kind() != Kind::PropertyOverride || !node.parent()) return false;
+    const std::string_view className = PropertyClassOf(*node.parent());
+    std::array<std::optional<std::string>, 2> forms;
+    for (std::size_t side = 0; side < arenas_.size(); ++side)
+      if (const Node* definition = FindDefinition(*arenas_[side], className, node.text("tool"), node.text("name")))
+        forms[side] = DefaultForm(*definition);
+    if (!forms[0] || !forms[1] || *forms[0] != *forms[1]) return true;
+    for (const auto& [field, text] : PetalForm(node))
+      if (field == kForm) return text != *forms[0];
+    return false;
   }
 
   // A view of an item that an earlier view of its diagram shows.
@@ -434,8 +453,10 @@ class Comparer {
     const std::size_t before = differences_.size();
     differ(left, where, "name", Quote(nameOf(left)), Quote(nameOf(right)));
     const auto fields = Fields(left.kind());
+    const bool enumerated = EnumeratedInBoth(left, right);
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (options_.ignoreDocumentation && fields[i].name == "documentation") continue;
+      if (enumerated && fields[i].name == "value") continue;  // their pairs are compared
       differ(left, where, std::string(fields[i].name), comparedText(left, i), comparedText(right, i));
     }
     comparePetalForms(left, right, where);
@@ -458,6 +479,14 @@ class Comparer {
       if (!leftByKey.contains(k)) onlyRight(*child);
     compareAssociations(left, right);
     if (left.kind() == Kind::DefaultProperties) summarizeDefinitions(before, where, left, right);
+  }
+
+  static bool EnumeratedInBoth(const Node& left, const Node& right) {
+    if (left.kind() != Kind::PropertyOverride) return false;
+    const auto enumerated = [](const Node& node) {
+      return std::ranges::any_of(PetalForm(node), [](const auto& entry) { return entry.first == kEnumeratedValue; });
+    };
+    return enumerated(left) && enumerated(right);
   }
 
   // What the files of two loaded models write beyond the model, field by field: the fields that
@@ -512,6 +541,7 @@ class Comparer {
   std::set<const Node*> compared_;
   std::vector<const Node*> rightSeen_;
   std::vector<Difference> differences_;
+  std::array<const Arena*, 2> arenas_{};
 };
 
 }  // namespace

@@ -161,10 +161,13 @@ const std::map<std::string_view, Handler>& Handlers() {
       {"kindText", [](Call& c) -> Value {
          return IsView(c.node.kind()) ? ViewKindText(c.node) : std::string(KindText(c.node.kind()));
        }},
+      {"propertyClass", [](Call& c) -> Value {
+         return IsView(c.node.kind()) ? ViewKindText(c.node) : std::string(PropertyClassOf(c.node));
+       }},
       {"properties", [](Call& c) -> Value {
          // The definitions of the item's class, then the item's own values of properties that no
          // definition of the model names (a tool's set the file does not hold).
-         const std::string_view className = KindText(c.node.kind());
+         const std::string_view className = PropertyClassOf(c.node);
          std::vector<Node*> properties;
          for (Node* definition : c.arena.defaultProperties().children())
            if (definition->text("class") == className) properties.push_back(definition);
@@ -174,7 +177,7 @@ const std::map<std::string_view, Handler>& Handlers() {
        }},
       {"isOverridden", [](Call& c) -> Value { return FindOverride(c.node, c.text(0), c.text(1)) != nullptr; }},
       {"propertyValue", [](Call& c) -> Value {
-         return PropertyValue(c.node, FindDefinition(c.arena, KindText(c.node.kind()), c.text(0), c.text(1)),
+         return PropertyValue(c.node, FindDefinition(c.arena, PropertyClassOf(c.node), c.text(0), c.text(1)),
                               c.text(0), c.text(1));
        }},
       {"overrideProperty", [](Call& c) -> Value { return OverrideProperty(c.node, c.text(0), c.text(1), c.text(2)); }},

@@ -1,6 +1,7 @@
 #include <platform/rose/operations.hpp>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -171,6 +172,20 @@ Node& NewTransition(Node& source, std::string_view eventName, Node& target) {
   return transition;
 }
 
+std::string_view PropertyClassOf(const Node& item) {
+  constexpr std::string_view kModuleBody = "Module-Body";
+  constexpr std::string_view kModuleSpec = "Module-Spec";
+  constexpr std::string_view kBodyPart = "Body";
+  constexpr std::array<std::pair<Kind, std::string_view>, 4> kRenamed = {{{Kind::Model, "Project"},
+                                                                         {Kind::Parameter, "Param"},
+                                                                         {Kind::ClassDependency, "Uses"},
+                                                                         {Kind::InheritRelation, "Inherit"}}};
+  if (item.kind() == Kind::Module) return item.text("part") == kBodyPart ? kModuleBody : kModuleSpec;
+  for (const auto& [kind, name] : kRenamed)
+    if (item.kind() == kind) return name;
+  return KindText(item.kind());
+}
+
 Node& DefineProperty(Arena& arena, std::string className, std::string tool, std::string set,
                      std::string name, std::string type, std::string value) {
   Node& definition = arena.create(arena.defaultProperties(), Kind::PropertyDefinition, "");
@@ -202,7 +217,7 @@ const Node* FindOverride(const Node& item, std::string_view tool, std::string_vi
 
 bool OverrideProperty(Node& item, std::string_view tool, std::string_view name, std::string value) {
   Arena& arena = item.arena();
-  if (!FindDefinition(arena, KindText(item.kind()), tool, name)) return false;
+  if (!FindDefinition(arena, PropertyClassOf(item), tool, name)) return false;
   Node* entry = const_cast<Node*>(FindOverride(item, tool, name));
   if (!entry) {
     entry = &arena.create(item, Kind::PropertyOverride, "");

@@ -37,30 +37,22 @@ pt::Node Pair(std::string enumeration, std::string number) {
 }  // namespace
 
 Enumerations::Enumerations(const pt::Node& properties) {
-  const pt::Node* sets = properties.Find("attributes");
-  if (!IsNestedSet(sets)) return;
-  for (const pt::Node& set : sets->items) {
-    const std::string_view setName = TextOf(set.Find("name"));
-    const pt::Node* entries = set.Find("value");
-    if (!setName.starts_with(kDefaultSet) || !IsNestedSet(entries)) continue;
-    const std::string className(setName.substr(kDefaultSet.size()));
-    for (const pt::Node& entry : entries->items) {
-      Key key{className, std::string(TextOf(entry.Find("tool"))), std::string(TextOf(entry.Find("name")))};
-      const pt::Node* value = entry.Find("value");
-      if (value && IsPair(*value)) {
-        enumerationOf_.emplace(std::move(key), value->items[0].text);
-        continue;
-      }
-      if (!IsNestedSet(value) || value->items.empty()) continue;
-      std::vector<Literal> literals;
-      for (const pt::Node& literal : value->items) {
-        const pt::Node* number = literal.Find("value");
-        if (!number || number->kind != PKind::Number) break;
-        literals.push_back({std::string(TextOf(literal.Find("name"))), number->text});
-      }
-      if (literals.size() == value->items.size()) literals_.emplace(std::move(key), std::move(literals));
+  ForEachDefaultEntry(properties, [this](std::string_view className, const pt::Node& entry) {
+    Key key{std::string(className), std::string(TextOf(entry.Find("tool"))), std::string(TextOf(entry.Find("name")))};
+    const pt::Node* value = entry.Find("value");
+    if (value && IsPair(*value)) {
+      enumerationOf_.emplace(std::move(key), value->items[0].text);
+      return;
     }
-  }
+    if (!IsNestedSet(value) || value->items.empty()) return;
+    std::vector<Literal> literals;
+    for (const pt::Node& literal : value->items) {
+      const pt::Node* number = literal.Find("value");
+      if (!number || number->kind != PKind::Number) break;
+      literals.push_back({std::string(TextOf(literal.Find("name"))), number->text});
+    }
+    if (literals.size() == value->items.size()) literals_.emplace(std::move(key), std::move(literals));
+  });
 }
 
 const std::vector<Enumerations::Literal>* Enumerations::LiteralsOf(std::string_view className, std::string_view tool,
@@ -77,6 +69,12 @@ std::optional<std::string> Enumerations::NameOf(std::string_view className, std:
     for (const Literal& literal : *literals)
       if (literal.number == number) return literal.name;
   return number;
+}
+
+std::string Enumerations::ValueText(std::string_view className, std::string_view tool, const pt::Node* value) const {
+  if (value)
+    if (std::optional<std::string> name = NameOf(className, tool, *value)) return std::move(*name);
+  return PropertyText(value);
 }
 
 std::optional<pt::Node> Enumerations::PairOf(std::string_view className, std::string_view tool,

@@ -25,6 +25,8 @@ class Enumerations {
   // class's enumeration "Set", else N's decimal text. None for any other value.
   std::optional<std::string> NameOf(std::string_view className, std::string_view tool,
                                     const petal::Node& value) const;
+  // A property's value as the model holds it: NameOf's text for a pair, else PropertyText's.
+  std::string ValueText(std::string_view className, std::string_view tool, const petal::Node* value) const;
   // The pair for a text given to that property: the enumeration its default takes, else the one of
   // `read` (the value the file held); the literal the text names, else the number the text is.
   // None where the property takes no enumeration or the text is neither.

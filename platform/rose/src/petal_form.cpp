@@ -2,6 +2,8 @@
 
 #include "petal_maps.hpp"
 
+#include <platform/rose/petal/writer.hpp>
+
 namespace platform::rose {
 namespace {
 
@@ -64,15 +66,24 @@ std::vector<std::pair<std::string, std::string>> PetalForm(const Node& node) {
     const Node* type = object.Find("quidu") ? node.arena().findUid(object.FindText("quidu")) : nullptr;
     form.emplace_back("typeClass", type && type->kind() == Kind::Class ? type->qualifiedName() : std::string());
   } else if (node.kind() == Kind::PropertyOverride) {
-    form.emplace_back("form", ValueForm(object.Find("value")));
+    const pt::Node* value = object.Find("value");
+    form.emplace_back("form", ValueForm(value));
+    if (value && value->kind == PKind::Tuple) form.emplace_back(std::string(kEnumeratedValue), pt::WriteValue(*value));
   }
   return form;
+}
+
+std::string DefaultForm(const Node& definition) {
+  const PetalOrigin* origin = definition.arena().petalOrigin();
+  const PetalOrigin::Kept* kept = origin ? KeptIn(*origin, definition) : nullptr;
+  return kept && kept->object ? ValueForm(kept->object->Find("value")) : std::string();
 }
 
 bool IsPetalFormField(Kind kind, std::string_view field) {
   if (kind == Kind::Model) return field == "charSet";
   if (IsView(kind)) return field == "form" || field == "label";
-  if (IsDiagram(kind) || kind == Kind::PropertyOverride) return field == "form";
+  if (kind == Kind::PropertyOverride) return field == "form" || field == kEnumeratedValue;
+  if (IsDiagram(kind)) return field == "form";
   if (kind == Kind::Attribute || kind == Kind::Parameter || kind == Kind::Operation) return field == "typeClass";
   return false;
 }

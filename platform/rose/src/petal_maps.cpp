@@ -28,6 +28,17 @@ std::string PropertyText(const pt::Node* value) {
   return std::string(TextOf(value));
 }
 
+void FillDefinition(Arena& arena, Node& definition, std::string_view className, const pt::Node& entry,
+                    const Enumerations& enumerations) {
+  const std::string_view tool = TextOf(entry.Find("tool"));
+  arena.set(definition, "class", std::string(className));
+  arena.set(definition, "tool", std::string(tool));
+  arena.set(definition, "name", std::string(TextOf(entry.Find("name"))));
+  arena.set(definition, "value", enumerations.ValueText(className, tool, entry.Find("value")));
+  arena.set(definition, "set", std::string(TextOf(entry.Find("set"))));
+  arena.set(definition, "type", std::string(TextOf(entry.Find("type"))));
+}
+
 std::optional<pt::Node> NestedSetOf(std::string_view text) {
   if (!text.starts_with("(list ")) return std::nullopt;
   std::optional<pt::Node> set = pt::ReadValue(text);

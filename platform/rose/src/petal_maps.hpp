@@ -83,6 +83,15 @@ inline constexpr std::string_view kDefaultSet = "default__";
 inline constexpr std::string_view kPropertySet = "Attribute_Set";
 // (list Attribute_Set ...) as a default set or a property's value.
 bool IsNestedSet(const pt::Node* value);
+// Calls visit(className, entry) for each entry of the default sets of a design's
+// (object Properties attributes (list Attribute_Set ...)); className is the set's name after
+// kDefaultSet.
+template <class Visit>
+void ForEachDefaultEntry(const pt::Node& properties, Visit&& visit);
+// Gives a property definition the class name and the tool, name, value, set and type of its
+// entry; an enumerated value, ("Set" N), as its literal's name.
+void FillDefinition(Arena& arena, Node& definition, std::string_view className, const pt::Node& entry,
+                    const Enumerations& enumerations);
 // A property's value: its text, and a nested set's petal text as it stands.
 std::string PropertyText(const pt::Node* value);
 // The nested set that a property's text is, or none for any other text.
@@ -200,6 +209,19 @@ bool IsPetalUnit(const pt::Node& object);
 const PetalOrigin::Kept* KeptIn(const PetalOrigin& origin, const Node& node);
 // The model is the file's first Design; a further one is kept as it is.
 std::size_t DesignIndex(const pt::Document& document);
+
+template <class Visit>
+void ForEachDefaultEntry(const pt::Node& properties, Visit&& visit) {
+  const pt::Node* sets = properties.Find("attributes");
+  if (!IsNestedSet(sets)) return;
+  for (const pt::Node& set : sets->items) {
+    const std::string_view name = TextOf(set.Find("name"));
+    const pt::Node* entries = set.Find("value");
+    if (!name.starts_with(kDefaultSet) || !IsNestedSet(entries)) continue;
+    for (const pt::Node& entry : entries->items)
+      if (entry.kind == pt::Node::Kind::Object) visit(name.substr(kDefaultSet.size()), entry);
+  }
+}
 
 }  // namespace petal_map
 }  // namespace platform::rose

@@ -476,7 +476,8 @@ class Mapper {
     switch (map.form) {
       case Form::Text: arena_.set(node, map.field, std::string(TextOf(value))); break;
       case Form::Property:
-        arena_.set(node, map.field, PropertyTextOf(KindText(node.parent()->kind()), object, value));
+        arena_.set(node, map.field,
+                   origin_.enumerations.ValueText(PropertyClassOf(*node.parent()), TextOf(object.Find("tool")), value));
         break;
       case Form::Number: arena_.set(node, map.field, NumberOf(value)); break;
       case Form::Flag: arena_.set(node, map.field, IsTrue(value)); break;
@@ -531,33 +532,12 @@ class Mapper {
 
   // Default property sets: (object Attribute tool T name "default__<Class>" value (list Attribute_Set ...)).
   void MapDefinitions(const pt::Node& properties) {
-    const pt::Node* sets = properties.Find("attributes");
-    if (!sets || sets->kind != PKind::List) return;
     Node& holder = arena_.defaultProperties();
-    for (const pt::Node& set : sets->items) {
-      const std::string_view name = TextOf(set.Find("name"));
-      const pt::Node* entries = set.Find("value");
-      if (!name.starts_with(kDefaultSet) || !entries || entries->kind != PKind::List) continue;
-      for (const pt::Node& entry : entries->items) {
-        if (entry.kind != PKind::Object) continue;
-        Node& definition = arena_.createWithUid(&holder, PropertyDefinition, "", "");
-        Keep(definition, entry);  // its value's form is the form of the property's values
-        arena_.set(definition, "class", std::string(name.substr(kDefaultSet.size())));
-        arena_.set(definition, "tool", std::string(TextOf(entry.Find("tool"))));
-        arena_.set(definition, "name", std::string(TextOf(entry.Find("name"))));
-        arena_.set(definition, "value", PropertyTextOf(definition.text("class"), entry, entry.Find("value")));
-        arena_.set(definition, "set", std::string(TextOf(entry.Find("set"))));
-        arena_.set(definition, "type", std::string(TextOf(entry.Find("type"))));
-      }
-    }
-  }
-
-  // A property's value; an enumerated one, ("Set" N), answers its literal's name.
-  std::string PropertyTextOf(std::string_view className, const pt::Node& entry, const pt::Node* value) const {
-    if (value)
-      if (std::optional<std::string> name = origin_.enumerations.NameOf(className, TextOf(entry.Find("tool")), *value))
-        return std::move(*name);
-    return PropertyText(value);
+    ForEachDefaultEntry(properties, [&](std::string_view className, const pt::Node& entry) {
+      Node& definition = arena_.createWithUid(&holder, PropertyDefinition, "", "");
+      Keep(definition, entry);  // its value's form is the form of the property's values
+      FillDefinition(arena_, definition, className, entry, origin_.enumerations);
+    });
   }
 
 

@@ -1,6 +1,7 @@
 #include <platform/rose/petal_file.hpp>
 
 #include "petal_maps.hpp"
+#include "tool_defaults.hpp"
 
 #include <platform/rose/operations.hpp>
 #include <platform/rose/petal/char_set.hpp>
@@ -178,11 +179,6 @@ pt::Node Word(bool value) {
 }
 
 // A property's value as Rose writes it: a nested set as the list it is, any other text as a text.
-pt::Node PropertyValue(const std::string& text) {
-  std::optional<pt::Node> set = NestedSetOf(text);
-  return set ? std::move(*set) : Str(text);
-}
-
 pt::Node Num(std::int64_t value) {
   pt::Node node;
   node.kind = PKind::Number;
@@ -220,12 +216,28 @@ pt::Node Point(std::int32_t x, std::int32_t y) {
   return node;
 }
 
+// Rose quotes no text that holds a line break, a tab or a double quote: it writes it as | lines.
+bool WrittenAsLines(std::string_view text) { return text.find_first_of("\n\t\"") != std::string_view::npos; }
+
 pt::Node Value(std::string type, std::string text) {
   pt::Node node;
   node.kind = PKind::Value;
   node.type = std::move(type);
-  node.items.push_back(Str(std::move(text)));
+  if (WrittenAsLines(text)) {
+    pt::Node lines;
+    lines.kind = PKind::Text;
+    lines.text = std::move(text);
+    node.items.push_back(std::move(lines));
+  } else {
+    node.items.push_back(Str(std::move(text)));
+  }
   return node;
+}
+
+// A property's value that would be written as | lines is a text, whatever the property's type.
+pt::Node PropertyValue(const std::string& text) {
+  if (std::optional<pt::Node> set = NestedSetOf(text)) return std::move(*set);
+  return WrittenAsLines(text) ? Value("Text", text) : Str(text);
 }
 
 void SetAttribute(pt::Node& object, std::string_view name, pt::Node value) {
@@ -294,7 +306,8 @@ std::string_view ViewTypeOf(Kind itemKind) {
 
 class Emitter {
  public:
-  explicit Emitter(const Arena& arena) : arena_(arena), origin_(arena.petalOrigin()) {
+  explicit Emitter(const Arena& arena)
+      : arena_(arena), origin_(arena.petalOrigin()), defaults_(arena.toolDefaults()) {
     if (origin_) nextViewId_ = origin_->nextViewId;
   }
 
@@ -373,11 +386,14 @@ class Emitter {
     return design;
   }
 
-  // Property definitions of a model no file gave: one default set per class name and tool.
+  // Property definitions of a model no file gave: the tools' default sets it was given as they
+  // read, then a default set for each definition made since.
   void EmitDefinitions(const Node& model, pt::Node& properties) {
-    pt::Node sets = List(std::string(kPropertySet));
+    const pt::Node* given = defaults_ ? defaults_->properties.Find("attributes") : nullptr;
+    pt::Node sets = given ? *given : List(std::string(kPropertySet));
     for (const Node* holder : model.childrenOf(DefaultProperties))
       for (const Node* definition : holder->childrenOf(PropertyDefinition)) {
+        if (DefaultEntryOf(*definition)) continue;
         pt::Node attribute = NewObject("Attribute");
         attribute.attributes = {{"tool", Str(definition->text("tool"))},
                                 {"name", Str(std::string(kDefaultSet) + definition->text("class"))},
@@ -385,7 +401,7 @@ class Emitter {
         pt::Node entry = NewObject("Attribute");
         entry.attributes = {{"tool", Str(definition->text("tool"))},
                             {"name", Str(definition->text("name"))},
-                            {"value", PropertyValue(definition->text("value"))}};
+                            {"value", ValueOfDefinedForm(*definition, definition->text("value"))}};
         if (!definition->text("set").empty()) entry.attributes.push_back({"set", Str(definition->text("set"))});
         if (!definition->text("type").empty()) entry.attributes.push_back({"type", Str(definition->text("type"))});
         attribute.attributes.back().value.items.push_back(std::move(entry));
@@ -599,14 +615,15 @@ class Emitter {
   // A literal's name or a number given to a property that takes an enumeration of the file is
   // written as Rose writes it, ("Set" N).
   pt::Node OverrideValue(const Node& entry, const PetalOrigin::Kept* kept, const std::string& text) const {
-    if (origin_ && entry.parent()) {
+    if (!entry.parent()) return PropertyValue(text);
+    const std::string_view className = PropertyClassOf(*entry.parent());
+    if (const petal_map::Enumerations* enumerations = EnumerationsOfDefinitions()) {
       const pt::Node* read = kept && kept->object ? kept->object->Find("value") : nullptr;
-      if (std::optional<pt::Node> pair = origin_->enumerations.PairOf(KindText(entry.parent()->kind()), entry.text("tool"),
-                                                                      entry.text("name"), text, read))
+      if (std::optional<pt::Node> pair =
+              enumerations->PairOf(className, entry.text("tool"), entry.text("name"), text, read))
         return std::move(*pair);
     }
-    if (!entry.parent()) return PropertyValue(text);
-    const Node* definition = FindDefinition(arena_, KindText(entry.parent()->kind()), entry.text("tool"), entry.text("name"));
+    const Node* definition = FindDefinition(arena_, className, entry.text("tool"), entry.text("name"));
     return definition ? ValueOfDefinedForm(*definition, text) : PropertyValue(text);
   }
 
@@ -614,7 +631,8 @@ class Emitter {
   // type it was defined with. A text the form cannot hold stays a text.
   pt::Node ValueOfDefinedForm(const Node& definition, const std::string& text) const {
     const PetalOrigin::Kept* kept = KeptOf(definition);
-    const pt::Node* read = kept && kept->object ? kept->object->Find("value") : nullptr;
+    const pt::Node* entry = kept && kept->object ? kept->object : DefaultEntryOf(definition);
+    const pt::Node* read = entry ? entry->Find("value") : nullptr;
     const std::string& type = definition.text("type");
     const bool flag = read ? read->kind == PKind::Word : type == kBooleanType;
     const bool number = read ? read->kind == PKind::Number : type == kIntegerType;
@@ -627,6 +645,18 @@ class Emitter {
     }
     if (block) return Value("Text", text);
     return PropertyValue(text);
+  }
+
+  // The enumerations of the file's default sets, or of the tools' sets a new model was given.
+  const petal_map::Enumerations* EnumerationsOfDefinitions() const {
+    if (origin_) return &origin_->enumerations;
+    return defaults_ ? &defaults_->enumerations : nullptr;
+  }
+
+  // The entry of the tools' sets that a definition of a new model came from, or none.
+  const pt::Node* DefaultEntryOf(const Node& definition) const {
+    return defaults_ ? defaults_->EntryOf(definition.text("class"), definition.text("tool"), definition.text("name"))
+                     : nullptr;
   }
 
   void WriteAttribute(const Node& node, const PetalOrigin::Kept* kept, const AttributeMap& map, pt::Node& object) {
@@ -1329,6 +1359,7 @@ class Emitter {
 
   const Arena& arena_;
   const PetalOrigin* origin_;
+  const ToolDefaults* defaults_;
   std::vector<std::optional<pt::Node>> units_;
   // View ids are 32-bit: a model whose ids are used up is not saved.
   std::string NewViewId() {

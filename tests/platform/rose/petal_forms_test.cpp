@@ -1,6 +1,7 @@
 // What a saved model holds in the forms of Rose's own files: view heads and labels, diagram
 // kinds, type links, property values, module types and parts, and character sets; and that
 // compare sees each of them between two loaded files.
+#include <platform/rose/automation.hpp>
 #include <platform/rose/compare.hpp>
 #include <platform/rose/fixture.hpp>
 #include <platform/rose/operations.hpp>
@@ -226,6 +227,106 @@ TEST_F(PetalForms, PropertyValuesTakeTheFormOfTheirDefinition) {
   const std::size_t inline_ = fresh.find("name       \t\"Inline\"");
   ASSERT_NE(inline_, std::string::npos);
   EXPECT_EQ(fresh.compare(fresh.find("value", inline_), 17, "value      \tTRUE)"), 0);
+}
+
+// A new model holds the default sets of the tools of a Rose install, so a value that the import
+// sets on an item is written in its definition's form, found by the item's class of properties
+// (a parameter's "Param", a module's by its part); a tool the sets do not define has none.
+TEST_F(PetalForms, ANewModelWritesValuesInTheFormsOfItsToolsSets) {
+  const ArenaRef application = DefaultApplication();
+  Arena& arena = *application;
+  Node& run = arena.create(arena.create(arena.logicalView(), Kind::Class, "A"), Kind::Operation, "run");
+  Node& count = arena.create(run, Kind::Parameter, "count");
+  Node& body = arena.create(arena.componentView(), Kind::Module, "M");
+  arena.set(body, "part", std::string("Body"));
+  EXPECT_EQ(PropertyClassOf(count), "Param");
+  EXPECT_EQ(PropertyClassOf(body), "Module-Body");
+  EXPECT_EQ(PropertyClassOf(*arena.model()), "Project");
+  struct Case {
+    Node* item;
+    const char* tool;
+    const char* name;
+    const char* value;
+    const char* written;
+  };
+  const Case cases[] = {
+      {&run, "cg", "OperationKind", "Virtual", "(\"OperationKindSet\" 201)"},
+      {&run, "Java", "Final", "TRUE", "TRUE"},
+      {&run, "cg", "CodeName", "two\twords", "(value Text \r\n|two\twords"},
+      {&count, "Ada95", "Mode", "In", "(\"ParameterModeSet\" 204)"},
+      {&body, "cg", "GenerateEmptyRegions", "Preserved", "(\"GenerateEmptyRegionSet\" 1)"},
+      {&body, "Ada95", "AdditionalWiths", "with Text_IO;", "(value Text \"with Text_IO;\")"},
+  };
+  for (const Case& c : cases) ASSERT_TRUE(OverrideProperty(*c.item, c.tool, c.name, c.value)) << c.name;
+  EXPECT_FALSE(OverrideProperty(run, "Traversal", "CodeLine", "28"));
+  const std::string text = Saved(arena);
+  EXPECT_NE(text.find("\"default__Module-Body\""), std::string::npos);
+  const std::unique_ptr<Arena> loaded = Load(text, "again.mdl");
+  ASSERT_TRUE(loaded);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The items come before the sets, which name the same properties.
+    const std::size_t at = text.find(std::string("name       \t\"") + c.name + "\"");
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t written = text.find("value      \t", at);
+    EXPECT_EQ(text.compare(written + 12, std::string_view(c.written).size(), c.written), 0) << text.substr(at, 80);
+    const Node* item = loaded->findUid(c.item->uid());
+    ASSERT_NE(item, nullptr);
+    const Node* value = FindOverride(*item, c.tool, c.name);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->text("value"), c.value);
+  }
+}
+
+// Compare takes an enumerated value by its pair: the literal's name it reads as depends on the
+// sets that each file holds. A loss "[redefined].form" covers a value whose form follows a
+// definition that differs between the two files, and no other.
+TEST_F(PetalForms, CompareTakesPropertyValuesAsTheirDefinitionsWriteThem) {
+  const auto model = [](std::string definition, std::string value) {
+    return R"((object Petal version 50 charSet 0)
+(object Design "Logical View"
+    root_category (object Class_Category "Logical View"
+        logical_models (list unit_reference_list
+            (object Class "A" quid "A1"
+                attributes (list Attribute_Set (object Attribute tool "cg" name "P" value )" + value + R"()))))
+    properties (object Properties
+        attributes (list Attribute_Set
+            (object Attribute tool "cg" name "default__Class"
+                value (list Attribute_Set
+                    (object Attribute tool "cg" name "KindSet"
+                        value (list Attribute_Set (object Attribute tool "cg" name "Wide" value 71)))
+                    )" + definition + R"()))))
+)";
+  };
+  const std::string kWord = R"((object Attribute tool "cg" name "P" value FALSE))";
+  const std::string kString = R"((object Attribute tool "cg" name "P" value ""))";
+  const std::string kNone = R"((object Attribute tool "cg" name "Q" value ""))";
+  const std::string kEnumerated = R"((object Attribute tool "cg" name "P" value ("KindSet" 70)))";
+  struct Case {
+    const char* what;
+    std::string leftDefinition, leftValue, rightDefinition, rightValue;
+    std::vector<std::string> differences;
+  };
+  const Case cases[] = {
+      {"one definition, another form", kWord, "FALSE", kWord, "\"FALSE\"", {"form: word / string"}},
+      {"the definitions differ", kWord, "FALSE", kString, "\"FALSE\"", {}},
+      {"only the right defines it", kNone, "\"FALSE\"", kWord, "FALSE", {}},
+      {"the left writes it apart from its definition", kWord, "\"FALSE\"", kWord, "FALSE", {}},
+      {"a literal only the right names", kNone, "(\"KindSet\" 71)", kEnumerated, "(\"KindSet\" 71)", {}},
+      {"another literal", kNone, "(\"KindSet\" 71)", kEnumerated, "(\"KindSet\" 70)",
+       {"enumerated: (\"KindSet\" 71) / (\"KindSet\" 70)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::unique_ptr<Arena> left = Load(model(c.leftDefinition, c.leftValue), "left.mdl");
+    const std::unique_ptr<Arena> right = Load(model(c.rightDefinition, c.rightValue), "right.mdl");
+    ASSERT_TRUE(left && right);
+    std::vector<std::string> differences;
+    for (const Difference& d :
+         Compare(*left, *right, {.ignoreUids = true, .expectedLosses = {"PropertyDefinition", "PropertyOverride[redefined].form"}}))
+      differences.push_back(d.field + ": " + d.left + " / " + d.right);
+    EXPECT_EQ(differences, c.differences);
+  }
 }
 
 // A module's stereotype and its type and part are one fact: setting either sets the other, and

@@ -11,7 +11,8 @@ namespace platform::rose {
 // Makes the application a "Rose.Application" creation answers.
 using ApplicationProvider = std::function<ArenaRef()>;
 
-// An application with an empty model and the version text of
+// An application as a user starts it: an empty model that holds the default property sets of
+// the tools of a Rose install, and the version text of
 // HKCU\Software\XmiToolkit\RoseStandin "Version", else "7.0.9420.17".
 ROSE_API ArenaRef DefaultApplication();
 

@@ -39,6 +39,9 @@ struct CompareOptions {
   //                         view's root that holds nothing but diagrams), "association
   //                         class" (an association names the class as its class),
   //                         "repeated" (an earlier view of the diagram shows the item),
+  //                         "redefined" (a property value that only one model defines, whose
+  //                         definitions' defaults differ in form, or that the left writes in
+  //                         another form than its definition's),
   //                         "without Kind" or "holder.without Kind" (the node, or its
   //                         holder as below, holds no child of that kind), a
   //                         quoted name, "field=text", "parent=Kind", "parent=\"name\"" or

@@ -27,6 +27,7 @@ namespace platform::rose {
 class Arena;
 class Node;
 struct PetalOrigin;
+struct ToolDefaults;
 
 // A reference field: a node, or the supplier text that resolved to nothing.
 struct Ref {
@@ -203,6 +204,9 @@ class ROSE_API Arena {
   // What the petal files this model came from held beyond the model, kept for saving.
   const PetalOrigin* petalOrigin() const { return petalOrigin_.get(); }
   void setPetalOrigin(std::shared_ptr<const PetalOrigin> origin) { petalOrigin_ = std::move(origin); }
+  // The tools' default property sets a new model was given, kept for saving.
+  const ToolDefaults* toolDefaults() const { return toolDefaults_.get(); }
+  void setToolDefaults(std::shared_ptr<const ToolDefaults> defaults) { toolDefaults_ = std::move(defaults); }
 
  private:
   // Every mutator's first step: moves the revision unless the node is a view (views hold only
@@ -246,6 +250,7 @@ class ROSE_API Arena {
   std::unordered_map<std::uint64_t, NodeState> keptStates_;  // by serial
   CallState calls_;
   std::shared_ptr<const PetalOrigin> petalOrigin_;
+  std::shared_ptr<const ToolDefaults> toolDefaults_;
   com::ULONG references_ = 0;
   bool counted_ = false;  // freed with the last reference
 };
