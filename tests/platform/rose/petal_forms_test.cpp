@@ -51,6 +51,16 @@ std::string ObjectAt(const std::string& text, const std::string& head) {
   return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
+// What follows "value" after the first property of that name in a saved text: the items come
+// before the default sets, which name the same properties.
+std::string WrittenValue(const std::string& text, const std::string& name) {
+  constexpr std::string_view kValue = "value      \t";
+  constexpr std::size_t kShown = 60;
+  const std::size_t at = text.find("name       \t\"" + name + "\"");
+  const std::size_t value = at == std::string::npos ? at : text.find(kValue, at);
+  return value == std::string::npos ? "(none)" : text.substr(value + kValue.size(), kShown);
+}
+
 std::string FormOf(const Node& node, std::string_view field) {
   for (const auto& [name, text] : PetalForm(node))
     if (name == field) return text;
@@ -197,11 +207,11 @@ TEST_F(PetalForms, PropertyValuesTakeTheFormOfTheirDefinition) {
     const char* form;
   };
   const Case cases[] = {
-      {"OperationKind", "Virtual", "value      \t(\"OperationKindSet\" 201))", "enumeration"},
-      {"Inline", "TRUE", "value      \tTRUE)", "word"},
-      {"Priority", "7", "value      \t7)", "number"},
-      {"Body", "x = 1", "value      \t(value Text \"x = 1\"))", "text"},
-      {"Prefix", "", "value      \t\"\")", "string"},
+      {"OperationKind", "Virtual", "(\"OperationKindSet\" 201))", "enumeration"},
+      {"Inline", "TRUE", "TRUE)", "word"},
+      {"Priority", "7", "7)", "number"},
+      {"Body", "x = 1", "(value Text \"x = 1\"))", "text"},
+      {"Prefix", "", "\"\")", "string"},
   };
   for (const Case& c : cases) ASSERT_TRUE(OverrideProperty(run, "cg", c.name, c.value)) << c.name;
   const std::string text = Saved(*arena);
@@ -209,24 +219,22 @@ TEST_F(PetalForms, PropertyValuesTakeTheFormOfTheirDefinition) {
   ASSERT_TRUE(loaded);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::size_t at = text.find(std::string("name       \t\"") + c.name + "\"");
-    ASSERT_NE(at, std::string::npos);
-    EXPECT_EQ(text.compare(text.find("value", at), std::string_view(c.written).size(), c.written), 0)
-        << text.substr(at, 80);
+    EXPECT_TRUE(WrittenValue(text, c.name).starts_with(c.written)) << WrittenValue(text, c.name);
     const Node* entry = FindOverride(*loaded->findUid("O1"), "cg", c.name);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->text("value"), c.value);
     EXPECT_EQ(FormOf(*entry, "form"), c.form);
   }
-  // In a new model the type a property is defined with gives the form.
+  // In a model no file gave, the type a property is defined with gives the form, of the value
+  // and of the definition's default.
   Fixture f;
   auto op = f.logicalView().cls("B").op("go", "");
   DefineProperty(f.arena(), "Operation", "cg", "default", "Inline", "Boolean", "FALSE");
   ASSERT_TRUE(OverrideProperty(op.node(), "cg", "Inline", "TRUE"));
   const std::string fresh = Saved(f.arena(), "new.mdl");
-  const std::size_t inline_ = fresh.find("name       \t\"Inline\"");
-  ASSERT_NE(inline_, std::string::npos);
-  EXPECT_EQ(fresh.compare(fresh.find("value", inline_), 17, "value      \tTRUE)"), 0);
+  EXPECT_TRUE(WrittenValue(fresh, "Inline").starts_with("TRUE)")) << WrittenValue(fresh, "Inline");
+  const std::string set = fresh.substr(std::min(fresh.find("\"default__Operation\""), fresh.size()));
+  EXPECT_TRUE(WrittenValue(set, "Inline").starts_with("FALSE\r\n")) << WrittenValue(set, "Inline");
 }
 
 // A new model holds the default sets of the tools of a Rose install, so a value that the import
@@ -265,11 +273,7 @@ TEST_F(PetalForms, ANewModelWritesValuesInTheFormsOfItsToolsSets) {
   ASSERT_TRUE(loaded);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // The items come before the sets, which name the same properties.
-    const std::size_t at = text.find(std::string("name       \t\"") + c.name + "\"");
-    ASSERT_NE(at, std::string::npos);
-    const std::size_t written = text.find("value      \t", at);
-    EXPECT_EQ(text.compare(written + 12, std::string_view(c.written).size(), c.written), 0) << text.substr(at, 80);
+    EXPECT_TRUE(WrittenValue(text, c.name).starts_with(c.written)) << WrittenValue(text, c.name);
     const Node* item = loaded->findUid(c.item->uid());
     ASSERT_NE(item, nullptr);
     const Node* value = FindOverride(*item, c.tool, c.name);
