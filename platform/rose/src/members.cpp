@@ -168,9 +168,8 @@ const std::map<std::string_view, Handler>& Handlers() {
          // The definitions of the item's class, then the item's own values of properties that no
          // definition of the model names (a tool's set the file does not hold).
          const std::string_view className = PropertyClassOf(c.node);
-         std::vector<Node*> properties;
-         for (Node* definition : c.arena.defaultProperties().children())
-           if (definition->text("class") == className) properties.push_back(definition);
+         const std::span<Node* const> defined = c.arena.definitionsOf(className);
+         std::vector<Node*> properties(defined.begin(), defined.end());
          for (Node* entry : c.node.childrenOf(Kind::PropertyOverride))
            if (!FindDefinition(c.arena, className, entry->text("tool"), entry->text("name"))) properties.push_back(entry);
          return Target{Kind::Collection, &c.node, nullptr, kPropertySnapshot, std::move(properties)};
@@ -424,11 +423,7 @@ const std::map<std::string_view, Handler>& Handlers() {
          return PropertyValue(c.node, c.self.other, c.self.other->text("tool"), c.self.other->text("name"));
        }},
       {"findDefinition", [](Call& c) -> Value {
-         for (Node* definition : c.node.children())
-           if (definition->text("class") == c.text(0) && definition->text("tool") == c.text(1) &&
-               definition->text("set") == c.text(2) && definition->text("name") == c.text(3))
-             return Of(definition);
-         return {};
+         return Of(c.arena.findDefinition(c.text(0), c.text(1), c.text(2), c.text(3)));
        }},
       {"addDefinition", [](Call& c) -> Value {
          if (FindDefinition(c.arena, c.text(0), c.text(1), c.text(3))) return false;

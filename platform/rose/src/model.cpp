@@ -153,6 +153,19 @@ Node& Arena::componentView() const { return Root(model_, Kind::Subsystem, "Compo
 Node& Arena::deploymentDiagram() const { return Root(model_, Kind::DeploymentDiagram, ""); }
 Node& Arena::defaultProperties() const { return Root(model_, Kind::DefaultProperties, ""); }
 
+Node* Arena::findDefinition(std::string_view className, std::string_view tool, std::string_view name) const {
+  return definitions_.find(defaultProperties(), definitionsRevision_, className, tool, name);
+}
+
+Node* Arena::findDefinition(std::string_view className, std::string_view tool, std::string_view set,
+                            std::string_view name) const {
+  return definitions_.findInSet(defaultProperties(), definitionsRevision_, className, tool, set, name);
+}
+
+std::span<Node* const> Arena::definitionsOf(std::string_view className) const {
+  return definitions_.ofClass(defaultProperties(), definitionsRevision_, className);
+}
+
 int Arena::versionNumber() const {
   int major = 0, minor = 0;
   std::size_t i = 0;
@@ -164,6 +177,7 @@ int Arena::versionNumber() const {
 }
 
 void Arena::changed(Kind kind, bool movesContents) {
+  if (kind == Kind::PropertyDefinition || kind == Kind::DefaultProperties) ++definitionsRevision_;
   if (IsView(kind) || (IsDiagram(kind) && !movesContents)) return;
   ++revision_;
 }

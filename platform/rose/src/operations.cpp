@@ -200,11 +200,7 @@ Node& DefineProperty(Arena& arena, std::string className, std::string tool, std:
 
 const Node* FindDefinition(const Arena& arena, std::string_view className, std::string_view tool,
                            std::string_view name) {
-  for (const Node* definition : arena.defaultProperties().children())
-    if (definition->text("class") == className && definition->text("tool") == tool &&
-        definition->text("name") == name)
-      return definition;
-  return nullptr;
+  return arena.findDefinition(className, tool, name);
 }
 
 const Node* FindOverride(const Node& item, std::string_view tool, std::string_view name) {

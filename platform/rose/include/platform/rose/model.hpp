@@ -6,6 +6,7 @@
 
 #include <platform/com/ole.h>
 #include <platform/rose/calls.hpp>
+#include <platform/rose/definition_index.hpp>
 #include <platform/rose/kinds.hpp>
 #include <platform/rose/named_nodes.hpp>
 #include <platform/rose/uid_index.hpp>
@@ -201,6 +202,13 @@ class ROSE_API Arena {
   CallState& calls() { return calls_; }
   const CallState& calls() const { return calls_; }
 
+  // The model's first definition of the property of that class and tool (of the property set
+  // `set`), or none; the definitions of a class, in their order.
+  Node* findDefinition(std::string_view className, std::string_view tool, std::string_view name) const;
+  Node* findDefinition(std::string_view className, std::string_view tool, std::string_view set,
+                       std::string_view name) const;
+  std::span<Node* const> definitionsOf(std::string_view className) const;
+
   // What the petal files this model came from held beyond the model, kept for saving.
   const PetalOrigin* petalOrigin() const { return petalOrigin_.get(); }
   void setPetalOrigin(std::shared_ptr<const PetalOrigin> origin) { petalOrigin_ = std::move(origin); }
@@ -246,6 +254,8 @@ class ROSE_API Arena {
   mutable NamedNodes byQualifiedName_;
   mutable NamedNodes byName_;
   mutable ViewIndex views_;
+  std::uint64_t definitionsRevision_ = 0;  // moves with every change of a property definition
+  mutable DefinitionIndex definitions_;
   std::uint64_t keepStatesBelowSerial_ = 0;
   std::unordered_map<std::uint64_t, NodeState> keptStates_;  // by serial
   CallState calls_;

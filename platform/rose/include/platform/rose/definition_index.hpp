@@ -1,0 +1,40 @@
+// The model's property definitions by class name, and by class name, tool and property name:
+// made at the first lookup after a definition was made, changed or removed, so that the lookups
+// of an item's properties never scan the model's default sets.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+namespace platform::rose {
+
+class Node;
+
+class DefinitionIndex {
+ public:
+  // The first definition of the holder's children with those texts, or none.
+  Node* find(const Node& holder, std::uint64_t revision, std::string_view className, std::string_view tool,
+                   std::string_view name);
+  // The same of those in the property set `set` (Rose's "default").
+  Node* findInSet(const Node& holder, std::uint64_t revision, std::string_view className, std::string_view tool,
+                        std::string_view set, std::string_view name);
+  // The holder's definitions of the class, in the order of its children.
+  std::span<Node* const> ofClass(const Node& holder, std::uint64_t revision, std::string_view className);
+
+ private:
+  // Made anew when the holder or the definitions' revision is not the one it was made for.
+  void refresh(const Node& holder, std::uint64_t revision);
+
+  const Node* holder_ = nullptr;
+  std::uint64_t revision_ = 0;
+  std::map<std::tuple<std::string, std::string, std::string>, Node*, std::less<>> byKey_;
+  std::map<std::tuple<std::string, std::string, std::string, std::string>, Node*, std::less<>> bySet_;
+  std::map<std::string, std::vector<Node*>, std::less<>> byClass_;
+};
+
+}  // namespace platform::rose

@@ -1,0 +1,45 @@
+#include <platform/rose/definition_index.hpp>
+
+#include <platform/rose/model.hpp>
+
+namespace platform::rose {
+
+void DefinitionIndex::refresh(const Node& holder, std::uint64_t revision) {
+  if (holder_ == &holder && revision_ == revision) return;
+  holder_ = &holder;
+  revision_ = revision;
+  byKey_.clear();
+  bySet_.clear();
+  byClass_.clear();
+  for (Node* definition : holder.childrenOf(Kind::PropertyDefinition)) {
+    const std::string& className = definition->text("class");
+    const std::string& tool = definition->text("tool");
+    const std::string& name = definition->text("name");
+    byKey_.emplace(std::tuple{className, tool, name}, definition);
+    bySet_.emplace(std::tuple{className, tool, definition->text("set"), name}, definition);
+    byClass_[className].push_back(definition);
+  }
+}
+
+Node* DefinitionIndex::find(const Node& holder, std::uint64_t revision, std::string_view className,
+                                  std::string_view tool, std::string_view name) {
+  refresh(holder, revision);
+  const auto found = byKey_.find(std::tuple{className, tool, name});
+  return found == byKey_.end() ? nullptr : found->second;
+}
+
+Node* DefinitionIndex::findInSet(const Node& holder, std::uint64_t revision, std::string_view className,
+                                       std::string_view tool, std::string_view set, std::string_view name) {
+  refresh(holder, revision);
+  const auto found = bySet_.find(std::tuple{className, tool, set, name});
+  return found == bySet_.end() ? nullptr : found->second;
+}
+
+std::span<Node* const> DefinitionIndex::ofClass(const Node& holder, std::uint64_t revision,
+                                                std::string_view className) {
+  refresh(holder, revision);
+  const auto found = byClass_.find(className);
+  return found == byClass_.end() ? std::span<Node* const>() : std::span<Node* const>(found->second);
+}
+
+}  // namespace platform::rose
