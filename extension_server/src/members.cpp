@@ -9,12 +9,6 @@ namespace sarnec {
 
 using namespace platform::com;
 
-HRESULT CopyOut(std::u16string_view text, BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-  return *out == nullptr ? E_OUTOFMEMORY : S_OK;
-}
-
 HRESULT Store(std::u16string& field, BSTR value) noexcept {
   return Guarded([&] {
     field = View(value);

@@ -41,8 +41,7 @@ HRESULT Guarded(Body&& body) noexcept {
   }
 }
 
-// A copy of text for the caller.
-HRESULT CopyOut(std::u16string_view text, BSTR* out);
+using platform::com::CopyOut;
 // Replaces field with a copy of value.
 HRESULT Store(std::u16string& field, BSTR value) noexcept;
 // A by-value copy of an index, its one by-reference level removed; an index that refers to

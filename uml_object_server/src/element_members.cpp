@@ -45,11 +45,7 @@ HRESULT PutLong(LONG& field, LONG value) {
 
 HRESULT GetBoolean(LONG field, LONG* value) { return GetLong(field != 0 ? -1 : 0, value); }
 
-HRESULT GetName(std::u16string_view name, BSTR* value) {
-  if (value == nullptr) return E_POINTER;
-  *value = platform::com::SysAllocStringLen(name.data(), static_cast<platform::com::UINT>(name.size()));
-  return *value == nullptr ? E_OUTOFMEMORY : S_OK;
-}
+HRESULT GetName(std::u16string_view name, BSTR* value) { return platform::com::CopyOut(name, value); }
 
 HRESULT IsType(Names names, BSTR type, LONG* result) {
   return GetLong(std::find(names.begin(), names.end(), View(type)) != names.end() ? -1 : 0, result);

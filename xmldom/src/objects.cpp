@@ -12,13 +12,7 @@ using namespace platform::com;
 
 namespace {
 
-// Hands out a new copy of text; E_OUTOFMEMORY when it cannot be allocated.
-HRESULT CopyOut(std::u16string_view text, BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-  return *out == nullptr ? E_OUTOFMEMORY : S_OK;
-}
-
+using platform::com::CopyOut;
 HRESULT CopyOut(const XMLCh* text, BSTR* out) { return CopyOut(std::u16string_view(text), out); }
 
 template <class T>

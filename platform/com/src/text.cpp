@@ -84,6 +84,12 @@ std::string ToUtf8(std::u16string_view utf16) {
 
 std::string ToUtf8(BSTR text) { return ToUtf8(View(text)); }
 
+HRESULT CopyOut(std::u16string_view text, BSTR* out) {
+  if (out == nullptr) return E_POINTER;
+  *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  return *out == nullptr ? E_OUTOFMEMORY : S_OK;
+}
+
 std::u16string LowerAscii(std::u16string_view text) {
   std::u16string out(text);
   for (char16_t& c : out) c = LowerAscii(c);

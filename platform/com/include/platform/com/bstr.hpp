@@ -21,6 +21,9 @@ PLATFORM_COM_API std::string ToUtf8(BSTR text);
 inline std::u16string_view View(BSTR text) {
   return text == nullptr ? std::u16string_view{} : std::u16string_view{text, SysStringLen(text)};
 }
+// Hands a new copy of text to an [out] BSTR: E_POINTER for a null `out`, E_OUTOFMEMORY when the
+// copy cannot be made.
+PLATFORM_COM_API HRESULT CopyOut(std::u16string_view text, BSTR* out);
 // Equal by code unit, case-sensitive; null equals "".
 inline bool Equal(BSTR a, BSTR b) { return View(a) == View(b); }
 // A..Z become a..z; nothing else changes.
