@@ -825,9 +825,12 @@ Value Invoke(Target& target, DISPID dispid, std::uint8_t access, std::vector<Val
   Arena& arena = target.node->arena();
   CallState& calls = arena.calls();
   if (calls.closes > 0) throw CallError{status::kDisconnected, {}};
-  const std::string who = Who(target);
+  // Who is called, and the call's record, only for a script's faults and refusals and the log.
+  const bool watched = calls.logging || !calls.faults.empty() || !calls.refusedCreations.empty();
+  const std::string who = watched ? Who(target) : std::string();
   CallRecord record{who, dispid, access, {}, {}};
-  for (const Value& arg : args) record.args.push_back(ValueText(arg));
+  if (calls.logging)
+    for (const Value& arg : args) record.args.push_back(ValueText(arg));
   try {
     const MemberRow* row = FindMember(target.kind, dispid, access);
     if (!row) throw CallError{status::kMemberNotFound, {}};
