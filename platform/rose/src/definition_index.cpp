@@ -15,8 +15,8 @@ void DefinitionIndex::refresh(const Node& holder, std::uint64_t revision) {
     const std::string& className = definition->text("class");
     const std::string& tool = definition->text("tool");
     const std::string& name = definition->text("name");
-    byKey_.emplace(std::tuple{className, tool, name}, definition);
-    bySet_.emplace(std::tuple{className, tool, definition->text("set"), name}, definition);
+    byKey_.emplace(std::array{className, tool, name}, definition);
+    bySet_.emplace(std::array{className, tool, definition->text("set"), name}, definition);
     byClass_[className].push_back(definition);
   }
 }
@@ -24,14 +24,14 @@ void DefinitionIndex::refresh(const Node& holder, std::uint64_t revision) {
 Node* DefinitionIndex::find(const Node& holder, std::uint64_t revision, std::string_view className,
                                   std::string_view tool, std::string_view name) {
   refresh(holder, revision);
-  const auto found = byKey_.find(std::tuple{className, tool, name});
+  const auto found = byKey_.find(std::array{className, tool, name});
   return found == byKey_.end() ? nullptr : found->second;
 }
 
 Node* DefinitionIndex::findInSet(const Node& holder, std::uint64_t revision, std::string_view className,
                                        std::string_view tool, std::string_view set, std::string_view name) {
   refresh(holder, revision);
-  const auto found = bySet_.find(std::tuple{className, tool, set, name});
+  const auto found = bySet_.find(std::array{className, tool, set, name});
   return found == bySet_.end() ? nullptr : found->second;
 }
 

@@ -19,7 +19,7 @@ std::shared_ptr<ToolDefaults> Read() {
   defaults->properties = std::move(*properties);
   defaults->enumerations = petal_map::Enumerations(defaults->properties);
   petal_map::ForEachDefaultEntry(defaults->properties, [&](std::string_view className, const petal::Node& entry) {
-    defaults->entries.emplace(std::tuple{std::string(className), std::string(petal_map::TextOf(entry.Find("tool"))),
+    defaults->entries.emplace(std::array{std::string(className), std::string(petal_map::TextOf(entry.Find("tool"))),
                                          std::string(petal_map::TextOf(entry.Find("name")))},
                               &entry);
   });
@@ -30,7 +30,7 @@ std::shared_ptr<ToolDefaults> Read() {
 
 const petal::Node* ToolDefaults::EntryOf(std::string_view className, std::string_view tool,
                                          std::string_view name) const {
-  const auto found = entries.find(std::tuple{className, tool, name});
+  const auto found = entries.find(std::array{className, tool, name});
   return found == entries.end() ? nullptr : found->second;
 }
 

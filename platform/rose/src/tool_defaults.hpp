@@ -5,6 +5,7 @@
 
 #include "petal_enumerations.hpp"
 
+#include <platform/rose/definition_index.hpp>
 #include <platform/rose/model.hpp>
 #include <platform/rose/petal/tree.hpp>
 
@@ -12,7 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <tuple>
+#include <array>
 
 namespace platform::rose {
 
@@ -23,7 +24,7 @@ struct ToolDefaults {
   // The entry that defines a property of that class and tool, or none.
   const petal::Node* EntryOf(std::string_view className, std::string_view tool, std::string_view name) const;
 
-  std::map<std::tuple<std::string, std::string, std::string>, const petal::Node*, std::less<>> entries;
+  std::map<std::array<std::string, 3>, const petal::Node*, TextsLess> entries;
 };
 
 // The sets built into the library, read once.

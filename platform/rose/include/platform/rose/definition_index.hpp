@@ -3,17 +3,28 @@
 // of an item's properties never scan the model's default sets.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <span>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 namespace platform::rose {
 
 class Node;
+
+// Orders keys of several texts (arrays of strings), and finds them by arrays of views.
+struct TextsLess {
+  using is_transparent = void;
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](std::string_view x, std::string_view y) { return x < y; });
+  }
+};
 
 class DefinitionIndex {
  public:
@@ -32,8 +43,8 @@ class DefinitionIndex {
 
   const Node* holder_ = nullptr;
   std::uint64_t revision_ = 0;
-  std::map<std::tuple<std::string, std::string, std::string>, Node*, std::less<>> byKey_;
-  std::map<std::tuple<std::string, std::string, std::string, std::string>, Node*, std::less<>> bySet_;
+  std::map<std::array<std::string, 3>, Node*, TextsLess> byKey_;
+  std::map<std::array<std::string, 4>, Node*, TextsLess> bySet_;
   std::map<std::string, std::vector<Node*>, std::less<>> byClass_;
 };
 
