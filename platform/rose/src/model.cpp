@@ -154,16 +154,16 @@ Node& Arena::deploymentDiagram() const { return Root(model_, Kind::DeploymentDia
 Node& Arena::defaultProperties() const { return Root(model_, Kind::DefaultProperties, ""); }
 
 Node* Arena::findDefinition(std::string_view className, std::string_view tool, std::string_view name) const {
-  return definitions_.find(defaultProperties(), definitionsRevision_, className, tool, name);
+  return definitions_.find(defaultProperties(), className, tool, name);
 }
 
 Node* Arena::findDefinition(std::string_view className, std::string_view tool, std::string_view set,
                             std::string_view name) const {
-  return definitions_.findInSet(defaultProperties(), definitionsRevision_, className, tool, set, name);
+  return definitions_.findInSet(defaultProperties(), className, tool, set, name);
 }
 
 std::span<Node* const> Arena::definitionsOf(std::string_view className) const {
-  return definitions_.ofClass(defaultProperties(), definitionsRevision_, className);
+  return definitions_.ofClass(defaultProperties(), className);
 }
 
 int Arena::versionNumber() const {
@@ -177,7 +177,6 @@ int Arena::versionNumber() const {
 }
 
 void Arena::changed(Kind kind, bool movesContents) {
-  if (kind == Kind::PropertyDefinition || kind == Kind::DefaultProperties) ++definitionsRevision_;
   if (IsView(kind) || (IsDiagram(kind) && !movesContents)) return;
   ++revision_;
 }
@@ -296,6 +295,7 @@ void Arena::set(Node& node, std::string_view field, FieldValue value) {
                        std::string(ValueSetName(def.set)) + " set");
   }
   beforeChange(node);
+  if (node.kind() == Kind::PropertyDefinition) definitions_.changing(node);
   const bool viewItem = IsView(node.kind()) && field == "item";
   const Node* before = viewItem ? std::get<Ref>(node.fields_[index]).target : nullptr;
   node.fields_[index] = std::move(value);
@@ -339,6 +339,7 @@ void Arena::place(Node& node, std::size_t position) {
   std::erase(siblings, &node);
   siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(std::min(position, siblings.size())), &node);
   if (IsView(node.kind())) views_.moved(node);
+  if (node.kind() == Kind::PropertyDefinition) definitions_.reorder();
 }
 
 void Arena::remove(Node& node) {
@@ -349,6 +350,7 @@ void Arena::remove(Node& node) {
   ++namesRevision_;
   std::erase(holder->children_, &node);
   if (IsView(node.kind())) views_.removed(node, *holder);
+  if (node.kind() == Kind::PropertyDefinition) definitions_.reorder();
 }
 
 void Arena::index(Node& node) const {

@@ -282,6 +282,28 @@ TEST_F(PetalForms, ANewModelWritesValuesInTheFormsOfItsToolsSets) {
   }
 }
 
+// The model's definitions are found as they are made, changed and removed after earlier lookups:
+// the first of one key wins, a changed one is found by its new texts only.
+TEST_F(PetalForms, DefinitionsAreFoundAsTheyChange) {
+  Fixture f;
+  Arena& arena = f.arena();
+  Node& first = DefineProperty(arena, "Operation", "cg", "default", "X", "String", "");
+  EXPECT_EQ(FindDefinition(arena, "Operation", "cg", "X"), &first);
+  Node& second = DefineProperty(arena, "Operation", "cg", "default", "X", "Boolean", "FALSE");
+  Node& other = DefineProperty(arena, "Class", "cg", "default", "X", "String", "");
+  EXPECT_EQ(FindDefinition(arena, "Operation", "cg", "X"), &first);
+  EXPECT_EQ(FindDefinition(arena, "Class", "cg", "X"), &other);
+  EXPECT_EQ(arena.definitionsOf("Operation").size(), 2u);
+  arena.set(first, "name", std::string("Y"));
+  EXPECT_EQ(FindDefinition(arena, "Operation", "cg", "X"), &second);
+  EXPECT_EQ(FindDefinition(arena, "Operation", "cg", "Y"), &first);
+  EXPECT_EQ(arena.findDefinition("Operation", "cg", "default", "Y"), &first);
+  EXPECT_EQ(arena.findDefinition("Operation", "cg", "other", "Y"), nullptr);
+  arena.remove(first);
+  EXPECT_EQ(FindDefinition(arena, "Operation", "cg", "Y"), nullptr);
+  EXPECT_EQ(arena.definitionsOf("Operation").size(), 1u);
+}
+
 // Compare takes an enumerated value by its pair: the literal's name it reads as depends on the
 // sets that each file holds. A loss "[redefined].form" covers a value whose form follows a
 // definition that differs between the two files, and no other.

@@ -254,7 +254,6 @@ class ROSE_API Arena {
   mutable NamedNodes byQualifiedName_;
   mutable NamedNodes byName_;
   mutable ViewIndex views_;
-  std::uint64_t definitionsRevision_ = 0;  // moves with every change of a property definition
   mutable DefinitionIndex definitions_;
   std::uint64_t keepStatesBelowSerial_ = 0;
   std::unordered_map<std::uint64_t, NodeState> keptStates_;  // by serial
