@@ -260,21 +260,14 @@ std::string_view ValueSetName(ValueSet set) {
 
 namespace {
 
-// A module without a type is named by the class of its part: "Module-" and the part's first four
-// letters, as Rose's class names of modules read ("Module-Body").
-constexpr std::string_view kTypelessModulePrefix = "Module-";
+constexpr std::string_view kModuleClassPrefix = "Module-";
 constexpr std::size_t kPartLetters = 4;
 
-std::string TypelessModuleName(std::string_view part) {
-  return std::string(kTypelessModulePrefix).append(part.substr(0, kPartLetters));
-}
-
+// A module without a type is named by the class of its part.
 std::span<const ModuleKind> ModuleKinds() {
-  static const std::string declarationOnly = TypelessModuleName("Specification");
-  static const std::string bodyOnly = TypelessModuleName("Body");
   static const std::array<ModuleKind, 9> kinds = {{
-      {declarationOnly, kNoModuleType, "Specification"},
-      {bodyOnly, kNoModuleType, "Body"},
+      {ModuleClassName(kDeclarationPart), kNoModuleType, kDeclarationPart},
+      {ModuleClassName(kBodyPart), kNoModuleType, kBodyPart},
       {"Package Specification", "PackageType", "Specification"},
       {"Package Body", "PackageType", "Body"},
       {"Subprogram Specification", "SubprogType", "Specification"},
@@ -287,6 +280,14 @@ std::span<const ModuleKind> ModuleKinds() {
 }
 
 }  // namespace
+
+std::string_view PartInShort(std::string_view part) { return part.substr(0, kPartLetters); }
+
+std::string_view ModuleClassName(std::string_view part) {
+  static const std::string body = std::string(kModuleClassPrefix).append(PartInShort(kBodyPart));
+  static const std::string declaration = std::string(kModuleClassPrefix).append(PartInShort(kDeclarationPart));
+  return part == kBodyPart ? body : declaration;
+}
 
 const ModuleKind* ModuleKindOfStereotype(std::string_view stereotype) {
   for (const ModuleKind& kind : ModuleKinds())

@@ -173,14 +173,11 @@ Node& NewTransition(Node& source, std::string_view eventName, Node& target) {
 }
 
 std::string_view PropertyClassOf(const Node& item) {
-  constexpr std::string_view kModuleBody = "Module-Body";
-  constexpr std::string_view kModuleSpec = "Module-Spec";
-  constexpr std::string_view kBodyPart = "Body";
   constexpr std::array<std::pair<Kind, std::string_view>, 4> kRenamed = {{{Kind::Model, "Project"},
                                                                          {Kind::Parameter, "Param"},
                                                                          {Kind::ClassDependency, "Uses"},
                                                                          {Kind::InheritRelation, "Inherit"}}};
-  if (item.kind() == Kind::Module) return item.text("part") == kBodyPart ? kModuleBody : kModuleSpec;
+  if (item.kind() == Kind::Module) return ModuleClassName(item.text("part"));
   for (const auto& [kind, name] : kRenamed)
     if (item.kind() == kind) return name;
   return KindText(item.kind());

@@ -71,5 +71,12 @@ inline constexpr std::string_view kNoModuleType = "NotAModuleType";
 inline constexpr std::string_view kNoModulePart = "NotAModulePart";
 ROSE_API const ModuleKind* ModuleKindOfStereotype(std::string_view stereotype);
 ROSE_API const ModuleKind* ModuleKindOf(std::string_view type, std::string_view part);
+inline constexpr std::string_view kBodyPart = "Body";
+inline constexpr std::string_view kDeclarationPart = "Specification";
+// Rose's short name of a module's part, its first four letters ("Body").
+ROSE_API std::string_view PartInShort(std::string_view part);
+// The class of a module by its part, as Rose names the default sets of modules and a module
+// without a type: "Module-" and the part in short, a body's or else a declaration's.
+ROSE_API std::string_view ModuleClassName(std::string_view part);
 
 }  // namespace platform::rose

@@ -42,8 +42,7 @@ ROSE_API Node& NewTransition(Node& source, std::string_view eventName, Node& tar
 
 // R8.
 // The class name that selects an item's default properties, as Rose names the sets: its kind's,
-// but "Project", "Param", "Uses", "Inherit", and a module's by its part ("Module-Spec",
-// "Module-Body").
+// but "Project", "Param", "Uses", "Inherit", and a module's ModuleClassName by its part.
 ROSE_API std::string_view PropertyClassOf(const Node& item);
 ROSE_API Node& DefineProperty(Arena& arena, std::string className, std::string tool,
                               std::string set, std::string name, std::string type,
